@@ -1,0 +1,49 @@
+# Shared build helpers.
+
+# lumora_library(NAME [QT] DEPS ...): a static library from every .cpp in the
+# calling folder (not its subfolders), with the repository root on the include path.
+function(lumora_library name)
+    cmake_parse_arguments(L "QT" "" "DEPS;SOURCES" ${ARGN})
+    if(L_SOURCES)
+        set(srcs ${L_SOURCES})
+    else()
+        file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+    if(L_QT)
+        target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui)
+        target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
+    endif()
+endfunction()
+
+# lumora_test(NAME LABEL label [QT] DEPS ...): one GoogleTest executable from
+# every .cpp in the calling folder, registered with CTest under the folder's label.
+function(lumora_test name)
+    cmake_parse_arguments(T "QT" "LABEL" "DEPS;SOURCES" ${ARGN})
+    if(T_SOURCES)
+        set(srcs ${T_SOURCES})
+    else()
+        file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    add_executable(${name} ${srcs})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(T_QT)
+        target_link_libraries(${name} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
+    endif()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    target_compile_definitions(${name} PRIVATE
+        LUMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        LUMORA_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+        LUMORA_APPDIR="${LUMORA_APPDIR}"
+        LUMORA_TEST_TMPDIR="${CMAKE_BINARY_DIR}/tests/tmp/${name}")
+    set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
+    file(MAKE_DIRECTORY ${home} ${CMAKE_BINARY_DIR}/tests/tmp/${name})
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/tmp/${name})
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${T_LABEL}"
+        TIMEOUT 600
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=JST-9;HOME=${home};XDG_CONFIG_HOME=${home}/.config;FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/resources/fonts/fonts.conf;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LANG=C.UTF-8")
+endfunction()

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/core/Geometry.h"
+#include "platform/core/MulDiv.h"
+
+TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsWithMinusOne)
+{
+    struct Case { int a, b, c, want; };
+    const Case cases[] = {
+        {10, 10, 4, 25},  {5, 1, 2, 3},    {-5, 1, 2, -3},  {5, -1, 2, -3},   {-5, -1, 2, 3},
+        {7, 1, 3, 2},     {8, 1, 3, 3},    {1, 1, 0, -1},   {INT_MAX, 2, 1, -1},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, 1, 1, INT_MIN}, {254, 96, 254, 96},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(TruncToInt, DefinedForEveryInput)
+{
+    EXPECT_EQ(TruncToInt(2.9), 2);
+    EXPECT_EQ(TruncToInt(-2.9), -2);
+    EXPECT_EQ(TruncToInt(0.0 / 0.0), 0);
+    EXPECT_EQ(TruncToInt(1e300), INT_MAX);
+    EXPECT_EQ(TruncToInt(-1e300), INT_MIN);
+}
+
+TEST(Rect, RightAndBottomEdgesExcluded)
+{
+    CRect r(0, 0, 10, 10);
+    EXPECT_TRUE(r.PtInRect(CPoint(0, 0)));
+    EXPECT_TRUE(r.PtInRect(CPoint(9, 9)));
+    EXPECT_FALSE(r.PtInRect(CPoint(10, 5)));
+    EXPECT_FALSE(r.PtInRect(CPoint(5, 10)));
+    EXPECT_TRUE(CRect(5, 5, 5, 9).IsRectEmpty());
+    EXPECT_TRUE(CRect(5, 5, 4, 9).IsRectEmpty());
+}
+
+TEST(Rect, UnionIgnoresEmptyAndIntersectEmpties)
+{
+    CRect u;
+    CRect a(0, 0, 10, 10), empty(50, 50, 50, 60);
+    EXPECT_TRUE(u.UnionRect(&a, &empty));
+    EXPECT_EQ(u, a);
+    CRect e1(1, 1, 1, 1), e2(3, 3, 2, 2);
+    EXPECT_FALSE(u.UnionRect(&e1, &e2));
+    EXPECT_TRUE(u.IsRectNull());
+    CRect b(20, 20, 30, 30), i;
+    EXPECT_FALSE(i.IntersectRect(&a, &b));
+    EXPECT_TRUE(i.IsRectNull());
+    CRect c(5, 5, 15, 15);
+    EXPECT_TRUE(i.IntersectRect(&a, &c));
+    EXPECT_EQ(i, CRect(5, 5, 10, 10));
+    EXPECT_EQ(CRect(0, 0, 7, 7).CenterPoint(), CPoint(3, 3));
+    EXPECT_EQ(CRect(-7, -7, 0, 0).CenterPoint(), CPoint(-3, -3));
+}
