@@ -1,0 +1,41 @@
+#pragma once
+// Path functions over native paths (UTF-8, '/' between components). Texts are
+// walked by whole characters, so a byte inside a multi-byte character is never
+// taken for a separator or a member of a character set.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+
+// Drive (always empty on this platform), folder with its trailing '/', name
+// and extension (from the last '.' of the file name, the '.' included).
+void SplitPath(std::string_view path, std::string* drive, std::string* folder,
+               std::string* name, std::string* ext);
+
+// The folder that holds the path's last component, without a trailing '/';
+// the root keeps its "/" so that joining onto it stays absolute.
+std::string GetParentDir(std::string_view path);
+
+// A copy without a final separator.
+std::string StripTrailingBackslash(std::string_view path);
+
+// Joins with exactly one separator. A null component only ends a non-empty
+// path with a separator.
+std::string AppendPathComponent(std::string_view path, const char* component);
+std::string AppendPathComponent(std::string_view path, std::string_view component);
+
+// The first character of text that is one of the characters of set, or the
+// terminating zero; both texts are NUL-terminated.
+const char* MbsPbrk(const char* text, const char* set);
+
+// The non-empty stretches between separators, in order.
+void SplitPathComponents(std::string_view path, std::vector<std::string>& parts);
+
+// Creates every missing folder of the path, from the root down. Folders that
+// exist or cannot be created are not reported: the caller finds out on use.
+BOOL MakePathFolders(const char* path);
+inline BOOL MakePathFolders(const std::string& path)
+{
+    return MakePathFolders(path.c_str());
+}
