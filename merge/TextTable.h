@@ -1,0 +1,118 @@
+#pragma once
+// The merge table of a label document: 26 columns by 1000 data rows of text,
+// a title per column (row 1000), a print flag per data row, the grid window's
+// 28 column widths, the rows that a merge print run visits, pictures loaded
+// for cells that name picture files, and the document's link-mode switch.
+//
+// Cells hold UTF-8 in memory; their limit of 800 bytes counts the CP932 form
+// that the record and the text files carry.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/archive/Object.h"
+#include "platform/core/WinTypes.h"
+
+class CArchive;
+
+class CTextTable : public CObject {
+    DECLARE_SERIAL(CTextTable)
+public:
+    static constexpr int kColumns = 26;
+    static constexpr int kRows = 1000;      // data rows 0-999
+    static constexpr int kTitleRow = 1000;  // the column titles
+    static constexpr int kGridColumns = 28; // row numbers, print flags, A-Z
+    static constexpr size_t kMaxCellBytes = 800;
+
+    // The active document's print row range (first and last data row of the
+    // print settings); answers false when no document is active. Set by the
+    // application; without one there is no active document.
+    using PrintRowRangeSource = std::function<bool(int& first, int& last)>;
+    static void SetPrintRowRangeSource(PrintRowRangeSource source);
+
+    CTextTable();
+    ~CTextTable() override;
+    CTextTable(const CTextTable&) = delete;
+    CTextTable& operator=(const CTextTable&) = delete;
+
+    void Serialize(CArchive& ar) override;
+
+    // --- cells and titles --------------------------------------------------
+    // Data rows 0-999 only; "" for an empty cell, null for any other index.
+    const char* GetCell(int column, int row) const;
+    void SetCell(int column, int row, const char* text);
+    void SetCell(int column, int row, const std::string& text) { SetCell(column, row, text.c_str()); }
+    const char* GetColumnTitle(int column) const;
+    void SetColumnTitle(int column, const char* text);
+    void SetColumnTitle(int column, const std::string& text) { SetColumnTitle(column, text.c_str()); }
+    // Rows 0-1000, unchecked by contract; out-of-range indexes are ignored
+    // all the same. Text is cut at the last whole character within 800 bytes.
+    void StoreCell(int column, int row, const char* text);
+    void FillCells(int column1, int row1, int column2, int row2, const char* text);
+    void FillTitles(int column1, int column2, const char* text);
+    void ClearData();
+    void ClearAll();
+    void CopyTitles(const CTextTable& source);
+    void CopyCells(const CTextTable& source);
+    int LoadMatrix(const std::vector<std::vector<std::string>>& matrix);
+    void GetDimensions(int* columns, int* rows) const;
+    static std::string DefaultTitle(int column);
+    void SetDefaultTitles();
+    int FindColumnByTitle(const char* text) const;
+    int GetColumnTitles(std::vector<std::string>& out) const;
+    int GetLastUsedRow() const;
+    int GetLastUsedColumn() const;
+
+    // --- rows and columns ---------------------------------------------------
+    void InsertRow(int row);
+    void DeleteRow(int row);
+    void InsertColumn(int column);
+    void DeleteColumn(int column);
+    // Filled by the binding dialog with a permutation of 0-25 each; an order
+    // that is not a whole permutation is left unapplied.
+    std::vector<int32_t>& DataColumnOrder() { return m_dataOrder; }
+    std::vector<int32_t>& TitleOrder() { return m_titleOrder; }
+    void ApplyColumnOrder();
+
+    // --- print flags, widths and the print run ------------------------------
+    int32_t GetPrintFlag(int row) const;
+    void SetPrintFlag(int row, int32_t value);
+    int32_t GetColumnWidth(int gridColumn) const;
+    void SetColumnWidth(int gridColumn, int32_t width);
+    int BuildPrintRows();
+    int GetRowToPrint(int n) const;
+    int GetRowsToPrintCount() const { return static_cast<int>(m_rowsToPrint.size()); }
+    int GetPrintRow(int n, int perRecord, int first, int side, BOOL useList) const;
+    void ResetPrintState();
+
+    BYTE GetLinkMode() const { return m_linkMode; }
+    void SetLinkMode(BYTE mode) { m_linkMode = mode; }
+
+    // --- pictures named by cells --------------------------------------------
+    // The cache owns its pictures (picture objects, deleted through their
+    // virtual destructor). Null for an empty name or a name with no picture.
+    CObject* GetCellPicture(const std::string& fileName) const;
+    void SetCellPicture(const std::string& fileName, std::unique_ptr<CObject> picture);
+
+private:
+    using Cell = std::unique_ptr<std::string>;
+    Cell& At(int column, int row) { return m_cells[static_cast<size_t>(row) * kColumns + column]; }
+    const Cell& At(int column, int row) const
+    {
+        return m_cells[static_cast<size_t>(row) * kColumns + column];
+    }
+    static bool IsPermutation(const std::vector<int32_t>& order);
+
+    std::vector<int32_t> m_dataOrder;
+    std::vector<int32_t> m_titleOrder;
+    std::vector<int32_t> m_printFlags;
+    // Row by row, 1001 x 26; null is an empty cell and costs no text.
+    std::vector<Cell> m_cells;
+    std::map<std::string, std::unique_ptr<CObject>> m_pictures;
+    std::vector<int32_t> m_rowsToPrint;
+    BYTE m_linkMode = 0;
+    std::vector<int32_t> m_columnWidths;
+};
