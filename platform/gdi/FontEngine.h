@@ -1,0 +1,167 @@
+#pragma once
+// Fonts as the platform realises them: faces found through fontconfig, outlines
+// and metrics from FreeType, vertical forms from HarfBuzz. Everything here works
+// in device pixels; the DC converts its logical units before and after.
+#include "platform/gdi/FontTypes.h"
+
+#include <QtGui/QPainterPath>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One face as enumeration reports it (a family name under one character set).
+struct FontFaceInfo {
+    std::string face;      // as listed, "@" in front for the vertical variant
+    std::string file;      // font file of the regular style
+    int index = 0;         // face index inside the file
+    BYTE charSet = ANSI_CHARSET;
+    bool trueType = true;  // outline font (TrueType or OpenType)
+    bool fixedPitch = false;
+    LONG weight = FW_NORMAL;
+    bool italic = false;
+};
+
+// Which file a LOGFONT ends up using, and what has to be synthesised.
+struct FontSource {
+    std::string file;
+    int index = 0;
+    std::string faceName;   // the face name GetTextFace reports, "@" included
+    bool vertical = false;  // "@" face: full-width characters turned, vertical forms
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+};
+
+// The installed faces (fontconfig) and the lookup of a LOGFONT's face.
+class FontCatalog {
+public:
+    static FontCatalog& Instance();
+
+    // Every face under every character set it covers; vertical "@" faces for
+    // faces that cover Japanese. Faces that the fontconfig file aliases to an
+    // installed family (the Windows Japanese names) are listed as faces too.
+    const std::vector<FontFaceInfo>& Faces();
+
+    // The enumeration of EnumFontFamiliesEx: the LOGFONT's face (empty = every
+    // face) and character set (DEFAULT_CHARSET = every set) filter the list.
+    // The callback gets ENUMLOGFONTEX and NEWTEXTMETRICEX records (through
+    // their first members); a zero result stops. Returns the last result.
+    int Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lParam);
+
+    // The family that a face name stands for: the installed family with that
+    // name, or the family the fontconfig file maps it to; nothing when neither.
+    std::optional<std::string> ResolveFamily(std::string_view face);
+
+    // The file for a LOGFONT; a face that is not installed falls back to a
+    // face of the requested character set (Japanese for SHIFTJIS or DEFAULT).
+    FontSource Resolve(const LOGFONT& lf);
+
+    // Forget the lists (after the fontconfig configuration changed).
+    void Reset();
+
+private:
+    FontCatalog() = default;
+    void Load();
+    bool m_loaded = false;
+    std::vector<FontFaceInfo> m_faces;
+};
+
+// A contour of a glyph in pixels, y up, origin on the baseline at the pen.
+// Tags: 'o' on-curve, 'q' quadratic control point, 'c' cubic control point.
+struct GlyphContour {
+    std::vector<QPointF> points;
+    std::vector<char> tags;
+};
+struct GlyphShape {
+    std::vector<GlyphContour> contours;
+    double advance = 0;       // unrounded advance in pixels
+    bool cubic = false;       // the font's outlines are cubic (CFF)
+};
+
+// One realised font: a LOGFONT whose height and width are in device pixels.
+class FontInstance {
+public:
+    // Shared realisations, cached by LOGFONT (fonts are realised often while
+    // a label is laid out).
+    static std::shared_ptr<FontInstance> Get(const LOGFONT& deviceLogFont);
+
+    explicit FontInstance(const LOGFONT& deviceLogFont);
+    ~FontInstance();
+    FontInstance(const FontInstance&) = delete;
+    FontInstance& operator=(const FontInstance&) = delete;
+
+    bool IsValid() const { return m_face != nullptr; }
+    const LOGFONT& LogFont() const { return m_lf; }
+    const FontSource& Source() const { return m_source; }
+    const TEXTMETRIC& Metrics() const { return m_tm; }
+    std::string FaceName() const { return m_source.faceName; }
+
+    // Advance of one character in whole pixels (synthetic bold included).
+    int CharAdvance(char32_t ch) const;
+    ABC CharABC(char32_t ch) const;
+    // The outline of a character before escapement: pen at the origin.
+    GlyphShape Shape(char32_t ch) const;
+    // Same by glyph index (GGO_GLYPH_INDEX).
+    GlyphShape ShapeByIndex(unsigned glyph) const;
+
+    // Underline and strike-out bars: offset below (+) or above (-) the
+    // baseline in y-down pixels, and thickness.
+    int UnderlineOffset() const { return m_underlinePos; }
+    int UnderlineThickness() const { return m_underlineSize; }
+    int StrikeOutOffset() const { return m_strikePos; }
+    int StrikeOutThickness() const { return m_strikeSize; }
+
+    // Escapement in radians, counter-clockwise on the device.
+    double EscapementRadians() const;
+
+    // GetGlyphOutline in the platform's units: 16.16 pixels, y up.
+    DWORD GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWORD bufferSize,
+                          void* buffer, const MAT2* mat) const;
+
+    struct Face;  // a loaded font file, shared by its realisations
+
+private:
+    unsigned GlyphIndex(char32_t ch, bool* turned) const;
+    GlyphShape BuildShape(unsigned glyph, bool turned, char32_t ch) const;
+    int RoundedAdvance(double advance) const;
+
+    LOGFONT m_lf{};
+    FontSource m_source;
+    std::shared_ptr<Face> m_face;
+    TEXTMETRIC m_tm{};
+    double m_scaleX = 1, m_scaleY = 1;  // pixels per font unit
+    double m_emboldenPx = 0;
+    double m_shear = 0;
+    int m_underlinePos = 0, m_underlineSize = 1, m_strikePos = 0, m_strikeSize = 1;
+};
+
+// A laid-out line of text: each character's outline placed at its pen
+// position (y-down pixels, reference point at the origin, before escapement).
+struct TextRun {
+    QPainterPath glyphs;      // every character's outline, pen positions applied
+    std::vector<int> advances;  // per character, extra spacing and dx included
+    int width = 0;            // sum of advances
+    std::u32string chars;
+};
+
+// Lays the characters of a UTF-8 text out on a baseline at y = 0, starting
+// at x = 0. `dx` (optional) replaces the advances, one per character;
+// `charExtra` is added to every advance (may be negative).
+TextRun LayoutText(const FontInstance& font, std::string_view utf8, const int* dx = nullptr,
+                   int dxCount = 0, int charExtra = 0);
+
+// The device path of a text drawn at `ref` (device pixels) with a text
+// alignment: alignment applied, underline and strike-out added, turned by the
+// font's escapement about `ref`. `width` receives the run's width.
+QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF ref, UINT align);
+
+// Resolution-independent helpers.
+std::u32string DecodeUtf8Text(std::string_view utf8);
+// A character that the platform's vertical faces turn (a double-byte character
+// in the Japanese code page).
+bool IsTurnedInVerticalFace(char32_t ch);
+// Copies a UTF-8 face name into a LOGFONT, cut at a whole character.
+void SetLogFontFace(LOGFONT& lf, std::string_view face);
