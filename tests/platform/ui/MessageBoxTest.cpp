@@ -1,0 +1,212 @@
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalResponder.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "resources/lumora/LumoraResources.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+TEST(MessageBoxButtons, FollowTheBoxType)
+{
+    struct Case
+    {
+        UINT type;
+        std::vector<int> ids;
+        int defaultId;
+        int escapeId;
+    };
+    const Case cases[] = {
+        {MB_OK, {IDOK}, IDOK, IDOK},
+        {MB_OKCANCEL | MB_ICONQUESTION, {IDOK, IDCANCEL}, IDOK, IDCANCEL},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL},
+        {MB_YESNO, {IDYES, IDNO}, IDYES, 0},
+        {MB_YESNO | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, IDABORT, 0},
+        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL},
+        {MB_OK | MB_DEFBUTTON3, {IDOK}, IDOK, IDOK}, // no third button: the first is default
+        {0x0F, {IDOK}, IDOK, IDOK},                   // unknown type: a plain OK box
+    };
+    for (const auto& c : cases) {
+        const MessageBoxButtons b = GetMessageBoxButtons(c.type);
+        EXPECT_EQ(std::vector<int>(b.ids, b.ids + b.count), c.ids) << std::hex << c.type;
+        EXPECT_EQ(b.defaultId, c.defaultId) << std::hex << c.type;
+        EXPECT_EQ(b.escapeId, c.escapeId) << std::hex << c.type;
+    }
+}
+
+TEST(ScriptedResponder, AnswersByStringIdAndRecordsWhatWasShown)
+{
+    ScopedResourceModule lumora(LumoraResourceModule());
+    ScriptedResponder script;
+    ScopedModalResponder scope(script);
+    script.AnswerMessage(917, IDYES).AnswerText("保存しますか?", IDCANCEL);
+
+    EXPECT_EQ(AfxMessageBox(917, MB_YESNO | MB_ICONWARNING), IDYES);
+    EXPECT_EQ(AfxMessageBox(std::string("保存しますか?"), MB_YESNOCANCEL, 42), IDCANCEL);
+    EXPECT_EQ(AfxMessageBox(910, MB_ICONWARNING, 7), IDOK); // unscripted OK box
+
+    const auto shown = script.Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].id, 917u);
+    EXPECT_EQ(shown[0].text, "オブジェクトの配置可能領域を越えています。この操作は中止されました");
+    EXPECT_EQ(shown[0].type, MB_YESNO | MB_ICONWARNING);
+    EXPECT_EQ(shown[0].helpId, 917u); // -1 means the string id, as the class library does
+    EXPECT_EQ(shown[0].Describe(), "message 917 was shown, answered Yes");
+    EXPECT_EQ(shown[1].id, 0u);
+    EXPECT_EQ(shown[1].helpId, 42u);
+    EXPECT_EQ(shown[2].text, "ファイルのバージョンが異なります。");
+    EXPECT_EQ(shown[2].helpId, 7u);
+    EXPECT_FALSE(shown[2].scripted);
+    EXPECT_EQ(script.ShownMessageIds(), (std::vector<UINT>{917, 0, 910}));
+    EXPECT_TRUE(script.Problems().empty());
+}
+
+TEST(ScriptedResponder, ReportsMismatchesAndUnusedSteps)
+{
+    ScopedResourceModule lumora(LumoraResourceModule());
+    ScriptedResponder script;
+    ScopedModalResponder scope(script);
+    script.AnswerMessage(911, IDOK).AnswerDialog(530, IDOK);
+
+    // 910 comes instead of 911: answered like Enter (the default button), the step stays.
+    EXPECT_EQ(AfxMessageBox(910, MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(script.PendingSteps(), 2u);
+    EXPECT_EQ(AfxMessageBox(911), IDOK);
+
+    const auto problems = script.Problems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], "expected message 911, but message 910 was shown");
+    EXPECT_EQ(problems[1], "expected dialog 530, but it was never shown");
+}
+
+TEST(ScriptedResponder, DialogHandlersMayAskQuestionsOfTheirOwn)
+{
+    ScopedResourceModule lumora(LumoraResourceModule());
+    ScriptedResponder script;
+    ScopedModalResponder scope(script);
+    script
+        .AnswerDialog(530,
+                      [](const ModalRequest& r) {
+                          EXPECT_EQ(r.text, "自動アップデート");
+                          // The dialog's OK validates and asks: nested, answered by the next step.
+                          return AfxMessageBox(994, MB_OKCANCEL) == IDOK ? IDOK : IDCANCEL;
+                      })
+        .AnswerMessage(994, IDCANCEL);
+
+    ModalRequest dialog;
+    dialog.kind = ModalKind::Dialog;
+    dialog.id = 530;
+    dialog.text = "自動アップデート";
+    EXPECT_EQ(RunModal(dialog), IDCANCEL);
+
+    const auto shown = script.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Describe(), "dialog 530 was shown, answered Cancel");
+    EXPECT_EQ(shown[1].Describe(), "message 994 was shown, answered Cancel");
+    EXPECT_TRUE(script.Problems().empty());
+
+    // A dialog nobody scripted is cancelled, as Escape would.
+    dialog.id = 7551;
+    EXPECT_EQ(RunModal(dialog), IDCANCEL);
+}
+
+TEST(ModalResponder, ScopeRestoresThePreviousResponder)
+{
+    ScriptedResponder outer, inner;
+    ScopedModalResponder a(outer);
+    {
+        ScopedModalResponder b(inner);
+        AfxMessageBox(std::string("inner"));
+    }
+    AfxMessageBox(std::string("outer"));
+    ASSERT_EQ(inner.Shown().size(), 1u);
+    ASSERT_EQ(outer.Shown().size(), 1u);
+    EXPECT_EQ(outer.Shown()[0].text, "outer");
+}
+
+TEST(ModalResponder, WorkerThreadRequestsAreAnsweredOnTheGuiThread)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    ScriptedResponder script;
+    std::atomic<bool> onGuiThread{false};
+    script.AnswerNext([&](const ModalRequest&) {
+        onGuiThread = QThread::currentThread() == app.thread();
+        return IDNO;
+    });
+    ScopedModalResponder scope(script);
+
+    std::atomic<int> answer{-1};
+    std::thread worker([&] { answer = AfxMessageBox(std::string("from a worker"), MB_YESNO); });
+    while (answer == -1) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    worker.join();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_TRUE(onGuiThread);
+}
+
+TEST(InteractiveResponder, WithoutAGuiApplicationAnswersNothing)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AfxMessageBox(std::string("no screen"), MB_YESNO), 0);
+    std::thread worker([] { EXPECT_EQ(AfxMessageBox(std::string("no screen"), MB_OK), 0); });
+    worker.join();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no screen"), std::string::npos);
+}
+
+TEST(InteractiveResponder, ShowsAQMessageBoxWithTheBoxTypesButtons)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    ScopedResourceModule lumora(LumoraResourceModule());
+
+    QString seenText;
+    QStringList seenButtons;
+    QString seenDefault;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    // Press "いいえ" once the box is up.
+    std::function<void()> press = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, press);
+            return;
+        }
+        seenText = box->text();
+        seenIcon = box->icon();
+        for (QAbstractButton* b : box->buttons()) {
+            seenButtons << b->text();
+        }
+        if (box->defaultButton()) {
+            seenDefault = box->defaultButton()->text();
+        }
+        box->button(QMessageBox::No)->click();
+    };
+    QTimer::singleShot(0, press);
+    const int answer = AfxMessageBox(917, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(seenText.toStdString(), LoadResourceString(917));
+    EXPECT_EQ(seenIcon, QMessageBox::Question);
+    EXPECT_TRUE(seenButtons.contains("はい(&Y)"));
+    EXPECT_TRUE(seenButtons.contains("いいえ(&N)"));
+    EXPECT_EQ(seenButtons.size(), 2);
+    EXPECT_EQ(seenDefault, "いいえ(&N)");
+}
