@@ -1,0 +1,43 @@
+#pragma once
+// Plane geometry on integer points shared by the object kinds, their drawers,
+// the text transforms, the label outlines and the editing tools.
+//
+// y grows downward, so an angle growing from +x toward +y turns clockwise on
+// the page. Two conventions are in use and are never mixed:
+//  - mathematical angles, from +x toward +y (radians for GetVectorAngle,
+//    RotatePointD, RotatePoint, IntersectCircleLine; degrees for GetAngleDeg
+//    and IsPointOnArc);
+//  - compass angles, whole degrees with 0 up, 90 right, 180 down, 270 left
+//    (GetLengthAndAngle, PointFromLengthAndAngle).
+// Every computed coordinate is truncated toward zero, never rounded.
+#include <cstdint>
+
+#include "platform/core/Geometry.h"
+#include "platform/core/WinTypes.h"
+
+void RotatePointD(double& x, double& y, double angle, double cx, double cy);
+POINT* RotatePoint(POINT* out, POINT in, double angle, POINT centre);
+POINT* PointFromLengthAndAngle(POINT* out, POINT start, int length, int compassDeg);
+double GetVectorAngle(POINT from, POINT to);
+int16_t GetLengthAndAngle(POINT from, POINT to, int16_t* compassDeg);
+// Intersections of the circle with the whole line through p toward q.
+int IntersectCircleLine(POINT centre, int radius, POINT p, POINT q, POINT out[2]);
+// Intersection of the line through p toward q with the whole line through a
+// and b; FALSE (out untouched) when they are parallel.
+BOOL IntersectLineSegment(POINT* out, POINT p, POINT q, POINT a, POINT b);
+// Maps points of src onto the quadrilateral q0 (image of top-left), q1
+// (top-right), q2 (bottom-right), q3 (bottom-left), in place.
+BOOL MapPointsToQuad(POINT* points, int count, const RECT& src, const POINT* quad);
+double GetAngleDeg(int x1, int y1, int x2, int y2);
+int GetDistance(int x1, int y1, int x2, int y2);
+BOOL IsBetween(int value, int bound1, int bound2);
+// The tolerance band is measured along one axis, not perpendicular to the segment.
+BOOL IsPointNearLine(int x1, int y1, int x2, int y2, int px, int py, int tolerance);
+BOOL CircleFromThreePoints(int x1, int y1, int x2, int y2, int x3, int y3, POINT* centre,
+                           int* radius);
+BOOL IsPointOnArc(int cx, int cy, int radius, float start, float end, BOOL inside, int px, int py,
+                  int tolerance);
+// One fold only: -360..719 end up in 0..359, anything further stays outside.
+int16_t NormalizeAngle(int16_t angle);
+POINT* MirrorPointH(POINT* out, POINT in, const RECT& r);
+POINT* MirrorPointV(POINT* out, POINT in, const RECT& r);
