@@ -7,15 +7,15 @@
 
 namespace {
 
-template <class T> void PutLE(BYTE* p, T v)
-{
-    for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+template <class T> void PutLE(BYTE* p, T v) {
+    for (size_t i = 0; i < sizeof(T); ++i)
+        p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
-template <class T> T GetLE(const BYTE* p)
-{
+template <class T> T GetLE(const BYTE* p) {
     T v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<T>(v | (static_cast<T>(p[i]) << (8 * i)));
+    for (size_t i = 0; i < sizeof(T); ++i)
+        v = static_cast<T>(v | (static_cast<T>(p[i]) << (8 * i)));
     return v;
 }
 
@@ -23,13 +23,11 @@ template <class T> T GetLE(const BYTE* p)
 
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     : m_pFile(file), m_nMode(mode),
-      m_buffer(static_cast<size_t>(bufferSize > 0 ? bufferSize : kDefaultBufferSize))
-{
+      m_buffer(static_cast<size_t>(bufferSize > 0 ? bufferSize : kDefaultBufferSize)) {
     if (!file) throw CArchiveException(CArchiveException::genericException);
 }
 
-CArchive::~CArchive()
-{
+CArchive::~CArchive() {
     if (m_closed) return;
     if (IsStoring() && !(m_nMode & bNoFlushOnDelete)) {
         try {
@@ -39,20 +37,17 @@ CArchive::~CArchive()
     }
 }
 
-void CArchive::ThrowArchive(int cause) const
-{
+void CArchive::ThrowArchive(int cause) const {
     throw CArchiveException(cause, m_pFile ? m_pFile->GetFilePath() : std::string());
 }
 
-UINT CArchive::GetObjectSchema()
-{
+UINT CArchive::GetObjectSchema() {
     UINT schema = m_nObjectSchema;
     m_nObjectSchema = kNewestSchema;
     return schema;
 }
 
-void CArchive::FlushOut()
-{
+void CArchive::FlushOut() {
     if (m_pos > 0) {
         size_t n = m_pos;
         m_pos = 0;
@@ -60,8 +55,7 @@ void CArchive::FlushOut()
     }
 }
 
-void CArchive::Flush()
-{
+void CArchive::Flush() {
     if (m_closed) return;
     if (IsStoring()) {
         FlushOut();
@@ -74,21 +68,18 @@ void CArchive::Flush()
     }
 }
 
-void CArchive::Close()
-{
+void CArchive::Close() {
     if (m_closed) return;
     Flush();
     m_closed = true;
 }
 
-void CArchive::Abort()
-{
+void CArchive::Abort() {
     m_pos = m_end = 0;
     m_closed = true;
 }
 
-void CArchive::FillBuffer(size_t needed)
-{
+void CArchive::FillBuffer(size_t needed) {
     // Keep what is left, then read as much as the buffer holds.
     size_t left = m_end - m_pos;
     if (left > 0 && m_pos > 0) std::memmove(m_buffer.data(), m_buffer.data() + m_pos, left);
@@ -101,8 +92,7 @@ void CArchive::FillBuffer(size_t needed)
     }
 }
 
-UINT CArchive::Read(void* out, UINT count)
-{
+UINT CArchive::Read(void* out, UINT count) {
     if (m_closed) ThrowArchive(CArchiveException::genericException);
     if (!IsLoading()) ThrowArchive(CArchiveException::writeOnly);
     auto* dst = static_cast<BYTE*>(out);
@@ -127,13 +117,11 @@ UINT CArchive::Read(void* out, UINT count)
     return static_cast<UINT>(done);
 }
 
-void CArchive::ReadExact(void* out, UINT count)
-{
+void CArchive::ReadExact(void* out, UINT count) {
     if (Read(out, count) != count) ThrowArchive(CArchiveException::endOfFile);
 }
 
-void CArchive::ReadBytes(void* out, size_t count)
-{
+void CArchive::ReadBytes(void* out, size_t count) {
     if (m_pos + count <= m_end && !m_closed && IsLoading()) {
         std::memcpy(out, m_buffer.data() + m_pos, count);
         m_pos += count;
@@ -142,8 +130,7 @@ void CArchive::ReadBytes(void* out, size_t count)
     ReadExact(out, static_cast<UINT>(count));
 }
 
-void CArchive::Write(const void* in, UINT count)
-{
+void CArchive::Write(const void* in, UINT count) {
     if (m_closed) ThrowArchive(CArchiveException::genericException);
     if (!IsStoring()) ThrowArchive(CArchiveException::readOnly);
     const auto* src = static_cast<const BYTE*>(in);
@@ -161,36 +148,34 @@ void CArchive::Write(const void* in, UINT count)
     }
 }
 
-void CArchive::WriteBytes(const void* in, size_t count) { Write(in, static_cast<UINT>(count)); }
+void CArchive::WriteBytes(const void* in, size_t count) {
+    Write(in, static_cast<UINT>(count));
+}
 
-ULONGLONG CArchive::GetBytesRemaining() const
-{
+ULONGLONG CArchive::GetBytesRemaining() const {
     if (m_closed || !IsLoading()) return 0;
     ULONGLONG length = m_pFile->GetLength();
     ULONGLONG position = m_pFile->GetPosition();
     return (m_end - m_pos) + (length > position ? length - position : 0);
 }
 
-void CArchive::EnsureAvailable(ULONGLONG bytes) const
-{
+void CArchive::EnsureAvailable(ULONGLONG bytes) const {
     if (bytes > m_end - m_pos && bytes > GetBytesRemaining())
         ThrowArchive(CArchiveException::endOfFile);
 }
 
-#define LUMORA_ARCHIVE_INT(T)                                                                     \
-    CArchive& CArchive::operator<<(T v)                                                           \
-    {                                                                                             \
-        BYTE b[sizeof(T)];                                                                        \
-        PutLE(b, static_cast<std::make_unsigned_t<T>>(v));                                        \
-        WriteBytes(b, sizeof b);                                                                  \
-        return *this;                                                                             \
-    }                                                                                             \
-    CArchive& CArchive::operator>>(T& v)                                                          \
-    {                                                                                             \
-        BYTE b[sizeof(T)];                                                                        \
-        ReadBytes(b, sizeof b);                                                                   \
-        v = static_cast<T>(GetLE<std::make_unsigned_t<T>>(b));                                    \
-        return *this;                                                                             \
+#define LUMORA_ARCHIVE_INT(T)                                                                      \
+    CArchive& CArchive::operator<<(T v) {                                                          \
+        BYTE b[sizeof(T)];                                                                         \
+        PutLE(b, static_cast<std::make_unsigned_t<T>>(v));                                         \
+        WriteBytes(b, sizeof b);                                                                   \
+        return *this;                                                                              \
+    }                                                                                              \
+    CArchive& CArchive::operator>>(T& v) {                                                         \
+        BYTE b[sizeof(T)];                                                                         \
+        ReadBytes(b, sizeof b);                                                                    \
+        v = static_cast<T>(GetLE<std::make_unsigned_t<T>>(b));                                     \
+        return *this;                                                                              \
     }
 
 LUMORA_ARCHIVE_INT(BYTE)
@@ -200,31 +185,27 @@ LUMORA_ARCHIVE_INT(int16_t)
 LUMORA_ARCHIVE_INT(int32_t)
 #undef LUMORA_ARCHIVE_INT
 
-CArchive& CArchive::operator>>(char& v)
-{
+CArchive& CArchive::operator>>(char& v) {
     BYTE b;
     *this >> b;
     v = static_cast<char>(b);
     return *this;
 }
 
-CArchive& CArchive::operator<<(float v)
-{
+CArchive& CArchive::operator<<(float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     return *this << static_cast<DWORD>(bits);
 }
 
-CArchive& CArchive::operator>>(float& v)
-{
+CArchive& CArchive::operator>>(float& v) {
     DWORD bits;
     *this >> bits;
     std::memcpy(&v, &bits, sizeof v);
     return *this;
 }
 
-CArchive& CArchive::operator<<(double v)
-{
+CArchive& CArchive::operator<<(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     BYTE b[8];
@@ -233,8 +214,7 @@ CArchive& CArchive::operator<<(double v)
     return *this;
 }
 
-CArchive& CArchive::operator>>(double& v)
-{
+CArchive& CArchive::operator>>(double& v) {
     BYTE b[8];
     ReadBytes(b, sizeof b);
     uint64_t bits = GetLE<uint64_t>(b);
@@ -242,8 +222,7 @@ CArchive& CArchive::operator>>(double& v)
     return *this;
 }
 
-void CArchive::WriteStringLength(DWORD length)
-{
+void CArchive::WriteStringLength(DWORD length) {
     if (length < 0xFF) {
         *this << static_cast<BYTE>(length);
     } else if (length < 0xFFFE) {
@@ -253,8 +232,7 @@ void CArchive::WriteStringLength(DWORD length)
     }
 }
 
-DWORD CArchive::ReadStringLength()
-{
+DWORD CArchive::ReadStringLength() {
     BYTE b;
     *this >> b;
     if (b < 0xFF) return b;
@@ -271,15 +249,13 @@ DWORD CArchive::ReadStringLength()
     return d;
 }
 
-void CArchive::WriteCp932String(std::string_view cp932)
-{
+void CArchive::WriteCp932String(std::string_view cp932) {
     if (cp932.size() > 0xFFFFFFFEu) ThrowArchive(CArchiveException::genericException);
     WriteStringLength(static_cast<DWORD>(cp932.size()));
     WriteBytes(cp932.data(), cp932.size());
 }
 
-std::string CArchive::ReadCp932String()
-{
+std::string CArchive::ReadCp932String() {
     DWORD length = ReadStringLength();
     EnsureAvailable(length);
     std::string s(length, '\0');
@@ -287,20 +263,17 @@ std::string CArchive::ReadCp932String()
     return s;
 }
 
-CArchive& CArchive::operator<<(std::string_view utf8)
-{
+CArchive& CArchive::operator<<(std::string_view utf8) {
     WriteCp932String(Utf8ToCp932(utf8));
     return *this;
 }
 
-CArchive& CArchive::operator>>(std::string& utf8)
-{
+CArchive& CArchive::operator>>(std::string& utf8) {
     utf8 = Cp932ToUtf8(ReadCp932String());
     return *this;
 }
 
-void CArchive::WriteCount(DWORD count)
-{
+void CArchive::WriteCount(DWORD count) {
     if (count < 0xFFFF) {
         *this << static_cast<WORD>(count);
     } else {
@@ -308,8 +281,7 @@ void CArchive::WriteCount(DWORD count)
     }
 }
 
-DWORD CArchive::ReadCount()
-{
+DWORD CArchive::ReadCount() {
     WORD w;
     *this >> w;
     if (w != 0xFFFF) return w;
@@ -318,15 +290,13 @@ DWORD CArchive::ReadCount()
     return d;
 }
 
-void CArchive::WriteByteArray(const BYTE* bytes, size_t count)
-{
+void CArchive::WriteByteArray(const BYTE* bytes, size_t count) {
     if (count > 0xFFFFFFFEu) ThrowArchive(CArchiveException::genericException);
     WriteCount(static_cast<DWORD>(count));
     if (count) WriteBytes(bytes, count);
 }
 
-std::vector<BYTE> CArchive::ReadByteArray()
-{
+std::vector<BYTE> CArchive::ReadByteArray() {
     DWORD count = ReadCount();
     EnsureAvailable(count);
     std::vector<BYTE> bytes(count);

@@ -103,7 +103,9 @@ public:
     DWORD ReadCount();
     // Byte arrays: the count, then the bytes.
     void WriteByteArray(const BYTE* bytes, size_t count);
-    void WriteByteArray(const std::vector<BYTE>& bytes) { WriteByteArray(bytes.data(), bytes.size()); }
+    void WriteByteArray(const std::vector<BYTE>& bytes) {
+        WriteByteArray(bytes.data(), bytes.size());
+    }
     std::vector<BYTE> ReadByteArray();
 
     // The document being read or written, for records that need it.

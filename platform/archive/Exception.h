@@ -25,20 +25,18 @@ public:
     enum {
         none,
         genericException,
-        readOnly,   // wrote to an archive opened for loading
-        endOfFile,  // a typed read ran past the end
-        writeOnly,  // read from an archive opened for storing
+        readOnly,  // wrote to an archive opened for loading
+        endOfFile, // a typed read ran past the end
+        writeOnly, // read from an archive opened for storing
         badIndex,
         badClass,
         badSchema,
         bufferFull,
-        badFormat,  // bytes that no writer of ours produces (e.g. the wide-string marker)
+        badFormat, // bytes that no writer of ours produces (e.g. the wide-string marker)
     };
 
     explicit CArchiveException(int cause = none, std::string fileName = {})
-        : m_cause(cause), m_strFileName(std::move(fileName))
-    {
-    }
+        : m_cause(cause), m_strFileName(std::move(fileName)) {}
     BOOL GetErrorMessage(std::string& message) const override;
 
     int m_cause;
@@ -67,9 +65,7 @@ public:
     };
 
     explicit CFileException(int cause = none, long osError = -1, std::string fileName = {})
-        : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName))
-    {
-    }
+        : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
     BOOL GetErrorMessage(std::string& message) const override;
 
     // Maps an errno value to a cause.

@@ -10,26 +10,29 @@ IMPLEMENT_DYNAMIC(CFile, CObject)
 
 CFile::CFile() = default;
 
-CFile::CFile(const std::string& path, UINT openFlags)
-{
+CFile::CFile(const std::string& path, UINT openFlags) {
     CFileException error;
     if (!Open(path, openFlags, &error)) throw error;
 }
 
-CFile::~CFile()
-{
+CFile::~CFile() {
     if (m_hFile != hFileNull) Abort();
 }
 
-BOOL CFile::Open(const std::string& path, UINT openFlags, CFileException* error)
-{
+BOOL CFile::Open(const std::string& path, UINT openFlags, CFileException* error) {
     if (m_hFile != hFileNull) Abort();
     m_strFileName = path;
     int flags = O_CLOEXEC;
     switch (openFlags & 3) {
-    case modeRead: flags |= O_RDONLY; break;
-    case modeWrite: flags |= O_WRONLY; break;
-    case modeReadWrite: flags |= O_RDWR; break;
+    case modeRead:
+        flags |= O_RDONLY;
+        break;
+    case modeWrite:
+        flags |= O_WRONLY;
+        break;
+    case modeReadWrite:
+        flags |= O_RDWR;
+        break;
     default:
         if (error) *error = CFileException(CFileException::genericException, EINVAL, path);
         return FALSE;
@@ -60,8 +63,7 @@ BOOL CFile::Open(const std::string& path, UINT openFlags, CFileException* error)
         int how = (share == shareDenyWrite && (openFlags & 3) == modeRead) ? LOCK_SH : LOCK_EX;
         if (::flock(fd, how | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             ::close(fd);
-            if (error)
-                *error = CFileException(CFileException::sharingViolation, EWOULDBLOCK, path);
+            if (error) *error = CFileException(CFileException::sharingViolation, EWOULDBLOCK, path);
             return FALSE;
         }
     }
@@ -69,11 +71,13 @@ BOOL CFile::Open(const std::string& path, UINT openFlags, CFileException* error)
     return TRUE;
 }
 
-void CFile::ThrowErrno(int err) const { CFileException::ThrowOsError(err, m_strFileName); }
+void CFile::ThrowErrno(int err) const {
+    CFileException::ThrowOsError(err, m_strFileName);
+}
 
-UINT CFile::Read(void* buffer, UINT count)
-{
-    if (m_hFile == hFileNull) throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+UINT CFile::Read(void* buffer, UINT count) {
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
     auto* p = static_cast<char*>(buffer);
     UINT done = 0;
     while (done < count) {
@@ -88,9 +92,9 @@ UINT CFile::Read(void* buffer, UINT count)
     return done;
 }
 
-void CFile::Write(const void* buffer, UINT count)
-{
-    if (m_hFile == hFileNull) throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+void CFile::Write(const void* buffer, UINT count) {
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
     const auto* p = static_cast<const char*>(buffer);
     UINT done = 0;
     while (done < count) {
@@ -104,9 +108,9 @@ void CFile::Write(const void* buffer, UINT count)
     }
 }
 
-ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
-{
-    if (m_hFile == hFileNull) throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
     int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
     if (from > end) throw CFileException(CFileException::badSeek, EINVAL, m_strFileName);
     off_t r = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
@@ -114,57 +118,52 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
     return static_cast<ULONGLONG>(r);
 }
 
-ULONGLONG CFile::GetPosition() const
-{
-    if (m_hFile == hFileNull) throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+ULONGLONG CFile::GetPosition() const {
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
     off_t r = ::lseek(m_hFile, 0, SEEK_CUR);
     if (r < 0) throw CFileException(CFileException::badSeek, errno, m_strFileName);
     return static_cast<ULONGLONG>(r);
 }
 
-ULONGLONG CFile::GetLength() const
-{
-    if (m_hFile == hFileNull) throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+ULONGLONG CFile::GetLength() const {
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
     struct stat st;
     if (::fstat(m_hFile, &st) != 0) ThrowErrno(errno);
     return static_cast<ULONGLONG>(st.st_size);
 }
 
-void CFile::SetLength(ULONGLONG newLength)
-{
-    if (m_hFile == hFileNull) throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+void CFile::SetLength(ULONGLONG newLength) {
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
     if (::ftruncate(m_hFile, static_cast<off_t>(newLength)) != 0) ThrowErrno(errno);
 }
 
-void CFile::Flush()
-{
+void CFile::Flush() {
     if (m_hFile == hFileNull) return;
     if (::fsync(m_hFile) != 0 && errno != EINVAL && errno != EROFS) ThrowErrno(errno);
 }
 
-void CFile::Close()
-{
+void CFile::Close() {
     if (m_hFile == hFileNull) return;
     int fd = m_hFile;
     m_hFile = hFileNull;
     if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno);
 }
 
-void CFile::Abort()
-{
+void CFile::Abort() {
     if (m_hFile == hFileNull) return;
     ::close(m_hFile);
     m_hFile = hFileNull;
 }
 
-std::string CFile::GetFileName() const
-{
+std::string CFile::GetFileName() const {
     size_t slash = m_strFileName.find_last_of('/');
     return slash == std::string::npos ? m_strFileName : m_strFileName.substr(slash + 1);
 }
 
-std::string CFile::GetFileTitle() const
-{
+std::string CFile::GetFileTitle() const {
     std::string name = GetFileName();
     size_t dot = name.find_last_of('.');
     return (dot == std::string::npos || dot == 0) ? name : name.substr(0, dot);

@@ -13,19 +13,16 @@ constexpr size_t kMaxMemFileSize = 0xFFFFFFFFu;
 
 CMemFile::CMemFile(UINT growBytes) : m_nGrowBytes(growBytes) {}
 
-CMemFile::CMemFile(BYTE* buffer, UINT size, UINT growBytes) : m_nGrowBytes(growBytes)
-{
+CMemFile::CMemFile(BYTE* buffer, UINT size, UINT growBytes) : m_nGrowBytes(growBytes) {
     Attach(buffer, size, growBytes);
 }
 
-CMemFile::~CMemFile()
-{
+CMemFile::~CMemFile() {
     if (m_lpBuffer && m_bAutoDelete) CMemFile::Free(m_lpBuffer);
     m_lpBuffer = nullptr;
 }
 
-void CMemFile::ResetState()
-{
+void CMemFile::ResetState() {
     m_lpBuffer = nullptr;
     m_nBufferSize = 0;
     m_nFileSize = 0;
@@ -33,8 +30,7 @@ void CMemFile::ResetState()
     m_bAutoDelete = TRUE;
 }
 
-void CMemFile::Attach(BYTE* buffer, UINT size, UINT growBytes)
-{
+void CMemFile::Attach(BYTE* buffer, UINT size, UINT growBytes) {
     if (m_lpBuffer && m_bAutoDelete) Free(m_lpBuffer);
     ResetState();
     m_lpBuffer = buffer;
@@ -44,41 +40,41 @@ void CMemFile::Attach(BYTE* buffer, UINT size, UINT growBytes)
     m_bAutoDelete = FALSE;
 }
 
-BYTE* CMemFile::Detach()
-{
+BYTE* CMemFile::Detach() {
     BYTE* p = m_lpBuffer;
     ResetState();
     return p;
 }
 
-std::vector<BYTE> CMemFile::CopyContents() const
-{
+std::vector<BYTE> CMemFile::CopyContents() const {
     if (!m_lpBuffer) return {};
     return std::vector<BYTE>(m_lpBuffer, m_lpBuffer + m_nFileSize);
 }
 
-BOOL CMemFile::Open(const std::string& path, UINT, CFileException* error)
-{
+BOOL CMemFile::Open(const std::string& path, UINT, CFileException* error) {
     if (error) *error = CFileException(CFileException::genericException, EINVAL, path);
     return FALSE;
 }
 
-BYTE* CMemFile::Alloc(size_t bytes) { return static_cast<BYTE*>(std::malloc(bytes)); }
+BYTE* CMemFile::Alloc(size_t bytes) {
+    return static_cast<BYTE*>(std::malloc(bytes));
+}
 
-BYTE* CMemFile::Realloc(BYTE* block, size_t bytes)
-{
+BYTE* CMemFile::Realloc(BYTE* block, size_t bytes) {
     return static_cast<BYTE*>(std::realloc(block, bytes));
 }
 
-void CMemFile::Free(BYTE* block) { std::free(block); }
+void CMemFile::Free(BYTE* block) {
+    std::free(block);
+}
 
-void CMemFile::GrowFile(size_t newSize)
-{
+void CMemFile::GrowFile(size_t newSize) {
     if (newSize <= m_nBufferSize) return;
     if (m_nGrowBytes == 0 || newSize > kMaxMemFileSize) throw CMemoryException();
     // Grow geometrically so that many small writes stay linear overall.
     size_t size = m_nBufferSize ? m_nBufferSize : m_nGrowBytes;
-    while (size < newSize) size = size > kMaxMemFileSize / 2 ? kMaxMemFileSize : size * 2;
+    while (size < newSize)
+        size = size > kMaxMemFileSize / 2 ? kMaxMemFileSize : size * 2;
     size = ((size + m_nGrowBytes - 1) / m_nGrowBytes) * m_nGrowBytes;
     if (size > kMaxMemFileSize) size = newSize;
 
@@ -98,8 +94,7 @@ void CMemFile::GrowFile(size_t newSize)
     m_bAutoDelete = TRUE;
 }
 
-UINT CMemFile::Read(void* buffer, UINT count)
-{
+UINT CMemFile::Read(void* buffer, UINT count) {
     if (count == 0 || m_nPosition >= m_nFileSize) return 0;
     size_t n = m_nFileSize - m_nPosition;
     if (n > count) n = count;
@@ -108,22 +103,23 @@ UINT CMemFile::Read(void* buffer, UINT count)
     return static_cast<UINT>(n);
 }
 
-void CMemFile::Write(const void* buffer, UINT count)
-{
+void CMemFile::Write(const void* buffer, UINT count) {
     if (count == 0) return;
     size_t end = m_nPosition + count;
     if (end > kMaxMemFileSize) throw CMemoryException();
     GrowFile(end);
     // A position set past the end leaves a gap: fill it, never expose old bytes.
-    if (m_nPosition > m_nFileSize) std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
+    if (m_nPosition > m_nFileSize)
+        std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
     std::memcpy(m_lpBuffer + m_nPosition, buffer, count);
     m_nPosition = end;
     if (end > m_nFileSize) m_nFileSize = end;
 }
 
-ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
-{
-    LONGLONG base = from == begin ? 0 : from == current ? LONGLONG(m_nPosition) : LONGLONG(m_nFileSize);
+ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
+    LONGLONG base = from == begin     ? 0
+                    : from == current ? LONGLONG(m_nPosition)
+                                      : LONGLONG(m_nFileSize);
     if (from > end) throw CFileException(CFileException::badSeek, EINVAL, m_strFileName);
     LONGLONG pos = base + offset;
     if (offset > 0 && pos < base) pos = -1; // overflow
@@ -133,8 +129,7 @@ ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
     return m_nPosition;
 }
 
-void CMemFile::SetLength(ULONGLONG newLength)
-{
+void CMemFile::SetLength(ULONGLONG newLength) {
     if (newLength > kMaxMemFileSize) throw CMemoryException();
     size_t n = static_cast<size_t>(newLength);
     if (n > m_nBufferSize) GrowFile(n);
@@ -143,10 +138,11 @@ void CMemFile::SetLength(ULONGLONG newLength)
     if (m_nPosition > n) m_nPosition = n;
 }
 
-void CMemFile::Close()
-{
+void CMemFile::Close() {
     if (m_lpBuffer && m_bAutoDelete) Free(m_lpBuffer);
     ResetState();
 }
 
-void CMemFile::Abort() { Close(); }
+void CMemFile::Abort() {
+    Close();
+}

@@ -13,7 +13,7 @@ class CArchive;
 struct CRuntimeClass {
     const char* m_lpszClassName;
     int m_nObjectSize;
-    UINT m_wSchema; // 0xFFFF for classes that are not serialisable
+    UINT m_wSchema;                                  // 0xFFFF for classes that are not serialisable
     std::unique_ptr<CObject> (*m_pfnCreateObject)(); // null: not creatable
     const CRuntimeClass* m_pBaseClass;
 
@@ -33,40 +33,40 @@ struct CRuntimeClassRegistration {
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                                                               \
-public:                                                                                           \
-    static const CRuntimeClass class##class_name;                                                 \
+#define DECLARE_DYNAMIC(class_name)                                                                \
+public:                                                                                            \
+    static const CRuntimeClass class##class_name;                                                  \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(class_name)                                                             \
-    DECLARE_DYNAMIC(class_name)                                                                   \
+#define DECLARE_DYNCREATE(class_name)                                                              \
+    DECLARE_DYNAMIC(class_name)                                                                    \
     static std::unique_ptr<CObject> CreateObject();
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
-#define LUMORA_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfn)                   \
-    const CRuntimeClass class_name::class##class_name = {                                        \
-        #class_name, static_cast<int>(sizeof(class_name)), schema, pfn,                          \
-        RUNTIME_CLASS(base_class_name)};                                                          \
-    const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); } \
-    static const CRuntimeClassRegistration lumoraClassRegistration_##class_name(                  \
+#define LUMORA_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfn)                    \
+    const CRuntimeClass class_name::class##class_name = {                                          \
+        #class_name, static_cast<int>(sizeof(class_name)), schema, pfn,                            \
+        RUNTIME_CLASS(base_class_name)};                                                           \
+    const CRuntimeClass* class_name::GetRuntimeClass() const {                                     \
+        return RUNTIME_CLASS(class_name);                                                          \
+    }                                                                                              \
+    static const CRuntimeClassRegistration lumoraClassRegistration_##class_name(                   \
         RUNTIME_CLASS(class_name));
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                            \
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                             \
     LUMORA_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                          \
-    std::unique_ptr<CObject> class_name::CreateObject()                                           \
-    {                                                                                             \
-        return std::unique_ptr<CObject>(new class_name);                                         \
-    }                                                                                             \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                           \
+    std::unique_ptr<CObject> class_name::CreateObject() {                                          \
+        return std::unique_ptr<CObject>(new class_name);                                           \
+    }                                                                                              \
     LUMORA_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                     \
-    std::unique_ptr<CObject> class_name::CreateObject()                                           \
-    {                                                                                             \
-        return std::unique_ptr<CObject>(new class_name);                                         \
-    }                                                                                             \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                      \
+    std::unique_ptr<CObject> class_name::CreateObject() {                                          \
+        return std::unique_ptr<CObject>(new class_name);                                           \
+    }                                                                                              \
     LUMORA_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, class_name::CreateObject)
 
 // Null when the object is not of that class or one derived from it.

@@ -3,14 +3,13 @@
 IMPLEMENT_DYNAMIC(CSharedFile, CMemFile)
 
 CSharedFile::CSharedFile(UINT allocFlags, UINT growBytes)
-    : CMemFile(growBytes), m_nAllocFlags(allocFlags)
-{
+    : CMemFile(growBytes), m_nAllocFlags(allocFlags) {}
+
+CSharedFile::~CSharedFile() {
+    CSharedFile::Close();
 }
 
-CSharedFile::~CSharedFile() { CSharedFile::Close(); }
-
-BYTE* CSharedFile::Alloc(size_t bytes)
-{
+BYTE* CSharedFile::Alloc(size_t bytes) {
     HGLOBAL h = GlobalAlloc(m_nAllocFlags, bytes);
     if (!h) return nullptr;
     m_hGlobalMemory = h;
@@ -18,8 +17,7 @@ BYTE* CSharedFile::Alloc(size_t bytes)
     return static_cast<BYTE*>(GlobalLock(h));
 }
 
-BYTE* CSharedFile::Realloc(BYTE*, size_t bytes)
-{
+BYTE* CSharedFile::Realloc(BYTE*, size_t bytes) {
     if (!m_hGlobalMemory) return nullptr;
     GlobalUnlock(m_hGlobalMemory);
     HGLOBAL h = GlobalReAlloc(m_hGlobalMemory, bytes, m_nAllocFlags);
@@ -31,16 +29,14 @@ BYTE* CSharedFile::Realloc(BYTE*, size_t bytes)
     return static_cast<BYTE*>(GlobalLock(h));
 }
 
-void CSharedFile::Free(BYTE*)
-{
+void CSharedFile::Free(BYTE*) {
     if (!m_hGlobalMemory) return;
     GlobalUnlock(m_hGlobalMemory);
     if (m_bOwnsHandle) GlobalFree(m_hGlobalMemory);
     m_hGlobalMemory = nullptr;
 }
 
-HGLOBAL CSharedFile::Detach()
-{
+HGLOBAL CSharedFile::Detach() {
     HGLOBAL h = m_hGlobalMemory;
     size_t length = m_nFileSize;
     bool owned = m_bOwnsHandle;
@@ -61,8 +57,7 @@ HGLOBAL CSharedFile::Detach()
     return h;
 }
 
-void CSharedFile::SetHandle(HGLOBAL block, BOOL allowGrow)
-{
+void CSharedFile::SetHandle(HGLOBAL block, BOOL allowGrow) {
     Close();
     if (!block) return;
     m_hGlobalMemory = block;
@@ -74,12 +69,13 @@ void CSharedFile::SetHandle(HGLOBAL block, BOOL allowGrow)
     // The block may grow in place (the handle stays the same), so growing
     // a borrowed block is safe for its owner.
     m_bAutoDelete = TRUE;
-    if (!allowGrow) m_nGrowBytes = 0;
-    else if (m_nGrowBytes == 0) m_nGrowBytes = 4096;
+    if (!allowGrow)
+        m_nGrowBytes = 0;
+    else if (m_nGrowBytes == 0)
+        m_nGrowBytes = 4096;
 }
 
-void CSharedFile::Close()
-{
+void CSharedFile::Close() {
     if (m_hGlobalMemory) Free(m_lpBuffer);
     ResetState();
 }

@@ -9,36 +9,32 @@
 
 namespace {
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool IsDirectory(const std::string& path)
-{
+bool IsDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string Join(const std::string& dir, std::string_view name)
-{
+std::string Join(const std::string& dir, std::string_view name) {
     if (dir.empty()) return std::string(name);
     if (dir.back() == '/') return dir + std::string(name);
     return dir + "/" + std::string(name);
 }
 
-std::string TrimTrailingSlashes(std::string_view dir)
-{
-    while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+std::string TrimTrailingSlashes(std::string_view dir) {
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.remove_suffix(1);
     return std::string(dir);
 }
 
 // The entry of dir that matches name without ASCII case; the exact name first,
 // then the first match in byte order so that the answer does not depend on
 // the order the folder lists its entries in.
-std::string FindEntry(const std::string& dir, std::string_view name)
-{
+std::string FindEntry(const std::string& dir, std::string_view name) {
     std::string exact = Join(dir, name);
     if (Exists(exact)) return std::string(name);
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
@@ -55,8 +51,7 @@ std::string FindEntry(const std::string& dir, std::string_view name)
 }
 
 // Walks the components; returns how many were found, with the found prefix in out.
-size_t ResolveComponents(std::string_view path, std::string& out, std::vector<std::string>& parts)
-{
+size_t ResolveComponents(std::string_view path, std::string& out, std::vector<std::string>& parts) {
     parts.clear();
     size_t pos = 0;
     while (pos < path.size()) {
@@ -85,10 +80,11 @@ size_t ResolveComponents(std::string_view path, std::string& out, std::vector<st
 
 } // namespace
 
-bool IsAbsoluteNativePath(std::string_view path) { return !path.empty() && path[0] == '/'; }
+bool IsAbsoluteNativePath(std::string_view path) {
+    return !path.empty() && path[0] == '/';
+}
 
-std::string StoredPathToNative(std::string_view cp932, std::string_view appDir)
-{
+std::string StoredPathToNative(std::string_view cp932, std::string_view appDir) {
     // Separators are found on the stored bytes, where a trail byte can be
     // told from a character; the text is converted piece by piece.
     std::string out;
@@ -115,27 +111,25 @@ std::string StoredPathToNative(std::string_view cp932, std::string_view appDir)
     return out;
 }
 
-std::string NativePathToStored(std::string_view native, std::string_view appDir)
-{
+std::string NativePathToStored(std::string_view native, std::string_view appDir) {
     std::string path = appDir.empty() ? std::string(native) : MakeRelativeTo(native, appDir);
     // In UTF-8 a '/' byte is always the character itself.
     std::replace(path.begin(), path.end(), '/', '\\');
     return Utf8ToCp932(path);
 }
 
-std::string MakeRelativeTo(std::string_view path, std::string_view dir)
-{
+std::string MakeRelativeTo(std::string_view path, std::string_view dir) {
     std::string base = TrimTrailingSlashes(dir);
     if (base.empty() || path.size() <= base.size()) return std::string(path);
     if (path.compare(0, base.size(), base) != 0) return std::string(path);
     if (base != "/" && path[base.size()] != '/') return std::string(path);
     std::string_view rest = path.substr(base == "/" ? 1 : base.size() + 1);
-    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    while (!rest.empty() && rest.front() == '/')
+        rest.remove_prefix(1);
     return std::string(rest);
 }
 
-std::string FindPathCaseInsensitive(std::string_view path)
-{
+std::string FindPathCaseInsensitive(std::string_view path) {
     if (path.empty()) return {};
     std::string out;
     std::vector<std::string> parts;
@@ -147,12 +141,12 @@ std::string FindPathCaseInsensitive(std::string_view path)
     return out;
 }
 
-std::string ResolvePathCaseInsensitive(std::string_view path)
-{
+std::string ResolvePathCaseInsensitive(std::string_view path) {
     std::string out;
     std::vector<std::string> parts;
     size_t found = ResolveComponents(path, out, parts);
-    for (size_t k = found; k < parts.size(); ++k) out = Join(out, parts[k]);
+    for (size_t k = found; k < parts.size(); ++k)
+        out = Join(out, parts[k]);
     if (!path.empty() && path.back() == '/' && (out.empty() || out.back() != '/')) out += '/';
     return out;
 }

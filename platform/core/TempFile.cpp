@@ -9,26 +9,28 @@
 
 namespace {
 
-std::string FolderOrDefault(std::string_view folder)
-{
+std::string FolderOrDefault(std::string_view folder) {
     std::string dir = folder.empty() ? GetTempFolder() : std::string(folder);
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
     return dir;
 }
 
 // Names never carry a separator: the file must land in the folder asked for.
-bool IsPlainName(std::string_view s) { return s.find('/') == std::string_view::npos; }
+bool IsPlainName(std::string_view s) {
+    return s.find('/') == std::string_view::npos;
+}
 
 } // namespace
 
-std::string GetTempFolder()
-{
+std::string GetTempFolder() {
     const char* env = std::getenv("TMPDIR");
     if (env && *env == '/') {
         struct stat st;
         if (::stat(env, &st) == 0 && S_ISDIR(st.st_mode)) {
             std::string dir = env;
-            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+            while (dir.size() > 1 && dir.back() == '/')
+                dir.pop_back();
             return dir;
         }
     }
@@ -36,23 +38,23 @@ std::string GetTempFolder()
 }
 
 std::string CreatePrivateTempFile(std::string_view prefix, std::string_view suffix, int* fd,
-                                  std::string_view folder)
-{
+                                  std::string_view folder) {
     if (fd) *fd = -1;
     if (!IsPlainName(prefix) || !IsPlainName(suffix)) return {};
-    std::string pattern = FolderOrDefault(folder) + "/" + std::string(prefix) + "XXXXXX" +
-                          std::string(suffix);
+    std::string pattern =
+        FolderOrDefault(folder) + "/" + std::string(prefix) + "XXXXXX" + std::string(suffix);
     // mkstemps opens with O_CREAT | O_EXCL and mode 0600.
     int f = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (f < 0) return {};
     ::fchmod(f, 0600);
-    if (fd) *fd = f;
-    else ::close(f);
+    if (fd)
+        *fd = f;
+    else
+        ::close(f);
     return pattern;
 }
 
-std::string CreatePrivateTempFolder(std::string_view prefix, std::string_view folder)
-{
+std::string CreatePrivateTempFolder(std::string_view prefix, std::string_view folder) {
     if (!IsPlainName(prefix)) return {};
     std::string pattern = FolderOrDefault(folder) + "/" + std::string(prefix) + "XXXXXX";
     if (!::mkdtemp(pattern.data())) return {};
@@ -60,16 +62,15 @@ std::string CreatePrivateTempFolder(std::string_view prefix, std::string_view fo
 }
 
 CTempFile::CTempFile(std::string_view prefix, std::string_view suffix)
-    : m_path(CreatePrivateTempFile(prefix, suffix))
-{
-}
+    : m_path(CreatePrivateTempFile(prefix, suffix)) {}
 
-CTempFile::~CTempFile() { Remove(); }
+CTempFile::~CTempFile() {
+    Remove();
+}
 
 CTempFile::CTempFile(CTempFile&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
 
-CTempFile& CTempFile::operator=(CTempFile&& other) noexcept
-{
+CTempFile& CTempFile::operator=(CTempFile&& other) noexcept {
     if (this != &other) {
         Remove();
         m_path = std::exchange(other.m_path, {});
@@ -77,8 +78,7 @@ CTempFile& CTempFile::operator=(CTempFile&& other) noexcept
     return *this;
 }
 
-bool CTempFile::WriteAll(const void* bytes, size_t count)
-{
+bool CTempFile::WriteAll(const void* bytes, size_t count) {
     if (m_path.empty()) return false;
     // O_NOFOLLOW: the name is ours; never write through a link put in its place.
     int f = ::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
@@ -96,10 +96,11 @@ bool CTempFile::WriteAll(const void* bytes, size_t count)
     return ok;
 }
 
-std::string CTempFile::Release() { return std::exchange(m_path, {}); }
+std::string CTempFile::Release() {
+    return std::exchange(m_path, {});
+}
 
-void CTempFile::Remove()
-{
+void CTempFile::Remove() {
     if (!m_path.empty()) ::unlink(m_path.c_str());
     m_path.clear();
 }

@@ -10,8 +10,7 @@ namespace {
 class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
-    {
+    ~Converter() {
         if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
     }
     Converter(const Converter&) = delete;
@@ -22,8 +21,7 @@ public:
 
     // Converts as much as possible; returns errno of the stop (0 when all done).
     // in/inLeft are advanced; output is appended.
-    int run(const char*& in, size_t& inLeft, std::string& out)
-    {
+    int run(const char*& in, size_t& inLeft, std::string& out) {
         char buf[1024];
         while (inLeft > 0) {
             char* src = const_cast<char*>(in);
@@ -43,21 +41,18 @@ private:
     iconv_t m_cd;
 };
 
-Converter& ToCp932()
-{
+Converter& ToCp932() {
     thread_local Converter c("CP932", "UTF-8");
     return c;
 }
 
-Converter& FromCp932()
-{
+Converter& FromCp932() {
     thread_local Converter c("UTF-8", "CP932");
     return c;
 }
 
 // CP932 bytes of one UTF-8 character, or empty when it has none.
-std::string EncodeOne(std::string_view ch)
-{
+std::string EncodeOne(std::string_view ch) {
     Converter& c = ToCp932();
     std::string out;
     if (!c.ok()) return out;
@@ -70,13 +65,13 @@ std::string EncodeOne(std::string_view ch)
 
 } // namespace
 
-std::string Utf8ToCp932(std::string_view utf8)
-{
+std::string Utf8ToCp932(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     Converter& c = ToCp932();
     if (!c.ok()) {
-        for (unsigned char b : utf8) out.push_back(b < 0x80 ? char(b) : '?');
+        for (unsigned char b : utf8)
+            out.push_back(b < 0x80 ? char(b) : '?');
         return out;
     }
     c.reset();
@@ -96,8 +91,7 @@ std::string Utf8ToCp932(std::string_view utf8)
     return out;
 }
 
-std::string Cp932ToUtf8(std::string_view cp932)
-{
+std::string Cp932ToUtf8(std::string_view cp932) {
     std::string out;
     out.reserve(cp932.size() + cp932.size() / 2);
     Converter& c = FromCp932();
@@ -105,8 +99,10 @@ std::string Cp932ToUtf8(std::string_view cp932)
     size_t left = cp932.size();
     if (!c.ok()) {
         for (unsigned char b : cp932)
-            if (b < 0x80) out.push_back(char(b));
-            else Utf8Append(out, kReplacementChar);
+            if (b < 0x80)
+                out.push_back(char(b));
+            else
+                Utf8Append(out, kReplacementChar);
         return out;
     }
     c.reset();
@@ -127,18 +123,21 @@ std::string Cp932ToUtf8(std::string_view cp932)
     return out;
 }
 
-size_t Cp932Length(std::string_view utf8) { return Utf8ToCp932(utf8).size(); }
+size_t Cp932Length(std::string_view utf8) {
+    return Utf8ToCp932(utf8).size();
+}
 
-std::string CutToCp932Bytes(std::string_view utf8, size_t maxBytes)
-{
+std::string CutToCp932Bytes(std::string_view utf8, size_t maxBytes) {
     size_t used = 0;
     size_t pos = 0;
     while (pos < utf8.size()) {
         size_t len = 1;
         char32_t ch = Utf8Decode(utf8, pos, &len);
         size_t bytes;
-        if (ch < 0x80) bytes = 1;
-        else if (ch >= 0xFF61 && ch <= 0xFF9F) bytes = 1; // half-width katakana
+        if (ch < 0x80)
+            bytes = 1;
+        else if (ch >= 0xFF61 && ch <= 0xFF9F)
+            bytes = 1; // half-width katakana
         else {
             std::string enc = EncodeOne(utf8.substr(pos, len));
             bytes = enc.empty() ? 1 : enc.size(); // '?' for the unrepresentable
@@ -150,15 +149,13 @@ std::string CutToCp932Bytes(std::string_view utf8, size_t maxBytes)
     return std::string(utf8.substr(0, pos));
 }
 
-bool IsCp932Representable(char32_t ch)
-{
+bool IsCp932Representable(char32_t ch) {
     if (ch < 0x80) return true;
     if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
     return !EncodeOne(Utf8Encode(ch)).empty();
 }
 
-bool IsCp932Representable(std::string_view utf8)
-{
+bool IsCp932Representable(std::string_view utf8) {
     if (!IsValidUtf8(utf8)) return false;
     Converter& c = ToCp932();
     if (!c.ok()) return false;
@@ -169,16 +166,13 @@ bool IsCp932Representable(std::string_view utf8)
     return c.run(in, left, out) == 0;
 }
 
-size_t Cp932CharLength(std::string_view cp932, size_t pos)
-{
+size_t Cp932CharLength(std::string_view cp932, size_t pos) {
     if (pos >= cp932.size()) return 0;
-    if (IsCp932LeadByte(static_cast<unsigned char>(cp932[pos])) && pos + 1 < cp932.size())
-        return 2;
+    if (IsCp932LeadByte(static_cast<unsigned char>(cp932[pos])) && pos + 1 < cp932.size()) return 2;
     return 1;
 }
 
-char32_t Utf8Decode(std::string_view s, size_t pos, size_t* length)
-{
+char32_t Utf8Decode(std::string_view s, size_t pos, size_t* length) {
     auto setLen = [&](size_t n) {
         if (length) *length = n;
     };
@@ -230,8 +224,7 @@ char32_t Utf8Decode(std::string_view s, size_t pos, size_t* length)
     return ch;
 }
 
-void Utf8Append(std::string& out, char32_t ch)
-{
+void Utf8Append(std::string& out, char32_t ch) {
     if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = kReplacementChar;
     if (ch < 0x80) {
         out.push_back(char(ch));
@@ -250,23 +243,20 @@ void Utf8Append(std::string& out, char32_t ch)
     }
 }
 
-std::string Utf8Encode(char32_t ch)
-{
+std::string Utf8Encode(char32_t ch) {
     std::string s;
     Utf8Append(s, ch);
     return s;
 }
 
-size_t Utf8Next(std::string_view s, size_t pos)
-{
+size_t Utf8Next(std::string_view s, size_t pos) {
     if (pos >= s.size()) return s.size();
     size_t len = 1;
     Utf8Decode(s, pos, &len);
     return pos + len;
 }
 
-size_t Utf8Prev(std::string_view s, size_t pos)
-{
+size_t Utf8Prev(std::string_view s, size_t pos) {
     if (pos == 0) return 0;
     if (pos > s.size()) pos = s.size();
     // Step back over at most three continuation bytes, then check that the
@@ -283,15 +273,14 @@ size_t Utf8Prev(std::string_view s, size_t pos)
     return pos - 1;
 }
 
-size_t Utf8CharCount(std::string_view s)
-{
+size_t Utf8CharCount(std::string_view s) {
     size_t n = 0;
-    for (size_t pos = 0; pos < s.size(); pos = Utf8Next(s, pos)) ++n;
+    for (size_t pos = 0; pos < s.size(); pos = Utf8Next(s, pos))
+        ++n;
     return n;
 }
 
-bool IsValidUtf8(std::string_view s)
-{
+bool IsValidUtf8(std::string_view s) {
     size_t pos = 0;
     while (pos < s.size()) {
         size_t len = 1;
@@ -302,37 +291,37 @@ bool IsValidUtf8(std::string_view s)
     return true;
 }
 
-std::string SanitizeUtf8(std::string_view s)
-{
+std::string SanitizeUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     size_t pos = 0;
     while (pos < s.size()) {
         size_t len = 1;
         char32_t ch = Utf8Decode(s, pos, &len);
-        if (ch == kReplacementChar && len == 1) Utf8Append(out, kReplacementChar);
-        else out.append(s.substr(pos, len));
+        if (ch == kReplacementChar && len == 1)
+            Utf8Append(out, kReplacementChar);
+        else
+            out.append(s.substr(pos, len));
         pos += len;
     }
     return out;
 }
 
-std::string AsciiToUpper(std::string_view s)
-{
+std::string AsciiToUpper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = AsciiToUpper(c);
+    for (char& c : out)
+        c = AsciiToUpper(c);
     return out;
 }
 
-std::string AsciiToLower(std::string_view s)
-{
+std::string AsciiToLower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = AsciiToLower(c);
+    for (char& c : out)
+        c = AsciiToLower(c);
     return out;
 }
 
-int AsciiCompareNoCase(std::string_view a, std::string_view b)
-{
+int AsciiCompareNoCase(std::string_view a, std::string_view b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
         auto ca = static_cast<unsigned char>(AsciiToLower(a[i]));
@@ -343,7 +332,6 @@ int AsciiCompareNoCase(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool AsciiEqualNoCase(std::string_view a, std::string_view b)
-{
+bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && AsciiCompareNoCase(a, b) == 0;
 }

@@ -31,8 +31,7 @@ bool IsCp932Representable(char32_t ch);
 // True for the first byte of a CP932 double-byte character. Code that walks
 // stored bytes must step over the following trail byte, which may be 0x5C ('\\')
 // or another ASCII value.
-constexpr bool IsCp932LeadByte(unsigned char b)
-{
+constexpr bool IsCp932LeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 // Bytes of the CP932 character starting at pos (1 or 2; 1 for a lead byte
@@ -63,8 +62,12 @@ std::string SanitizeUtf8(std::string_view s);
 // --- ASCII-only case mapping (bytes >= 0x80 are left alone, so multi-byte
 // characters of either encoding pass through untouched) ----------------------
 
-constexpr char AsciiToUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-constexpr char AsciiToLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+constexpr char AsciiToUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+constexpr char AsciiToLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 std::string AsciiToUpper(std::string_view s);
 std::string AsciiToLower(std::string_view s);
 // <0, 0, >0 like strcmp, ignoring the case of ASCII letters.

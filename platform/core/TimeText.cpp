@@ -9,8 +9,7 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 } // namespace
 
-std::string AsctimeText(const std::tm& tm)
-{
+std::string AsctimeText(const std::tm& tm) {
     if (tm.tm_wday < 0 || tm.tm_wday > 6 || tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 ||
         tm.tm_mday > 31 || tm.tm_hour < 0 || tm.tm_hour > 23 || tm.tm_min < 0 || tm.tm_min > 59 ||
         tm.tm_sec < 0 || tm.tm_sec > 60 || tm.tm_year < -1900 || tm.tm_year > 9999 - 1900)
@@ -22,26 +21,27 @@ std::string AsctimeText(const std::tm& tm)
     return buf;
 }
 
-bool LocalTime(time_t t, std::tm* out) { return localtime_r(&t, out) != nullptr; }
+bool LocalTime(time_t t, std::tm* out) {
+    return localtime_r(&t, out) != nullptr;
+}
 
-bool UtcTime(time_t t, std::tm* out) { return gmtime_r(&t, out) != nullptr; }
+bool UtcTime(time_t t, std::tm* out) {
+    return gmtime_r(&t, out) != nullptr;
+}
 
-std::string CtimeText(time_t t)
-{
+std::string CtimeText(time_t t) {
     std::tm tm{};
     if (t < 0 || !LocalTime(t, &tm)) return {};
     return AsctimeText(tm);
 }
 
-std::string AsctimeUtcText(time_t t)
-{
+std::string AsctimeUtcText(time_t t) {
     std::tm tm{};
     if (t < 0 || !UtcTime(t, &tm)) return {};
     return AsctimeText(tm);
 }
 
-time_t Mktime32(std::tm* tm)
-{
+time_t Mktime32(std::tm* tm) {
     if (!tm) return -1;
     std::tm work = *tm;
     time_t t = std::mktime(&work);

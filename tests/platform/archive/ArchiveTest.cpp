@@ -11,8 +11,7 @@
 
 namespace {
 
-std::vector<BYTE> Fixture(const char* name)
-{
+std::vector<BYTE> Fixture(const char* name) {
     std::string path = std::string(ARCHIVE_FIXTURE_DIR) + "/" + name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << "missing fixture " << path << " (run through ctest)";
@@ -21,8 +20,7 @@ std::vector<BYTE> Fixture(const char* name)
 
 // Loads from a copy of the bytes.
 struct Loader {
-    explicit Loader(std::vector<BYTE> data) : bytes(std::move(data))
-    {
+    explicit Loader(std::vector<BYTE> data) : bytes(std::move(data)) {
         file.Attach(bytes.data(), static_cast<UINT>(bytes.size()));
     }
     std::vector<BYTE> bytes;
@@ -31,8 +29,7 @@ struct Loader {
 };
 
 // Runs a storing archive over a memory file and returns the bytes.
-std::vector<BYTE> Store(const std::function<void(CArchive&)>& write)
-{
+std::vector<BYTE> Store(const std::function<void(CArchive&)>& write) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -42,8 +39,7 @@ std::vector<BYTE> Store(const std::function<void(CArchive&)>& write)
     return file.CopyContents();
 }
 
-int CauseOf(const std::function<void()>& f)
-{
+int CauseOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const CArchiveException& e) {
@@ -57,8 +53,7 @@ const DWORD kArrayCounts[] = {0, 5, 0xFFFE, 0xFFFF, 0x10001};
 
 } // namespace
 
-TEST(Archive, PrimitivesMatchStructLittleEndian)
-{
+TEST(Archive, PrimitivesMatchStructLittleEndian) {
     Loader l(Fixture("primitives.bin"));
     BYTE b;
     WORD w, w2;
@@ -88,8 +83,7 @@ TEST(Archive, PrimitivesMatchStructLittleEndian)
               l.bytes);
 }
 
-TEST(Archive, StringPrefixesAtEveryBoundary)
-{
+TEST(Archive, StringPrefixesAtEveryBoundary) {
     Loader l(Fixture("strings.bin"));
     std::vector<std::string> texts;
     for (DWORD n : kStringLengths) {
@@ -109,38 +103,38 @@ TEST(Archive, StringPrefixesAtEveryBoundary)
     // up to 0xFFFD, 7 bytes from 0xFFFE.
     texts.push_back(last);
     EXPECT_EQ(Store([&](CArchive& ar) {
-                  for (const std::string& t : texts) ar << t;
+                  for (const std::string& t : texts)
+                      ar << t;
               }),
               l.bytes);
 }
 
-TEST(Archive, RawStringBytesAreTheStoredOnes)
-{
+TEST(Archive, RawStringBytesAreTheStoredOnes) {
     auto bytes = Store([](CArchive& ar) { ar.WriteCp932String("\x95\x5c\x81"); });
     EXPECT_EQ(bytes, (std::vector<BYTE>{3, 0x95, 0x5C, 0x81}));
     Loader l(bytes);
     EXPECT_EQ(l.ar.ReadCp932String(), "\x95\x5c\x81"); // unconverted, even when not text
 }
 
-TEST(Archive, ByteArraysAtEveryCountBoundary)
-{
+TEST(Archive, ByteArraysAtEveryCountBoundary) {
     Loader l(Fixture("bytearrays.bin"));
     std::vector<std::vector<BYTE>> arrays;
     for (DWORD n : kArrayCounts) {
         std::vector<BYTE> a = l.ar.ReadByteArray();
         ASSERT_EQ(a.size(), n);
-        for (size_t k = 0; k < a.size(); ++k) ASSERT_EQ(a[k], BYTE(k & 0xFF)) << n << " " << k;
+        for (size_t k = 0; k < a.size(); ++k)
+            ASSERT_EQ(a[k], BYTE(k & 0xFF)) << n << " " << k;
         arrays.push_back(std::move(a));
     }
     EXPECT_EQ(l.ar.GetBytesRemaining(), 0u);
     EXPECT_EQ(Store([&](CArchive& ar) {
-                  for (const auto& a : arrays) ar.WriteByteArray(a);
+                  for (const auto& a : arrays)
+                      ar.WriteByteArray(a);
               }),
               l.bytes);
 }
 
-TEST(Archive, RefusesWideStringsAndPromisesBeyondTheEnd)
-{
+TEST(Archive, RefusesWideStringsAndPromisesBeyondTheEnd) {
     struct Case {
         const char* fixture;
         bool byteArray;
@@ -154,7 +148,8 @@ TEST(Archive, RefusesWideStringsAndPromisesBeyondTheEnd)
     for (const Case& c : cases) {
         Loader l(Fixture(c.fixture));
         EXPECT_EQ(CauseOf([&] {
-                      if (c.byteArray) l.ar.ReadByteArray();
+                      if (c.byteArray)
+                          l.ar.ReadByteArray();
                       else {
                           std::string s;
                           l.ar >> s;
@@ -168,19 +163,46 @@ TEST(Archive, RefusesWideStringsAndPromisesBeyondTheEnd)
     EXPECT_EQ(CauseOf([&] { l64.ar.ReadCp932String(); }), CArchiveException::badFormat);
 }
 
-TEST(Archive, TypedReadsPastTheEndThrowRawReadsComeShort)
-{
+TEST(Archive, TypedReadsPastTheEndThrowRawReadsComeShort) {
     struct Case {
         size_t size;
         std::function<void(CArchive&)> read;
     } cases[] = {
-        {1, [](CArchive& ar) { WORD v; ar >> v; }},
-        {3, [](CArchive& ar) { DWORD v; ar >> v; }},
-        {1, [](CArchive& ar) { int16_t v; ar >> v; }},
-        {3, [](CArchive& ar) { int32_t v; ar >> v; }},
-        {3, [](CArchive& ar) { float v; ar >> v; }},
-        {7, [](CArchive& ar) { double v; ar >> v; }},
-        {0, [](CArchive& ar) { BYTE v; ar >> v; }},
+        {1,
+         [](CArchive& ar) {
+             WORD v;
+             ar >> v;
+         }},
+        {3,
+         [](CArchive& ar) {
+             DWORD v;
+             ar >> v;
+         }},
+        {1,
+         [](CArchive& ar) {
+             int16_t v;
+             ar >> v;
+         }},
+        {3,
+         [](CArchive& ar) {
+             int32_t v;
+             ar >> v;
+         }},
+        {3,
+         [](CArchive& ar) {
+             float v;
+             ar >> v;
+         }},
+        {7,
+         [](CArchive& ar) {
+             double v;
+             ar >> v;
+         }},
+        {0,
+         [](CArchive& ar) {
+             BYTE v;
+             ar >> v;
+         }},
         {2, [](CArchive& ar) { ar.ReadCount(); }},
     };
     for (size_t k = 0; k < std::size(cases); ++k) {
@@ -199,14 +221,17 @@ TEST(Archive, TypedReadsPastTheEndThrowRawReadsComeShort)
     EXPECT_EQ(CauseOf([&] { l2.ar.ReadExact(buf, 4); }), CArchiveException::endOfFile);
 }
 
-TEST(Archive, DirectionIsEnforced)
-{
+TEST(Archive, DirectionIsEnforced) {
     Loader l(std::vector<BYTE>{1, 2});
     EXPECT_EQ(CauseOf([&] { l.ar << BYTE(1); }), CArchiveException::readOnly);
     CMemFile file;
     CArchive ar(&file, CArchive::store);
     EXPECT_TRUE(ar.IsStoring());
-    EXPECT_EQ(CauseOf([&] { BYTE v; ar >> v; }), CArchiveException::writeOnly);
+    EXPECT_EQ(CauseOf([&] {
+                  BYTE v;
+                  ar >> v;
+              }),
+              CArchiveException::writeOnly);
 }
 
 namespace {
@@ -215,8 +240,7 @@ namespace {
 class CNestedRecord : public CObject {
     DECLARE_SERIAL(CNestedRecord)
 public:
-    void Serialize(CArchive& ar) override
-    {
+    void Serialize(CArchive& ar) override {
         UINT schema = ar.GetObjectSchema();
         seenSchema = schema;
         if (ar.IsStoring()) {
@@ -239,8 +263,7 @@ struct Container {
     DWORD trailer = 0;
 };
 
-Container ReadContainer(CArchive& ar, bool passVersionDown)
-{
+Container ReadContainer(CArchive& ar, bool passVersionDown) {
     DWORD version, count;
     ar >> version;
     if (passVersionDown) ar.SetObjectSchema(version);
@@ -258,8 +281,7 @@ Container ReadContainer(CArchive& ar, bool passVersionDown)
 
 } // namespace
 
-TEST(Archive, SchemaTravelsDownAndIsPutBack)
-{
+TEST(Archive, SchemaTravelsDownAndIsPutBack) {
     for (UINT version : {111u, 144u}) {
         std::string name = "nested_v" + std::to_string(version) + ".bin";
         Loader l(Fixture(name.c_str()));
@@ -277,7 +299,8 @@ TEST(Archive, SchemaTravelsDownAndIsPutBack)
         EXPECT_EQ(Store([&](CArchive& ar) {
                       ar << DWORD(version) << DWORD(2);
                       ar.SetObjectSchema(version);
-                      for (auto& r : c.records) r->Serialize(ar);
+                      for (auto& r : c.records)
+                          r->Serialize(ar);
                       ar << c.trailer;
                   }),
                   l.bytes);
@@ -290,16 +313,17 @@ TEST(Archive, SchemaTravelsDownAndIsPutBack)
     EXPECT_EQ(c.trailer, 0xC0FFEEu);
 }
 
-TEST(Archive, BufferBoundariesOnARealFile)
-{
+TEST(Archive, BufferBoundariesOnARealFile) {
     const std::string path = std::string(LUMORA_TEST_TMPDIR) + "/buffered.bin";
     const std::string text = "表示テスト\\ｱ";
     std::vector<BYTE> big(10000);
-    for (size_t k = 0; k < big.size(); ++k) big[k] = BYTE(k * 7);
+    for (size_t k = 0; k < big.size(); ++k)
+        big[k] = BYTE(k * 7);
     {
         CFile f(path, CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&f, CArchive::store);
-        for (int k = 0; k < 1000; ++k) ar << BYTE(k) << text << DWORD(k * 1000003u);
+        for (int k = 0; k < 1000; ++k)
+            ar << BYTE(k) << text << DWORD(k * 1000003u);
         ar.Write(big.data(), UINT(big.size()));
         ar << 2.5;
         ar.Close();
@@ -329,8 +353,7 @@ TEST(Archive, BufferBoundariesOnARealFile)
     std::remove(path.c_str());
 }
 
-TEST(Archive, DestructorWritesAnUnclosedStore)
-{
+TEST(Archive, DestructorWritesAnUnclosedStore) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);

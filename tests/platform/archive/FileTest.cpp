@@ -22,12 +22,13 @@ protected:
 };
 IMPLEMENT_DYNCREATE(CShapeBox, CShapeBase)
 
-std::string TempPath(const char* name) { return std::string(LUMORA_TEST_TMPDIR) + "/" + name; }
+std::string TempPath(const char* name) {
+    return std::string(LUMORA_TEST_TMPDIR) + "/" + name;
+}
 
 } // namespace
 
-TEST(RuntimeClass, KindsAndCreation)
-{
+TEST(RuntimeClass, KindsAndCreation) {
     std::unique_ptr<CObject> box = RUNTIME_CLASS(CShapeBox)->CreateObject();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->IsKindOf(RUNTIME_CLASS(CShapeBox)));
@@ -52,8 +53,7 @@ TEST(RuntimeClass, KindsAndCreation)
     EXPECT_STREQ(e.what(), "unexpected end of file: a.qvl");
 }
 
-TEST(File, OpenModesReadWriteSeek)
-{
+TEST(File, OpenModesReadWriteSeek) {
     const std::string path = TempPath("file.bin");
     unlink(path.c_str());
 
@@ -94,8 +94,7 @@ TEST(File, OpenModesReadWriteSeek)
     unlink(path.c_str());
 }
 
-TEST(File, ExclusiveSharingAmongOurOwnOpens)
-{
+TEST(File, ExclusiveSharingAmongOurOwnOpens) {
     const std::string path = TempPath("shared.bin");
     CFile a(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     CFile b;
@@ -107,8 +106,7 @@ TEST(File, ExclusiveSharingAmongOurOwnOpens)
     unlink(path.c_str());
 }
 
-TEST(MemFile, GrowsAndFillsGaps)
-{
+TEST(MemFile, GrowsAndFillsGaps) {
     CMemFile f(16);
     std::string text(1000, 'x');
     f.Write(text.data(), UINT(text.size()));
@@ -117,7 +115,8 @@ TEST(MemFile, GrowsAndFillsGaps)
     f.Write("!", 1);
     std::vector<BYTE> bytes = f.CopyContents();
     ASSERT_EQ(bytes.size(), 1011u);
-    for (size_t k = 1000; k < 1010; ++k) EXPECT_EQ(bytes[k], 0) << k;
+    for (size_t k = 1000; k < 1010; ++k)
+        EXPECT_EQ(bytes[k], 0) << k;
     EXPECT_EQ(bytes[1010], '!');
     EXPECT_THROW(f.Seek(-1, CFile::begin), CFileException);
     f.SetLength(4);
@@ -130,8 +129,7 @@ TEST(MemFile, GrowsAndFillsGaps)
     EXPECT_EQ(f.GetLength(), 0u);
 }
 
-TEST(MemFile, AttachedBuffersStayTheCallers)
-{
+TEST(MemFile, AttachedBuffersStayTheCallers) {
     BYTE fixed[4] = {1, 2, 3, 4};
     {
         CMemFile f(fixed, sizeof fixed); // fixed size: reads the buffer
@@ -157,8 +155,7 @@ TEST(MemFile, AttachedBuffersStayTheCallers)
     std::free(own);
 }
 
-TEST(SharedFile, DetachHandsOverAGlobalBlock)
-{
+TEST(SharedFile, DetachHandsOverAGlobalBlock) {
     CSharedFile f;
     std::string text(5000, 'q');
     f.Write(text.data(), UINT(text.size()));

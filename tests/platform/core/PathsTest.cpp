@@ -11,21 +11,18 @@
 
 namespace {
 
-void Touch(const std::string& path)
-{
+void Touch(const std::string& path) {
     std::ofstream(path) << "x";
 }
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
 
 } // namespace
 
-TEST(Paths, StoredToNative)
-{
+TEST(Paths, StoredToNative) {
     // Stored bytes written out by hand: 表 is 95 5C, ソ is 83 5C.
     struct Case {
         const char* stored;
@@ -50,8 +47,7 @@ TEST(Paths, StoredToNative)
         EXPECT_EQ(StoredPathToNative(c.stored, c.appDir), c.native) << c.stored;
 }
 
-TEST(Paths, NativeToStoredAndBack)
-{
+TEST(Paths, NativeToStoredAndBack) {
     struct Case {
         const char* native;
         const char* appDir;
@@ -63,7 +59,8 @@ TEST(Paths, NativeToStoredAndBack)
         {"/opt/app", "/opt/app", "\\opt\\app"},
         {"表/x.bmp", "", "\x95\x5c\\x.bmp"},
         {"/opt/app/サンプル画像/フレーム/FRM0001.BMP", "/opt/app",
-         "\x83\x54\x83\x93\x83\x76\x83\x8b\x89\xe6\x91\x9c\\\x83\x74\x83\x8c\x81\x5b\x83\x80\\FRM0001.BMP"},
+         "\x83\x54\x83\x93\x83\x76\x83\x8b\x89\xe6\x91\x9c\\\x83\x74\x83\x8c\x81\x5b\x83\x80\\FRM00"
+         "01.BMP"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NativePathToStored(c.native, c.appDir), c.stored) << c.native;
@@ -75,11 +72,10 @@ TEST(Paths, NativeToStoredAndBack)
     EXPECT_EQ(NativePathToStored("a/😀.bmp"), "a\\?.bmp");
 }
 
-TEST(Paths, CaseInsensitiveLookupOfExistingNames)
-{
+TEST(Paths, CaseInsensitiveLookupOfExistingNames) {
     const std::string root = std::string(LUMORA_TEST_TMPDIR) + "/ci";
-    for (const char* dir : {"", "/OBJFRM", "/OBJFRM/MASK", "/サンプル画像", "/サンプル画像/フレーム",
-                            "/dup", "/Ｆｕｌｌ"})
+    for (const char* dir : {"", "/OBJFRM", "/OBJFRM/MASK", "/サンプル画像",
+                            "/サンプル画像/フレーム", "/dup", "/Ｆｕｌｌ"})
         ::mkdir((root + dir).c_str(), 0700);
     for (const char* file : {"/OBJFRM/MASK/MSK0001.EMF", "/Server.log",
                              "/サンプル画像/フレーム/FRM0001.BMP", "/dup/abc", "/dup/ABC"})
@@ -93,11 +89,11 @@ TEST(Paths, CaseInsensitiveLookupOfExistingNames)
         {"/OBJFRM/MASK/MSK0001.EMF", "/OBJFRM/MASK/MSK0001.EMF"},
         {"/server.LOG", "/Server.log"},
         {"/サンプル画像/フレーム/frm0001.bmp", "/サンプル画像/フレーム/FRM0001.BMP"},
-        {"/dup/abc", "/dup/abc"},     // the exact name first
-        {"/dup/Abc", "/dup/ABC"},     // else the first in byte order
+        {"/dup/abc", "/dup/abc"}, // the exact name first
+        {"/dup/Abc", "/dup/ABC"}, // else the first in byte order
         {"/objfrm//mask/", "/OBJFRM/MASK"},
-        {"/ｆｕｌｌ", ""},              // only ASCII letters fold
-        {"/Server.log/", ""},         // a trailing '/' asks for a folder
+        {"/ｆｕｌｌ", ""},    // only ASCII letters fold
+        {"/Server.log/", ""}, // a trailing '/' asks for a folder
         {"/objfrm/missing.emf", ""},
     };
     for (const Case& c : cases) {
@@ -111,13 +107,13 @@ TEST(Paths, CaseInsensitiveLookupOfExistingNames)
     EXPECT_EQ(FindPathCaseInsensitive("CI/server.log"), "ci/Server.log");
     EXPECT_EQ(FindPathCaseInsensitive(""), "");
 
-    EXPECT_EQ(ResolvePathCaseInsensitive(root + "/objfrm/mask/NEW.EMF"), root + "/OBJFRM/MASK/NEW.EMF");
+    EXPECT_EQ(ResolvePathCaseInsensitive(root + "/objfrm/mask/NEW.EMF"),
+              root + "/OBJFRM/MASK/NEW.EMF");
     EXPECT_EQ(ResolvePathCaseInsensitive(root + "/objfrm/a/b/"), root + "/OBJFRM/a/b/");
     EXPECT_EQ(ResolvePathCaseInsensitive("ci/objfrm/../server.log"), "ci/OBJFRM/../Server.log");
 }
 
-TEST(TempFile, PrivateFilesWithAPrefix)
-{
+TEST(TempFile, PrivateFilesWithAPrefix) {
     const std::string folder = std::string(LUMORA_TEST_TMPDIR) + "/tmpfolder";
     ::mkdir(folder.c_str(), 0700);
     ::setenv("TMPDIR", folder.c_str(), 1);

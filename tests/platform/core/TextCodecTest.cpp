@@ -6,8 +6,7 @@
 
 namespace {
 
-std::string Hex(std::string_view bytes)
-{
+std::string Hex(std::string_view bytes) {
     static const char* digits = "0123456789abcdef";
     std::string out;
     for (unsigned char b : bytes) {
@@ -17,8 +16,7 @@ std::string Hex(std::string_view bytes)
     return out;
 }
 
-std::string Unhex(std::string_view hex)
-{
+std::string Unhex(std::string_view hex) {
     std::string out;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         out.push_back(char(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
@@ -28,8 +26,7 @@ std::string Unhex(std::string_view hex)
 } // namespace
 
 // Expected bytes agree with Python's cp932 codec except where noted.
-TEST(TextCodec, EncodesAndDecodesLikeTheCodePage)
-{
+TEST(TextCodec, EncodesAndDecodesLikeTheCodePage) {
     struct Case {
         const char* utf8;
         const char* cp932Hex;
@@ -53,8 +50,7 @@ TEST(TextCodec, EncodesAndDecodesLikeTheCodePage)
     EXPECT_EQ(Cp932ToUtf8("\xEE\xE0"), "髙"); // the duplicate code still reads
 }
 
-TEST(TextCodec, UnrepresentableCharactersBecomeOneQuestionMarkEach)
-{
+TEST(TextCodec, UnrepresentableCharactersBecomeOneQuestionMarkEach) {
     const std::string text = "a😀b\xE4\xB8"; // emoji, then a cut-off character
     EXPECT_EQ(Utf8ToCp932(text), "a?b??");
     EXPECT_FALSE(IsCp932Representable(text));
@@ -64,8 +60,7 @@ TEST(TextCodec, UnrepresentableCharactersBecomeOneQuestionMarkEach)
     EXPECT_EQ(Cp932Length("a😀b"), 3u);
 }
 
-TEST(TextCodec, DecodingIsLenient)
-{
+TEST(TextCodec, DecodingIsLenient) {
     // A lone lead byte at the end is dropped.
     EXPECT_EQ(Cp932ToUtf8("AB\x95"), "AB");
     EXPECT_EQ(Cp932ToUtf8("\x95\x5c\x8e"), "表");
@@ -82,14 +77,14 @@ TEST(TextCodec, DecodingIsLenient)
         }
 }
 
-TEST(TextCodec, CutsNeverSplitACharacter)
-{
+TEST(TextCodec, CutsNeverSplitACharacter) {
     // "表示A" is 95 5c 8e a6 41 in CP932.
     struct Case {
         size_t max;
         const char* expected;
     } cases[] = {{0, ""}, {1, ""}, {2, "表"}, {3, "表"}, {4, "表示"}, {5, "表示A"}, {99, "表示A"}};
-    for (const Case& c : cases) EXPECT_EQ(CutToCp932Bytes("表示A", c.max), c.expected) << c.max;
+    for (const Case& c : cases)
+        EXPECT_EQ(CutToCp932Bytes("表示A", c.max), c.expected) << c.max;
     // Half-width katakana take one byte each, unrepresentable characters one ('?').
     EXPECT_EQ(CutToCp932Bytes("ｱｲｳ", 2), "ｱｲ");
     EXPECT_EQ(CutToCp932Bytes("a😀表", 2), "a😀");
@@ -97,8 +92,7 @@ TEST(TextCodec, CutsNeverSplitACharacter)
     EXPECT_EQ(CutToCp932Bytes("a😀表", 4), "a😀表");
 }
 
-TEST(TextCodec, TrailByte5CIsNoSeparator)
-{
+TEST(TextCodec, TrailByte5CIsNoSeparator) {
     const std::string stored = Utf8ToCp932("表\\ソ");
     ASSERT_EQ(Hex(stored), "955c5c835c");
     // Walking by CP932 characters finds exactly one real backslash.
@@ -115,14 +109,16 @@ TEST(TextCodec, TrailByte5CIsNoSeparator)
     EXPECT_EQ(Cp932CharLength("a", 1), 0u);
 }
 
-TEST(TextCodec, Utf8Walking)
-{
-    const std::string s = "a表😀\xFF" "b";
+TEST(TextCodec, Utf8Walking) {
+    const std::string s = "a表😀\xFF"
+                          "b";
     std::vector<size_t> starts;
-    for (size_t pos = 0; pos < s.size(); pos = Utf8Next(s, pos)) starts.push_back(pos);
+    for (size_t pos = 0; pos < s.size(); pos = Utf8Next(s, pos))
+        starts.push_back(pos);
     EXPECT_EQ(starts, (std::vector<size_t>{0, 1, 4, 8, 9}));
     std::vector<size_t> back;
-    for (size_t pos = s.size(); pos > 0;) back.push_back(pos = Utf8Prev(s, pos));
+    for (size_t pos = s.size(); pos > 0;)
+        back.push_back(pos = Utf8Prev(s, pos));
     EXPECT_EQ(back, (std::vector<size_t>{9, 8, 4, 1, 0}));
     EXPECT_EQ(Utf8CharCount(s), 5u);
     size_t len = 0;
@@ -131,7 +127,8 @@ TEST(TextCodec, Utf8Walking)
     EXPECT_EQ(Utf8Decode(s, 8, &len), kReplacementChar);
     EXPECT_EQ(len, 1u);
     EXPECT_FALSE(IsValidUtf8(s));
-    EXPECT_EQ(SanitizeUtf8(s), "a表😀\xEF\xBF\xBD" "b");
+    EXPECT_EQ(SanitizeUtf8(s), "a表😀\xEF\xBF\xBD"
+                               "b");
     // Overlong forms and surrogates are invalid.
     EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));
@@ -139,8 +136,7 @@ TEST(TextCodec, Utf8Walking)
     EXPECT_EQ(Utf8Encode(0xD800), "\xEF\xBF\xBD");
 }
 
-TEST(TextCodec, CaseMappingTouchesAsciiOnly)
-{
+TEST(TextCodec, CaseMappingTouchesAsciiOnly) {
     EXPECT_EQ(AsciiToUpper("abc.emf Ａｂ é"), "ABC.EMF Ａｂ é");
     EXPECT_EQ(AsciiToLower("SERVER.LOG Ｚ É"), "server.log Ｚ É");
     EXPECT_EQ(AsciiCompareNoCase("Server.LOG", "server.log"), 0);

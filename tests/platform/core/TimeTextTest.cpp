@@ -6,8 +6,7 @@
 
 // The test environment runs with TZ=JST-9.
 
-TEST(TimeText, CtimeHas24CharactersAndTwoDigitDays)
-{
+TEST(TimeText, CtimeHas24CharactersAndTwoDigitDays) {
     struct Case {
         time_t t;
         const char* local;
@@ -30,8 +29,7 @@ TEST(TimeText, CtimeHas24CharactersAndTwoDigitDays)
     EXPECT_EQ(AsctimeText(bad), "");
 }
 
-TEST(TimeText, Mktime32FailsOutsideThe32BitRange)
-{
+TEST(TimeText, Mktime32FailsOutsideThe32BitRange) {
     auto local = [](int y, int mo, int d, int h, int mi, int s) {
         std::tm tm{};
         tm.tm_year = y - 1900;
