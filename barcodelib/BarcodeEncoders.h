@@ -56,8 +56,7 @@ public:
     }
     // Steps back over the end mark, so that a following part continues there.
     void Rewind() {
-        if (m_count > 0)
-            --m_count;
+        if (m_count > 0) --m_count;
     }
     size_t Count() const { return m_count; }
     bool Overflowed() const { return m_overflow; }
@@ -70,7 +69,9 @@ private:
 };
 
 // A sink that only counts; for a caller that passed no parity array.
-inline WidthSink NullSink() { return WidthSink(nullptr, 0); }
+inline WidthSink NullSink() {
+    return WidthSink(nullptr, 0);
+}
 
 // --- front (CheckBarcode) ---------------------------------------------------
 

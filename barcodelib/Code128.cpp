@@ -34,17 +34,14 @@ int32_t PutSymbol(WidthSink& w, int value) {
 
 // Start symbol, data values, check symbol and stop; `values` yields the next
 // data value, or -1 at the end, or another negative code to give up.
-template <typename NextValue>
-int32_t EncodeValues(int start, WidthSink& w, NextValue next) {
+template <typename NextValue> int32_t EncodeValues(int start, WidthSink& w, NextValue next) {
     int32_t modules = PutSymbol(w, start);
     int64_t weighted = start;
     int64_t position = 1;
     for (;; ++position) {
         int value = next();
-        if (value == -1)
-            break;
-        if (value < 0)
-            return value;
+        if (value == -1) break;
+        if (value < 0) return value;
         weighted = (weighted + position * value) % 103;
         modules += PutSymbol(w, value);
     }
@@ -55,12 +52,9 @@ int32_t EncodeValues(int start, WidthSink& w, NextValue next) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
@@ -78,11 +72,9 @@ int HexPairValue(char high, char low) {
 int32_t EncodeCode128B(std::string_view text, WidthSink& w) {
     size_t i = 0;
     return EncodeValues(kStartB, w, [&]() -> int {
-        if (i == text.size())
-            return -1;
+        if (i == text.size()) return -1;
         auto c = static_cast<unsigned char>(text[i++]);
-        if (c < 32 || c >= 127)
-            return -80;
+        if (c < 32 || c >= 127) return -80;
         return c - 32;
     });
 }
@@ -90,21 +82,17 @@ int32_t EncodeCode128B(std::string_view text, WidthSink& w) {
 int32_t EncodeCode128C(std::string_view text, WidthSink& w) {
     size_t i = 0;
     return EncodeValues(kStartC, w, [&]() -> int {
-        if (i == text.size())
-            return -1;
-        if (i + 1 == text.size())
-            return -90;
+        if (i == text.size()) return -1;
+        if (i + 1 == text.size()) return -90;
         char a = text[i], b = text[i + 1];
         i += 2;
-        if (a < '0' || a > '9' || b < '0' || b > '9')
-            return -90;
+        if (a < '0' || a > '9' || b < '0' || b > '9') return -90;
         return (a - '0') * 10 + (b - '0');
     });
 }
 
 int32_t EncodeCode128Hex(std::string_view text, WidthSink& w) {
-    if (text.empty())
-        return -90;
+    if (text.empty()) return -90;
     int start;
     switch (text[0]) {
     case 'A':
@@ -124,14 +112,11 @@ int32_t EncodeCode128Hex(std::string_view text, WidthSink& w) {
     }
     size_t i = 1;
     return EncodeValues(start, w, [&]() -> int {
-        if (i == text.size())
-            return -1;
-        if (i + 1 == text.size())
-            return -90;
+        if (i == text.size()) return -1;
+        if (i + 1 == text.size()) return -90;
         int value = HexPairValue(text[i], text[i + 1]);
         i += 2;
-        if (value < 0 || value >= 103)
-            return -90;
+        if (value < 0 || value >= 103) return -90;
         return value;
     });
 }

@@ -51,22 +51,19 @@ constexpr CompoundForm kCompoundForms[5] = {
 };
 
 const CompoundForm* FindCompound(int32_t type) {
-    if (type < kTypeCompoundFirst || type > kTypeCompoundLast)
-        return nullptr;
+    if (type < kTypeCompoundFirst || type > kTypeCompoundLast) return nullptr;
     return &kCompoundForms[type - kTypeCompoundFirst];
 }
 
 // The encoders never trust a text that did not come from CheckBarcode.
 int DigitAt(std::string_view text, size_t i) {
-    if (i >= text.size() || text[i] < '0' || text[i] > '9')
-        return -1;
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
     return text[i] - '0';
 }
 
 bool AllDigits(std::string_view text) {
     for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
     return true;
 }
 
@@ -110,27 +107,21 @@ size_t MainLengthOf(int32_t type) {
 }
 
 // Main symbol, the 9-module gap, then the add-on.
-int32_t EncodeMainAndAddOn(int32_t type, std::string_view text, size_t addOnLength,
-                           int32_t guard, WidthSink& w, WidthSink& p, bool fiveDigits) {
+int32_t EncodeMainAndAddOn(int32_t type, std::string_view text, size_t addOnLength, int32_t guard,
+                           WidthSink& w, WidthSink& p, bool fiveDigits) {
     std::string_view main, addOn;
-    if (!SplitAddOn(text, main, addOn) || addOn.size() != addOnLength)
-        return -1;
-    if (main.size() != MainLengthOf(type))
-        return -1;
-    if (!AllDigits(main))
-        return -11;
-    if (!AllDigits(addOn))
-        return -11;
+    if (!SplitAddOn(text, main, addOn) || addOn.size() != addOnLength) return -1;
+    if (main.size() != MainLengthOf(type)) return -1;
+    if (!AllDigits(main)) return -11;
+    if (!AllDigits(addOn)) return -11;
     int32_t mainModules = EncodeMain(main, guard, w, p);
-    if (mainModules < 0)
-        return mainModules;
+    if (mainModules < 0) return mainModules;
     // The gap and the add-on continue over the main symbol's end marks.
     w.Rewind();
     p.Rewind();
     w.Put(9);
     int32_t addOnModules = fiveDigits ? EncodeAddOn5(addOn, w, p) : EncodeAddOn2(addOn, w, p);
-    if (addOnModules < 0)
-        return addOnModules;
+    if (addOnModules < 0) return addOnModules;
     return mainModules + 9 + addOnModules;
 }
 
@@ -139,16 +130,14 @@ int32_t EncodeMainAndAddOn(int32_t type, std::string_view text, size_t addOnLeng
 int EanCheckDigit(std::string_view digits, bool endsWithCheckPosition) {
     size_t count = digits.size();
     if (endsWithCheckPosition) {
-        if (count == 0)
-            return -1;
+        if (count == 0) return -1;
         --count;
     }
     int sum = 0;
     bool weighThree = true;
     for (size_t i = count; i-- > 0;) {
         int d = DigitAt(digits, i);
-        if (d < 0)
-            return -1;
+        if (d < 0) return -1;
         sum += weighThree ? 3 * d : d;
         weighThree = !weighThree;
     }
@@ -157,30 +146,26 @@ int EanCheckDigit(std::string_view digits, bool endsWithCheckPosition) {
 
 bool SplitAddOn(std::string_view text, std::string_view& main, std::string_view& addOn) {
     size_t dot = text.find('.');
-    if (dot == std::string_view::npos)
-        return false;
-    main = text.substr(0, dot);
-    addOn = text.substr(dot + 1);
+    if (dot == std::string_view::npos) return false;
+    // Built directly: substr would pull in the C++ library's exceptions.
+    main = std::string_view(text.data(), dot);
+    addOn = std::string_view(text.data() + dot + 1, text.size() - dot - 1);
     return true;
 }
 
 void WriteStepPartCheckDigit(int32_t type, char* text, size_t length) {
     const CompoundForm* form = FindCompound(type);
-    if (!form)
-        return;
+    if (!form) return;
     for (int s = 0; s < form->stretchCount; ++s) {
         size_t first = static_cast<size_t>(form->stretches[s][0]);
         size_t last = static_cast<size_t>(form->stretches[s][1]);
-        if (last >= length)
-            return;
+        if (last >= length) return;
         char gathered[40];
         size_t n = 0;
         for (size_t i = first; i <= last && n < sizeof gathered; ++i)
-            if (text[i] != '.')
-                gathered[n++] = text[i];
+            if (text[i] != '.') gathered[n++] = text[i];
         int check = EanCheckDigit(std::string_view(gathered, n), true);
-        if (check >= 0)
-            text[last] = static_cast<char>('0' + check);
+        if (check >= 0) text[last] = static_cast<char>('0' + check);
     }
 }
 
@@ -190,10 +175,8 @@ std::string_view CompoundParities(int32_t type) {
 }
 
 int32_t EncodeEan13(std::string_view text, int32_t guard, WidthSink& w, WidthSink& p) {
-    if (text.size() != 13)
-        return -1;
-    if (!AllDigits(text))
-        return -11;
+    if (text.size() != 13) return -1;
+    if (!AllDigits(text)) return -11;
     const char* parity = kEan13LeftParity[text[0] - '0'];
     PutGuard(w, kNormalGuard, guard);
     for (int i = 1; i <= 6; ++i) {
@@ -213,10 +196,8 @@ int32_t EncodeEan13(std::string_view text, int32_t guard, WidthSink& w, WidthSin
 }
 
 int32_t EncodeEan8(std::string_view text, int32_t guard, WidthSink& w, WidthSink& p) {
-    if (text.size() != 8)
-        return -1;
-    if (!AllDigits(text))
-        return -11;
+    if (text.size() != 8) return -1;
+    if (!AllDigits(text)) return -11;
     PutGuard(w, kNormalGuard, guard);
     for (int i = 0; i < 4; ++i) {
         PutDigit(w, text[i] - '0', false);
@@ -234,10 +215,8 @@ int32_t EncodeEan8(std::string_view text, int32_t guard, WidthSink& w, WidthSink
 }
 
 int32_t EncodeUpcE(std::string_view text, int32_t guard, WidthSink& w, WidthSink& p) {
-    if (text.size() != 6)
-        return -1;
-    if (!AllDigits(text))
-        return -11;
+    if (text.size() != 6) return -1;
+    if (!AllDigits(text)) return -11;
     const char* d = text.data();
     char upcA[11];
     auto fill = [&upcA](std::initializer_list<char> digits) {
@@ -276,10 +255,8 @@ int32_t EncodeUpcE(std::string_view text, int32_t guard, WidthSink& w, WidthSink
 }
 
 int32_t EncodeAddOn2(std::string_view text, WidthSink& w, WidthSink& p) {
-    if (text.size() != 2)
-        return -1;
-    if (!AllDigits(text))
-        return -11;
+    if (text.size() != 2) return -1;
+    if (!AllDigits(text)) return -11;
     int value = (text[0] - '0') * 10 + (text[1] - '0');
     const char* parity = kAddOn2Parity[value % 4];
     w.Put(1);
@@ -300,10 +277,8 @@ int32_t EncodeAddOn2(std::string_view text, WidthSink& w, WidthSink& p) {
 }
 
 int32_t EncodeAddOn5(std::string_view text, WidthSink& w, WidthSink& p) {
-    if (text.size() != 5)
-        return -1;
-    if (!AllDigits(text))
-        return -11;
+    if (text.size() != 5) return -1;
+    if (!AllDigits(text)) return -11;
     int d[5];
     for (int i = 0; i < 5; ++i)
         d[i] = text[i] - '0';
@@ -339,21 +314,18 @@ int32_t EncodeWithAddOn5(int32_t type, std::string_view text, int32_t guard, Wid
 int32_t EncodeEanSteps(int32_t type, std::string_view text, int32_t guard, WidthSink& w,
                        WidthSink& p) {
     const CompoundForm* form = FindCompound(type);
-    if (!form)
-        return -1;
+    if (!form) return -1;
     constexpr size_t kMaxElements = 173;
     int32_t modules = kNormalGuard;
     PutGuard(w, kNormalGuard, guard);
     size_t next = 0;
     for (const int8_t* step = form->steps;; ++step) {
-        if (w.Count() > kMaxElements)
-            return -1;
+        if (w.Count() > kMaxElements) return -1;
         switch (*step) {
         case kStepB:
         case kStepA: {
             int digit = DigitAt(text, next++);
-            if (digit < 0)
-                return next > text.size() ? -1 : -11;
+            if (digit < 0) return next > text.size() ? -1 : -11;
             PutDigit(w, digit, *step == kStepB);
             modules += 7;
             break;
@@ -371,25 +343,21 @@ int32_t EncodeEanSteps(int32_t type, std::string_view text, int32_t guard, Width
             modules += 6;
             break;
         case kStepWideGuard:
-            if (next++ >= text.size())
-                return -1;
+            if (next++ >= text.size()) return -1;
             PutGuard(w, 4, guard);
             w.Put(8);
             modules += 12;
             break;
         case kStepSeparator:
-            if (next >= text.size() || text[next] != '.')
-                return -1;
+            if (next >= text.size() || text[next] != '.') return -1;
             ++next;
             w.Put(7);
             modules += 7;
             break;
         case kStepEnd:
             // A text with characters left over is not this form.
-            if (next != text.size())
-                return -1;
-            if (!w.Finish())
-                return -1;
+            if (next != text.size()) return -1;
+            if (!w.Finish()) return -1;
             for (const char* c = form->parities; *c; ++c)
                 p.Put(*c - '0');
             p.Finish();

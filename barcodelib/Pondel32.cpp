@@ -12,9 +12,15 @@ namespace {
 // element count and module sum well inside 32 bits.
 constexpr size_t kMaxTextLength = 100000000;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsIn(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool IsIn(const char* set, char c) {
+    return c != '\0' && std::strchr(set, c) != nullptr;
+}
 
 bool IsNW7Char(char c) {
     return IsDigit(c) || (Upper(c) >= 'A' && Upper(c) <= 'D') || IsIn("$+-./:", c);
@@ -25,8 +31,12 @@ bool IsCode39Char(char c) {
 bool IsCode93Char(char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'd') || IsIn(" $%+-./", c);
 }
-bool IsHexChar(char c) { return IsDigit(c) || (Upper(c) >= 'A' && Upper(c) <= 'F'); }
-bool IsNW7StartStop(char c) { return Upper(c) >= 'A' && Upper(c) <= 'D'; }
+bool IsHexChar(char c) {
+    return IsDigit(c) || (Upper(c) >= 'A' && Upper(c) <= 'F');
+}
+bool IsNW7StartStop(char c) {
+    return Upper(c) >= 'A' && Upper(c) <= 'D';
+}
 
 // The completed text is built in the caller's buffer; these grow it in place.
 struct TextBuffer {
@@ -62,11 +72,16 @@ struct EanForm {
 
 // Forms chosen by length and '.' positions; those without '.' are handled apart.
 constexpr EanForm kEanForms[] = {
-    {9, {6, -1, -1}, kTypeUpcEAddOn2},   {11, {8, -1, -1}, kTypeEan8AddOn2},
-    {12, {6, -1, -1}, kTypeUpcEAddOn5},  {14, {8, -1, -1}, kTypeEan8AddOn5},
-    {15, {6, -1, -1}, 59},               {16, {13, -1, -1}, kTypeEan13AddOn2},
-    {19, {13, -1, -1}, kTypeEan13AddOn5}, {21, {12, -1, -1}, 60},
-    {26, {12, 17, -1}, 61},              {30, {12, 21, -1}, 62},
+    {9, {6, -1, -1}, kTypeUpcEAddOn2},
+    {11, {8, -1, -1}, kTypeEan8AddOn2},
+    {12, {6, -1, -1}, kTypeUpcEAddOn5},
+    {14, {8, -1, -1}, kTypeEan8AddOn5},
+    {15, {6, -1, -1}, 59},
+    {16, {13, -1, -1}, kTypeEan13AddOn2},
+    {19, {13, -1, -1}, kTypeEan13AddOn5},
+    {21, {12, -1, -1}, 60},
+    {26, {12, 17, -1}, 61},
+    {30, {12, 21, -1}, 62},
     {35, {12, 21, 26}, 63},
 };
 
@@ -74,19 +89,14 @@ constexpr EanForm kEanForms[] = {
 // not split into a main part and an add-on of the right length.
 int32_t CompleteAddOnForm(int32_t type, TextBuffer& out) {
     std::string_view main, addOn;
-    if (!SplitAddOn(out.View(), main, addOn))
-        return -1;
+    if (!SplitAddOn(out.View(), main, addOn)) return -1;
     bool twoDigits = type <= kTypeEan13AddOn2;
-    if (addOn.size() != (twoDigits ? 2u : 5u))
-        return -1;
-    if (type == kTypeUpcEAddOn2 || type == kTypeUpcEAddOn5)
-        return type;
+    if (addOn.size() != (twoDigits ? 2u : 5u)) return -1;
+    if (type == kTypeUpcEAddOn2 || type == kTypeUpcEAddOn5) return type;
     size_t checkPosition = (type == kTypeEan8AddOn2 || type == kTypeEan8AddOn5) ? 7 : 12;
-    if (main.size() != checkPosition + 1)
-        return -1;
+    if (main.size() != checkPosition + 1) return -1;
     int check = EanCheckDigit(main, true);
-    if (check < 0)
-        return -1;
+    if (check < 0) return -1;
     out.data[checkPosition] = static_cast<char>('0' + check);
     return type;
 }
@@ -99,8 +109,7 @@ bool IsEncodableType(int32_t type) {
 }
 
 int64_t ExpectedElementCount(int32_t type, size_t length) {
-    if (length > kMaxTextLength)
-        return -1;
+    if (length > kMaxTextLength) return -1;
     auto m = static_cast<int64_t>(length);
     switch (type) {
     case kTypeNW7:
@@ -217,8 +226,7 @@ int32_t ValidateBarcodeText(int32_t type, std::string_view text) {
         default:
             return -2;
         }
-        if (!ok)
-            return code;
+        if (!ok) return code;
     }
     return 0;
 }
@@ -227,23 +235,17 @@ int32_t ResolveEanForm(std::string_view text) {
     size_t n = text.size();
     bool hasDot = text.find('.') != std::string_view::npos;
     if (!hasDot) {
-        if (n == 6)
-            return kTypeUpcE;
-        if (n == 7 || n == 8)
-            return kTypeEan8;
-        if (n == 12 || n == 13)
-            return kTypeEan13;
+        if (n == 6) return kTypeUpcE;
+        if (n == 7 || n == 8) return kTypeEan8;
+        if (n == 12 || n == 13) return kTypeEan13;
         return -3;
     }
     for (const EanForm& form : kEanForms) {
-        if (form.length != n)
-            continue;
+        if (form.length != n) continue;
         bool match = true;
         for (int dot : form.dots)
-            if (dot >= 0 && text[static_cast<size_t>(dot)] != '.')
-                match = false;
-        if (match)
-            return form.type;
+            if (dot >= 0 && text[static_cast<size_t>(dot)] != '.') match = false;
+        if (match) return form.type;
     }
     return -3;
 }
@@ -254,22 +256,17 @@ using namespace barcodelib;
 
 extern "C" PONDEL32_API int32_t CheckBarcode(int32_t type, int32_t withCheck, const char* text,
                                              char* out, int32_t* elementCount) {
-    if (type < kTypeEanAuto || type > kTypeCode128C)
-        return -2;
-    if (!text || !out || !elementCount)
-        return -1;
+    if (type < kTypeEanAuto || type > kTypeCode128C) return -2;
+    if (!text || !out || !elementCount) return -1;
     size_t n = std::strlen(text);
-    if (n > kMaxTextLength)
-        return -1;
+    if (n > kMaxTextLength) return -1;
     std::string_view input(text, n);
-    if (int32_t code = ValidateBarcodeText(type, input); code < 0)
-        return code;
+    if (int32_t code = ValidateBarcodeText(type, input); code < 0) return code;
 
     int32_t resolved = type;
     if (type == kTypeEanAuto) {
         resolved = ResolveEanForm(input);
-        if (resolved < 0)
-            return resolved;
+        if (resolved < 0) return resolved;
     }
 
     // The caller may pass the same buffer for input and output.
@@ -279,57 +276,48 @@ extern "C" PONDEL32_API int32_t CheckBarcode(int32_t type, int32_t withCheck, co
 
     switch (resolved) {
     case kTypeNW7: {
-        if (buffer.length == 0 || !IsNW7StartStop(buffer.data[0]))
-            buffer.Prepend('A');
-        if (!IsNW7StartStop(buffer.data[buffer.length - 1]))
+        if (buffer.length == 0 || !IsNW7StartStop(buffer.data[0])) buffer.Prepend('A');
+        // A lone start character is not also the stop: a symbol needs both.
+        if (buffer.length == 1 || !IsNW7StartStop(buffer.data[buffer.length - 1]))
             buffer.Append('A');
         if (check) {
             int c = NW7CheckChar(buffer.View());
-            if (c < 0)
-                return -1;
+            if (c < 0) return -1;
             buffer.InsertBeforeLast(static_cast<char>(c));
         }
         break;
     }
     case kTypeCode39: {
-        if (buffer.length == 0 || buffer.data[0] != '*')
-            buffer.Prepend('*');
-        if (buffer.data[buffer.length - 1] != '*')
-            buffer.Append('*');
+        if (buffer.length == 0 || buffer.data[0] != '*') buffer.Prepend('*');
+        if (buffer.length == 1 || buffer.data[buffer.length - 1] != '*') buffer.Append('*');
         if (check) {
             int c = Code39CheckChar(buffer.View());
-            if (c < 0)
-                return -1;
+            if (c < 0) return -1;
             buffer.InsertBeforeLast(static_cast<char>(c));
         }
         break;
     }
     case kTypeITF:
         if (check) {
-            if (n % 2 == 0)
-                buffer.Prepend('0');
+            if (n % 2 == 0) buffer.Prepend('0');
             int c = ITFCheckDigit(buffer.View());
-            if (c < 0)
-                return -1;
+            if (c < 0) return -1;
             buffer.Append(static_cast<char>(c));
         } else if (n % 2 == 1) {
             buffer.Prepend('0');
         }
         break;
     case kTypeCode128Hex:
-        if (n % 2 == 0 || (Upper(buffer.data[0]) < 'A' || Upper(buffer.data[0]) > 'C'))
-            return -16;
+        if (n % 2 == 0 || (Upper(buffer.data[0]) < 'A' || Upper(buffer.data[0]) > 'C')) return -16;
         break;
     case kTypeCode128C:
-        if (n % 2 == 1)
-            buffer.Prepend('0');
+        if (n % 2 == 1) buffer.Prepend('0');
         break;
     case kTypeEan13:
     case kTypeEan8: {
         size_t checkPosition = resolved == kTypeEan13 ? 12 : 7;
-        int c = EanCheckDigit(buffer.View().substr(0, checkPosition), false);
-        if (c < 0)
-            return -1;
+        int c = EanCheckDigit(std::string_view(buffer.data, checkPosition), false);
+        if (c < 0) return -1;
         if (buffer.length == checkPosition)
             buffer.Append(static_cast<char>('0' + c));
         else
@@ -342,8 +330,7 @@ extern "C" PONDEL32_API int32_t CheckBarcode(int32_t type, int32_t withCheck, co
     case kTypeUpcEAddOn5:
     case kTypeEan8AddOn5:
     case kTypeEan13AddOn5:
-        if (CompleteAddOnForm(resolved, buffer) < 0)
-            return -1;
+        if (CompleteAddOnForm(resolved, buffer) < 0) return -1;
         break;
     default:
         if (resolved >= kTypeCompoundFirst && resolved <= kTypeCompoundLast)
@@ -352,20 +339,17 @@ extern "C" PONDEL32_API int32_t CheckBarcode(int32_t type, int32_t withCheck, co
     }
 
     int64_t count = ExpectedElementCount(resolved, buffer.length);
-    if (count < 0)
-        return -1;
+    if (count < 0) return -1;
     *elementCount = static_cast<int32_t>(count);
     return resolved;
 }
 
-extern "C" PONDEL32_API int32_t BarEncode(int32_t type, const char* text, int32_t wide,
-                                          int32_t gap, int32_t* widths, int32_t* parities) {
-    if (!IsEncodableType(type) || !text || !widths)
-        return -1;
+extern "C" PONDEL32_API int32_t BarEncode(int32_t type, const char* text, int32_t wide, int32_t gap,
+                                          int32_t* widths, int32_t* parities) {
+    if (!IsEncodableType(type) || !text || !widths) return -1;
     size_t n = std::strlen(text);
     int64_t count = ExpectedElementCount(type, n);
-    if (count < 0)
-        return -1;
+    if (count < 0) return -1;
     std::string_view input(text, n);
     WidthSink w(widths, static_cast<size_t>(count) + 1);
     WidthSink p(parities, ParityCapacity(type));
@@ -419,9 +403,10 @@ extern "C" PONDEL32_API int32_t BarEncode(int32_t type, const char* text, int32_
         break;
     }
     // The sink dropped whatever would not fit; such a text was not CheckBarcode's.
-    if (w.Overflowed())
-        return -1;
+    if (w.Overflowed()) return -1;
     return result;
 }
 
-extern "C" PONDEL32_API int32_t BarcodeVersion(void) { return kBarcodeVersion; }
+extern "C" PONDEL32_API int32_t BarcodeVersion(void) {
+    return kBarcodeVersion;
+}

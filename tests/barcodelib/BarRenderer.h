@@ -2,6 +2,7 @@
 // tools (zbarimg, zint) that read or make reference symbols.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,7 @@ inline std::string ModulesFromWidths(std::span<const int32_t> widths) {
     std::string modules;
     bool bar = true;
     for (int32_t w : widths) {
-        if (w == kEndMark)
-            break;
+        if (w == kEndMark) break;
         int32_t n = w < 0 ? -w : w;
         modules.append(static_cast<size_t>(n), bar ? '1' : '0');
         bar = !bar;
@@ -66,8 +66,7 @@ inline BarImage RenderBars(std::span<const int32_t> widths, int pixelsPerModule 
 // Binary PBM (P4), which zbarimg and the netpbm tools read.
 inline bool WritePbm(const BarImage& image, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     std::fprintf(f, "P4\n%d %d\n", image.width, image.height);
     size_t rowBytes = static_cast<size_t>(image.width + 7) / 8;
     std::vector<uint8_t> row(rowBytes);
@@ -91,8 +90,7 @@ struct ToolResult {
 inline ToolResult RunTool(const std::vector<std::string>& argv) {
     ToolResult result;
     int pipeFds[2];
-    if (argv.empty() || pipe(pipeFds) != 0)
-        return result;
+    if (argv.empty() || pipe(pipeFds) != 0) return result;
     pid_t pid = fork();
     if (pid < 0) {
         close(pipeFds[0]);
@@ -102,8 +100,7 @@ inline ToolResult RunTool(const std::vector<std::string>& argv) {
     if (pid == 0) {
         dup2(pipeFds[1], 1);
         int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0)
-            dup2(devNull, 2);
+        if (devNull >= 0) dup2(devNull, 2);
         close(pipeFds[0]);
         close(pipeFds[1]);
         std::vector<char*> args;
@@ -131,11 +128,9 @@ inline bool HaveTool(const std::string& name) {
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
+        if (end == std::string::npos) end = dirs.size();
         std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return true;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
         start = end + 1;
     }
     return false;
@@ -146,10 +141,8 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return lines;

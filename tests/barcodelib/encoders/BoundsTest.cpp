@@ -23,19 +23,42 @@ struct Sample {
 };
 
 const Sample kSamples[] = {
-    {1, false, "123"},   {1, true, "a0123456789-$:/.+d"}, {1, false, "C"},  {1, false, ""},
-    {2, false, ""},      {2, true, "LUMORA-2024 $/+%"},    {2, false, "*"}, {2, true, "abc"},
-    {3, false, ""},      {3, true, ""},                    {3, false, "9"}, {3, true, "4901234567894"},
-    {4, false, ""},      {4, false, " ~"},                 {4, false, "The quick brown fox"},
-    {5, false, "A"},     {5, false, "b6600"},              {5, false, "C0102030405"},
-    {6, false, ""},      {6, false, "abcd"},               {6, false, "CODE 93 $/+%-."},
-    {7, false, ""},      {7, false, "1"},                  {7, false, "99999999999"},
-    {0, false, "490123456789"},                            {0, false, "1234567"},
-    {0, false, "123456"},                                  {0, false, "123456.99"},
-    {0, false, "12345678.00"},                             {0, false, "4901234567890.42"},
-    {0, false, "654321.00000"},                            {0, false, "12345678.99999"},
-    {0, false, "4901234567890.52495"},                     {0, false, "000000.00000000"},
-    {0, false, "999999999999.99999999"},                   {0, false, "111111111111.2222.33333333"},
+    {1, false, "123"},
+    {1, true, "a0123456789-$:/.+d"},
+    {1, false, "C"},
+    {1, false, ""},
+    {2, false, ""},
+    {2, true, "LUMORA-2024 $/+%"},
+    {2, false, "*"},
+    {2, true, "abc"},
+    {3, false, ""},
+    {3, true, ""},
+    {3, false, "9"},
+    {3, true, "4901234567894"},
+    {4, false, ""},
+    {4, false, " ~"},
+    {4, false, "The quick brown fox"},
+    {5, false, "A"},
+    {5, false, "b6600"},
+    {5, false, "C0102030405"},
+    {6, false, ""},
+    {6, false, "abcd"},
+    {6, false, "CODE 93 $/+%-."},
+    {7, false, ""},
+    {7, false, "1"},
+    {7, false, "99999999999"},
+    {0, false, "490123456789"},
+    {0, false, "1234567"},
+    {0, false, "123456"},
+    {0, false, "123456.99"},
+    {0, false, "12345678.00"},
+    {0, false, "4901234567890.42"},
+    {0, false, "654321.00000"},
+    {0, false, "12345678.99999"},
+    {0, false, "4901234567890.52495"},
+    {0, false, "000000.00000000"},
+    {0, false, "999999999999.99999999"},
+    {0, false, "111111111111.2222.33333333"},
     {0, false, "000000000000.11111111.22222222"},
     {0, false, "123456789012.12345678.1234.12345678"},
 };
@@ -110,8 +133,8 @@ TEST(Bounds, ExtremeWideAndGapValuesGiveNoOverflow) {
 TEST(Bounds, RandomTextsStayInsideTheirArrays) {
     std::mt19937 random(20240601);
     const std::string alphabet = "0123456789.ABCDabcdez*$%/+-: \x01\x7f\xff";
-    const int32_t types[] = {1, 2, 3, 4, 5, 6, 7, 50, 51, 52, 53, 54, 55, 56,
-                             57, 58, 59, 60, 61, 62, 63};
+    const int32_t types[] = {1,  2,  3,  4,  5,  6,  7,  50, 51, 52, 53,
+                             54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
     for (int round = 0; round < 20000; ++round) {
         size_t length = random() % 40;
         std::string text;
@@ -132,8 +155,8 @@ TEST(Bounds, RandomTextsStayInsideTheirArrays) {
         // The documented order with an exactly sized array (ASan guards the end).
         char out[64];
         int32_t n = 0;
-        int32_t resolved = CheckBarcode(static_cast<int32_t>(random() % 9), round % 2,
-                                        text.c_str(), out, &n);
+        int32_t resolved =
+            CheckBarcode(static_cast<int32_t>(random() % 9), round % 2, text.c_str(), out, &n);
         if (resolved >= 0) {
             ASSERT_LE(std::strlen(out), text.size() + 3);
             std::vector<int32_t> exact(static_cast<size_t>(n) + 1, kCanary);
@@ -155,8 +178,7 @@ TEST(Bounds, ConcurrentCallersKeepTheirGuardSigns) {
             int32_t widths[60], parities[40];
             BarEncode(50, "4901234567894", wideGap, wideGap, widths, parities);
             for (int e : {0, 1, 2, 27, 28, 29, 30, 31, 56, 57, 58})
-                if (widths[e] != expectedGuard)
-                    ++wrong;
+                if (widths[e] != expectedGuard) ++wrong;
         }
     };
     std::thread a(worker, -1, 1), b(worker, 3, -1), c(worker, -2, 1), d(worker, 1, -1);

@@ -36,8 +36,8 @@ const CheckCase kCases[] = {
     {0, false, "490123456789.12345670", 60, "490123456783.12345670", 103},
     {0, false, "490123456789.1234.56789010", 61, "490123456783.1234.56789012", 129},
     {0, false, "490123456789.12345678.87654321", 62, "490123456783.12345670.87654325", 147},
-    {0, false, "490123456789.12345678.1234.56789012", 63,
-     "490123456783.12345670.1234.56789012", 173},
+    {0, false, "490123456789.12345678.1234.56789012", 63, "490123456783.12345670.1234.56789012",
+     173},
     {0, false, "1234567890", -3, nullptr, 0},
     {0, false, "1234567.9", -3, nullptr, 0},
     {0, false, "12345.", -3, nullptr, 0},
@@ -53,6 +53,10 @@ const CheckCase kCases[] = {
     {1, false, "C12", 1, "C12A", 31},
     {1, true, "A12B", 1, "A12:B", 39},
     {1, true, "123", 1, "A123-A", 47},
+    // Start and stop characters both stand even around an empty text.
+    {1, false, "", 1, "AA", 15},
+    {1, false, "b", 1, "bA", 15},
+    {1, true, "", 1, "A0A", 23},
     {1, false, "12E", -13, nullptr, 0},
     {1, false, "1 2", -13, nullptr, 0},
     // Code 39.
@@ -61,6 +65,8 @@ const CheckCase kCases[] = {
     {2, false, "*A", 2, "*A*", 29},
     {2, true, "*A*B*", -1, nullptr, 0},
     {2, false, "A_B", -14, nullptr, 0},
+    {2, false, "", 2, "**", 19},
+    {2, true, "*", 2, "*0*", 29},
     {2, true, "CODE 39", 2, "*CODE 39R*", 99},
     // ITF: even length, with or without the check digit.
     {3, false, "123", 3, "0123", 27},
@@ -141,7 +147,7 @@ TEST(CheckDigits, FollowTheModulus10And43And16Rules) {
     using namespace barcodelib;
     EXPECT_EQ(EanCheckDigit("490123456789", false), 4);
     EXPECT_EQ(EanCheckDigit("4901234567890", true), 4);
-    EXPECT_EQ(EanCheckDigit("9638507", false), 4); // EAN-8 96385074
+    EXPECT_EQ(EanCheckDigit("9638507", false), 4);     // EAN-8 96385074
     EXPECT_EQ(EanCheckDigit("03600029145", false), 2); // UPC-A 036000291452
     EXPECT_EQ(EanCheckDigit("12a", false), -1);
     EXPECT_EQ(EanCheckDigit("", true), -1);
@@ -155,6 +161,8 @@ TEST(CheckDigits, FollowTheModulus10And43And16Rules) {
     EXPECT_EQ(NW7CheckChar("A1E"), -1);
 }
 
-TEST(BarcodeVersion, Is305) { EXPECT_EQ(BarcodeVersion(), 305); }
+TEST(BarcodeVersion, Is305) {
+    EXPECT_EQ(BarcodeVersion(), 305);
+}
 
 } // namespace

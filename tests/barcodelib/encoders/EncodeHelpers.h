@@ -12,10 +12,10 @@
 namespace bartest {
 
 struct Encoded {
-    int32_t resolved = 0;   // CheckBarcode's result
-    std::string text;       // completed text
-    int32_t count = 0;      // element count, end mark not included
-    int32_t result = 0;     // BarEncode's result
+    int32_t resolved = 0; // CheckBarcode's result
+    std::string text;     // completed text
+    int32_t count = 0;    // element count, end mark not included
+    int32_t result = 0;   // BarEncode's result
     std::vector<int32_t> widths;
     std::vector<int32_t> parities;
 
@@ -27,8 +27,7 @@ inline Encoded EncodeText(int32_t type, const std::string& input, bool withCheck
     Encoded e;
     char out[512] = {};
     e.resolved = CheckBarcode(type, withCheck ? 1 : 0, input.c_str(), out, &e.count);
-    if (e.resolved < 0)
-        return e;
+    if (e.resolved < 0) return e;
     e.text = out;
     e.widths.assign(static_cast<size_t>(e.count) + 1, 0);
     e.parities.assign(40, 0);
@@ -40,8 +39,7 @@ inline Encoded EncodeText(int32_t type, const std::string& input, bool withCheck
 inline std::vector<int32_t> ParityEntries(const std::vector<int32_t>& parities) {
     std::vector<int32_t> entries;
     for (int32_t p : parities) {
-        if (p == kEndMark)
-            break;
+        if (p == kEndMark) break;
         entries.push_back(p);
     }
     return entries;
@@ -50,8 +48,7 @@ inline std::vector<int32_t> ParityEntries(const std::vector<int32_t>& parities) 
 inline int64_t SumOfWidths(const std::vector<int32_t>& widths) {
     int64_t sum = 0;
     for (int32_t w : widths) {
-        if (w == kEndMark)
-            break;
+        if (w == kEndMark) break;
         sum += w < 0 ? -w : w;
     }
     return sum;

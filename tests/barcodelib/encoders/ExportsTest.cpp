@@ -23,8 +23,7 @@ struct Library {
     void* handle = nullptr;
     Library() { handle = dlopen(kLibraryPath.c_str(), RTLD_NOW | RTLD_LOCAL); }
     ~Library() {
-        if (handle)
-            dlclose(handle);
+        if (handle) dlclose(handle);
     }
 };
 
@@ -47,12 +46,14 @@ TEST(Exports, ExactlyTheThreeFunctionsAreDefined) {
 TEST(Exports, NeedsOnlyTheRunTimeLibraries) {
     ToolResult readelf = RunTool({"readelf", "-d", kLibraryPath});
     ASSERT_EQ(readelf.exitCode, 0);
-    // The sanitizer build links its run-time into every module.
-    const std::vector<std::string> allowed{"libc.so", "libm.so", "libgcc_s.so", "libstdc++.so",
-                                           "ld-linux", "libasan.so", "libubsan.so"};
+    // The C library only; the sanitizer build links its run-times into every module.
+    std::vector<std::string> allowed{"libc.so", "ld-linux"};
+#if defined(__SANITIZE_ADDRESS__)
+    allowed.insert(allowed.end(),
+                   {"libasan.so", "libubsan.so", "libstdc++.so", "libm.so", "libgcc_s.so"});
+#endif
     for (const std::string& line : SplitLines(readelf.out)) {
-        if (line.find("(NEEDED)") == std::string::npos)
-            continue;
+        if (line.find("(NEEDED)") == std::string::npos) continue;
         bool ok = false;
         for (const std::string& a : allowed)
             ok = ok || line.find("[" + a) != std::string::npos;

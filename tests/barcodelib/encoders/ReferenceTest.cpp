@@ -129,8 +129,8 @@ TEST_F(ZintReference, Code128SetBAndSetC) {
 }
 
 TEST_F(ZintReference, Code93) {
-    for (const char* data : {"TEST", "CODE 93", "0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                             "-. $/+%", "X"}) {
+    for (const char* data :
+         {"TEST", "CODE 93", "0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "-. $/+%", "X"}) {
         SCOPED_TRACE(data);
         auto e = EncodeText(6, data);
         ASSERT_GT(e.result, 0);
@@ -150,7 +150,8 @@ TEST_F(ZintReference, Code93) {
 }
 
 TEST_F(ZintReference, Code39NarrowWidePatterns) {
-    for (const char* data : {"AB", "CODE 39", "0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "-. $/+%"}) {
+    for (const char* data :
+         {"AB", "CODE 39", "0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "-. $/+%"}) {
         SCOPED_TRACE(data);
         auto e = EncodeText(2, data, false, 3, 1);
         ASSERT_GT(e.result, 0);
@@ -201,7 +202,11 @@ TEST_F(ZbarDecode, ReadsEverySymbology) {
         {0, false, "9638507", {}, {"EAN-8:96385074"}},
         {0, false, "123456", {}, {"EAN-13:0012345000065"}},
         {0, false, "4901234567894.12", {"-Sean2.enable"}, {"EAN-13:4901234567894", "EAN-2:12"}},
-        {0, false, "4901234567894.24520", {"-Sean5.enable"}, {"EAN-13:4901234567894", "EAN-5:24520"}},
+        {0,
+         false,
+         "4901234567894.24520",
+         {"-Sean5.enable"},
+         {"EAN-13:4901234567894", "EAN-5:24520"}},
         {0, false, "123456.24520", {"-Sean5.enable"}, {"EAN-13:0012345000065", "EAN-5:24520"}},
         {0, false, "96385074.07", {"-Sean2.enable"}, {"EAN-8:96385074", "EAN-2:07"}},
         {3, true, "1490123456789", {}, {"I2/5:14901234567891"}},

@@ -190,8 +190,8 @@ TEST(Modules, SumOfWidthsIsTheResult) {
     const struct {
         int32_t type;
         const char* text;
-    } cases[] = {{4, "Lumora 128"}, {5, "A00405F66"}, {6, "CODE-93 a/b"}, {7, "0123456789"},
-                 {0, "4901234567894.12345"}, {0, "123456.12"}};
+    } cases[] = {{4, "Lumora 128"}, {5, "A00405F66"},           {6, "CODE-93 a/b"},
+                 {7, "0123456789"}, {0, "4901234567894.12345"}, {0, "123456.12"}};
     for (auto c : cases) {
         auto e = EncodeText(c.type, c.text);
         ASSERT_GE(e.resolved, 0) << c.text;
