@@ -1,6 +1,7 @@
 #include "platform/archive/File.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -167,4 +168,13 @@ std::string CFile::GetFileTitle() const {
     std::string name = GetFileName();
     size_t dot = name.find_last_of('.');
     return (dot == std::string::npos || dot == 0) ? name : name.substr(0, dot);
+}
+
+void CFile::Remove(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) CFileException::ThrowOsError(errno, path);
+}
+
+void CFile::Rename(const std::string& oldPath, const std::string& newPath) {
+    if (::rename(oldPath.c_str(), newPath.c_str()) != 0)
+        CFileException::ThrowOsError(errno, oldPath);
 }

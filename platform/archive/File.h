@@ -58,6 +58,10 @@ public:
     std::string GetFileTitle() const;
     void SetFilePath(const std::string& path) { m_strFileName = path; }
 
+    // Throw CFileException on failure. Rename replaces an existing target.
+    static void Remove(const std::string& path);
+    static void Rename(const std::string& oldPath, const std::string& newPath);
+
     int m_hFile = hFileNull;
 
 protected:

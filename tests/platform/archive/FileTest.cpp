@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -87,6 +88,17 @@ TEST(File, OpenModesReadWriteSeek) {
     EXPECT_THROW(reader.Write("x", 1), CFileException);
     CFile trunc(path, CFile::modeCreate | CFile::modeWrite);
     EXPECT_EQ(trunc.GetLength(), 0u);
+
+    CFile::Rename(path, path + ".2");
+    EXPECT_FALSE(f.Open(path, CFile::modeRead, &error));
+    CFile::Rename(path + ".2", path);
+    try {
+        CFile::Remove(path + ".missing");
+        ADD_FAILURE() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(e.m_lOsError, ENOENT);
+    }
 
     // A folder is no file.
     EXPECT_FALSE(f.Open(LUMORA_TEST_TMPDIR, CFile::modeRead, &error));
