@@ -5,16 +5,26 @@
 
 #include <cstdio>
 
-MessageBoxButtons GetMessageBoxButtons(UINT type)
-{
+MessageBoxButtons GetMessageBoxButtons(UINT type) {
     MessageBoxButtons b{{IDOK, 0, 0}, 1, IDOK, IDOK};
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: b = {{IDOK, IDCANCEL, 0}, 2, IDOK, IDCANCEL}; break;
-    case MB_ABORTRETRYIGNORE: b = {{IDABORT, IDRETRY, IDIGNORE}, 3, IDABORT, 0}; break;
-    case MB_YESNOCANCEL: b = {{IDYES, IDNO, IDCANCEL}, 3, IDYES, IDCANCEL}; break;
-    case MB_YESNO: b = {{IDYES, IDNO, 0}, 2, IDYES, 0}; break;
-    case MB_RETRYCANCEL: b = {{IDRETRY, IDCANCEL, 0}, 2, IDRETRY, IDCANCEL}; break;
-    default: break; // MB_OK and types this platform does not know: one OK button
+    case MB_OKCANCEL:
+        b = {{IDOK, IDCANCEL, 0}, 2, IDOK, IDCANCEL};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        b = {{IDABORT, IDRETRY, IDIGNORE}, 3, IDABORT, 0};
+        break;
+    case MB_YESNOCANCEL:
+        b = {{IDYES, IDNO, IDCANCEL}, 3, IDYES, IDCANCEL};
+        break;
+    case MB_YESNO:
+        b = {{IDYES, IDNO, 0}, 2, IDYES, 0};
+        break;
+    case MB_RETRYCANCEL:
+        b = {{IDRETRY, IDCANCEL, 0}, 2, IDRETRY, IDCANCEL};
+        break;
+    default:
+        break; // MB_OK and types this platform does not know: one OK button
     }
     const int index = static_cast<int>((type & MB_DEFMASK) >> 8);
     if (index < b.count) {
@@ -23,8 +33,7 @@ MessageBoxButtons GetMessageBoxButtons(UINT type)
     return b;
 }
 
-int AfxMessageBox(const std::string& text, UINT type, UINT helpId)
-{
+int AfxMessageBox(const std::string& text, UINT type, UINT helpId) {
     ModalRequest request;
     request.kind = ModalKind::MessageBox;
     request.id = 0;
@@ -34,8 +43,7 @@ int AfxMessageBox(const std::string& text, UINT type, UINT helpId)
     return RunModal(request);
 }
 
-int AfxMessageBox(UINT stringId, UINT type, UINT helpId)
-{
+int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
     ModalRequest request;
     request.kind = ModalKind::MessageBox;
     request.id = stringId;

@@ -45,8 +45,7 @@ int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = static_cast<UI
 
 // The buttons a message box of that type offers, in order, as IDOK, IDYES, ...
 // (at most three; unused places are 0), and the one pressed by Enter.
-struct MessageBoxButtons
-{
+struct MessageBoxButtons {
     int ids[3];
     int count;
     int defaultId;

@@ -18,14 +18,12 @@ namespace {
 std::mutex g_responderLock;
 std::unique_ptr<ModalResponder> g_responder; // nullptr: the interactive responder
 
-ModalResponder& BuiltInResponder()
-{
+ModalResponder& BuiltInResponder() {
     static InteractiveResponder responder;
     return responder;
 }
 
-int Dispatch(const ModalRequest& request)
-{
+int Dispatch(const ModalRequest& request) {
     ModalResponder* responder;
     {
         std::lock_guard lock(g_responderLock);
@@ -36,8 +34,7 @@ int Dispatch(const ModalRequest& request)
 }
 
 // Borrows a responder that a scope owns.
-class BorrowedResponder : public ModalResponder
-{
+class BorrowedResponder : public ModalResponder {
 public:
     explicit BorrowedResponder(ModalResponder& target) : m_target(target) {}
     int Respond(const ModalRequest& request) override { return m_target.Respond(request); }
@@ -46,48 +43,65 @@ private:
     ModalResponder& m_target;
 };
 
-QMessageBox::StandardButton StandardButtonFor(int id)
-{
+QMessageBox::StandardButton StandardButtonFor(int id) {
     switch (id) {
-    case IDOK: return QMessageBox::Ok;
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    case IDNO: return QMessageBox::No;
-    default: return QMessageBox::NoButton;
+    case IDOK:
+        return QMessageBox::Ok;
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDABORT:
+        return QMessageBox::Abort;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDIGNORE:
+        return QMessageBox::Ignore;
+    case IDYES:
+        return QMessageBox::Yes;
+    case IDNO:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
     }
 }
 
 // The captions a Japanese system gives the standard buttons.
-const char* ButtonText(int id)
-{
+const char* ButtonText(int id) {
     switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "キャンセル";
-    case IDABORT: return "中止(&A)";
-    case IDRETRY: return "再試行(&R)";
-    case IDIGNORE: return "無視(&I)";
-    case IDYES: return "はい(&Y)";
-    case IDNO: return "いいえ(&N)";
-    default: return "";
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "キャンセル";
+    case IDABORT:
+        return "中止(&A)";
+    case IDRETRY:
+        return "再試行(&R)";
+    case IDIGNORE:
+        return "無視(&I)";
+    case IDYES:
+        return "はい(&Y)";
+    case IDNO:
+        return "いいえ(&N)";
+    default:
+        return "";
     }
 }
 
-QMessageBox::Icon IconFor(UINT type)
-{
+QMessageBox::Icon IconFor(UINT type) {
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONASTERISK: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
-int ShowMessageBox(const ModalRequest& request)
-{
+int ShowMessageBox(const ModalRequest& request) {
     const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
     QMessageBox box(IconFor(request.type), QGuiApplication::applicationDisplayName(),
                     QString::fromStdString(request.text), QMessageBox::NoButton,
@@ -117,8 +131,7 @@ int ShowMessageBox(const ModalRequest& request)
 
 } // namespace
 
-int InteractiveResponder::Respond(const ModalRequest& request)
-{
+int InteractiveResponder::Respond(const ModalRequest& request) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // No window system to ask on: say so on the console, answer nothing.
         if (request.kind == ModalKind::MessageBox) {
@@ -133,31 +146,28 @@ int InteractiveResponder::Respond(const ModalRequest& request)
     return ShowMessageBox(request);
 }
 
-int RunModal(const ModalRequest& request)
-{
+int RunModal(const ModalRequest& request) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         // Widgets live on the GUI thread only: carry the request there and
         // wait for the answer.
         int answer = 0;
         QMetaObject::invokeMethod(
-            app, [&answer, &request] { answer = Dispatch(request); },
-            Qt::BlockingQueuedConnection);
+            app, [&answer, &request] { answer = Dispatch(request); }, Qt::BlockingQueuedConnection);
         return answer;
     }
     return Dispatch(request);
 }
 
-std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder> responder)
-{
+std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder> responder) {
     std::lock_guard lock(g_responderLock);
     std::swap(g_responder, responder);
     return responder;
 }
 
 ScopedModalResponder::ScopedModalResponder(ModalResponder& responder)
-    : m_previous(SetModalResponder(std::make_unique<BorrowedResponder>(responder)))
-{
-}
+    : m_previous(SetModalResponder(std::make_unique<BorrowedResponder>(responder))) {}
 
-ScopedModalResponder::~ScopedModalResponder() { SetModalResponder(std::move(m_previous)); }
+ScopedModalResponder::~ScopedModalResponder() {
+    SetModalResponder(std::move(m_previous));
+}

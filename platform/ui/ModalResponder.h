@@ -10,14 +10,12 @@
 
 class QWidget;
 
-enum class ModalKind
-{
+enum class ModalKind {
     MessageBox,
     Dialog,
 };
 
-struct ModalRequest
-{
+struct ModalRequest {
     ModalKind kind = ModalKind::MessageBox;
     // Message boxes: the string id the text came from (0 when the caller
     // passed the text itself). Dialogs: the dialog template id.
@@ -32,8 +30,7 @@ struct ModalRequest
     QWidget* widget = nullptr;
 };
 
-class ModalResponder
-{
+class ModalResponder {
 public:
     virtual ~ModalResponder() = default;
     // Answers the request with the id of the pressed button (IDOK, IDYES,
@@ -44,8 +41,7 @@ public:
 
 // Shows message boxes with QMessageBox and runs dialogs with exec(); answers
 // 0 without showing anything when no QApplication exists.
-class InteractiveResponder : public ModalResponder
-{
+class InteractiveResponder : public ModalResponder {
 public:
     int Respond(const ModalRequest& request) override;
 };
@@ -63,8 +59,7 @@ std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder
 
 // Installs a responder for a scope and restores the previous one after.
 // The scope borrows the responder; it must outlive the scope.
-class ScopedModalResponder
-{
+class ScopedModalResponder {
 public:
     explicit ScopedModalResponder(ModalResponder& responder);
     ~ScopedModalResponder();

@@ -290,21 +290,19 @@ LUMORA_RESOURCE_FLAGS(LUMORA_DECLARE_RESOURCE_FLAG)
 LUMORA_RESOURCE_IDS(LUMORA_DECLARE_RESOURCE_ID)
 #undef LUMORA_DECLARE_RESOURCE_ID
 
-struct ResourceFlagName
-{
+struct ResourceFlagName {
     std::string_view name;
     uint32_t value;
 };
 
-#define LUMORA_NAME_RESOURCE_FLAG(name, value) ResourceFlagName{#name, static_cast<uint32_t>(value)},
-inline constexpr ResourceFlagName kResourceFlagNames[] = {
-    LUMORA_RESOURCE_FLAGS(LUMORA_NAME_RESOURCE_FLAG)
-        LUMORA_RESOURCE_IDS(LUMORA_NAME_RESOURCE_FLAG)};
+#define LUMORA_NAME_RESOURCE_FLAG(name, value)                                                     \
+    ResourceFlagName{#name, static_cast<uint32_t>(value)},
+inline constexpr ResourceFlagName kResourceFlagNames[] = {LUMORA_RESOURCE_FLAGS(
+    LUMORA_NAME_RESOURCE_FLAG) LUMORA_RESOURCE_IDS(LUMORA_NAME_RESOURCE_FLAG)};
 #undef LUMORA_NAME_RESOURCE_FLAG
 
 // The value of a flag by its name in a script; false when the name is unknown.
-inline bool FindResourceFlag(std::string_view name, uint32_t& value)
-{
+inline bool FindResourceFlag(std::string_view name, uint32_t& value) {
     for (const auto& f : kResourceFlagNames) {
         if (f.name == name) {
             value = f.value;

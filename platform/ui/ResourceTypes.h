@@ -7,16 +7,14 @@
 #include <cstddef>
 #include <span>
 
-struct ResourceString
-{
+struct ResourceString {
     UINT id;
     const char* text; // UTF-8
 };
 
 // One control of a dialog template, in dialog units, in creation order.
-struct DialogItemTemplate
-{
-    int id; // IDC_STATIC (-1) for controls that code never addresses
+struct DialogItemTemplate {
+    int id;                // IDC_STATIC (-1) for controls that code never addresses
     const char* className; // Win32 class name: "Button", "Edit", "Static", ...
     const char* text;
     DWORD style;
@@ -24,8 +22,7 @@ struct DialogItemTemplate
     short x, y, cx, cy;
 };
 
-struct DialogTemplate
-{
+struct DialogTemplate {
     UINT id;
     const char* caption;
     const char* fontFace; // empty when the script names no font
@@ -38,36 +35,31 @@ struct DialogTemplate
 
 // A menu item; a popup carries its own items (MF_POPUP set), a separator
 // has MF_SEPARATOR and no text.
-struct MenuItemTemplate
-{
+struct MenuItemTemplate {
     UINT flags; // MF_*
     UINT id;    // command id; 0 for popups and separators
     const char* text;
     std::span<const MenuItemTemplate> items;
 };
 
-struct MenuTemplate
-{
+struct MenuTemplate {
     UINT id;
     std::span<const MenuItemTemplate> items;
 };
 
 // One accelerator entry with the layout the key translation expects.
-struct ACCEL
-{
+struct ACCEL {
     BYTE fVirt; // FVIRTKEY, FSHIFT, FCONTROL, FALT, FNOINVERT
     WORD key;   // virtual key with FVIRTKEY, else a character code
     WORD cmd;
 };
 
-struct AcceleratorTable
-{
+struct AcceleratorTable {
     UINT id;
     std::span<const ACCEL> entries;
 };
 
-enum class ImageResourceKind
-{
+enum class ImageResourceKind {
     Bitmap,
     Icon,
     Cursor,
@@ -75,8 +67,7 @@ enum class ImageResourceKind
 
 // A picture resource: the bytes of the file that the script names,
 // embedded so the program carries its own artwork.
-struct ImageResource
-{
+struct ImageResource {
     UINT id;
     ImageResourceKind kind;
     const char* fileName; // as written in the script, for messages
@@ -84,8 +75,7 @@ struct ImageResource
 };
 
 // Everything one program's scripts define. Every table is sorted by id.
-struct ResourceModule
-{
+struct ResourceModule {
     const char* name;
     std::span<const ResourceString> strings;
     std::span<const DialogTemplate> dialogs;

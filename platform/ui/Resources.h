@@ -10,8 +10,7 @@ void RegisterResourceModule(const ResourceModule& module);
 void UnregisterResourceModule(const ResourceModule& module);
 
 // Registers a module for the lifetime of the object (tests, tools).
-class ScopedResourceModule
-{
+class ScopedResourceModule {
 public:
     explicit ScopedResourceModule(const ResourceModule& module);
     ~ScopedResourceModule();

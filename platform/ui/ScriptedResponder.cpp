@@ -4,25 +4,34 @@
 
 #include <utility>
 
-std::string AnswerName(int answer)
-{
+std::string AnswerName(int answer) {
     switch (answer) {
-    case 0: return "nothing";
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    case IDIGNORE: return "Ignore";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    case IDCLOSE: return "Close";
-    case IDHELP: return "Help";
-    default: return std::to_string(answer);
+    case 0:
+        return "nothing";
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "Cancel";
+    case IDABORT:
+        return "Abort";
+    case IDRETRY:
+        return "Retry";
+    case IDIGNORE:
+        return "Ignore";
+    case IDYES:
+        return "Yes";
+    case IDNO:
+        return "No";
+    case IDCLOSE:
+        return "Close";
+    case IDHELP:
+        return "Help";
+    default:
+        return std::to_string(answer);
     }
 }
 
-std::string ShownModal::Describe() const
-{
+std::string ShownModal::Describe() const {
     std::string what;
     if (kind == ModalKind::Dialog) {
         what = "dialog " + std::to_string(id);
@@ -34,47 +43,40 @@ std::string ShownModal::Describe() const
     return what + " was shown, answered " + AnswerName(answer) + (scripted ? "" : " (unscripted)");
 }
 
-std::string ScriptedResponder::Step::Describe() const
-{
+std::string ScriptedResponder::Step::Describe() const {
     if (kind == ModalKind::Dialog) {
         return "dialog " + std::to_string(id);
     }
     return byText ? "message \"" + text + "\"" : "message " + std::to_string(id);
 }
 
-static ScriptedResponder::Handler Constant(int answer)
-{
+static ScriptedResponder::Handler Constant(int answer) {
     return [answer](const ModalRequest&) { return answer; };
 }
 
-ScriptedResponder& ScriptedResponder::AnswerMessage(UINT stringId, int answer)
-{
+ScriptedResponder& ScriptedResponder::AnswerMessage(UINT stringId, int answer) {
     std::lock_guard lock(m_lock);
     m_steps.push_back({ModalKind::MessageBox, stringId, false, {}, Constant(answer)});
     return *this;
 }
 
-ScriptedResponder& ScriptedResponder::AnswerText(std::string text, int answer)
-{
+ScriptedResponder& ScriptedResponder::AnswerText(std::string text, int answer) {
     std::lock_guard lock(m_lock);
     m_steps.push_back({ModalKind::MessageBox, 0, true, std::move(text), Constant(answer)});
     return *this;
 }
 
-ScriptedResponder& ScriptedResponder::AnswerDialog(UINT templateId, int answer)
-{
+ScriptedResponder& ScriptedResponder::AnswerDialog(UINT templateId, int answer) {
     return AnswerDialog(templateId, Constant(answer));
 }
 
-ScriptedResponder& ScriptedResponder::AnswerDialog(UINT templateId, Handler handler)
-{
+ScriptedResponder& ScriptedResponder::AnswerDialog(UINT templateId, Handler handler) {
     std::lock_guard lock(m_lock);
     m_steps.push_back({ModalKind::Dialog, templateId, false, {}, std::move(handler)});
     return *this;
 }
 
-ScriptedResponder& ScriptedResponder::AnswerNext(Handler handler)
-{
+ScriptedResponder& ScriptedResponder::AnswerNext(Handler handler) {
     std::lock_guard lock(m_lock);
     // A step of no particular kind: marked by an empty text match on any request.
     Step step{ModalKind::MessageBox, static_cast<UINT>(-1), false, {}, std::move(handler)};
@@ -82,8 +84,7 @@ ScriptedResponder& ScriptedResponder::AnswerNext(Handler handler)
     return *this;
 }
 
-bool ScriptedResponder::Matches(const Step& step, const ModalRequest& request) const
-{
+bool ScriptedResponder::Matches(const Step& step, const ModalRequest& request) const {
     if (step.kind == ModalKind::MessageBox && step.id == static_cast<UINT>(-1) && !step.byText) {
         return true; // AnswerNext
     }
@@ -93,8 +94,7 @@ bool ScriptedResponder::Matches(const Step& step, const ModalRequest& request) c
     return step.byText ? step.text == request.text : step.id == request.id;
 }
 
-int ScriptedResponder::Respond(const ModalRequest& request)
-{
+int ScriptedResponder::Respond(const ModalRequest& request) {
     Handler handler;
     size_t index;
     {
@@ -106,8 +106,8 @@ int ScriptedResponder::Respond(const ModalRequest& request)
                 m_steps.pop_front();
                 scripted = true;
             } else {
-                ShownModal probe{request.kind, request.id, request.text, request.type,
-                                 request.helpId, 0, false};
+                ShownModal probe{request.kind,   request.id, request.text, request.type,
+                                 request.helpId, 0,          false};
                 std::string shown = probe.Describe();
                 shown = shown.substr(0, shown.find(" was shown"));
                 m_problems.push_back("expected " + m_steps.front().Describe() + ", but " + shown +
@@ -135,14 +135,12 @@ int ScriptedResponder::Respond(const ModalRequest& request)
     return answer;
 }
 
-std::vector<ShownModal> ScriptedResponder::Shown() const
-{
+std::vector<ShownModal> ScriptedResponder::Shown() const {
     std::lock_guard lock(m_lock);
     return m_shown;
 }
 
-std::vector<UINT> ScriptedResponder::ShownMessageIds() const
-{
+std::vector<UINT> ScriptedResponder::ShownMessageIds() const {
     std::lock_guard lock(m_lock);
     std::vector<UINT> ids;
     for (const auto& s : m_shown) {
@@ -153,14 +151,12 @@ std::vector<UINT> ScriptedResponder::ShownMessageIds() const
     return ids;
 }
 
-size_t ScriptedResponder::PendingSteps() const
-{
+size_t ScriptedResponder::PendingSteps() const {
     std::lock_guard lock(m_lock);
     return m_steps.size();
 }
 
-std::vector<std::string> ScriptedResponder::Problems() const
-{
+std::vector<std::string> ScriptedResponder::Problems() const {
     std::lock_guard lock(m_lock);
     std::vector<std::string> problems = m_problems;
     for (const auto& step : m_steps) {
@@ -169,8 +165,7 @@ std::vector<std::string> ScriptedResponder::Problems() const
     return problems;
 }
 
-void ScriptedResponder::Clear()
-{
+void ScriptedResponder::Clear() {
     std::lock_guard lock(m_lock);
     m_steps.clear();
     m_shown.clear();

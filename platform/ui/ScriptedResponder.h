@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-struct ShownModal
-{
+struct ShownModal {
     ModalKind kind;
     UINT id;          // string id or dialog template id
     std::string text; // message text or dialog caption
@@ -22,8 +21,7 @@ struct ShownModal
     std::string Describe() const;
 };
 
-class ScriptedResponder : public ModalResponder
-{
+class ScriptedResponder : public ModalResponder {
 public:
     using Handler = std::function<int(const ModalRequest&)>;
 
@@ -50,8 +48,7 @@ public:
     void Clear();
 
 private:
-    struct Step
-    {
+    struct Step {
         ModalKind kind;
         UINT id;
         bool byText;

@@ -11,8 +11,7 @@ namespace {
 
 // A C++ string literal for UTF-8 text; every byte outside printable ASCII is
 // an octal escape, so the generated file is plain ASCII.
-std::string Literal(const std::string& text)
-{
+std::string Literal(const std::string& text) {
     std::string out = "\"";
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -30,21 +29,18 @@ std::string Literal(const std::string& text)
     return out + "\"";
 }
 
-std::string Hex(uint32_t v)
-{
+std::string Hex(uint32_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%08X", v);
     return buf;
 }
 
-std::string Span(const std::string& array, bool empty)
-{
+std::string Span(const std::string& array, bool empty) {
     return empty ? "{}" : array;
 }
 
 int EmitMenuItems(std::ostringstream& out, const std::vector<MenuItemDef>& items, int& counter,
-                  std::string& name)
-{
+                  std::string& name) {
     // Children first: an array must exist before a span refers to it.
     std::vector<std::string> childNames(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -63,18 +59,19 @@ int EmitMenuItems(std::ostringstream& out, const std::vector<MenuItemDef>& items
     return 0;
 }
 
-const char* KindName(ImageKind kind)
-{
+const char* KindName(ImageKind kind) {
     switch (kind) {
-    case ImageKind::Bitmap: return "ImageResourceKind::Bitmap";
-    case ImageKind::Icon: return "ImageResourceKind::Icon";
-    case ImageKind::Cursor: return "ImageResourceKind::Cursor";
+    case ImageKind::Bitmap:
+        return "ImageResourceKind::Bitmap";
+    case ImageKind::Icon:
+        return "ImageResourceKind::Icon";
+    case ImageKind::Cursor:
+        return "ImageResourceKind::Cursor";
     }
     return "";
 }
 
-std::string ReadImage(const ImageDef& image)
-{
+std::string ReadImage(const ImageDef& image) {
     std::ifstream in(image.path, std::ios::binary);
     if (!in) {
         throw ScriptError(image.pos, "cannot read image file \"" + image.fileName + "\"");
@@ -84,8 +81,7 @@ std::string ReadImage(const ImageDef& image)
     return ss.str();
 }
 
-std::string MakeEscape(const std::string& path)
-{
+std::string MakeEscape(const std::string& path) {
     std::string out;
     for (const char c : path) {
         if (c == ' ' || c == '#' || c == '\\') {
@@ -101,8 +97,7 @@ std::string MakeEscape(const std::string& path)
 } // namespace
 
 std::string EmitCpp(const Script& script, const std::string& moduleName,
-                    const std::string& function)
-{
+                    const std::string& function) {
     auto byId = [](const auto& a, const auto& b) { return a.id < b.id; };
     std::vector<StringDef> strings = script.strings;
     std::vector<DialogDef> dialogs = script.dialogs;
@@ -197,7 +192,8 @@ std::string EmitCpp(const Script& script, const std::string& moduleName,
             }
             out << "constexpr unsigned char kImageData" << i << "[] = {";
             for (size_t k = 0; k < bytes.size(); ++k) {
-                out << (k % 16 == 0 ? "\n    " : " ") << static_cast<int>(static_cast<unsigned char>(bytes[k])) << ",";
+                out << (k % 16 == 0 ? "\n    " : " ")
+                    << static_cast<int>(static_cast<unsigned char>(bytes[k])) << ",";
             }
             out << "\n};\n";
         }
@@ -221,8 +217,7 @@ std::string EmitCpp(const Script& script, const std::string& moduleName,
     return out.str();
 }
 
-std::string EmitDepfile(const Script& script, const std::string& output)
-{
+std::string EmitDepfile(const Script& script, const std::string& output) {
     std::string out = MakeEscape(output) + ":";
     for (const auto& d : script.dependencies) {
         out += " \\\n  " + MakeEscape(d);

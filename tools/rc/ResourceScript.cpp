@@ -11,8 +11,7 @@ namespace rc {
 
 namespace {
 
-enum class Tok
-{
+enum class Tok {
     Ident,
     Number,
     String,
@@ -20,23 +19,22 @@ enum class Tok
     End,
 };
 
-struct Token
-{
+struct Token {
     Tok kind;
     std::string text; // identifier, punctuation, or the decoded string
     int64_t number = 0;
     SourcePos pos;
 };
 
-bool IsIdentStart(char c)
-{
+bool IsIdentStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsIdentChar(char c) {
+    return IsIdentStart(c) || (c >= '0' && c <= '9');
+}
 
-bool IsValidUtf8(std::string_view s)
-{
+bool IsValidUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -76,8 +74,7 @@ bool IsValidUtf8(std::string_view s)
     return true;
 }
 
-std::string ReadWholeFile(const std::string& path, const SourcePos* from)
-{
+std::string ReadWholeFile(const std::string& path, const SourcePos* from) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const std::string msg = "cannot open \"" + path + "\"";
@@ -94,18 +91,14 @@ std::string ReadWholeFile(const std::string& path, const SourcePos* from)
 } // namespace
 
 // Turns script text into tokens; handles the preprocessor lines on the way.
-class Lexer
-{
+class Lexer {
 public:
     Lexer(ScriptCompiler& compiler, std::string_view text, std::string file, std::string baseDir,
           bool headerOnly)
         : m_compiler(compiler), m_text(text), m_file(std::move(file)),
-          m_baseDir(std::move(baseDir)), m_headerOnly(headerOnly)
-    {
-    }
+          m_baseDir(std::move(baseDir)), m_headerOnly(headerOnly) {}
 
-    void Run(std::vector<Token>& out)
-    {
+    void Run(std::vector<Token>& out) {
         bool lineStart = true;
         while (m_i < m_text.size()) {
             const char c = m_text[m_i];
@@ -152,15 +145,13 @@ private:
     char Peek(size_t k) const { return m_i + k < m_text.size() ? m_text[m_i + k] : '\0'; }
     SourcePos Pos() const { return SourcePos{m_file, m_line}; }
 
-    void SkipToEol()
-    {
+    void SkipToEol() {
         while (m_i < m_text.size() && m_text[m_i] != '\n') {
             ++m_i;
         }
     }
 
-    void SkipBlockComment()
-    {
+    void SkipBlockComment() {
         const SourcePos start = Pos();
         m_i += 2;
         while (m_i < m_text.size()) {
@@ -176,8 +167,7 @@ private:
         throw ScriptError(start, "unterminated comment");
     }
 
-    Token Next()
-    {
+    Token Next() {
         Token t;
         t.pos = Pos();
         const char c = m_text[m_i];
@@ -209,8 +199,7 @@ private:
         throw ScriptError(t.pos, std::string("unexpected character '") + c + "'");
     }
 
-    int64_t ReadNumber()
-    {
+    int64_t ReadNumber() {
         const SourcePos pos = Pos();
         int base = 10;
         if (m_text[m_i] == '0' && (Peek(1) == 'x' || Peek(1) == 'X')) {
@@ -251,8 +240,7 @@ private:
         return value;
     }
 
-    std::string ReadString()
-    {
+    std::string ReadString() {
         const SourcePos pos = Pos();
         std::string out;
         ++m_i; // opening quote
@@ -278,21 +266,36 @@ private:
             }
             const char e = m_text[m_i++];
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'a': out += '\a'; break;
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case '\'': out += '\''; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case '\'':
+                out += '\'';
+                break;
             case 'x': {
                 int value = 0;
                 int digits = 0;
                 while (digits < 2 && std::isxdigit(static_cast<unsigned char>(Peek(0)))) {
                     const char h = m_text[m_i++];
-                    value = value * 16 + (std::isdigit(static_cast<unsigned char>(h))
-                                              ? h - '0'
-                                              : (std::tolower(static_cast<unsigned char>(h)) - 'a' + 10));
+                    value = value * 16 +
+                            (std::isdigit(static_cast<unsigned char>(h))
+                                 ? h - '0'
+                                 : (std::tolower(static_cast<unsigned char>(h)) - 'a' + 10));
                     ++digits;
                 }
                 if (digits == 0 || value == 0) {
@@ -326,18 +329,15 @@ private:
 static void LexFile(ScriptCompiler& compiler, std::string_view text, const std::string& file,
                     const std::string& baseDir, bool headerOnly, std::vector<Token>& out);
 
-class Parser
-{
+class Parser {
 public:
     Parser(ScriptCompiler& compiler, std::vector<Token> tokens, std::string baseDir)
-        : m_c(compiler), m_t(std::move(tokens)), m_baseDir(std::move(baseDir))
-    {
+        : m_c(compiler), m_t(std::move(tokens)), m_baseDir(std::move(baseDir)) {
         SourcePos endPos = m_t.empty() ? SourcePos{"<input>", 1} : m_t.back().pos;
         m_t.push_back(Token{Tok::End, "end of file", 0, endPos});
     }
 
-    void Run()
-    {
+    void Run() {
         while (!At(Tok::End)) {
             Statement();
         }
@@ -347,39 +347,39 @@ private:
     const Token& Cur() const { return m_t[m_p]; }
     bool At(Tok k) const { return Cur().kind == k; }
     bool AtIdent(std::string_view word) const { return At(Tok::Ident) && Cur().text == word; }
-    bool AtPunct(char p) const
-    {
+    bool AtPunct(char p) const {
         return At(Tok::Punct) && Cur().text.size() == 1 && Cur().text[0] == p;
     }
     const Token& Take() { return m_p + 1 < m_t.size() ? m_t[m_p++] : m_t[m_p]; }
 
-    [[noreturn]] void Fail(const std::string& message) const
-    {
+    [[noreturn]] void Fail(const std::string& message) const {
         throw ScriptError(Cur().pos, message);
     }
 
-    std::string Describe(const Token& t) const
-    {
+    std::string Describe(const Token& t) const {
         switch (t.kind) {
-        case Tok::Ident: return "'" + t.text + "'";
-        case Tok::Number: return "number " + std::to_string(t.number);
-        case Tok::String: return "string \"" + t.text + "\"";
-        case Tok::Punct: return "'" + t.text + "'";
-        case Tok::End: return "end of file";
+        case Tok::Ident:
+            return "'" + t.text + "'";
+        case Tok::Number:
+            return "number " + std::to_string(t.number);
+        case Tok::String:
+            return "string \"" + t.text + "\"";
+        case Tok::Punct:
+            return "'" + t.text + "'";
+        case Tok::End:
+            return "end of file";
         }
         return "?";
     }
 
-    void ExpectPunct(char p)
-    {
+    void ExpectPunct(char p) {
         if (!AtPunct(p)) {
             Fail(std::string("expected '") + p + "' but found " + Describe(Cur()));
         }
         Take();
     }
 
-    bool SkipComma()
-    {
+    bool SkipComma() {
         if (AtPunct(',')) {
             Take();
             return true;
@@ -387,8 +387,7 @@ private:
         return false;
     }
 
-    std::string ExpectString(const char* what)
-    {
+    std::string ExpectString(const char* what) {
         if (!At(Tok::String)) {
             Fail(std::string("expected ") + what + " (a quoted string) but found " +
                  Describe(Cur()));
@@ -396,8 +395,7 @@ private:
         return Take().text;
     }
 
-    void ExpectBegin()
-    {
+    void ExpectBegin() {
         if (AtIdent("BEGIN") || AtPunct('{')) {
             Take();
             return;
@@ -407,8 +405,7 @@ private:
 
     bool AtEnd() const { return AtIdent("END") || AtPunct('}'); }
 
-    bool IsBlockEnd()
-    {
+    bool IsBlockEnd() {
         if (At(Tok::End)) {
             Fail("missing END");
         }
@@ -416,8 +413,7 @@ private:
     }
 
     // Value of a symbol: #define lines first, then the platform's flag names.
-    int64_t Symbol(const Token& t)
-    {
+    int64_t Symbol(const Token& t) {
         int64_t value;
         std::set<std::string> evaluating;
         if (m_c.EvaluateDefine(t.text, value, t.pos, evaluating)) {
@@ -430,8 +426,7 @@ private:
         throw ScriptError(t.pos, "undefined symbol '" + t.text + "'");
     }
 
-    int64_t Term()
-    {
+    int64_t Term() {
         if (At(Tok::Number)) {
             return Take().number;
         }
@@ -455,8 +450,7 @@ private:
         Fail("expected a number or a symbol but found " + Describe(Cur()));
     }
 
-    int64_t Expr()
-    {
+    int64_t Expr() {
         int64_t v = Term();
         while (AtPunct('+') || AtPunct('-') || AtPunct('|')) {
             const char op = Take().text[0];
@@ -468,8 +462,7 @@ private:
 
     // A flags expression: "A | B | NOT C" sets A and B and clears C from
     // the defaults, as classic scripts do.
-    uint32_t Flags(uint32_t defaults)
-    {
+    uint32_t Flags(uint32_t defaults) {
         uint32_t value = defaults;
         do {
             if (AtIdent("NOT")) {
@@ -482,17 +475,15 @@ private:
         return value;
     }
 
-    static bool IsKeyword(const std::string& w)
-    {
+    static bool IsKeyword(const std::string& w) {
         static const std::set<std::string> kWords = {
-            "BEGIN", "END", "STRINGTABLE", "DIALOG", "DIALOGEX", "MENU", "MENUEX", "ACCELERATORS",
-            "BITMAP", "ICON", "CURSOR", "POPUP", "MENUITEM", "SEPARATOR", "CONTROL", "STYLE",
-            "EXSTYLE", "CAPTION", "FONT", "CLASS"};
+            "BEGIN",        "END",    "STRINGTABLE", "DIALOG",  "DIALOGEX", "MENU",     "MENUEX",
+            "ACCELERATORS", "BITMAP", "ICON",        "CURSOR",  "POPUP",    "MENUITEM", "SEPARATOR",
+            "CONTROL",      "STYLE",  "EXSTYLE",     "CAPTION", "FONT",     "CLASS"};
         return kWords.count(w) != 0;
     }
 
-    uint32_t ResourceId(const char* what)
-    {
+    uint32_t ResourceId(const char* what) {
         const SourcePos pos = Cur().pos;
         const int64_t v = Expr();
         if (v < 1 || v > 0xFFFF) {
@@ -502,8 +493,7 @@ private:
         return static_cast<uint32_t>(v);
     }
 
-    int Coordinate()
-    {
+    int Coordinate() {
         const SourcePos pos = Cur().pos;
         const int64_t v = Expr();
         if (v < -32768 || v > 32767) {
@@ -512,8 +502,7 @@ private:
         return static_cast<int>(v);
     }
 
-    void Remember(int table, const char* what, uint32_t id, const SourcePos& pos)
-    {
+    void Remember(int table, const char* what, uint32_t id, const SourcePos& pos) {
         auto [it, inserted] = m_c.m_seen.emplace(std::make_pair(table, id), pos);
         if (!inserted) {
             throw ScriptError(pos, std::string("duplicate ") + what + " id " + std::to_string(id) +
@@ -521,18 +510,16 @@ private:
         }
     }
 
-    static void SkipLoadOptions(Parser& p)
-    {
-        static const std::set<std::string> kOptions = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE",
-                                                       "IMPURE", "PRELOAD", "LOADONCALL",
-                                                       "SHARED", "NONSHARED"};
+    static void SkipLoadOptions(Parser& p) {
+        static const std::set<std::string> kOptions = {"DISCARDABLE", "MOVEABLE", "FIXED",
+                                                       "PURE",        "IMPURE",   "PRELOAD",
+                                                       "LOADONCALL",  "SHARED",   "NONSHARED"};
         while (p.At(Tok::Ident) && kOptions.count(p.Cur().text)) {
             p.Take();
         }
     }
 
-    void Statement()
-    {
+    void Statement() {
         if (AtIdent("STRINGTABLE")) {
             Take();
             StringTable();
@@ -565,7 +552,11 @@ private:
             const ImageKind kind = type == "BITMAP" ? ImageKind::Bitmap
                                    : type == "ICON" ? ImageKind::Icon
                                                     : ImageKind::Cursor;
-            Remember(10 + static_cast<int>(kind), type == "BITMAP" ? "bitmap" : type == "ICON" ? "icon" : "cursor", id, pos);
+            Remember(10 + static_cast<int>(kind),
+                     type == "BITMAP" ? "bitmap"
+                     : type == "ICON" ? "icon"
+                                      : "cursor",
+                     id, pos);
             const std::string file = ExpectString("an image file name");
             namespace fs = std::filesystem;
             fs::path p = fs::path(file);
@@ -582,8 +573,7 @@ private:
         }
     }
 
-    void StringTable()
-    {
+    void StringTable() {
         SkipLoadOptions(*this);
         ExpectBegin();
         while (!IsBlockEnd()) {
@@ -597,8 +587,7 @@ private:
         Take();
     }
 
-    void Dialog(uint32_t id, const SourcePos& pos, bool extended)
-    {
+    void Dialog(uint32_t id, const SourcePos& pos, bool extended) {
         Remember(3, "dialog", id, pos);
         DialogDef d;
         d.id = id;
@@ -680,8 +669,7 @@ private:
         m_c.m_script.dialogs.push_back(std::move(d));
     }
 
-    int ControlId()
-    {
+    int ControlId() {
         const SourcePos pos = Cur().pos;
         const int64_t v = Expr();
         if (v < -1 || v > 0xFFFF) {
@@ -690,8 +678,7 @@ private:
         return static_cast<int>(v);
     }
 
-    void Rect(ControlDef& c, bool sizeOptional = false)
-    {
+    void Rect(ControlDef& c, bool sizeOptional = false) {
         c.x = Coordinate();
         ExpectPunct(',');
         c.y = Coordinate();
@@ -699,7 +686,8 @@ private:
             return;
         }
         ExpectPunct(',');
-        if (sizeOptional && !(At(Tok::Number) || AtPunct('(') || AtPunct('-') || (At(Tok::Ident) && !IsKeyword(Cur().text)))) {
+        if (sizeOptional && !(At(Tok::Number) || AtPunct('(') || AtPunct('-') ||
+                              (At(Tok::Ident) && !IsKeyword(Cur().text)))) {
             Fail("expected the control's width");
         }
         c.cx = Coordinate();
@@ -707,8 +695,7 @@ private:
         c.cy = Coordinate();
     }
 
-    void TrailingStyles(ControlDef& c)
-    {
+    void TrailingStyles(ControlDef& c) {
         if (SkipComma()) {
             c.style = Flags(c.style);
             if (SkipComma()) {
@@ -717,10 +704,8 @@ private:
         }
     }
 
-    ControlDef Control()
-    {
-        struct Kind
-        {
+    ControlDef Control() {
+        struct Kind {
             const char* word;
             const char* className;
             uint32_t style;
@@ -795,8 +780,7 @@ private:
         Fail("unknown control type '" + word + "'");
     }
 
-    uint32_t MenuOptions()
-    {
+    uint32_t MenuOptions() {
         uint32_t flags = 0;
         while (true) {
             SkipComma();
@@ -819,8 +803,7 @@ private:
         }
     }
 
-    void MenuItems(std::vector<MenuItemDef>& items)
-    {
+    void MenuItems(std::vector<MenuItemDef>& items) {
         while (!IsBlockEnd()) {
             MenuItemDef item;
             if (AtIdent("POPUP")) {
@@ -854,8 +837,7 @@ private:
         Take();
     }
 
-    void Accelerators(uint32_t id, const SourcePos& pos)
-    {
+    void Accelerators(uint32_t id, const SourcePos& pos) {
         Remember(4, "accelerator table", id, pos);
         AccelTableDef table{id, pos, {}};
         ExpectBegin();
@@ -873,8 +855,8 @@ private:
             ExpectPunct(',');
             const int64_t cmd = Expr();
             if (cmd < 0 || cmd > 0xFFFF) {
-                throw ScriptError(epos, "command id " + std::to_string(cmd) +
-                                            " is outside 0..65535");
+                throw ScriptError(epos,
+                                  "command id " + std::to_string(cmd) + " is outside 0..65535");
             }
             uint8_t fVirt = 0;
             while (SkipComma()) {
@@ -902,13 +884,13 @@ private:
                     if (fVirt & FVIRTKEY) {
                         throw ScriptError(epos, "a \"^x\" key cannot be VIRTKEY");
                     }
-                    const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(keyText[1])));
+                    const char k =
+                        static_cast<char>(std::toupper(static_cast<unsigned char>(keyText[1])));
                     if (k < '@' || k > '_') {
                         throw ScriptError(epos, "bad control key \"" + keyText + "\"");
                     }
                     key = k - '@';
-                } else if (keyText.size() == 1 &&
-                           static_cast<unsigned char>(keyText[0]) < 0x80) {
+                } else if (keyText.size() == 1 && static_cast<unsigned char>(keyText[0]) < 0x80) {
                     key = static_cast<unsigned char>(keyText[0]);
                     if (fVirt & FVIRTKEY) {
                         key = std::toupper(static_cast<int>(key));
@@ -934,8 +916,7 @@ private:
     std::string m_baseDir;
 };
 
-void Lexer::Directive(std::vector<Token>& out)
-{
+void Lexer::Directive(std::vector<Token>& out) {
     const SourcePos pos = Pos();
     const size_t start = m_i;
     SkipToEol();
@@ -956,7 +937,11 @@ void Lexer::Directive(std::vector<Token>& out)
         ++j;
     }
     const std::string name = line.substr(i, j - i);
-    const std::string rest = j < line.size() ? line.substr(line.find_first_not_of(" \t", j) == std::string::npos ? line.size() : line.find_first_not_of(" \t", j)) : std::string();
+    const std::string rest = j < line.size()
+                                 ? line.substr(line.find_first_not_of(" \t", j) == std::string::npos
+                                                   ? line.size()
+                                                   : line.find_first_not_of(" \t", j))
+                                 : std::string();
     if (name == "include") {
         std::string file;
         if (rest.size() >= 2 && ((rest.front() == '"' && rest.back() == '"') ||
@@ -994,7 +979,8 @@ void Lexer::Directive(std::vector<Token>& out)
         const std::string symbol = rest.substr(0, k);
         std::string value = k < rest.size() ? rest.substr(k) : std::string();
         value.erase(0, value.find_first_not_of(" \t"));
-        auto [it, inserted] = m_compiler.m_defines.emplace(symbol, ScriptCompiler::Define{value, pos});
+        auto [it, inserted] =
+            m_compiler.m_defines.emplace(symbol, ScriptCompiler::Define{value, pos});
         if (!inserted && it->second.value != value) {
             throw ScriptError(pos, "'" + symbol + "' redefined (first defined at " +
                                        it->second.pos.Describe() + ")");
@@ -1009,16 +995,14 @@ void Lexer::Directive(std::vector<Token>& out)
 }
 
 static void LexFile(ScriptCompiler& compiler, std::string_view text, const std::string& file,
-                    const std::string& baseDir, bool headerOnly, std::vector<Token>& out)
-{
+                    const std::string& baseDir, bool headerOnly, std::vector<Token>& out) {
     Lexer lexer(compiler, text, file, baseDir, headerOnly);
     lexer.Run(out);
 }
 
 bool ScriptCompiler::EvaluateDefine(const std::string& name, int64_t& value,
                                     const SourcePos& usedAt,
-                                    std::set<std::string>& evaluating) const
-{
+                                    std::set<std::string>& evaluating) const {
     auto it = m_defines.find(name);
     if (it == m_defines.end()) {
         return false;
@@ -1046,13 +1030,11 @@ bool ScriptCompiler::EvaluateDefine(const std::string& name, int64_t& value,
     }
     evaluating.erase(name);
     // Parse "tokens" as one expression.
-    struct Eval
-    {
+    struct Eval {
         std::vector<Token>& t;
         size_t p = 0;
         const SourcePos& pos;
-        int64_t Term()
-        {
+        int64_t Term() {
             if (p >= t.size()) {
                 throw ScriptError(pos, "incomplete value");
             }
@@ -1080,8 +1062,7 @@ bool ScriptCompiler::EvaluateDefine(const std::string& name, int64_t& value,
             }
             throw ScriptError(pos, "unexpected '" + k.text + "' in value");
         }
-        int64_t Expr()
-        {
+        int64_t Expr() {
             int64_t v = Term();
             while (p < t.size() && t[p].kind == Tok::Punct &&
                    (t[p].text == "+" || t[p].text == "-" || t[p].text == "|")) {
@@ -1099,15 +1080,13 @@ bool ScriptCompiler::EvaluateDefine(const std::string& name, int64_t& value,
     return true;
 }
 
-bool ScriptCompiler::LookupSymbol(const std::string& name, int64_t& value) const
-{
+bool ScriptCompiler::LookupSymbol(const std::string& name, int64_t& value) const {
     std::set<std::string> evaluating;
     return EvaluateDefine(name, value, SourcePos{"<lookup>", 0}, evaluating);
 }
 
 void ScriptCompiler::ParseText(std::string_view text, const std::string& name,
-                               const std::string& baseDir)
-{
+                               const std::string& baseDir) {
     std::vector<Token> tokens;
     m_openFiles.insert(name);
     LexFile(*this, text, name, baseDir, false, tokens);
@@ -1116,8 +1095,7 @@ void ScriptCompiler::ParseText(std::string_view text, const std::string& name,
     parser.Run();
 }
 
-void ScriptCompiler::ParseFile(const std::string& path)
-{
+void ScriptCompiler::ParseFile(const std::string& path) {
     const std::string text = ReadWholeFile(path, nullptr);
     m_script.dependencies.push_back(path);
     namespace fs = std::filesystem;

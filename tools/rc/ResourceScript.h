@@ -21,31 +21,25 @@
 
 namespace rc {
 
-struct SourcePos
-{
+struct SourcePos {
     std::string file;
     int line = 0;
     std::string Describe() const { return file + ":" + std::to_string(line); }
 };
 
-class ScriptError : public std::runtime_error
-{
+class ScriptError : public std::runtime_error {
 public:
     ScriptError(const SourcePos& pos, const std::string& message)
-        : std::runtime_error(pos.Describe() + ": " + message)
-    {
-    }
+        : std::runtime_error(pos.Describe() + ": " + message) {}
 };
 
-struct StringDef
-{
+struct StringDef {
     uint32_t id;
     std::string text;
     SourcePos pos;
 };
 
-struct ControlDef
-{
+struct ControlDef {
     int id;
     std::string className;
     std::string text;
@@ -54,8 +48,7 @@ struct ControlDef
     int x, y, cx, cy;
 };
 
-struct DialogDef
-{
+struct DialogDef {
     uint32_t id;
     SourcePos pos;
     std::string caption;
@@ -67,44 +60,38 @@ struct DialogDef
     std::vector<ControlDef> controls;
 };
 
-struct MenuItemDef
-{
+struct MenuItemDef {
     uint32_t flags = 0;
     uint32_t id = 0;
     std::string text;
     std::vector<MenuItemDef> items;
 };
 
-struct MenuDef
-{
+struct MenuDef {
     uint32_t id;
     SourcePos pos;
     std::vector<MenuItemDef> items;
 };
 
-struct AccelDef
-{
+struct AccelDef {
     uint8_t fVirt;
     uint16_t key;
     uint16_t cmd;
 };
 
-struct AccelTableDef
-{
+struct AccelTableDef {
     uint32_t id;
     SourcePos pos;
     std::vector<AccelDef> entries;
 };
 
-enum class ImageKind
-{
+enum class ImageKind {
     Bitmap,
     Icon,
     Cursor,
 };
 
-struct ImageDef
-{
+struct ImageDef {
     uint32_t id;
     ImageKind kind;
     std::string fileName; // as written
@@ -112,8 +99,7 @@ struct ImageDef
     SourcePos pos;
 };
 
-struct Script
-{
+struct Script {
     std::vector<StringDef> strings;
     std::vector<DialogDef> dialogs;
     std::vector<MenuDef> menus;
@@ -122,8 +108,7 @@ struct Script
     std::vector<std::string> dependencies; // every file read, for the build's dependency tracking
 };
 
-class ScriptCompiler
-{
+class ScriptCompiler {
 public:
     // Parses a script file (and the files it includes) into the result.
     void ParseFile(const std::string& path);
@@ -137,8 +122,7 @@ public:
 private:
     friend class Parser;
     friend class Lexer;
-    struct Define
-    {
+    struct Define {
         std::string value;
         SourcePos pos;
     };
@@ -148,7 +132,7 @@ private:
     Script m_script;
     std::map<std::string, Define> m_defines;
     std::map<std::pair<int, uint32_t>, SourcePos> m_seen; // (table, id) -> first definition
-    std::set<std::string> m_openFiles;                     // include cycle guard
+    std::set<std::string> m_openFiles;                    // include cycle guard
 };
 
 } // namespace rc

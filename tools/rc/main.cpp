@@ -12,8 +12,7 @@
 
 namespace {
 
-int Usage()
-{
+int Usage() {
     std::cerr << "usage: rc --name NAME --function FUNCTION --output FILE.cpp "
                  "[--depfile FILE.d] SCRIPT.rc\n";
     return 2;
@@ -21,8 +20,7 @@ int Usage()
 
 // Rewrites the file only when its text changes, so an unchanged script
 // leaves the generated source and its object file alone.
-bool WriteIfChanged(const std::string& path, const std::string& text)
-{
+bool WriteIfChanged(const std::string& path, const std::string& text) {
     {
         std::ifstream in(path, std::ios::binary);
         if (in) {
@@ -46,8 +44,7 @@ bool WriteIfChanged(const std::string& path, const std::string& text)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string name, function, output, depfile, script;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
