@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "objects/JulianDay.h"
+#include "platform/core/TimeText.h"
 
 namespace {
 
@@ -156,4 +157,26 @@ const DateTimeRecord& CInternetDateTime::Parse(std::string_view text)
     m_date.m_minute = static_cast<int8_t>(rest / 60 % 60);
     m_date.m_second = static_cast<int8_t>(rest % 60);
     return m_date;
+}
+
+namespace {
+
+time_t ToCalendarTime(const DateTimeRecord& date)
+{
+    std::tm parts{};
+    parts.tm_year = date.m_year - 1900;
+    parts.tm_mon = date.m_month;
+    parts.tm_mday = date.m_day + 1;
+    parts.tm_hour = date.m_hour;
+    parts.tm_min = date.m_minute;
+    parts.tm_sec = date.m_second;
+    parts.tm_isdst = 0;
+    return Mktime32(&parts);
+}
+
+} // namespace
+
+long CInternetDateTime::Compare(const CInternetDateTime& other) const
+{
+    return static_cast<long>(ToCalendarTime(m_date)) - static_cast<long>(ToCalendarTime(other.m_date));
 }

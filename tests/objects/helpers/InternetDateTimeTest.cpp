@@ -135,3 +135,41 @@ TEST(InternetDateTime, ParseNeverReadsPastTheText)
 }
 
 } // namespace
+
+namespace {
+
+CInternetDateTime At(const char* text)
+{
+    CInternetDateTime d;
+    d.Parse(text);
+    return d;
+}
+
+TEST(InternetDateTime, CompareInSeconds)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        long expected;
+    };
+    const Case cases[] = {
+        {"Mon, 01 Jan 2007 09:00:00 +0900", "Sun, 31 Dec 2006 15:00:00 GMT", 9 * 3600},
+        {"Sun, 31 Dec 2006 15:00:00 GMT", "Mon, 01 Jan 2007 09:00:00 +0900", -9 * 3600},
+        {"Mon, 01 Jan 2007 09:00:00 +0900", "Mon, 01 Jan 2007 00:00:00 GMT", 0},
+        {"Mon, 01 Jan 2007 00:00:01 GMT", "Mon, 01 Jan 2007 00:00:00 GMT", 1},
+        {"01 Mar 2008 00:00:00 GMT", "28 Feb 2008 00:00:00 GMT", 2 * 86400},
+        {"Tue, 19 Jan 2038 03:14:07 GMT", "Thu, 01 Jan 1970 09:00:00 GMT", 2147483647L - 32400},
+        // Outside what the 32-bit conversion holds, and the empty date: all
+        // the same failure value.
+        {"01 Jan 1969 00:00:00 GMT", "", 0},
+        {"01 Jan 2039 00:00:00 GMT", "01 Jan 1960 00:00:00 GMT", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(At(c.a).Compare(At(c.b)), c.expected) << c.a << " vs " << c.b;
+
+    EXPECT_GT(At("01 Jan 2007 00:00 GMT").Compare(At("31 Dec 2006 23:59 GMT")), 0);
+    EXPECT_LT(At("01 Jan 2006 00:00 GMT").Compare(At("01 Jan 2007 00:00 GMT")), 0);
+}
+
+} // namespace
