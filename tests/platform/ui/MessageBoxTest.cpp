@@ -16,10 +16,8 @@
 #include <atomic>
 #include <thread>
 
-TEST(MessageBoxButtons, FollowTheBoxType)
-{
-    struct Case
-    {
+TEST(MessageBoxButtons, FollowTheBoxType) {
+    struct Case {
         UINT type;
         std::vector<int> ids;
         int defaultId;
@@ -35,7 +33,7 @@ TEST(MessageBoxButtons, FollowTheBoxType)
         {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, IDABORT, 0},
         {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL},
         {MB_OK | MB_DEFBUTTON3, {IDOK}, IDOK, IDOK}, // no third button: the first is default
-        {0x0F, {IDOK}, IDOK, IDOK},                   // unknown type: a plain OK box
+        {0x0F, {IDOK}, IDOK, IDOK},                  // unknown type: a plain OK box
     };
     for (const auto& c : cases) {
         const MessageBoxButtons b = GetMessageBoxButtons(c.type);
@@ -45,8 +43,7 @@ TEST(MessageBoxButtons, FollowTheBoxType)
     }
 }
 
-TEST(ScriptedResponder, AnswersByStringIdAndRecordsWhatWasShown)
-{
+TEST(ScriptedResponder, AnswersByStringIdAndRecordsWhatWasShown) {
     ScopedResourceModule lumora(LumoraResourceModule());
     ScriptedResponder script;
     ScopedModalResponder scope(script);
@@ -72,8 +69,7 @@ TEST(ScriptedResponder, AnswersByStringIdAndRecordsWhatWasShown)
     EXPECT_TRUE(script.Problems().empty());
 }
 
-TEST(ScriptedResponder, ReportsMismatchesAndUnusedSteps)
-{
+TEST(ScriptedResponder, ReportsMismatchesAndUnusedSteps) {
     ScopedResourceModule lumora(LumoraResourceModule());
     ScriptedResponder script;
     ScopedModalResponder scope(script);
@@ -90,8 +86,7 @@ TEST(ScriptedResponder, ReportsMismatchesAndUnusedSteps)
     EXPECT_EQ(problems[1], "expected dialog 530, but it was never shown");
 }
 
-TEST(ScriptedResponder, DialogHandlersMayAskQuestionsOfTheirOwn)
-{
+TEST(ScriptedResponder, DialogHandlersMayAskQuestionsOfTheirOwn) {
     ScopedResourceModule lumora(LumoraResourceModule());
     ScriptedResponder script;
     ScopedModalResponder scope(script);
@@ -121,8 +116,7 @@ TEST(ScriptedResponder, DialogHandlersMayAskQuestionsOfTheirOwn)
     EXPECT_EQ(RunModal(dialog), IDCANCEL);
 }
 
-TEST(ModalResponder, ScopeRestoresThePreviousResponder)
-{
+TEST(ModalResponder, ScopeRestoresThePreviousResponder) {
     ScriptedResponder outer, inner;
     ScopedModalResponder a(outer);
     {
@@ -135,8 +129,7 @@ TEST(ModalResponder, ScopeRestoresThePreviousResponder)
     EXPECT_EQ(outer.Shown()[0].text, "outer");
 }
 
-TEST(ModalResponder, WorkerThreadRequestsAreAnsweredOnTheGuiThread)
-{
+TEST(ModalResponder, WorkerThreadRequestsAreAnsweredOnTheGuiThread) {
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
@@ -160,8 +153,7 @@ TEST(ModalResponder, WorkerThreadRequestsAreAnsweredOnTheGuiThread)
     EXPECT_TRUE(onGuiThread);
 }
 
-TEST(InteractiveResponder, WithoutAGuiApplicationAnswersNothing)
-{
+TEST(InteractiveResponder, WithoutAGuiApplicationAnswersNothing) {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(AfxMessageBox(std::string("no screen"), MB_YESNO), 0);
@@ -170,8 +162,7 @@ TEST(InteractiveResponder, WithoutAGuiApplicationAnswersNothing)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no screen"), std::string::npos);
 }
 
-TEST(InteractiveResponder, ShowsAQMessageBoxWithTheBoxTypesButtons)
-{
+TEST(InteractiveResponder, ShowsAQMessageBoxWithTheBoxTypesButtons) {
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(ResourceLookup, LumoraStringsKeepTheirJapaneseTexts)
-{
+TEST(ResourceLookup, LumoraStringsKeepTheirJapaneseTexts) {
     ScopedResourceModule lumora(LumoraResourceModule());
-    struct Case
-    {
+    struct Case {
         UINT id;
         const char* text;
     };
@@ -24,7 +22,8 @@ TEST(ResourceLookup, LumoraStringsKeepTheirJapaneseTexts)
         // escapes: a backslash kept, a quote inside, CR LF, trailing space
         {819, "%sOBJFRM\\MASK\\MSK%04d.EMF"},
         {870, "%sOBJFRM\\MASK\\"},
-        {850, "リンク利用時は先頭のﾃﾞｻﾞｲﾝだけが利用可能です。\r\n他の面の操作やコピーはできません。"},
+        {850,
+         "リンク利用時は先頭のﾃﾞｻﾞｲﾝだけが利用可能です。\r\n他の面の操作やコピーはできません。"},
         {805, "バージョン "},
         {49147, "000°"},
     };
@@ -35,8 +34,7 @@ TEST(ResourceLookup, LumoraStringsKeepTheirJapaneseTexts)
     EXPECT_NE(LoadResourceString(57682).find("\"自動\""), std::string::npos);
 }
 
-TEST(ResourceLookup, AbsentIdsGiveEmptyText)
-{
+TEST(ResourceLookup, AbsentIdsGiveEmptyText) {
     EXPECT_EQ(LoadResourceString(910), ""); // nothing registered
     ScopedResourceModule lumora(LumoraResourceModule());
     EXPECT_EQ(LoadResourceString(0), "");
@@ -48,8 +46,7 @@ TEST(ResourceLookup, AbsentIdsGiveEmptyText)
     EXPECT_EQ(FindImageResource(481, ImageResourceKind::Bitmap), nullptr);
 }
 
-TEST(ResourceLookup, EachProgramSeesItsOwnTable)
-{
+TEST(ResourceLookup, EachProgramSeesItsOwnTable) {
     {
         ScopedResourceModule installer(InstallerResourceModule());
         EXPECT_EQ(LoadResourceString(2), "キャンセルしますか?");
@@ -71,8 +68,7 @@ TEST(ResourceLookup, EachProgramSeesItsOwnTable)
     EXPECT_EQ(LoadResourceString(2), "");
 }
 
-TEST(ResourceLookup, TablesAreSortedForBinarySearch)
-{
+TEST(ResourceLookup, TablesAreSortedForBinarySearch) {
     for (const ResourceModule* m : {&LumoraResourceModule(), &InstallerResourceModule()}) {
         ASSERT_FALSE(m->strings.empty());
         for (size_t i = 1; i < m->strings.size(); ++i) {
