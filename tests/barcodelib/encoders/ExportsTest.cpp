@@ -70,7 +70,15 @@ TEST(Exports, WorkThroughDlsym) {
     ASSERT_NE(check, nullptr);
     ASSERT_NE(encode, nullptr);
     ASSERT_NE(version, nullptr);
+    // The functions come from the loaded file, not from the encoders linked into this test.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(encode), &info), 0);
+    EXPECT_EQ(std::filesystem::path(info.dli_fname).filename(), "Pondel32.so");
+    EXPECT_NE(reinterpret_cast<void*>(check), reinterpret_cast<void*>(&CheckBarcode));
     EXPECT_EQ(dlsym(lib.handle, "DllMain"), nullptr);
+    EXPECT_EQ(dlsym(lib.handle, "_ZN10barcodelib11EncodeEan13ESt17basic_string_viewIcSt11char_"
+                                "traitsIcEEiRNS_9WidthSinkES5_"),
+              nullptr);
     EXPECT_EQ(version(), 305);
 
     char out[256];
