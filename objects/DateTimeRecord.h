@@ -3,15 +3,14 @@
 #include <cstdint>
 
 struct DateTimeRecord {
-    int16_t m_year = 0;   // the full year
-    int8_t m_month = 0;   // 0 = January
-    int8_t m_day = 0;     // day of the month minus one
+    int16_t m_year = 0; // the full year
+    int8_t m_month = 0; // 0 = January
+    int8_t m_day = 0;   // day of the month minus one
     int8_t m_hour = 0;
     int8_t m_minute = 0;
     int8_t m_second = 0;
 
-    bool IsEmpty() const
-    {
+    bool IsEmpty() const {
         return m_year == 0 && m_month == 0 && m_day == 0 && m_hour == 0 && m_minute == 0 &&
                m_second == 0;
     }

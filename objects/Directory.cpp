@@ -7,15 +7,12 @@
 #include "objects/PathUtil.h"
 
 directory<char>::directory(const char* pattern)
-    : m_pattern(pattern ? pattern : ""), m_folder(GetParentDir(m_pattern))
-{
+    : m_pattern(pattern ? pattern : ""), m_folder(GetParentDir(m_pattern)) {
     FileStat::Set(m_folder.empty() ? "." : m_folder.c_str());
 }
 
-BOOL directory<char>::Next()
-{
-    if (m_finished)
-        return FALSE;
+BOOL directory<char>::Next() {
+    if (m_finished) return FALSE;
     if (!m_searching) {
         m_searching = true;
         std::string drive, folder, name, ext;
@@ -25,8 +22,7 @@ BOOL directory<char>::Next()
         if (DIR* dir = opendir(m_folder.empty() ? "." : m_folder.c_str())) {
             while (const dirent* entry = readdir(dir)) {
                 const char* n = entry->d_name;
-                if (n[0] == '.')
-                    continue;
+                if (n[0] == '.') continue;
                 if (everything || fnmatch(mask.c_str(), n, FNM_CASEFOLD) == 0)
                     m_names.emplace_back(n);
             }

@@ -40,5 +40,5 @@ private:
     bool m_finished = false;
 };
 
-directory(const char*) -> directory<char>;
-directory(const std::string&) -> directory<char>;
+directory(const char*)->directory<char>;
+directory(const std::string&)->directory<char>;

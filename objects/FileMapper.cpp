@@ -5,26 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-filemapper::filemapper(const char* path, DWORD maxSize)
-{
+filemapper::filemapper(const char* path, DWORD maxSize) {
     Open(path, maxSize, TRUE);
 }
 
-filemapper::~filemapper()
-{
+filemapper::~filemapper() {
     Close();
 }
 
-BOOL filemapper::Open(const char* path, DWORD maxSize, BOOL readOnly)
-{
+BOOL filemapper::Open(const char* path, DWORD maxSize, BOOL readOnly) {
     Close();
-    if (!path)
-        return TRUE;
+    if (!path) return TRUE;
 
     int flags = readOnly ? O_RDONLY : (O_RDWR | O_CREAT);
     m_fd = ::open(path, flags | O_CLOEXEC, 0666);
-    if (m_fd < 0)
-        return FALSE;
+    if (m_fd < 0) return FALSE;
 
     struct stat st {};
     if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -34,8 +29,7 @@ BOOL filemapper::Open(const char* path, DWORD maxSize, BOOL readOnly)
     size_t fileSize = static_cast<size_t>(st.st_size);
     size_t size = fileSize;
     if (readOnly) {
-        if (maxSize != 0 && maxSize < size)
-            size = maxSize;
+        if (maxSize != 0 && maxSize < size) size = maxSize;
     } else if (maxSize != 0) {
         size = maxSize;
         if (size > fileSize && ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
@@ -44,8 +38,7 @@ BOOL filemapper::Open(const char* path, DWORD maxSize, BOOL readOnly)
         }
     }
 
-    if (size == 0)
-        return TRUE;
+    if (size == 0) return TRUE;
 
     int prot = readOnly ? PROT_READ : (PROT_READ | PROT_WRITE);
     void* view = mmap(nullptr, size, prot, MAP_SHARED, m_fd, 0);
@@ -59,14 +52,11 @@ BOOL filemapper::Open(const char* path, DWORD maxSize, BOOL readOnly)
     return TRUE;
 }
 
-void filemapper::Close()
-{
-    if (m_mapped && m_data)
-        munmap(m_data, m_size);
+void filemapper::Close() {
+    if (m_mapped && m_data) munmap(m_data, m_size);
     m_mapped = false;
     m_data = nullptr;
     m_size = 0;
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
 }

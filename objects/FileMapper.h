@@ -13,9 +13,7 @@ public:
     // A null path opens nothing; 0 as the maximum size maps the whole file.
     explicit filemapper(const char* path, DWORD maxSize = 0);
     explicit filemapper(const std::string& path, DWORD maxSize = 0)
-        : filemapper(path.c_str(), maxSize)
-    {
-    }
+        : filemapper(path.c_str(), maxSize) {}
     filemapper(const filemapper&) = delete;
     filemapper& operator=(const filemapper&) = delete;
     ~filemapper() override;
@@ -23,8 +21,7 @@ public:
     // FALSE when the file is missing or cannot be mapped (the object is then
     // closed with size 0). An empty file opens with size 0 and no data.
     BOOL Open(const char* path, DWORD maxSize = 0, BOOL readOnly = TRUE);
-    BOOL Open(const std::string& path, DWORD maxSize = 0, BOOL readOnly = TRUE)
-    {
+    BOOL Open(const std::string& path, DWORD maxSize = 0, BOOL readOnly = TRUE) {
         return Open(path.c_str(), maxSize, readOnly);
     }
     void Close();

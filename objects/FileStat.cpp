@@ -4,8 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-void FileStat::Clear()
-{
+void FileStat::Clear() {
     m_exists = false;
     m_created = DateTimeRecord{};
     m_modified = DateTimeRecord{};
@@ -15,8 +14,7 @@ void FileStat::Clear()
     m_link = false;
 }
 
-void FileStat::Set(const char* path)
-{
+void FileStat::Set(const char* path) {
     Clear();
     if (!path) {
         m_path.clear();
@@ -28,12 +26,14 @@ void FileStat::Set(const char* path)
     m_link = lstat(path, &lst) == 0 && S_ISLNK(lst.st_mode);
 
     struct statx stx {};
-    if (statx(AT_FDCWD, path, 0, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0)
-        return;
+    if (statx(AT_FDCWD, path, 0, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0) return;
     m_exists = true;
     m_folder = S_ISDIR(stx.stx_mode);
-    m_size = stx.stx_size > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX
-                                                             : static_cast<int32_t>(stx.stx_size);
+    // Folders have no size of their own, as the stored records expect.
+    if (!m_folder)
+        m_size = stx.stx_size > static_cast<uint64_t>(INT32_MAX)
+                     ? INT32_MAX
+                     : static_cast<int32_t>(stx.stx_size);
     // File systems without a birth time give the last status change instead.
     time_t created = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime.tv_sec : stx.stx_ctime.tv_sec;
     m_created = TimeToRecord(created, false);
@@ -41,13 +41,11 @@ void FileStat::Set(const char* path)
     m_accessed = TimeToRecord(stx.stx_atime.tv_sec, false);
 }
 
-DateTimeRecord FileStat::TimeToRecord(time_t t, bool utc)
-{
+DateTimeRecord FileStat::TimeToRecord(time_t t, bool utc) {
     DateTimeRecord rec;
     struct tm parts {};
     bool ok = utc ? gmtime_r(&t, &parts) != nullptr : localtime_r(&t, &parts) != nullptr;
-    if (!ok)
-        return rec;
+    if (!ok) return rec;
     rec.m_year = static_cast<int16_t>(parts.tm_year + 1900);
     rec.m_month = static_cast<int8_t>(parts.tm_mon);
     rec.m_day = static_cast<int8_t>(parts.tm_mday - 1);

@@ -13,20 +13,16 @@ class Reader {
 public:
     explicit Reader(std::string_view text) : m_text(text) {}
 
-    char Peek(size_t ahead = 0) const
-    {
+    char Peek(size_t ahead = 0) const {
         return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0';
     }
     void Skip(size_t n) { m_pos = m_pos + n < m_text.size() ? m_pos + n : m_text.size(); }
     // Feeds put one blank between fields; exactly one is passed over.
-    void SkipBlank()
-    {
-        if (Peek() == ' ')
-            Skip(1);
+    void SkipBlank() {
+        if (Peek() == ' ') Skip(1);
     }
     // Up to maxDigits digits after a blank skip; -1 when there is none.
-    int Number(int maxDigits)
-    {
+    int Number(int maxDigits) {
         SkipBlank();
         int value = 0;
         int digits = 0;
@@ -37,18 +33,14 @@ public:
         }
         return digits ? value : -1;
     }
-    bool StartsWithNoCase(const char* word) const
-    {
+    bool StartsWithNoCase(const char* word) const {
         size_t n = std::strlen(word);
         for (size_t i = 0; i < n; ++i) {
             char c = Peek(i);
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             char w = word[i];
-            if (w >= 'a' && w <= 'z')
-                w = static_cast<char>(w - 'a' + 'A');
-            if (c != w)
-                return false;
+            if (w >= 'a' && w <= 'z') w = static_cast<char>(w - 'a' + 'A');
+            if (c != w) return false;
         }
         return true;
     }
@@ -66,20 +58,18 @@ struct ZoneName {
     int hours;
 };
 // The military letters carry the signs that RFC 822 gives them.
-const ZoneName kZones[] = {{"UT", 0},   {"GMT", 0}, {"EST", -5}, {"EDT", -4}, {"CST", -6},
+const ZoneName kZones[] = {{"UT", 0},   {"GMT", 0},  {"EST", -5}, {"EDT", -4}, {"CST", -6},
                            {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7},
-                           {"Z", 0},    {"A", -1},  {"M", -12},  {"N", 1},    {"Y", 12}};
+                           {"Z", 0},    {"A", -1},   {"M", -12},  {"N", 1},    {"Y", 12}};
 
 } // namespace
 
-const DateTimeRecord& CInternetDateTime::Parse(std::string_view text)
-{
+const DateTimeRecord& CInternetDateTime::Parse(std::string_view text) {
     m_date = DateTimeRecord{};
     Reader r(text);
 
     r.SkipBlank();
-    if (r.Peek(3) == ',')
-        r.Skip(4);
+    if (r.Peek(3) == ',') r.Skip(4);
 
     int day = r.Number(2);
     day = day < 0 ? -2 : day - 1;
@@ -93,8 +83,7 @@ const DateTimeRecord& CInternetDateTime::Parse(std::string_view text)
             break;
         }
     }
-    if (month < 0)
-        return m_date;
+    if (month < 0) return m_date;
 
     int year = r.Number(4);
     if (year < 0)
@@ -107,8 +96,7 @@ const DateTimeRecord& CInternetDateTime::Parse(std::string_view text)
     r.SkipBlank();
     int hour = r.Number(2);
     r.SkipBlank();
-    if (r.Peek() != ':')
-        return m_date;
+    if (r.Peek() != ':') return m_date;
     r.Skip(1);
     int minute = r.Number(2);
     int second = 0;
@@ -161,8 +149,7 @@ const DateTimeRecord& CInternetDateTime::Parse(std::string_view text)
 
 namespace {
 
-time_t ToCalendarTime(const DateTimeRecord& date)
-{
+time_t ToCalendarTime(const DateTimeRecord& date) {
     std::tm parts{};
     parts.tm_year = date.m_year - 1900;
     parts.tm_mon = date.m_month;
@@ -176,7 +163,7 @@ time_t ToCalendarTime(const DateTimeRecord& date)
 
 } // namespace
 
-long CInternetDateTime::Compare(const CInternetDateTime& other) const
-{
-    return static_cast<long>(ToCalendarTime(m_date)) - static_cast<long>(ToCalendarTime(other.m_date));
+long CInternetDateTime::Compare(const CInternetDateTime& other) const {
+    return static_cast<long>(ToCalendarTime(m_date)) -
+           static_cast<long>(ToCalendarTime(other.m_date));
 }

@@ -9,8 +9,7 @@ public:
     explicit julianday(T day) : m_day(day) {}
     virtual ~julianday() = default;
 
-    void FromDate(T year, T month, T day)
-    {
+    void FromDate(T year, T month, T day) {
         T m = month + 1;
         T d = day + 1;
         T a = (m - 14) / 12;
@@ -18,8 +17,7 @@ public:
                 (3 * ((year + 4900 + a) / 100)) / 4 + d - 32075;
     }
 
-    void ToDate(T& year, T& month, T& day) const
-    {
+    void ToDate(T& year, T& month, T& day) const {
         T l = m_day + 68569;
         T n = (4 * l) / 146097;
         l = l - (146097 * n + 3) / 4;

@@ -6,15 +6,12 @@
 #include "platform/core/TimeText.h"
 #include "platform/ui/MessageBox.h"
 
-CLog::~CLog()
-{
+CLog::~CLog() {
     Close();
 }
 
-void CLog::Open(const char* fileName, int mode)
-{
-    if (!fileName)
-        return;
+void CLog::Open(const char* fileName, int mode) {
+    if (!fileName) return;
     Close();
     bool failed = false;
     {
@@ -30,16 +27,13 @@ void CLog::Open(const char* fileName, int mode)
         }
         EmitLevelled(GetTimeText() + ":log open ---\n", 0);
     }
-    if (failed)
-        AfxMessageBox(std::string("ログファイルを作成できませんでした。"), MB_OK);
+    if (failed) AfxMessageBox(std::string("ログファイルを作成できませんでした。"), MB_OK);
 }
 
-void CLog::Close()
-{
+void CLog::Close() {
     std::string stamp = GetTimeText();
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_open)
-        return;
+    if (!m_open) return;
     // Written under the same lock as the closing, so no line can follow it.
     EmitLevelled(stamp + ":log close ---\n", 0);
     if (m_mode == modeDirect) {
@@ -52,25 +46,21 @@ void CLog::Close()
     m_open = false;
 }
 
-bool CLog::IsOpen() const
-{
+bool CLog::IsOpen() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_open;
 }
 
-void CLog::SetLevelFromEnvironment(const char* variable)
-{
+void CLog::SetLevelFromEnvironment(const char* variable) {
     if (const char* value = variable ? std::getenv(variable) : nullptr)
         SetLevel(static_cast<int>(std::atol(value)));
 }
 
-std::ostream& CLog::BeginLine(int level)
-{
+std::ostream& CLog::BeginLine(int level) {
     std::string stamp = GetTimeText();
     std::lock_guard<std::mutex> guard(m_lock);
     auto& slot = m_pending[std::this_thread::get_id()];
-    if (!slot)
-        slot = std::make_unique<PendingLine>();
+    if (!slot) slot = std::make_unique<PendingLine>();
     slot->text.str(std::string());
     slot->text.clear();
     slot->level = level;
@@ -78,12 +68,10 @@ std::ostream& CLog::BeginLine(int level)
     return slot->text;
 }
 
-void CLog::EndLine(int /*level*/)
-{
+void CLog::EndLine(int /*level*/) {
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_pending.find(std::this_thread::get_id());
-    if (it == m_pending.end())
-        return;
+    if (it == m_pending.end()) return;
     std::unique_ptr<PendingLine> line = std::move(it->second);
     m_pending.erase(it);
     // The level given at BeginLine decides, so a line is kept or dropped whole.
@@ -91,16 +79,13 @@ void CLog::EndLine(int /*level*/)
     EmitLevelled(line->text.str(), line->level);
 }
 
-void CLog::WriteLine(std::string_view text, int level)
-{
+void CLog::WriteLine(std::string_view text, int level) {
     BeginLine(level) << text;
     EndLine(level);
 }
 
-void CLog::EmitLevelled(const std::string& line, int level)
-{
-    if (!m_open || level > m_level.load())
-        return;
+void CLog::EmitLevelled(const std::string& line, int level) {
+    if (!m_open || level > m_level.load()) return;
     if (m_mode == modeDirect) {
         if (m_file.is_open()) {
             m_file << line;
@@ -111,13 +96,11 @@ void CLog::EmitLevelled(const std::string& line, int level)
     }
 }
 
-std::string CLog::GetTimeText()
-{
+std::string CLog::GetTimeText() {
     return CtimeText(std::time(nullptr));
 }
 
-CLog& GetLog()
-{
+CLog& GetLog() {
     static CLog log;
     return log;
 }

@@ -41,19 +41,15 @@ public:
     nheap() = default;
     ~nheap() override { Release(); }
 
-    T* Allocate(size_t size) override
-    {
-        if (size == 0)
-            return this->m_data;
+    T* Allocate(size_t size) override {
+        if (size == 0) return this->m_data;
         // A second allocation would otherwise lose the first block.
         Release();
         this->m_data = new (std::nothrow) T[size]();
-        if (this->m_data)
-            this->m_size = size;
+        if (this->m_data) this->m_size = size;
         return this->m_data;
     }
-    bool Release() override
-    {
+    bool Release() override {
         delete[] this->m_data;
         this->m_data = nullptr;
         this->m_size = 0;
@@ -68,25 +64,19 @@ public:
     vheap() = default;
     ~vheap() override { Release(); }
 
-    T* Allocate(size_t size) override
-    {
-        if (size == 0)
-            return this->m_data;
+    T* Allocate(size_t size) override {
+        if (size == 0) return this->m_data;
         Release();
         size_t bytes = size * sizeof(T);
-        if (bytes / sizeof(T) != size)
-            return nullptr;
+        if (bytes / sizeof(T) != size) return nullptr;
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            return nullptr;
+        if (p == MAP_FAILED) return nullptr;
         this->m_data = static_cast<T*>(p);
         this->m_size = size;
         return this->m_data;
     }
-    bool Release() override
-    {
-        if (this->m_data)
-            munmap(this->m_data, this->m_size * sizeof(T));
+    bool Release() override {
+        if (this->m_data) munmap(this->m_data, this->m_size * sizeof(T));
         this->m_data = nullptr;
         this->m_size = 0;
         return true;

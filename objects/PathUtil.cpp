@@ -10,35 +10,30 @@ namespace {
 
 constexpr char kSep = '/';
 
-size_t CharLength(std::string_view s, size_t pos)
-{
+size_t CharLength(std::string_view s, size_t pos) {
     return Utf8Next(s, pos) - pos;
 }
 
 // Offset of the last whole character of s, or npos for an empty text.
-size_t LastCharStart(std::string_view s)
-{
+size_t LastCharStart(std::string_view s) {
     size_t last = std::string_view::npos;
     for (size_t i = 0; i < s.size(); i += CharLength(s, i))
         last = i;
     return last;
 }
 
-bool EndsWithSeparator(std::string_view s)
-{
+bool EndsWithSeparator(std::string_view s) {
     size_t last = LastCharStart(s);
     return last != std::string_view::npos && s[last] == kSep && last + 1 == s.size();
 }
 
 // Lexical absolute form: the current folder in front of a relative path, "."
 // and ".." resolved without touching the file system.
-bool FullPath(std::string_view path, std::string& out)
-{
+bool FullPath(std::string_view path, std::string& out) {
     std::string abs;
     if (path.empty() || path[0] != kSep) {
         char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            return false;
+        if (!getcwd(cwd, sizeof cwd)) return false;
         abs = cwd;
         abs += kSep;
     }
@@ -47,11 +42,9 @@ bool FullPath(std::string_view path, std::string& out)
     SplitPathComponents(abs, parts);
     std::vector<std::string> kept;
     for (auto& p : parts) {
-        if (p == ".")
-            continue;
+        if (p == ".") continue;
         if (p == "..") {
-            if (!kept.empty())
-                kept.pop_back();
+            if (!kept.empty()) kept.pop_back();
             continue;
         }
         kept.push_back(std::move(p));
@@ -67,8 +60,7 @@ bool FullPath(std::string_view path, std::string& out)
 } // namespace
 
 void SplitPath(std::string_view path, std::string* drive, std::string* folder, std::string* name,
-               std::string* ext)
-{
+               std::string* ext) {
     size_t nameStart = 0;
     size_t dot = std::string_view::npos;
     for (size_t i = 0; i < path.size(); i += CharLength(path, i)) {
@@ -79,48 +71,37 @@ void SplitPath(std::string_view path, std::string* drive, std::string* folder, s
             dot = i;
         }
     }
-    if (drive)
-        drive->clear();
-    if (folder)
-        folder->assign(path.substr(0, nameStart));
+    if (drive) drive->clear();
+    if (folder) folder->assign(path.substr(0, nameStart));
     size_t nameEnd = dot == std::string_view::npos ? path.size() : dot;
-    if (name)
-        name->assign(path.substr(nameStart, nameEnd - nameStart));
-    if (ext)
-        ext->assign(path.substr(nameEnd));
+    if (name) name->assign(path.substr(nameStart, nameEnd - nameStart));
+    if (ext) ext->assign(path.substr(nameEnd));
 }
 
-std::string GetParentDir(std::string_view path)
-{
+std::string GetParentDir(std::string_view path) {
     std::string drive, folder;
     SplitPath(path, &drive, &folder, nullptr, nullptr);
     std::string joined = drive + folder;
     bool root = !joined.empty() && joined.find_first_not_of(kSep) == std::string::npos;
-    if (root)
-        return "/";
+    if (root) return "/";
     return StripTrailingBackslash(joined);
 }
 
-std::string StripTrailingBackslash(std::string_view path)
-{
-    if (EndsWithSeparator(path))
-        path.remove_suffix(1);
+std::string StripTrailingBackslash(std::string_view path) {
+    if (EndsWithSeparator(path)) path.remove_suffix(1);
     return std::string(path);
 }
 
-std::string AppendPathComponent(std::string_view path, const char* component)
-{
+std::string AppendPathComponent(std::string_view path, const char* component) {
     if (!component) {
         std::string s(path);
-        if (!s.empty() && !EndsWithSeparator(s))
-            s += kSep;
+        if (!s.empty() && !EndsWithSeparator(s)) s += kSep;
         return s;
     }
     return AppendPathComponent(path, std::string_view(component));
 }
 
-std::string AppendPathComponent(std::string_view path, std::string_view component)
-{
+std::string AppendPathComponent(std::string_view path, std::string_view component) {
     std::string s(path);
     if (s.empty()) {
         s.assign(component);
@@ -136,48 +117,38 @@ std::string AppendPathComponent(std::string_view path, std::string_view componen
     return s;
 }
 
-const char* MbsPbrk(const char* text, const char* set)
-{
-    if (!text)
-        return nullptr;
+const char* MbsPbrk(const char* text, const char* set) {
+    if (!text) return nullptr;
     std::string_view t(text);
-    if (!set)
-        return text + t.size();
+    if (!set) return text + t.size();
     std::string_view members(set);
     for (size_t i = 0; i < t.size(); i += CharLength(t, i)) {
         std::string_view ch = t.substr(i, CharLength(t, i));
         for (size_t m = 0; m < members.size(); m += CharLength(members, m)) {
-            if (members.substr(m, CharLength(members, m)) == ch)
-                return text + i;
+            if (members.substr(m, CharLength(members, m)) == ch) return text + i;
         }
     }
     return text + t.size();
 }
 
-void SplitPathComponents(std::string_view path, std::vector<std::string>& parts)
-{
+void SplitPathComponents(std::string_view path, std::vector<std::string>& parts) {
     std::string s = AppendPathComponent(path, static_cast<const char*>(nullptr));
     size_t start = 0;
     for (size_t i = 0; i < s.size(); i += CharLength(s, i)) {
         if (s[i] == kSep) {
-            if (i > start)
-                parts.emplace_back(s, start, i - start);
+            if (i > start) parts.emplace_back(s, start, i - start);
             start = i + 1;
         }
     }
 }
 
-BOOL MakePathFolders(const char* path)
-{
-    if (!path)
-        return FALSE;
+BOOL MakePathFolders(const char* path) {
+    if (!path) return FALSE;
     std::string full;
-    if (!FullPath(AppendPathComponent(path, static_cast<const char*>(nullptr)), full))
-        return FALSE;
+    if (!FullPath(AppendPathComponent(path, static_cast<const char*>(nullptr)), full)) return FALSE;
     std::string drive, folder;
     SplitPath(full, &drive, &folder, nullptr, nullptr);
-    if (folder.empty())
-        return FALSE;
+    if (folder.empty()) return FALSE;
     std::vector<std::string> parts;
     SplitPathComponents(folder, parts);
     std::string start = "/";

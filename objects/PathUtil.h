@@ -10,8 +10,8 @@
 
 // Drive (always empty on this platform), folder with its trailing '/', name
 // and extension (from the last '.' of the file name, the '.' included).
-void SplitPath(std::string_view path, std::string* drive, std::string* folder,
-               std::string* name, std::string* ext);
+void SplitPath(std::string_view path, std::string* drive, std::string* folder, std::string* name,
+               std::string* ext);
 
 // The folder that holds the path's last component, without a trailing '/';
 // the root keeps its "/" so that joining onto it stays absolute.
@@ -35,7 +35,6 @@ void SplitPathComponents(std::string_view path, std::vector<std::string>& parts)
 // Creates every missing folder of the path, from the root down. Folders that
 // exist or cannot be created are not reported: the caller finds out on use.
 BOOL MakePathFolders(const char* path);
-inline BOOL MakePathFolders(const std::string& path)
-{
+inline BOOL MakePathFolders(const std::string& path) {
     return MakePathFolders(path.c_str());
 }

@@ -14,8 +14,7 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
-std::vector<Entry> Walk(const std::string& pattern)
-{
+std::vector<Entry> Walk(const std::string& pattern) {
     std::vector<Entry> out;
     directory dir(pattern);
     while (dir.Next()) {
@@ -31,8 +30,7 @@ std::vector<Entry> Walk(const std::string& pattern)
 
 class DirectoryWalk : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_tree.WriteFile("b.txt", "bb");
         m_tree.WriteFile("a.TXT", "a");
         m_tree.WriteFile("noext", "");
@@ -47,8 +45,7 @@ protected:
     TempTree m_tree;
 };
 
-TEST_F(DirectoryWalk, PatternTable)
-{
+TEST_F(DirectoryWalk, PatternTable) {
     struct Case {
         const char* mask;
         std::vector<Entry> expected;
@@ -57,10 +54,16 @@ TEST_F(DirectoryWalk, PatternTable)
         // "*.*" matches names without an extension too; nothing that begins
         // with "." is ever yielded ("." and ".." included).
         {"*.*",
-         {{P("a.TXT"), false}, {P("b.txt"), false}, {P("noext"), false}, {P("sub"), true},
+         {{P("a.TXT"), false},
+          {P("b.txt"), false},
+          {P("noext"), false},
+          {P("sub"), true},
           {P("表.qvd"), false}}},
         {"*",
-         {{P("a.TXT"), false}, {P("b.txt"), false}, {P("noext"), false}, {P("sub"), true},
+         {{P("a.TXT"), false},
+          {P("b.txt"), false},
+          {P("noext"), false},
+          {P("sub"), true},
           {P("表.qvd"), false}}},
         {"*.txt", {{P("a.TXT"), false}, {P("b.txt"), false}}},
         {"*.QVD", {{P("表.qvd"), false}}},
@@ -72,8 +75,7 @@ TEST_F(DirectoryWalk, PatternTable)
         EXPECT_EQ(Walk(P(c.mask)), c.expected) << c.mask;
 }
 
-TEST_F(DirectoryWalk, EntriesCarryTheirFileStatus)
-{
+TEST_F(DirectoryWalk, EntriesCarryTheirFileStatus) {
     directory dir(P("*.*"));
     // Before the first step the walker describes its own folder.
     EXPECT_EQ(dir.GetFolder(), m_tree.Root());
@@ -93,15 +95,13 @@ TEST_F(DirectoryWalk, EntriesCarryTheirFileStatus)
     EXPECT_EQ(seen, 2);
 }
 
-TEST_F(DirectoryWalk, MissingFolderYieldsNothing)
-{
+TEST_F(DirectoryWalk, MissingFolderYieldsNothing) {
     EXPECT_TRUE(Walk(P("nothere/*.*")).empty());
     directory dir(P("nothere/*.*"));
     EXPECT_FALSE(dir.Exists());
 }
 
-TEST_F(DirectoryWalk, RecursiveWalkSeesTheWholeVisibleTree)
-{
+TEST_F(DirectoryWalk, RecursiveWalkSeesTheWholeVisibleTree) {
     std::vector<std::string> files;
     std::vector<std::string> stack{m_tree.Root()};
     while (!stack.empty()) {
@@ -122,8 +122,7 @@ TEST_F(DirectoryWalk, RecursiveWalkSeesTheWholeVisibleTree)
     EXPECT_EQ(files, expected);
 }
 
-TEST_F(DirectoryWalk, SymbolicLinksAreMarked)
-{
+TEST_F(DirectoryWalk, SymbolicLinksAreMarked) {
     std::filesystem::create_directory_symlink(P("sub"), P("linked"));
     directory dir(P("linked"));
     ASSERT_EQ(dir.Next(), TRUE);

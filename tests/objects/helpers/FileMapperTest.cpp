@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(FileMapper, MissingFileFailsClosed)
-{
+TEST(FileMapper, MissingFileFailsClosed) {
     TempTree tree;
     filemapper map(tree.Path("missing.bin"));
     EXPECT_FALSE(map.IsOpen());
@@ -26,16 +25,14 @@ TEST(FileMapper, MissingFileFailsClosed)
     EXPECT_EQ(again.size(), 0u);
 }
 
-TEST(FileMapper, NullPathOpensNothing)
-{
+TEST(FileMapper, NullPathOpensNothing) {
     filemapper map;
     EXPECT_EQ(map.Open(static_cast<const char*>(nullptr)), TRUE);
     EXPECT_FALSE(map.IsOpen());
     EXPECT_EQ(map.size(), 0u);
 }
 
-TEST(FileMapper, EmptyFileOpensWithSizeZero)
-{
+TEST(FileMapper, EmptyFileOpensWithSizeZero) {
     TempTree tree;
     std::string path = tree.WriteFile("empty.bin", "");
     filemapper map;
@@ -45,8 +42,7 @@ TEST(FileMapper, EmptyFileOpensWithSizeZero)
     EXPECT_FALSE(map.IsMapped());
 }
 
-TEST(FileMapper, MapsWholeFileOrUpToMaximumButNeverPastTheEnd)
-{
+TEST(FileMapper, MapsWholeFileOrUpToMaximumButNeverPastTheEnd) {
     TempTree tree;
     std::string bytes(10000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -67,8 +63,7 @@ TEST(FileMapper, MapsWholeFileOrUpToMaximumButNeverPastTheEnd)
     }
 }
 
-TEST(FileMapper, CloseAndReopen)
-{
+TEST(FileMapper, CloseAndReopen) {
     TempTree tree;
     std::string a = tree.WriteFile("a.bin", "first");
     std::string b = tree.WriteFile("b.bin", "second!");
@@ -85,8 +80,7 @@ TEST(FileMapper, CloseAndReopen)
     EXPECT_FALSE(map.IsOpen());
 }
 
-TEST(FileMapper, ReadWriteCreatesAndGrowsTheFile)
-{
+TEST(FileMapper, ReadWriteCreatesAndGrowsTheFile) {
     TempTree tree;
     std::string path = tree.Path("rw.bin");
     {
@@ -99,8 +93,7 @@ TEST(FileMapper, ReadWriteCreatesAndGrowsTheFile)
     EXPECT_EQ(ReadWholeFile(path).substr(0, 7), "written");
 }
 
-TEST(Lump, BlocksOwnOrBorrow)
-{
+TEST(Lump, BlocksOwnOrBorrow) {
     char buffer[4] = {};
     {
         lump<char> view(buffer, sizeof buffer);

@@ -10,15 +10,12 @@
 
 namespace {
 
-DateTimeRecord Rec(int y, int mo, int d, int h, int mi, int s)
-{
-    return DateTimeRecord{static_cast<int16_t>(y), static_cast<int8_t>(mo),
-                          static_cast<int8_t>(d),  static_cast<int8_t>(h),
-                          static_cast<int8_t>(mi), static_cast<int8_t>(s)};
+DateTimeRecord Rec(int y, int mo, int d, int h, int mi, int s) {
+    return DateTimeRecord{static_cast<int16_t>(y), static_cast<int8_t>(mo), static_cast<int8_t>(d),
+                          static_cast<int8_t>(h),  static_cast<int8_t>(mi), static_cast<int8_t>(s)};
 }
 
-std::string Show(const DateTimeRecord& r)
-{
+std::string Show(const DateTimeRecord& r) {
     std::ostringstream o;
     o << r.m_year << "-" << int(r.m_month) << "-" << int(r.m_day) << " " << int(r.m_hour) << ":"
       << int(r.m_minute) << ":" << int(r.m_second);
@@ -26,8 +23,7 @@ std::string Show(const DateTimeRecord& r)
 }
 
 // Day numbers made by Python's calendar (tests/fixtures/objects/make_julian_days.py).
-TEST(JulianDay, MatchesPythonCalendar)
-{
+TEST(JulianDay, MatchesPythonCalendar) {
     std::ifstream in(LUMORA_FIXTURES_DIR "/objects/julian_days.txt");
     ASSERT_TRUE(in);
     int year, month, day, number, rows = 0;
@@ -45,8 +41,7 @@ TEST(JulianDay, MatchesPythonCalendar)
     EXPECT_GT(rows, 1000);
 }
 
-TEST(JulianDay, DaysOutsideTheMonthCarryOver)
-{
+TEST(JulianDay, DaysOutsideTheMonthCarryOver) {
     struct Case {
         int y, m, d;
         int ey, em, ed;
@@ -65,8 +60,7 @@ TEST(JulianDay, DaysOutsideTheMonthCarryOver)
     }
 }
 
-TEST(InternetDateTime, ParseTable)
-{
+TEST(InternetDateTime, ParseTable) {
     const DateTimeRecord empty{};
     struct Case {
         const char* text;
@@ -119,8 +113,7 @@ TEST(InternetDateTime, ParseTable)
     }
 }
 
-TEST(InternetDateTime, ParseNeverReadsPastTheText)
-{
+TEST(InternetDateTime, ParseNeverReadsPastTheText) {
     // The text cut short at every length, in a block without a terminating
     // zero, so that any read past the view is caught by the address checker.
     const std::string text = "Mon, 01 Jan 2007 09:00:00 +0900";
@@ -138,15 +131,13 @@ TEST(InternetDateTime, ParseNeverReadsPastTheText)
 
 namespace {
 
-CInternetDateTime At(const char* text)
-{
+CInternetDateTime At(const char* text) {
     CInternetDateTime d;
     d.Parse(text);
     return d;
 }
 
-TEST(InternetDateTime, CompareInSeconds)
-{
+TEST(InternetDateTime, CompareInSeconds) {
     struct Case {
         const char* a;
         const char* b;

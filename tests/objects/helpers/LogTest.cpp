@@ -12,8 +12,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& path)
-{
+std::vector<std::string> Lines(const std::string& path) {
     std::vector<std::string> lines;
     std::istringstream in(ReadWholeFile(path));
     for (std::string line; std::getline(in, line);)
@@ -23,39 +22,33 @@ std::vector<std::string> Lines(const std::string& path)
 
 // True for "Thu Jan 04 09:00:00 2007": weekday and month names, then the
 // digits and separators in their places.
-bool IsTimeText(const std::string& t)
-{
+bool IsTimeText(const std::string& t) {
     static const std::string kDays = "Mon Tue Wed Thu Fri Sat Sun";
     static const std::string kMonths = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec";
     const std::string shape = "www mmm 99 99:99:99 9999";
-    if (t.size() != shape.size())
-        return false;
+    if (t.size() != shape.size()) return false;
     if (kDays.find(t.substr(0, 3)) % 4 != 0 || kDays.find(t.substr(0, 3)) == std::string::npos)
         return false;
     if (kMonths.find(t.substr(4, 3)) % 4 != 0 || kMonths.find(t.substr(4, 3)) == std::string::npos)
         return false;
     for (size_t i = 7; i < shape.size(); ++i) {
         bool ok = shape[i] == '9' ? (t[i] >= '0' && t[i] <= '9') : t[i] == shape[i];
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
     return true;
 }
 
 // The messages of the file's lines, each checked for the time text and ":".
-std::vector<std::string> Messages(const std::string& path)
-{
+std::vector<std::string> Messages(const std::string& path) {
     std::vector<std::string> out;
     for (const auto& line : Lines(path)) {
-        EXPECT_TRUE(line.size() >= 25 && IsTimeText(line.substr(0, 24)) && line[24] == ':')
-            << line;
+        EXPECT_TRUE(line.size() >= 25 && IsTimeText(line.substr(0, 24)) && line[24] == ':') << line;
         out.push_back(line.size() >= 25 ? line.substr(25) : line);
     }
     return out;
 }
 
-TEST(Log, TimeTextIsTwentyFourCharacters)
-{
+TEST(Log, TimeTextIsTwentyFourCharacters) {
     std::string text = CLog::GetTimeText();
     EXPECT_EQ(text.size(), 24u);
     EXPECT_TRUE(IsTimeText(text)) << text;
@@ -63,8 +56,7 @@ TEST(Log, TimeTextIsTwentyFourCharacters)
     EXPECT_FALSE(IsTimeText("Thu Jan 04 09:00:00 2007\n"));
 }
 
-TEST(Log, LineFormatAndLevels)
-{
+TEST(Log, LineFormatAndLevels) {
     TempTree tree;
     std::string path = tree.Path("qvmain.log");
     {
@@ -82,17 +74,15 @@ TEST(Log, LineFormatAndLevels)
         log.WriteLine("nothing at all", 0);
         log.SetLevel(0);
     }
-    EXPECT_EQ(Messages(path), (std::vector<std::string>{"log open ---", "level zero",
-                                                        "parts 42 表", "now level one",
-                                                        "log close ---"}));
+    EXPECT_EQ(Messages(path), (std::vector<std::string>{"log open ---", "level zero", "parts 42 表",
+                                                        "now level one", "log close ---"}));
     std::string bytes = ReadWholeFile(path);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.back(), '\n');
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
 }
 
-TEST(Log, ThresholdFromEnvironment)
-{
+TEST(Log, ThresholdFromEnvironment) {
     TempTree tree;
     struct Case {
         const char* value; // null: unset
@@ -111,8 +101,7 @@ TEST(Log, ThresholdFromEnvironment)
 
     std::string path = tree.Path("env.log");
     for (const char* value : {static_cast<const char*>(nullptr), "1"}) {
-        if (value)
-            setenv("QV_LOGLEVEL", value, 1);
+        if (value) setenv("QV_LOGLEVEL", value, 1);
         CLog log;
         log.SetLevelFromEnvironment();
         log.Open(path.c_str());
@@ -124,8 +113,7 @@ TEST(Log, ThresholdFromEnvironment)
                                         "level one with variable", "log close ---"}));
 }
 
-TEST(Log, TwoRunsAppend)
-{
+TEST(Log, TwoRunsAppend) {
     TempTree tree;
     std::string path = tree.Path("runs.log");
     for (const char* text : {"run one", "run two"}) {
@@ -135,13 +123,12 @@ TEST(Log, TwoRunsAppend)
         log.Close();
         log.Close(); // the destructor closes again: nothing more is written
     }
-    EXPECT_EQ(Messages(path), (std::vector<std::string>{"log open ---", "run one",
-                                                        "log close ---", "log open ---", "run two",
-                                                        "log close ---"}));
+    EXPECT_EQ(Messages(path),
+              (std::vector<std::string>{"log open ---", "run one", "log close ---", "log open ---",
+                                        "run two", "log close ---"}));
 }
 
-TEST(Log, BufferedModeWritesAtClose)
-{
+TEST(Log, BufferedModeWritesAtClose) {
     TempTree tree;
     std::string path = tree.WriteFile("buffered.log", "");
     CLog log;
@@ -150,15 +137,14 @@ TEST(Log, BufferedModeWritesAtClose)
     log.WriteLine("dropped", 5);
     EXPECT_EQ(ReadWholeFile(path), "");
     log.Close();
-    EXPECT_EQ(Messages(path), (std::vector<std::string>{"log open ---", "kept in memory",
-                                                        "log close ---"}));
+    EXPECT_EQ(Messages(path),
+              (std::vector<std::string>{"log open ---", "kept in memory", "log close ---"}));
     // A second close must not append the lines again.
     log.Close();
     EXPECT_EQ(Lines(path).size(), 3u);
 }
 
-TEST(Log, LinesFromTwoThreadsNeverInterleave)
-{
+TEST(Log, LinesFromTwoThreadsNeverInterleave) {
     TempTree tree;
     std::string path = tree.Path("threads.log");
     constexpr int kLines = 1500;
@@ -203,8 +189,7 @@ TEST(Log, LinesFromTwoThreadsNeverInterleave)
     EXPECT_EQ(next[1], kLines);
 }
 
-TEST(Log, FileThatCannotBeCreatedIsReportedOnce)
-{
+TEST(Log, FileThatCannotBeCreatedIsReportedOnce) {
     TempTree tree;
     ScriptedResponder responder;
     responder.AnswerText("ログファイルを作成できませんでした。", IDOK);
@@ -223,8 +208,7 @@ TEST(Log, FileThatCannotBeCreatedIsReportedOnce)
     EXPECT_FALSE(std::filesystem::exists(tree.Path("no")));
 }
 
-TEST(Log, GlobalInstance)
-{
+TEST(Log, GlobalInstance) {
     EXPECT_EQ(&GetLog(), &GetLog());
     EXPECT_FALSE(GetLog().IsOpen());
 }

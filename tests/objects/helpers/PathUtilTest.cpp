@@ -17,8 +17,7 @@ struct SplitCase {
     const char* ext;
 };
 
-TEST(PathUtil, SplitPathTable)
-{
+TEST(PathUtil, SplitPathTable) {
     const SplitCase cases[] = {
         {"/a/b/c.txt", "/a/b/", "c", ".txt"},
         {"/a/b.d/c", "/a/b.d/", "c", ""},
@@ -39,8 +38,7 @@ TEST(PathUtil, SplitPathTable)
     }
 }
 
-TEST(PathUtil, ParentStripAndAppendTable)
-{
+TEST(PathUtil, ParentStripAndAppendTable) {
     EXPECT_EQ(GetParentDir("/a/b/c.txt"), "/a/b");
     EXPECT_EQ(GetParentDir("/a/b/"), "/a/b");
     EXPECT_EQ(GetParentDir("c.txt"), "");
@@ -68,8 +66,7 @@ TEST(PathUtil, ParentStripAndAppendTable)
 
 // 表, ソ and 能 end in the byte 0x5C in Shift-JIS; as names in memory they are
 // whole characters and never count as a separator.
-TEST(PathUtil, WideCharacterAtTheEndIsNotASeparator)
-{
+TEST(PathUtil, WideCharacterAtTheEndIsNotASeparator) {
     for (const char* folder : {"/データ/表", "/データ/ソ", "/機能"}) {
         EXPECT_EQ(StripTrailingBackslash(folder), folder);
         EXPECT_EQ(AppendPathComponent(folder, "x.txt"), std::string(folder) + "/x.txt");
@@ -80,8 +77,7 @@ TEST(PathUtil, WideCharacterAtTheEndIsNotASeparator)
     EXPECT_EQ(StripTrailingBackslash("/データ/表/"), "/データ/表");
 }
 
-TEST(PathUtil, MbsPbrkFindsWholeCharactersOnly)
-{
+TEST(PathUtil, MbsPbrkFindsWholeCharactersOnly) {
     const char* text = "表ソ/a\r\nb";
     EXPECT_EQ(MbsPbrk(text, "/"), text + 6);
     EXPECT_EQ(MbsPbrk(text, "\r\n"), text + 8);
@@ -96,8 +92,7 @@ TEST(PathUtil, MbsPbrkFindsWholeCharactersOnly)
     EXPECT_EQ(MbsPbrk(kanji.c_str(), "ソ表"), kanji.c_str());
 }
 
-TEST(PathUtil, SplitPathComponentsSkipsEmptyStretches)
-{
+TEST(PathUtil, SplitPathComponentsSkipsEmptyStretches) {
     std::vector<std::string> parts;
     SplitPathComponents("//a///表/c", parts);
     EXPECT_EQ(parts, (std::vector<std::string>{"a", "表", "c"}));
@@ -106,8 +101,7 @@ TEST(PathUtil, SplitPathComponentsSkipsEmptyStretches)
     EXPECT_EQ(parts, (std::vector<std::string>{"name"}));
 }
 
-TEST(PathUtil, MakePathFoldersCreatesEveryLevel)
-{
+TEST(PathUtil, MakePathFoldersCreatesEveryLevel) {
     TempTree tree;
     EXPECT_EQ(MakePathFolders(nullptr), FALSE);
 
