@@ -1,0 +1,119 @@
+#include "images/ImageBase.h"
+
+#include <cstdlib>
+#include <cstring>
+
+DWORD PictureColorCount(const BITMAPINFOHEADER& bih)
+{
+    if (bih.biClrUsed != 0) return bih.biClrUsed;
+    switch (bih.biBitCount) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+    }
+}
+
+uint64_t PictureRowBytes(int64_t width, int bitCount)
+{
+    if (width < 0) width = -width;
+    return ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 31) / 32) * 4;
+}
+
+bool PictureSizeSane(int64_t width, int64_t height, int bitCount)
+{
+    if (width < 0) width = -width;
+    if (height < 0) height = -height;
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return false;
+    if (bitCount <= 0 || bitCount > 32) return false;
+    return PictureRowBytes(width, bitCount) * static_cast<uint64_t>(height) <= kMaxPictureBytes;
+}
+
+CImageBase::~CImageBase() { FreeDib(); }
+
+BOOL CImageBase::ReadBody(int, RECT*) { return FALSE; }
+
+BOOL CImageBase::CheckSignature(ImageFile&) { return TRUE; }
+
+BOOL CImageBase::Read(int, RECT*) { return ReadBody(0, nullptr); }
+
+BOOL CImageBase::OpenAndCall(const char* path, bool guarded, int reserved, RECT* rect)
+{
+    if (!path) return FALSE;
+    ImageFile file;
+    if (!file.Open(path)) return FALSE;
+    m_file = &file;
+    BOOL ok = guarded ? Read(reserved, rect) : ReadBody(reserved, rect);
+    if (m_closeFile) file.Close();
+    m_file = nullptr;
+    return ok;
+}
+
+BOOL CImageBase::OpenAndReadBody(const char* path, int reserved, RECT* rect)
+{
+    return OpenAndCall(path, false, reserved, rect);
+}
+
+BOOL CImageBase::OpenAndRead(const char* path, int reserved, RECT* rect)
+{
+    return OpenAndCall(path, true, reserved, rect);
+}
+
+BOOL CImageBase::CheckFileSignature()
+{
+    if (!m_file) return FALSE;
+    return CheckSignature(*m_file);
+}
+
+BOOL CImageBase::IsSizeAllowed() const
+{
+    // Pixels, not bytes, with the width rounded up to 4. A top-down picture is
+    // measured by its absolute height, otherwise every negative height passes.
+    int64_t w = std::llabs(static_cast<int64_t>(m_width));
+    int64_t h = std::llabs(static_cast<int64_t>(m_height));
+    if (w == 0 || h == 0) return FALSE;
+    double rounded = static_cast<double>((w + 3) / 4 * 4);
+    return static_cast<double>(h) * rounded <= 4320000.0;
+}
+
+HGLOBAL CImageBase::GetDib(BOOL copy)
+{
+    if (!m_hDib) return nullptr;
+    if (!copy) return m_hDib;
+    size_t size = GlobalSize(m_hDib);
+    HGLOBAL out = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    if (!out) return nullptr;
+    void* src = GlobalLock(m_hDib);
+    void* dst = GlobalLock(out);
+    if (!src || !dst) {
+        if (src) GlobalUnlock(m_hDib);
+        if (dst) GlobalUnlock(out);
+        GlobalFree(out);
+        return nullptr;
+    }
+    std::memcpy(dst, src, size);
+    GlobalUnlock(out);
+    GlobalUnlock(m_hDib);
+    return out;
+}
+
+void CImageBase::FreeDib()
+{
+    if (m_hDib) GlobalFree(m_hDib);
+    m_hDib = nullptr;
+}
+
+void CImageBase::InstallDib(HGLOBAL dib)
+{
+    BITMAPINFOHEADER bih {};
+    {
+        GlobalLockGuard lock(dib);
+        if (lock.get() && lock.size() >= sizeof(bih)) std::memcpy(&bih, lock.get(), sizeof(bih));
+    }
+    FreeDib();
+    m_hDib = dib;
+    m_width = bih.biWidth;
+    m_height = bih.biHeight;
+    m_bitCount = bih.biBitCount;
+}

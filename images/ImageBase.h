@@ -1,0 +1,70 @@
+#pragma once
+// Base of the raster codecs: each reads one picture file into the picture in
+// memory, a packed DIB (40-byte header, colour table, bottom-up rows padded to
+// 4 bytes) in a movable global block. Codecs only read and never show a
+// message; every failure is a false result.
+#include <cstdint>
+
+#include "images/ImageFile.h"
+#include "platform/core/BitmapTypes.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/GlobalMemory.h"
+#include "platform/core/WinTypes.h"
+
+// Limits that keep a hostile header from asking for absurd blocks. A side of
+// 65535 covers every format we read; the byte limit is far above any label
+// picture the program prints.
+constexpr int64_t kMaxPictureSide = 65535;
+constexpr uint64_t kMaxPictureBytes = 512ull * 1024 * 1024;
+
+// Colour-table entries of a packed picture as the picture in memory lays it
+// out: colours used when non-zero, else 2, 16 or 256 for 1, 4 or 8 bits.
+// Bit-field masks are not counted here.
+DWORD PictureColorCount(const BITMAPINFOHEADER& bih);
+// Bytes of one row, 64-bit so that no hostile width can overflow it.
+uint64_t PictureRowBytes(int64_t width, int bitCount);
+// True when width, |height| and the row bytes stay inside the limits above.
+bool PictureSizeSane(int64_t width, int64_t height, int bitCount);
+
+class CImageBase {
+public:
+    CImageBase() = default;
+    virtual ~CImageBase();
+    CImageBase(const CImageBase&) = delete;
+    CImageBase& operator=(const CImageBase&) = delete;
+
+    virtual BOOL ReadBody(int reserved, RECT* rect);
+    virtual BOOL CheckSignature(ImageFile& file);
+    virtual BOOL Read(int reserved, RECT* rect);
+
+    // The full loaders' unguarded read and the thumbnail path's guarded one.
+    BOOL OpenAndReadBody(const char* path, int reserved = 0, RECT* rect = nullptr);
+    BOOL OpenAndRead(const char* path, int reserved = 0, RECT* rect = nullptr);
+
+    BOOL CheckFileSignature();
+    BOOL IsSizeAllowed() const;
+    // copy false lends the codec's own block; copy true gives the caller a new one.
+    HGLOBAL GetDib(BOOL copy);
+    void FreeDib();
+
+    void SetFile(ImageFile* file) { m_file = file; }
+    ImageFile* GetFile() const { return m_file; }
+    void SetCloseFile(BOOL close) { m_closeFile = close; }
+    LONG GetWidth() const { return m_width; }
+    LONG GetHeight() const { return m_height; }
+    int GetBitCount() const { return m_bitCount; }
+
+protected:
+    // Frees the previous picture and takes the new one with its header's size.
+    void InstallDib(HGLOBAL dib);
+
+    HGLOBAL m_hDib = nullptr;
+    LONG m_width = 0;
+    LONG m_height = 0;
+    int m_bitCount = 24;
+    ImageFile* m_file = nullptr;
+    BOOL m_closeFile = TRUE;
+
+private:
+    BOOL OpenAndCall(const char* path, bool guarded, int reserved, RECT* rect);
+};

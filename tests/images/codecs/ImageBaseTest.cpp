@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "images/Bmp.h"
+#include "images/Jpeg2.h"
+#include "images/support/PictureTest.h"
+
+using namespace picture_test;
+
+namespace {
+
+class SizedCodec : public CImageBase {
+public:
+    void SetSize(LONG w, LONG h)
+    {
+        m_width = w;
+        m_height = h;
+    }
+};
+
+struct GuardCase {
+    LONG width, height;
+    bool allowed;
+};
+
+TEST(ImageBase, SizeGuardInPixelsWithWidthRoundedToFour)
+{
+    const GuardCase cases[] = {
+        {2400, 1800, true},  {2401, 1800, false}, {2404, 1796, true}, {1, 4320000, false},
+        {4, 1080000, true},  {0, 100, false},     {100, 0, false},    {2400, -1800, true},
+        {2401, -1800, false}, {-2400, 1800, true}, {1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SizedCodec codec;
+        codec.SetSize(c.width, c.height);
+        EXPECT_EQ(codec.IsSizeAllowed() != FALSE, c.allowed) << c.width << " x " << c.height;
+    }
+}
+
+TEST(ImageBase, GetDibLendsOrCopies)
+{
+    CBmp bmp;
+    EXPECT_EQ(bmp.GetDib(FALSE), nullptr);
+    EXPECT_EQ(bmp.GetDib(TRUE), nullptr);
+    ASSERT_TRUE(bmp.OpenAndReadBody(Fixture("bmp8.bmp").c_str()));
+    HGLOBAL own = bmp.GetDib(FALSE);
+    EXPECT_EQ(bmp.GetDib(FALSE), own);
+    GlobalBlockPtr copy(bmp.GetDib(TRUE));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), own);
+    EXPECT_EQ(GlobalSize(copy.get()), GlobalSize(own));
+    Picture a(own), b(copy.get());
+    EXPECT_EQ(a.block, b.block);
+    bmp.FreeDib();
+    EXPECT_EQ(bmp.GetDib(FALSE), nullptr);
+    // The copy outlives the codec's picture.
+    EXPECT_TRUE(Picture(copy.get()).valid);
+}
+
+TEST(ImageBase, MissingFileKeepsPreviousPicture)
+{
+    CBmp bmp;
+    ASSERT_TRUE(bmp.OpenAndRead(Fixture("bmp24.bmp").c_str()));
+    HGLOBAL before = bmp.GetDib(FALSE);
+    EXPECT_FALSE(bmp.OpenAndRead(Fixture("missing.bmp").c_str()));
+    EXPECT_FALSE(bmp.OpenAndReadBody(Fixture("missing.bmp").c_str()));
+    EXPECT_FALSE(bmp.OpenAndRead(LUMORA_FIXTURES_DIR));
+    EXPECT_FALSE(bmp.OpenAndRead(nullptr));
+    EXPECT_EQ(bmp.GetDib(FALSE), before);
+    EXPECT_EQ(bmp.GetWidth(), 23);
+}
+
+TEST(ImageBase, BaseCodecReadsNothing)
+{
+    CImageBase base;
+    EXPECT_FALSE(base.OpenAndReadBody(Fixture("bmp24.bmp").c_str()));
+    EXPECT_FALSE(base.CheckFileSignature());
+}
+
+} // namespace
