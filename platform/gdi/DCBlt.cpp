@@ -1,0 +1,362 @@
+// Block transfers: PatBlt, BitBlt, StretchBlt, StretchDIBits and
+// SetDIBitsToDevice with every ROP3 and the platform's colour conversions.
+#include <cmath>
+
+#include "platform/gdi/DCInternal.h"
+#include "platform/gdi/DibCodec.h"
+
+using namespace gdi;
+
+namespace {
+
+// Source pixels carry alpha 0 where the source rectangle left its bitmap;
+// those destination pixels are left alone.
+constexpr QRgb kInvalid = 0x00000000u;
+
+QImage StretchPixels(const QImage& src, int dw, int dh, bool mirrorX, bool mirrorY, int mode)
+{
+    int sw = src.width(), sh = src.height();
+    QImage out(dw, dh, QImage::Format_ARGB32);
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return out;
+    bool combineX = sw > dw && mode != COLORONCOLOR, combineY = sh > dh && mode != COLORONCOLOR;
+    for (int y = 0; y < dh; ++y) {
+        int ty = mirrorY ? dh - 1 - y : y;
+        int y0 = int(int64_t(y) * sh / dh), y1 = int(int64_t(y + 1) * sh / dh);
+        if (!combineY) y0 = y1 = int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
+        if (y1 <= y0) y1 = y0 + 1;
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(ty));
+        for (int x = 0; x < dw; ++x) {
+            int tx = mirrorX ? dw - 1 - x : x;
+            int x0 = int(int64_t(x) * sw / dw), x1 = int(int64_t(x + 1) * sw / dw);
+            if (!combineX) x0 = x1 = int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
+            if (x1 <= x0) x1 = x0 + 1;
+            if (x1 - x0 == 1 && y1 - y0 == 1) {
+                o[tx] = reinterpret_cast<const QRgb*>(src.constScanLine(y0))[x0];
+                continue;
+            }
+            uint32_t accAnd = 0xFFFFFFFFu, accOr = 0;
+            uint64_t sr = 0, sg = 0, sb = 0, n = 0;
+            bool valid = true;
+            for (int yy = y0; yy < y1; ++yy) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(yy));
+                for (int xx = x0; xx < x1; ++xx) {
+                    QRgb p = row[xx];
+                    if (qAlpha(p) == 0) valid = false;
+                    accAnd &= p;
+                    accOr |= p;
+                    sr += qRed(p);
+                    sg += qGreen(p);
+                    sb += qBlue(p);
+                    ++n;
+                }
+            }
+            QRgb r;
+            if (!valid)
+                r = kInvalid;
+            else if (mode == BLACKONWHITE)
+                r = accAnd | 0xFF000000u;
+            else if (mode == WHITEONBLACK)
+                r = accOr | 0xFF000000u;
+            else
+                r = qRgb(int(sr / n), int(sg / n), int(sb / n));
+            o[tx] = r;
+        }
+    }
+    return out;
+}
+
+// The destination rectangle in device units, normalised, with its mirroring.
+struct DevRect {
+    QRect rect;
+    bool flipX = false, flipY = false;
+};
+
+DevRect ToDevRect(const HDC__& d, int x, int y, int w, int h)
+{
+    QPoint a = ToDevice(d, x, y), b = ToDevice(d, x + w, y + h);
+    DevRect r;
+    r.flipX = b.x() < a.x();
+    r.flipY = b.y() < a.y();
+    r.rect = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                   QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+    return r;
+}
+
+QRgb MonoOf(QRgb p) { return GdiIsLight(GdiFromRgb(p)) ? 0xFFFFFFFFu : 0xFF000000u; }
+
+// Vector devices cannot read back, so a ROP3 is applied against white paper:
+// pixels that would leave the destination unchanged stay transparent.
+QImage VectorCompose(const HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
+                     const std::shared_ptr<BrushData>& brush)
+{
+    QImage out(dst.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < dst.height(); ++y) {
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const QRgb* s = src ? reinterpret_cast<const QRgb*>(src->constScanLine(y)) : nullptr;
+        for (int x = 0; x < dst.width(); ++x) {
+            QRgb sp = s ? s[x] : 0xFF000000u;
+            if (s && qAlpha(sp) == 0) {
+                o[x] = 0;
+                continue;
+            }
+            QRgb pp = 0;
+            if (brush && !BrushPixel(d, *brush, dst.left() + x, dst.top() + y, true, false, pp)) pp = 0;
+            uint32_t rw = Rop3(rop, pp, sp, 0xFFFFFF) & 0xFFFFFF, rb = Rop3(rop, pp, sp, 0) & 0xFFFFFF;
+            if (rw == 0xFFFFFF && rb == 0)
+                o[x] = 0;
+            else if (rw == rb || rb == 0)
+                o[x] = rw | 0xFF000000u;
+            else
+                o[x] = rb | 0xFF000000u;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Applies a ROP3 over a device rectangle; src (if any) has the rectangle's size.
+void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
+                  const std::shared_ptr<BrushData>& brush)
+{
+    if (!d.device || dst.isEmpty()) return;
+    std::shared_ptr<BrushData> pat = RopUsesPattern(rop) ? brush : nullptr;
+    if (RopUsesPattern(rop) && (!pat || pat->style == BS_NULL)) {
+        // A null brush gives a black pattern.
+        pat = std::make_shared<BrushData>();
+        pat->color = 0;
+    }
+    BitmapData* bm = d.device->Raster();
+    if (!bm) {
+        if (d.device->Vector()) VectorImage(d, dst, VectorCompose(d, dst, src, rop, pat));
+        return;
+    }
+    bool mono = bm->mono;
+    QRegion vis = VisibleRegion(d) & QRegion(dst);
+    for (const QRect& r : vis) {
+        WithPixels(bm, r, false, [&](QImage& img, QPoint o) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - o.y())) - o.x();
+                const QRgb* s = src ? reinterpret_cast<const QRgb*>(src->constScanLine(y - dst.top())) - dst.left()
+                                    : nullptr;
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    QRgb sp = 0;
+                    if (s) {
+                        sp = s[x];
+                        if (qAlpha(sp) == 0) continue;
+                    }
+                    QRgb pp = 0;
+                    if (pat) BrushPixel(d, *pat, x, y, true, mono, pp);
+                    px[x] = (Rop3(rop, pp, sp, px[x]) & 0xFFFFFFu) | 0xFF000000u;
+                }
+            }
+        });
+    }
+}
+
+void GdiPatBltDevice(HDC__& d, const QRect& r, DWORD rop, const std::shared_ptr<BrushData>& brush)
+{
+    GdiBltDevice(d, r, nullptr, rop, brush);
+}
+
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("PatBlt", x, y, w, h, Hex{rop});
+    if (RopUsesSource(rop)) return FALSE;
+    DevRect r = ToDevRect(*m_hDC, x, y, w, h);
+    GdiPatBltDevice(*m_hDC, r.rect, rop, m_hDC->s.brush);
+    return TRUE;
+}
+
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop)
+{
+    return StretchBlt(x, y, w, h, src, xSrc, ySrc, w, h, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc,
+                     DWORD rop)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("StretchBlt", x, y, w, h, xSrc, ySrc, wSrc, hSrc, Hex{rop});
+    HDC__& d = *m_hDC;
+    DevRect dr = ToDevRect(d, x, y, w, h);
+    if (dr.rect.isEmpty()) return TRUE;
+    if (!RopUsesSource(rop)) {
+        GdiPatBltDevice(d, dr.rect, rop, d.s.brush);
+        return TRUE;
+    }
+    if (!src || !src->m_hDC) return FALSE;
+    HDC__& s = *src->m_hDC;
+    DevRect sr = ToDevRect(s, xSrc, ySrc, wSrc, hSrc);
+    if (sr.rect.isEmpty()) return FALSE;
+    if (int64_t(sr.rect.width()) * sr.rect.height() > (int64_t(1) << 28)) return FALSE;
+    // Read the source (alpha 0 outside the source device).
+    QImage sp(sr.rect.size(), QImage::Format_ARGB32);
+    sp.fill(kInvalid);
+    BitmapData* sbm = s.device ? s.device->Raster() : nullptr;
+    bool srcMono = sbm && sbm->mono && !sbm->dibSection;
+    bool dstMono = IsMonoTarget(d);
+    if (sbm) {
+        QRect inside = sr.rect.intersected(sbm->Bounds());
+        if (!inside.isEmpty()) {
+            QImage block = sbm->Read(inside);
+            QRgb textC = GdiToRgb(d.s.textColor), bkC = GdiToRgb(d.s.bkColor);
+            QRgb srcBk = GdiToRgb(s.s.bkColor) & 0xFFFFFF;
+            for (int yy = 0; yy < inside.height(); ++yy) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(block.constScanLine(yy));
+                QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(inside.top() - sr.rect.top() + yy)) +
+                            (inside.left() - sr.rect.left());
+                for (int xx = 0; xx < inside.width(); ++xx) {
+                    QRgb p = in[xx] | 0xFF000000u;
+                    if (srcMono && !dstMono)
+                        p = (p & 0xFFFFFF) ? bkC : textC; // 0 takes the text colour, 1 the background
+                    else if (!srcMono && dstMono)
+                        p = (p & 0xFFFFFF) == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
+                    out[xx] = p;
+                }
+            }
+        }
+    } else {
+        sp.fill(0xFFFFFFFFu); // vector devices read back as white paper
+    }
+    QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != sr.flipX,
+                              dr.flipY != sr.flipY, d.s.stretchMode);
+    GdiBltDevice(d, dr.rect, &st, rop, d.s.brush);
+    return TRUE;
+}
+
+int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,
+                       const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop)
+{
+    if (!m_hDC) return 0;
+    RecordCall("StretchDIBits", x, y, w, h, xSrc, ySrc, wSrc, hSrc, Hex{rop});
+    DibFormat f;
+    if (!bits || !f.FromHeader(bmi, usage)) return 0;
+    if (wSrc == 0 || hSrc == 0) return 0;
+    HDC__& d = *m_hDC;
+    DevRect dr = ToDevRect(d, x, y, w, h);
+    if (dr.rect.isEmpty()) return std::abs(hSrc);
+    // The source rectangle in rows from the top: a bottom-up DIB counts ySrc
+    // from its bottom row.
+    int sx0 = std::min(xSrc, xSrc + wSrc), sw = std::abs(wSrc);
+    int sy0b = std::min(ySrc, ySrc + hSrc), sh = std::abs(hSrc);
+    int top = f.topDown ? sy0b : f.height - sy0b - sh;
+    bool srcFlipX = wSrc < 0, srcFlipY = hSrc < 0;
+    if (int64_t(sw) * sh > (int64_t(1) << 28)) return 0;
+    QImage sp(sw, sh, QImage::Format_ARGB32);
+    sp.fill(kInvalid);
+    const uint8_t* base = static_cast<const uint8_t*>(bits);
+    bool dstMono = IsMonoTarget(d);
+    int cx0 = std::max(sx0, 0), cx1 = std::min(sx0 + sw, f.width);
+    for (int yy = 0; yy < sh && cx1 > cx0; ++yy) {
+        int row = top + yy;
+        if (row < 0 || row >= f.height) continue;
+        QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(yy)) + (cx0 - sx0);
+        DecodeDibRow(f, base + f.RowOffset(row), cx0, cx1 - cx0, out);
+        if (dstMono)
+            for (int k = 0; k < cx1 - cx0; ++k) out[k] = MonoOf(out[k]);
+    }
+    QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != srcFlipX,
+                              dr.flipY != srcFlipY, d.s.stretchMode);
+    GdiBltDevice(d, dr.rect, &st, rop, d.s.brush);
+    return sh;
+}
+
+int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
+                           UINT scanLines, const void* bits, const BITMAPINFO* bmi, UINT usage)
+{
+    if (!m_hDC) return 0;
+    RecordCall("SetDIBitsToDevice", x, y, unsigned(w), unsigned(h), xSrc, ySrc, startScan, scanLines);
+    DibFormat f;
+    if (!bits || !f.FromHeader(bmi, usage) || w == 0 || h == 0) return 0;
+    if (w > DWORD(f.width) || h > DWORD(f.height)) {
+        w = std::min<DWORD>(w, DWORD(f.width));
+        h = std::min<DWORD>(h, DWORD(f.height));
+    }
+    if (startScan >= UINT(f.height)) return 0;
+    scanLines = std::min<UINT>(scanLines, UINT(f.height) - startScan);
+    HDC__& d = *m_hDC;
+    QPoint o = ToDevice(d, x, y);
+    QRect dst(o, QSize(int(w), int(h)));
+    QImage sp(dst.size(), QImage::Format_ARGB32);
+    sp.fill(kInvalid);
+    const uint8_t* base = static_cast<const uint8_t*>(bits);
+    bool dstMono = IsMonoTarget(d);
+    int cx0 = std::max(xSrc, 0), cx1 = std::min(xSrc + int(w), f.width);
+    for (int i = 0; i < int(h) && cx1 > cx0; ++i) {
+        // Row numbers count from the bottom for bottom-up DIBs.
+        int r = f.topDown ? ySrc + i : ySrc + int(h) - 1 - i;
+        if (r < int(startScan) || r >= int(startScan + scanLines)) continue;
+        const uint8_t* rowPtr = base + size_t(r - int(startScan)) * size_t(f.stride);
+        QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(i)) + (cx0 - xSrc);
+        DecodeDibRow(f, rowPtr, cx0, cx1 - cx0, out);
+        if (dstMono)
+            for (int k = 0; k < cx1 - cx0; ++k) out[k] = MonoOf(out[k]);
+    }
+    GdiBltDevice(d, dst, &sp, SRCCOPY, nullptr);
+    return int(scanLines);
+}
+
+void CDC::DrawDeviceImage(const QRect& device, const QImage& img, DWORD rop)
+{
+    if (!m_hDC || device.isEmpty() || img.isNull()) return;
+    QImage src = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < src.height(); ++y) {
+        QRgb* p = reinterpret_cast<QRgb*>(src.scanLine(y));
+        for (int x = 0; x < src.width(); ++x) p[x] |= 0xFF000000u;
+    }
+    QImage st = StretchPixels(src, device.width(), device.height(), false, false, COLORONCOLOR);
+    GdiBltDevice(*m_hDC, device, &st, rop, m_hDC->s.brush);
+}
+
+// ---- handle functions ---------------------------------------------------------------------
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush)
+{
+    CDC* c = CDC::FromHandle(dc);
+    return c ? c->FillRgn(CRgn::FromHandle(rgn), CBrush::FromHandle(brush)) : FALSE;
+}
+int FillRect(HDC dc, const RECT* r, HBRUSH brush)
+{
+    CDC* c = CDC::FromHandle(dc);
+    if (!c) return 0;
+    c->FillRect(r, brush);
+    return 1;
+}
+BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop)
+{
+    CDC* c = CDC::FromHandle(dc);
+    return c ? c->PatBlt(x, y, w, h, rop) : FALSE;
+}
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop)
+{
+    CDC* c = CDC::FromHandle(dst);
+    return c ? c->BitBlt(x, y, w, h, CDC::FromHandle(src), xs, ys, rop) : FALSE;
+}
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop)
+{
+    CDC* c = CDC::FromHandle(dst);
+    return c ? c->StretchBlt(x, y, w, h, CDC::FromHandle(src), xs, ys, ws, hs, rop) : FALSE;
+}
+int StretchDIBits(HDC dc, int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
+                  const BITMAPINFO* bmi, UINT usage, DWORD rop)
+{
+    CDC* c = CDC::FromHandle(dc);
+    return c ? c->StretchDIBits(x, y, w, h, xs, ys, ws, hs, bits, bmi, usage, rop) : 0;
+}
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int xs, int ys, UINT start, UINT lines,
+                      const void* bits, const BITMAPINFO* bmi, UINT usage)
+{
+    CDC* c = CDC::FromHandle(dc);
+    return c ? c->SetDIBitsToDevice(x, y, w, h, xs, ys, start, lines, bits, bmi, usage) : 0;
+}
+COLORREF GetPixel(HDC dc, int x, int y)
+{
+    CDC* c = CDC::FromHandle(dc);
+    return c ? c->GetPixel(x, y) : CLR_INVALID;
+}
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF v)
+{
+    CDC* c = CDC::FromHandle(dc);
+    return c ? c->SetPixel(x, y, v) : CLR_INVALID;
+}

@@ -1,0 +1,1119 @@
+// CDC drawing: pens, brushes, lines, shapes, regions and paths. Shapes are
+// built in device pixel coordinates and painted through coverage masks on
+// raster devices, or handed to QPainter on vector (printer) devices.
+#include <QtGui/QPainterPathStroker>
+
+#include <cmath>
+
+#include "platform/core/MulDiv.h"
+#include "platform/gdi/DCInternal.h"
+
+using namespace gdi;
+
+namespace gdi {
+
+bool IsMonoTarget(HDC__& d)
+{
+    BitmapData* bm = d.device ? d.device->Raster() : nullptr;
+    return bm && bm->mono;
+}
+
+QRgb TargetColor(HDC__& d, COLORREF c)
+{
+    if (IsMonoTarget(d)) return GdiIsLight(c) ? 0xFFFFFFFFu : 0xFF000000u;
+    return GdiToRgb(c);
+}
+
+PaintSpec PenSpec(HDC__& d)
+{
+    PaintSpec s;
+    const PenData* pen = d.s.pen.get();
+    if (!pen || pen->BaseStyle() == PS_NULL || d.s.rop2 == R2_NOP) {
+        s.none = true;
+        return s;
+    }
+    s.color = TargetColor(d, pen->color);
+    s.rop2 = d.s.rop2;
+    s.paintGaps = d.s.bkMode == OPAQUE;
+    s.gapColor = TargetColor(d, d.s.bkColor);
+    return s;
+}
+
+PaintSpec BrushSpec(HDC__& d, const std::shared_ptr<BrushData>& b)
+{
+    PaintSpec s;
+    if (!b || b->style == BS_NULL || d.s.rop2 == R2_NOP) {
+        s.none = true;
+        return s;
+    }
+    s.rop2 = d.s.rop2;
+    if (b->style == BS_SOLID) {
+        s.color = TargetColor(d, b->color);
+    } else {
+        s.useBrush = true;
+        s.brush = b;
+    }
+    return s;
+}
+
+PaintSpec BrushSpec(HDC__& d) { return BrushSpec(d, d.s.brush); }
+
+bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, bool mono, QRgb& out)
+{
+    COLORREF c;
+    switch (b.style) {
+    case BS_SOLID: c = b.color; break;
+    case BS_HATCHED: {
+        int px = x - d.s.brushOrg.x, py = y - d.s.brushOrg.y;
+        if (HatchBit(b.hatch, px, py))
+            c = b.color;
+        else if (forBlt || d.s.bkMode == OPAQUE)
+            c = d.s.bkColor;
+        else
+            return false;
+        break;
+    }
+    case BS_PATTERN:
+    case BS_DIBPATTERN:
+    case BS_DIBPATTERNPT: {
+        int w = b.pattern.width(), h = b.pattern.height();
+        if (w <= 0 || h <= 0) return false;
+        int px = ((x - d.s.brushOrg.x) % w + w) % w, py = ((y - d.s.brushOrg.y) % h + h) % h;
+        QRgb p = reinterpret_cast<const QRgb*>(b.pattern.constScanLine(py))[px];
+        if (b.monoPattern) {
+            c = (p & 0xFFFFFF) ? d.s.bkColor : d.s.textColor;
+        } else {
+            out = mono ? (GdiIsLight(GdiFromRgb(p)) ? 0xFFFFFFFFu : 0xFF000000u) : (p | 0xFF000000u);
+            return true;
+        }
+        break;
+    }
+    default: return false;
+    }
+    out = mono ? (GdiIsLight(c) ? 0xFFFFFFFFu : 0xFF000000u) : GdiToRgb(c);
+    return true;
+}
+
+void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec)
+{
+    if (spec.none || c.Empty() || !d.device) return;
+    BitmapData* bm = d.device->Raster();
+    if (!bm) {
+        // Vector devices get the covered pixels as a region.
+        if (d.device->Vector()) {
+            QPainterPath p;
+            p.addRegion(RegionFromCoverage(c));
+            VectorFill(d, p, spec);
+        }
+        return;
+    }
+    bool mono = bm->mono;
+    QRegion vis = VisibleRegion(d) & QRegion(c.rect);
+    for (const QRect& r : vis) {
+        WithPixels(bm, r, false, [&](QImage& img, QPoint origin) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const uint8_t* m = c.Row(y) + (r.left() - c.rect.left());
+                QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - origin.y())) - origin.x();
+                for (int x = r.left(); x <= r.right(); ++x, ++m) {
+                    if (!*m) continue;
+                    QRgb col;
+                    if (*m == kGap) {
+                        if (!spec.paintGaps) continue;
+                        col = spec.gapColor;
+                    } else if (spec.useBrush) {
+                        if (!BrushPixel(d, *spec.brush, x, y, false, mono, col)) continue;
+                    } else {
+                        col = spec.color;
+                    }
+                    px[x] = (Rop2(spec.rop2, col, px[x]) & 0xFFFFFFu) | 0xFF000000u;
+                }
+            }
+        });
+    }
+}
+
+namespace {
+
+QBrush VectorBrush(const HDC__& d, const PaintSpec& spec)
+{
+    if (!spec.useBrush) return QBrush(QColor::fromRgb(spec.color));
+    const BrushData& b = *spec.brush;
+    if (b.style == BS_HATCHED) {
+        static const Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                                Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        return QBrush(QColor::fromRgb(GdiToRgb(b.color)), styles[std::clamp(b.hatch, 0, 5)]);
+    }
+    QImage pat = b.pattern.convertToFormat(QImage::Format_RGB32);
+    if (b.monoPattern) {
+        for (int y = 0; y < pat.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(pat.scanLine(y));
+            for (int x = 0; x < pat.width(); ++x)
+                row[x] = (row[x] & 0xFFFFFF) ? GdiToRgb(d.s.bkColor) : GdiToRgb(d.s.textColor);
+        }
+    }
+    QBrush br(pat);
+    br.setTransform(QTransform::fromTranslate(d.s.brushOrg.x, d.s.brushOrg.y));
+    return br;
+}
+
+} // namespace
+
+void VectorFill(HDC__& d, const QPainterPath& path, const PaintSpec& spec)
+{
+    QPainter* p = d.device ? d.device->Vector() : nullptr;
+    if (!p || spec.none) return;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    if (d.s.clip) p->setClipRegion(*d.s.clip);
+    if (spec.useBrush && spec.brush->style == BS_HATCHED && d.s.bkMode == OPAQUE)
+        p->fillPath(path, QColor::fromRgb(GdiToRgb(d.s.bkColor)));
+    p->fillPath(path, VectorBrush(d, spec));
+    p->restore();
+}
+
+void VectorStroke(HDC__& d, const QPainterPath& centre, qreal width, const PenData* pen,
+                  const PaintSpec& spec)
+{
+    QPainter* p = d.device ? d.device->Vector() : nullptr;
+    if (!p || spec.none) return;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    if (d.s.clip) p->setClipRegion(*d.s.clip);
+    QPen qp(QColor::fromRgb(spec.color), width);
+    qp.setCapStyle(Qt::RoundCap);
+    qp.setJoinStyle(Qt::RoundJoin);
+    if (pen && pen->extended) {
+        UINT cap = pen->style & PS_ENDCAP_MASK, join = pen->style & PS_JOIN_MASK;
+        qp.setCapStyle(cap == PS_ENDCAP_FLAT ? Qt::FlatCap : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap);
+        qp.setJoinStyle(join == PS_JOIN_MITER ? Qt::MiterJoin : join == PS_JOIN_BEVEL ? Qt::BevelJoin : Qt::RoundJoin);
+    }
+    if (pen && width <= 1.0) {
+        switch (pen->BaseStyle()) {
+        case PS_DASH: qp.setDashPattern({6, 2}); break;
+        case PS_DOT: qp.setDashPattern({1, 1}); break;
+        case PS_DASHDOT: qp.setDashPattern({3, 2, 1, 2}); break;
+        case PS_DASHDOTDOT: qp.setDashPattern({3, 1, 1, 1, 1, 1}); break;
+        default: break;
+        }
+    }
+    p->setPen(qp);
+    p->setBrush(Qt::NoBrush);
+    p->drawPath(centre.translated(0.5, 0.5));
+    p->restore();
+}
+
+void VectorImage(HDC__& d, const QRect& target, const QImage& argb)
+{
+    QPainter* p = d.device ? d.device->Vector() : nullptr;
+    if (!p) return;
+    p->save();
+    if (d.s.clip) p->setClipRegion(*d.s.clip);
+    p->drawImage(target, argb);
+    p->restore();
+}
+
+} // namespace gdi
+
+namespace {
+
+// Cosmetic pen styles in pixels: the platform's style unit for one-pixel pens.
+std::vector<int> CosmeticRuns(const PenData& pen)
+{
+    switch (pen.BaseStyle()) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE: return {1, 1};
+    case PS_USERSTYLE: {
+        std::vector<int> r;
+        for (DWORD v : pen.userStyle) r.push_back(int(std::min<DWORD>(v ? v : 1, 1 << 16)));
+        if (r.size() % 2) r.insert(r.end(), r.begin(), r.end());
+        return r;
+    }
+    default: return {};
+    }
+}
+
+bool PenVisible(const HDC__& d)
+{
+    return d.s.pen && d.s.pen->BaseStyle() != PS_NULL;
+}
+
+int PenDeviceWidth(const HDC__& d)
+{
+    const PenData* pen = d.s.pen.get();
+    if (!pen || pen->width <= 1) return 1;
+    return DevicePenWidth(d, pen->width);
+}
+
+QRect PathPixelBounds(const QPainterPath& p, int grow)
+{
+    QRectF b = p.controlPointRect();
+    return QRect(QPoint(int(std::floor(b.left())) - grow, int(std::floor(b.top())) - grow),
+                 QPoint(int(std::ceil(b.right())) + grow, int(std::ceil(b.bottom())) + grow));
+}
+
+// Strokes a path whose vertices name pixels with the selected pen.
+void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false)
+{
+    PaintSpec spec = PenSpec(d);
+    if (spec.none || path.isEmpty()) return;
+    const PenData& pen = *d.s.pen;
+    int w = PenDeviceWidth(d);
+    bool cosmetic = w <= 1 && !pen.IsGeometric();
+    if (pen.IsGeometric()) w = std::max(1, pen.width <= 0 ? 1 : DevicePenWidth(d, pen.width));
+    if (!d.device->Raster()) {
+        VectorStroke(d, path, cosmetic ? 1.0 : qreal(w), &pen, spec);
+        return;
+    }
+    QRect limit = DeviceBounds(d);
+    if (cosmetic) {
+        Coverage c = MakeCoverage(PathPixelBounds(path, 1), limit.adjusted(-1, -1, 1, 1));
+        LineStyle style;
+        style.runs = CosmeticRuns(pen);
+        CosmeticPath(c, path, style, lastPixel);
+        PaintCoverage(d, c, spec);
+        return;
+    }
+    QPainterPathStroker st;
+    st.setWidth(w);
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    if (pen.extended) {
+        UINT c = pen.style & PS_ENDCAP_MASK, j = pen.style & PS_JOIN_MASK;
+        cap = c == PS_ENDCAP_FLAT ? Qt::FlatCap : c == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap;
+        join = j == PS_JOIN_MITER ? Qt::MiterJoin : j == PS_JOIN_BEVEL ? Qt::BevelJoin : Qt::RoundJoin;
+    }
+    st.setCapStyle(cap);
+    st.setJoinStyle(join);
+    st.setMiterLimit(10);
+    QPainterPath outline = st.createStroke(path.translated(0.5, 0.5));
+    PaintCoverage(d, FillCoverage(outline, Qt::WindingFill, limit), spec);
+}
+
+// Fills a shape whose outline vertices name pixels: with a visible pen the
+// outline pixels belong to the shape, without one the right and bottom edge
+// pixels are left out.
+void FillPixelShape(HDC__& d, const QPainterPath& path, Qt::FillRule rule, bool withPen)
+{
+    PaintSpec spec = BrushSpec(d);
+    if (spec.none) return;
+    if (!d.device->Raster()) {
+        VectorFill(d, withPen ? path.translated(0.5, 0.5) : path, spec);
+        return;
+    }
+    QRect limit = DeviceBounds(d);
+    Coverage c = withPen ? FillCoverageInclusive(path, rule, limit) : FillCoverage(path, rule, limit);
+    PaintCoverage(d, c, spec);
+}
+
+QPainterPath PolyPath(const HDC__& d, const POINT* pts, int n, bool close)
+{
+    QPainterPath p;
+    for (int i = 0; i < n; ++i) {
+        QPoint q = ToDevice(d, pts[i].x, pts[i].y);
+        if (i == 0)
+            p.moveTo(q);
+        else
+            p.lineTo(q);
+    }
+    if (close && n > 0) p.closeSubpath();
+    return p;
+}
+
+Qt::FillRule Rule(const HDC__& d) { return d.s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill; }
+
+bool InPath(const HDC__& d) { return d.s.pathState == 1; }
+
+void PathAdd(HDC__& d, QPoint p, BYTE type)
+{
+    d.s.path.pts.push_back(POINT{p.x(), p.y()});
+    d.s.path.types.push_back(type);
+}
+
+// Adds a device path (lines and cubics) to the open bracket.
+void PathAddQt(HDC__& d, const QPainterPath& qp, bool closeFigures)
+{
+    QPointF start;
+    int n = qp.elementCount();
+    for (int i = 0; i < n; ++i) {
+        QPainterPath::Element e = qp.elementAt(i);
+        QPoint p(int(std::lround(e.x)), int(std::lround(e.y)));
+        if (e.type == QPainterPath::MoveToElement) {
+            if (closeFigures && i > 0 && !d.s.path.types.empty()) d.s.path.types.back() |= PT_CLOSEFIGURE;
+            PathAdd(d, p, PT_MOVETO);
+            start = e;
+        } else if (e.type == QPainterPath::LineToElement) {
+            PathAdd(d, p, PT_LINETO);
+        } else if (e.type == QPainterPath::CurveToElement) {
+            for (int k = 0; k < 3 && i + k < n; ++k) {
+                QPainterPath::Element c = qp.elementAt(i + k);
+                PathAdd(d, QPoint(int(std::lround(c.x)), int(std::lround(c.y))), PT_BEZIERTO);
+            }
+            i += 2;
+        }
+    }
+    if (closeFigures && !d.s.path.types.empty()) d.s.path.types.back() |= PT_CLOSEFIGURE;
+}
+
+QPainterPath GdiPathToQt(const GdiPath& gp, bool closeAll)
+{
+    QPainterPath p;
+    size_t n = gp.pts.size();
+    QPointF start;
+    for (size_t i = 0; i < n; ++i) {
+        BYTE t = gp.types[i];
+        QPointF pt(gp.pts[i].x, gp.pts[i].y);
+        switch (t & ~PT_CLOSEFIGURE) {
+        case PT_MOVETO:
+            if (closeAll && i > 0) p.closeSubpath();
+            p.moveTo(pt);
+            start = pt;
+            break;
+        case PT_LINETO: p.lineTo(pt); break;
+        case PT_BEZIERTO:
+            if (i + 2 < n) {
+                p.cubicTo(pt, QPointF(gp.pts[i + 1].x, gp.pts[i + 1].y), QPointF(gp.pts[i + 2].x, gp.pts[i + 2].y));
+                i += 2;
+                t = gp.types[i];
+            } else {
+                p.lineTo(pt);
+            }
+            break;
+        default: break;
+        }
+        if (t & PT_CLOSEFIGURE) {
+            p.closeSubpath();
+            p.moveTo(start);
+        }
+    }
+    if (closeAll) p.closeSubpath();
+    return p;
+}
+
+// The box of a rectangle-bounded shape in pixel coordinates, right and bottom
+// excluded; an inside-frame pen moves it inwards by half the pen width.
+QRectF ShapeBox(const HDC__& d, int x1, int y1, int x2, int y2)
+{
+    QPoint a = ToDevice(d, x1, y1), b = ToDevice(d, x2, y2);
+    int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+    int t = std::min(a.y(), b.y()), btm = std::max(a.y(), b.y());
+    QRectF box(l, t, r - 1 - l, btm - 1 - t);
+    if (d.s.pen && d.s.pen->BaseStyle() == PS_INSIDEFRAME) {
+        int w = PenDeviceWidth(d);
+        if (w > 1) {
+            qreal h = (w - 1) / 2.0;
+            box.adjust(h, h, -h, -h);
+        }
+    }
+    return box;
+}
+
+struct ArcInfo {
+    QRectF box;
+    double start = 0, sweep = 360;
+};
+
+ArcInfo ComputeArc(const HDC__& d, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    ArcInfo a;
+    a.box = ShapeBox(d, x1, y1, x2, y2);
+    QPointF c = a.box.center();
+    double rx = std::max(a.box.width() / 2, 0.5), ry = std::max(a.box.height() / 2, 0.5);
+    QPoint s = ToDevice(d, x3, y3), e = ToDevice(d, x4, y4);
+    // Angles as seen on the device (y down), counter-clockwise positive.
+    double ts = std::atan2(-(s.y() - c.y()) / ry, (s.x() - c.x()) / rx) * 180 / M_PI;
+    double te = std::atan2(-(e.y() - c.y()) / ry, (e.x() - c.x()) / rx) * 180 / M_PI;
+    const DCState& st = d.s;
+    bool mirrored = (double(st.vpExt.cx) / st.winExt.cx) * (double(st.vpExt.cy) / st.winExt.cy) < 0;
+    bool ccw = (st.arcDirection == AD_COUNTERCLOCKWISE) != mirrored;
+    auto norm = [](double v) {
+        v = std::fmod(v, 360.0);
+        if (v <= 1e-9) v += 360.0;
+        return v;
+    };
+    a.start = ts;
+    a.sweep = ccw ? norm(te - ts) : -norm(ts - te);
+    return a;
+}
+
+} // namespace
+
+// ---- lines -----------------------------------------------------------------------------
+CPoint CDC::MoveTo(int x, int y)
+{
+    if (!m_hDC) return CPoint();
+    RecordCall("MoveTo", x, y);
+    CPoint old(m_hDC->s.curPos);
+    m_hDC->s.curPos = POINT{x, y};
+    if (InPath(*m_hDC)) PathAdd(*m_hDC, ToDevice(*m_hDC, x, y), PT_MOVETO);
+    return old;
+}
+
+CPoint CDC::GetCurrentPosition() const { return m_hDC ? CPoint(m_hDC->s.curPos) : CPoint(); }
+
+namespace {
+void EnsureFigure(HDC__& d)
+{
+    // A line after a closed figure or at the start of a path starts at the current position.
+    auto& t = d.s.path.types;
+    if (t.empty() || (t.back() & PT_CLOSEFIGURE))
+        PathAdd(d, ToDevice(d, d.s.curPos.x, d.s.curPos.y), PT_MOVETO);
+}
+} // namespace
+
+BOOL CDC::LineTo(int x, int y)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("LineTo", x, y);
+    HDC__& d = *m_hDC;
+    QPoint a = ToDevice(d, d.s.curPos.x, d.s.curPos.y), b = ToDevice(d, x, y);
+    if (InPath(d)) {
+        EnsureFigure(d);
+        PathAdd(d, b, PT_LINETO);
+    } else {
+        QPainterPath p;
+        p.moveTo(a);
+        p.lineTo(b);
+        StrokePixelPath(d, p);
+    }
+    d.s.curPos = POINT{x, y};
+    return TRUE;
+}
+
+BOOL CDC::Polyline(const POINT* pts, int count)
+{
+    if (!m_hDC || !pts || count < 2) return FALSE;
+    RecordCall("Polyline", Points{pts, count});
+    HDC__& d = *m_hDC;
+    QPainterPath p = PolyPath(d, pts, count, false);
+    if (InPath(d))
+        PathAddQt(d, p, false);
+    else
+        StrokePixelPath(d, p);
+    return TRUE;
+}
+
+BOOL CDC::PolylineTo(const POINT* pts, int count)
+{
+    if (!m_hDC || !pts || count < 1) return FALSE;
+    RecordCall("PolylineTo", Points{pts, count});
+    HDC__& d = *m_hDC;
+    if (InPath(d)) {
+        EnsureFigure(d);
+        for (int i = 0; i < count; ++i) PathAdd(d, ToDevice(d, pts[i].x, pts[i].y), PT_LINETO);
+    } else {
+        QPainterPath p;
+        p.moveTo(ToDevice(d, d.s.curPos.x, d.s.curPos.y));
+        for (int i = 0; i < count; ++i) p.lineTo(ToDevice(d, pts[i].x, pts[i].y));
+        StrokePixelPath(d, p);
+    }
+    d.s.curPos = pts[count - 1];
+    return TRUE;
+}
+
+BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int polyCount)
+{
+    if (!m_hDC || !pts || !counts || polyCount <= 0) return FALSE;
+    const POINT* cur = pts;
+    for (int i = 0; i < polyCount; ++i) {
+        if (counts[i] >= 2) Polyline(cur, int(counts[i]));
+        cur += counts[i];
+    }
+    return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* pts, int count)
+{
+    if (!m_hDC || !pts || count < 2) return FALSE;
+    RecordCall("Polygon", Points{pts, count});
+    HDC__& d = *m_hDC;
+    QPainterPath p = PolyPath(d, pts, count, true);
+    if (InPath(d)) {
+        PathAddQt(d, PolyPath(d, pts, count, false), true);
+        return TRUE;
+    }
+    bool pen = PenVisible(d);
+    FillPixelShape(d, p, Rule(d), pen);
+    StrokePixelPath(d, p, true);
+    return TRUE;
+}
+
+BOOL CDC::PolyPolygon(const POINT* pts, const INT* counts, int polyCount)
+{
+    if (!m_hDC || !pts || !counts || polyCount <= 0) return FALSE;
+    RecordCall("PolyPolygon", polyCount);
+    HDC__& d = *m_hDC;
+    QPainterPath all;
+    const POINT* cur = pts;
+    for (int i = 0; i < polyCount; ++i) {
+        if (counts[i] < 0) return FALSE;
+        if (counts[i] >= 2) all.addPath(PolyPath(d, cur, counts[i], true));
+        cur += counts[i];
+    }
+    if (InPath(d)) {
+        PathAddQt(d, all, true);
+        return TRUE;
+    }
+    FillPixelShape(d, all, Rule(d), PenVisible(d));
+    StrokePixelPath(d, all, true);
+    return TRUE;
+}
+
+BOOL CDC::PolyBezier(const POINT* pts, int count)
+{
+    if (!m_hDC || !pts || count < 4 || (count - 1) % 3) return FALSE;
+    RecordCall("PolyBezier", Points{pts, count});
+    HDC__& d = *m_hDC;
+    QPainterPath p;
+    p.moveTo(ToDevice(d, pts[0].x, pts[0].y));
+    for (int i = 1; i + 2 < count; i += 3)
+        p.cubicTo(ToDevice(d, pts[i].x, pts[i].y), ToDevice(d, pts[i + 1].x, pts[i + 1].y),
+                  ToDevice(d, pts[i + 2].x, pts[i + 2].y));
+    if (InPath(d))
+        PathAddQt(d, p, false);
+    else
+        StrokePixelPath(d, p);
+    return TRUE;
+}
+
+BOOL CDC::PolyBezierTo(const POINT* pts, int count)
+{
+    if (!m_hDC || !pts || count < 3 || count % 3) return FALSE;
+    RecordCall("PolyBezierTo", Points{pts, count});
+    HDC__& d = *m_hDC;
+    if (InPath(d)) {
+        EnsureFigure(d);
+        for (int i = 0; i < count; ++i) PathAdd(d, ToDevice(d, pts[i].x, pts[i].y), PT_BEZIERTO);
+    } else {
+        QPainterPath p;
+        p.moveTo(ToDevice(d, d.s.curPos.x, d.s.curPos.y));
+        for (int i = 0; i + 2 < count; i += 3)
+            p.cubicTo(ToDevice(d, pts[i].x, pts[i].y), ToDevice(d, pts[i + 1].x, pts[i + 1].y),
+                      ToDevice(d, pts[i + 2].x, pts[i + 2].y));
+        StrokePixelPath(d, p);
+    }
+    d.s.curPos = pts[count - 1];
+    return TRUE;
+}
+
+BOOL CDC::PolyDraw(const POINT* pts, const BYTE* types, int count)
+{
+    if (!m_hDC || !pts || !types || count <= 0) return FALSE;
+    RecordCall("PolyDraw", Points{pts, count});
+    POINT start = m_hDC->s.curPos;
+    for (int i = 0; i < count; ++i) {
+        BYTE t = types[i] & ~PT_CLOSEFIGURE;
+        if (t == PT_MOVETO) {
+            MoveTo(pts[i].x, pts[i].y);
+            start = pts[i];
+        } else if (t == PT_LINETO) {
+            LineTo(pts[i].x, pts[i].y);
+        } else if (t == PT_BEZIERTO && i + 2 < count) {
+            PolyBezierTo(pts + i, 3);
+            i += 2;
+        } else {
+            return FALSE;
+        }
+        if (types[i] & PT_CLOSEFIGURE) {
+            if (InPath(*m_hDC))
+                CloseFigure();
+            else
+                LineTo(start.x, start.y);
+        }
+    }
+    return TRUE;
+}
+
+// ---- shapes ---------------------------------------------------------------------------
+BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("Rectangle", x1, y1, x2, y2);
+    HDC__& d = *m_hDC;
+    QRectF box = ShapeBox(d, x1, y1, x2, y2);
+    if (InPath(d)) {
+        QPointF tl = box.topLeft(), br = box.bottomRight();
+        PathAdd(d, QPoint(int(br.x()), int(tl.y())), PT_MOVETO);
+        PathAdd(d, QPoint(int(tl.x()), int(tl.y())), PT_LINETO);
+        PathAdd(d, QPoint(int(tl.x()), int(br.y())), PT_LINETO);
+        PathAdd(d, QPoint(int(br.x()), int(br.y())), PT_LINETO | PT_CLOSEFIGURE);
+        return TRUE;
+    }
+    if (box.width() < 0 || box.height() < 0) return TRUE;
+    QPainterPath p;
+    p.addPolygon(QPolygonF(QRectF(box)) );
+    p.closeSubpath();
+    bool pen = PenVisible(d);
+    FillPixelShape(d, p, Qt::OddEvenFill, pen);
+    StrokePixelPath(d, p, true);
+    return TRUE;
+}
+
+BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int w, int h)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("RoundRect", x1, y1, x2, y2, w, h);
+    HDC__& d = *m_hDC;
+    QRectF box = ShapeBox(d, x1, y1, x2, y2);
+    SIZE corner{std::abs(w), std::abs(h)};
+    LPtoDP(&corner);
+    double rx = std::min<double>(corner.cx, box.width()) / 2, ry = std::min<double>(corner.cy, box.height()) / 2;
+    QPainterPath p;
+    if (rx <= 0 || ry <= 0)
+        p.addRect(box);
+    else
+        p.addRoundedRect(box, rx, ry);
+    if (InPath(d)) {
+        PathAddQt(d, p, true);
+        return TRUE;
+    }
+    bool pen = PenVisible(d);
+    FillPixelShape(d, p, Qt::WindingFill, pen);
+    StrokePixelPath(d, p, true);
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("Ellipse", x1, y1, x2, y2);
+    HDC__& d = *m_hDC;
+    QRectF box = ShapeBox(d, x1, y1, x2, y2);
+    QPainterPath p;
+    p.addEllipse(box);
+    if (InPath(d)) {
+        PathAddQt(d, p, true);
+        return TRUE;
+    }
+    if (box.width() < 0 || box.height() < 0) return TRUE;
+    bool pen = PenVisible(d);
+    FillPixelShape(d, p, Qt::WindingFill, pen);
+    StrokePixelPath(d, p, true);
+    return TRUE;
+}
+
+BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("Arc", x1, y1, x2, y2, x3, y3, x4, y4);
+    HDC__& d = *m_hDC;
+    ArcInfo a = ComputeArc(d, x1, y1, x2, y2, x3, y3, x4, y4);
+    QPainterPath p;
+    p.arcMoveTo(a.box, a.start);
+    p.arcTo(a.box, a.start, a.sweep);
+    if (InPath(d))
+        PathAddQt(d, p, false);
+    else
+        StrokePixelPath(d, p, true);
+    return TRUE;
+}
+
+BOOL CDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("ArcTo", x1, y1, x2, y2, x3, y3, x4, y4);
+    HDC__& d = *m_hDC;
+    ArcInfo a = ComputeArc(d, x1, y1, x2, y2, x3, y3, x4, y4);
+    QPainterPath p;
+    p.moveTo(ToDevice(d, d.s.curPos.x, d.s.curPos.y));
+    p.arcTo(a.box, a.start, a.sweep);
+    if (InPath(d)) {
+        EnsureFigure(d);
+        QPainterPath rest;
+        QPointF s = p.elementAt(1);
+        rest.moveTo(s);
+        rest.arcTo(a.box, a.start, a.sweep);
+        PathAdd(d, QPoint(int(std::lround(s.x())), int(std::lround(s.y()))), PT_LINETO);
+        QPainterPath tail;
+        for (int i = 1; i < rest.elementCount(); ++i) {
+            QPainterPath::Element e = rest.elementAt(i);
+            PathAdd(d, QPoint(int(std::lround(e.x)), int(std::lround(e.y))),
+                    e.type == QPainterPath::LineToElement ? PT_LINETO : PT_BEZIERTO);
+        }
+    } else {
+        StrokePixelPath(d, p);
+    }
+    QPointF end = p.currentPosition();
+    POINT e{int(std::lround(end.x())), int(std::lround(end.y()))};
+    DPtoLP(&e);
+    d.s.curPos = e;
+    return TRUE;
+}
+
+BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("Chord", x1, y1, x2, y2, x3, y3, x4, y4);
+    HDC__& d = *m_hDC;
+    ArcInfo a = ComputeArc(d, x1, y1, x2, y2, x3, y3, x4, y4);
+    QPainterPath p;
+    p.arcMoveTo(a.box, a.start);
+    p.arcTo(a.box, a.start, a.sweep);
+    p.closeSubpath();
+    if (InPath(d)) {
+        PathAddQt(d, p, true);
+        return TRUE;
+    }
+    FillPixelShape(d, p, Qt::WindingFill, PenVisible(d));
+    StrokePixelPath(d, p, true);
+    return TRUE;
+}
+
+BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("Pie", x1, y1, x2, y2, x3, y3, x4, y4);
+    HDC__& d = *m_hDC;
+    ArcInfo a = ComputeArc(d, x1, y1, x2, y2, x3, y3, x4, y4);
+    QPainterPath p;
+    QPointF c(std::round(a.box.center().x()), std::round(a.box.center().y()));
+    p.moveTo(c);
+    p.arcTo(a.box, a.start, a.sweep);
+    p.closeSubpath();
+    if (InPath(d)) {
+        PathAddQt(d, p, true);
+        return TRUE;
+    }
+    FillPixelShape(d, p, Qt::WindingFill, PenVisible(d));
+    StrokePixelPath(d, p, true);
+    return TRUE;
+}
+
+// ---- rectangles by brush --------------------------------------------------------------
+void GdiPatBltDevice(HDC__& d, const QRect& r, DWORD rop, const std::shared_ptr<BrushData>& brush);
+
+namespace {
+QRect DeviceRectOf(const HDC__& d, int l, int t, int r, int b)
+{
+    QPoint a = ToDevice(d, l, t), c = ToDevice(d, r, b);
+    return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
+                 QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
+}
+} // namespace
+
+void CDC::FillRect(const RECT* r, HBRUSH brush)
+{
+    if (!m_hDC || !r) return;
+    RecordCall("FillRect", *r, Hex{DWORD(reinterpret_cast<uintptr_t>(brush) & 0xFFFFFF)});
+    auto b = GdiLookupAs<BrushData>(brush, GdiObjectData::Kind::Brush);
+    if (!b) return;
+    GdiPatBltDevice(*m_hDC, DeviceRectOf(*m_hDC, r->left, r->top, r->right, r->bottom), PATCOPY, b);
+}
+
+void CDC::FillRect(const RECT* r, CBrush* brush)
+{
+    if (brush) FillRect(r, static_cast<HBRUSH>(brush->m_hObject));
+}
+
+void CDC::FillSolidRect(const RECT* r, COLORREF c)
+{
+    if (!m_hDC || !r) return;
+    RecordCall("FillSolidRect", *r, Hex{c});
+    // Like the class library: the background colour stays set to c.
+    m_hDC->s.bkColor = c & 0xFFFFFF;
+    auto b = std::make_shared<BrushData>();
+    b->color = c & 0xFFFFFF;
+    GdiPatBltDevice(*m_hDC, DeviceRectOf(*m_hDC, r->left, r->top, r->right, r->bottom), PATCOPY, b);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c)
+{
+    RECT r{x, y, x + cx, y + cy};
+    FillSolidRect(&r, c);
+}
+
+void CDC::FrameRect(const RECT* r, CBrush* brush)
+{
+    if (!m_hDC || !r || !brush) return;
+    RecordCall("FrameRect", *r);
+    RECT n{std::min(r->left, r->right), std::min(r->top, r->bottom), std::max(r->left, r->right),
+           std::max(r->top, r->bottom)};
+    if (n.right <= n.left || n.bottom <= n.top) return;
+    auto b = GdiLookupAs<BrushData>(brush->m_hObject, GdiObjectData::Kind::Brush);
+    if (!b) return;
+    HDC__& d = *m_hDC;
+    GdiPatBltDevice(d, DeviceRectOf(d, n.left, n.top, n.right, n.top + 1), PATCOPY, b);
+    GdiPatBltDevice(d, DeviceRectOf(d, n.left, n.bottom - 1, n.right, n.bottom), PATCOPY, b);
+    GdiPatBltDevice(d, DeviceRectOf(d, n.left, n.top, n.left + 1, n.bottom), PATCOPY, b);
+    GdiPatBltDevice(d, DeviceRectOf(d, n.right - 1, n.top, n.right, n.bottom), PATCOPY, b);
+}
+
+void CDC::InvertRect(const RECT* r)
+{
+    if (!m_hDC || !r) return;
+    RecordCall("InvertRect", *r);
+    GdiPatBltDevice(*m_hDC, DeviceRectOf(*m_hDC, r->left, r->top, r->right, r->bottom), DSTINVERT, nullptr);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br)
+{
+    FillSolidRect(x, y, cx - 1, 1, tl);
+    FillSolidRect(x, y, 1, cy - 1, tl);
+    FillSolidRect(x + cx, y, -1, cy, br);
+    FillSolidRect(x, y + cy, cx, -1, br);
+}
+
+void CDC::Draw3dRect(const RECT* r, COLORREF tl, COLORREF br)
+{
+    if (r) Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, tl, br);
+}
+
+void CDC::DrawFocusRect(const RECT* r)
+{
+    if (!m_hDC || !r) return;
+    RecordCall("DrawFocusRect", *r);
+    HDC__& d = *m_hDC;
+    QRect q = DeviceRectOf(d, r->left, r->top, r->right, r->bottom);
+    if (q.isEmpty()) return;
+    // Every other pixel of the border is inverted, so drawing it twice removes it.
+    Coverage c = MakeCoverage(q, DeviceBounds(d));
+    if (c.Empty()) return;
+    for (int y = c.rect.top(); y <= c.rect.bottom(); ++y)
+        for (int x = c.rect.left(); x <= c.rect.right(); ++x) {
+            bool edge = x == q.left() || x == q.right() || y == q.top() || y == q.bottom();
+            if (edge && ((x + y) & 1) == 0) c.Row(y)[x - c.rect.left()] = kCover;
+        }
+    PaintSpec s;
+    s.color = 0xFFFFFFFFu;
+    s.rop2 = R2_XORPEN;
+    PaintCoverage(d, c, s);
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF c)
+{
+    if (!m_hDC) return CLR_INVALID;
+    RecordCall("SetPixel", x, y, Hex{c});
+    HDC__& d = *m_hDC;
+    QPoint p = ToDevice(d, x, y);
+    if (!VisibleRegion(d).contains(p)) return CLR_INVALID;
+    QRgb col = TargetColor(d, c);
+    if (BitmapData* bm = d.device->Raster()) {
+        WithPixels(bm, QRect(p, QSize(1, 1)), false, [&](QImage& img, QPoint o) {
+            reinterpret_cast<QRgb*>(img.scanLine(p.y() - o.y()))[p.x() - o.x()] = col;
+        });
+        QImage back = bm->Read(QRect(p, QSize(1, 1)));
+        return back.isNull() ? CLR_INVALID : GdiFromRgb(back.pixel(0, 0));
+    }
+    Coverage cov = MakeCoverage(QRect(p, QSize(1, 1)), DeviceBounds(d));
+    if (!cov.Empty()) cov.Row(p.y())[0] = kCover;
+    PaintSpec s;
+    s.color = col;
+    PaintCoverage(d, cov, s);
+    return GdiFromRgb(col);
+}
+
+BOOL CDC::SetPixelV(int x, int y, COLORREF c) { return SetPixel(x, y, c) != CLR_INVALID; }
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    if (!m_hDC || !m_hDC->device) return CLR_INVALID;
+    HDC__& d = *m_hDC;
+    QPoint p = ToDevice(d, x, y);
+    BitmapData* bm = d.device->Raster();
+    if (!bm || !VisibleRegion(d).contains(p)) return CLR_INVALID;
+    QImage px = bm->Read(QRect(p, QSize(1, 1)));
+    if (px.isNull()) return CLR_INVALID;
+    return GdiFromRgb(px.pixel(0, 0));
+}
+
+// ---- regions -------------------------------------------------------------------------------
+namespace {
+
+Coverage RegionCoverage(const QRegion& r, const QRect& limit)
+{
+    Coverage c = MakeCoverage(r.boundingRect(), limit);
+    if (c.Empty()) return c;
+    for (const QRect& q : r) {
+        QRect k = q.intersected(c.rect);
+        for (int y = k.top(); y <= k.bottom(); ++y)
+            std::memset(c.Row(y) + (k.left() - c.rect.left()), kCover, size_t(k.width()));
+    }
+    return c;
+}
+
+void PaintRegion(HDC__& d, const QRegion& r, const PaintSpec& spec)
+{
+    if (spec.none || r.isEmpty()) return;
+    if (!d.device->Raster()) {
+        QPainterPath p;
+        p.addRegion(r);
+        VectorFill(d, p, spec);
+        return;
+    }
+    PaintCoverage(d, RegionCoverage(r, DeviceBounds(d)), spec);
+}
+
+} // namespace
+
+BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush)
+{
+    if (!m_hDC || !rgn || !brush) return FALSE;
+    RecordCall("FillRgn");
+    auto b = GdiLookupAs<BrushData>(brush->m_hObject, GdiObjectData::Kind::Brush);
+    auto r = GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region);
+    if (!b || !r) return FALSE;
+    PaintRegion(*m_hDC, r->region, BrushSpec(*m_hDC, b));
+    return TRUE;
+}
+
+BOOL CDC::PaintRgn(CRgn* rgn)
+{
+    if (!m_hDC || !rgn) return FALSE;
+    RecordCall("PaintRgn");
+    auto r = GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region);
+    if (!r) return FALSE;
+    PaintRegion(*m_hDC, r->region, BrushSpec(*m_hDC));
+    return TRUE;
+}
+
+BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h)
+{
+    if (!m_hDC || !rgn || !brush) return FALSE;
+    RecordCall("FrameRgn", w, h);
+    auto b = GdiLookupAs<BrushData>(brush->m_hObject, GdiObjectData::Kind::Brush);
+    auto r = GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region);
+    if (!b || !r) return FALSE;
+    SIZE s{w, h};
+    LPtoDP(&s);
+    int dw = std::max<int>(1, s.cx), dh = std::max<int>(1, s.cy);
+    const QRegion& R = r->region;
+    QRegion inner = R & R.translated(dw, 0) & R.translated(-dw, 0) & R.translated(0, dh) &
+                    R.translated(0, -dh);
+    PaintRegion(*m_hDC, R - inner, BrushSpec(*m_hDC, b));
+    return TRUE;
+}
+
+BOOL CDC::InvertRgn(CRgn* rgn)
+{
+    if (!m_hDC || !rgn) return FALSE;
+    RecordCall("InvertRgn");
+    auto r = GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region);
+    if (!r) return FALSE;
+    PaintSpec s;
+    s.color = 0xFFFFFFFFu;
+    s.rop2 = R2_XORPEN;
+    PaintRegion(*m_hDC, r->region, s);
+    return TRUE;
+}
+
+// ---- paths -------------------------------------------------------------------------------
+namespace {
+bool TakePath(HDC__& d, GdiPath& out)
+{
+    if (d.s.pathState != 2) return false;
+    out = std::move(d.s.path);
+    d.s.path.Clear();
+    d.s.pathState = 0;
+    return true;
+}
+} // namespace
+
+BOOL CDC::StrokePath()
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("StrokePath");
+    GdiPath gp;
+    if (!TakePath(*m_hDC, gp)) return FALSE;
+    StrokePixelPath(*m_hDC, GdiPathToQt(gp, false));
+    return TRUE;
+}
+
+BOOL CDC::FillPath()
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("FillPath");
+    GdiPath gp;
+    if (!TakePath(*m_hDC, gp)) return FALSE;
+    FillPixelShape(*m_hDC, GdiPathToQt(gp, true), Rule(*m_hDC), false);
+    return TRUE;
+}
+
+BOOL CDC::StrokeAndFillPath()
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("StrokeAndFillPath");
+    GdiPath gp;
+    if (!TakePath(*m_hDC, gp)) return FALSE;
+    QPainterPath p = GdiPathToQt(gp, true);
+    FillPixelShape(*m_hDC, p, Rule(*m_hDC), PenVisible(*m_hDC));
+    StrokePixelPath(*m_hDC, p, true);
+    return TRUE;
+}
+
+BOOL CDC::FlattenPath()
+{
+    if (!m_hDC || m_hDC->s.pathState != 2) return FALSE;
+    RecordCall("FlattenPath");
+    QPainterPath p = GdiPathToQt(m_hDC->s.path, false);
+    GdiPath flat;
+    for (const QPolygonF& poly : p.toSubpathPolygons()) {
+        for (int i = 0; i < poly.size(); ++i) {
+            flat.pts.push_back(POINT{int(std::lround(poly[i].x())), int(std::lround(poly[i].y()))});
+            flat.types.push_back(i == 0 ? PT_MOVETO : PT_LINETO);
+        }
+    }
+    m_hDC->s.path = std::move(flat);
+    return TRUE;
+}
+
+HRGN CDC::PathToRegion()
+{
+    if (!m_hDC) return nullptr;
+    RecordCall("PathToRegion");
+    GdiPath gp;
+    if (!TakePath(*m_hDC, gp)) return nullptr;
+    auto r = std::make_shared<RegionData>();
+    r->region = RegionFromPath(GdiPathToQt(gp, true), Rule(*m_hDC));
+    return GdiRegister(r);
+}
+
+BOOL CDC::SelectClipPath(int mode)
+{
+    if (!m_hDC) return FALSE;
+    RecordCall("SelectClipPath", mode);
+    HRGN h = PathToRegion();
+    if (!h) return FALSE;
+    CRgn rgn;
+    rgn.Attach(h);
+    return SelectClipRgn(&rgn, mode) != RGN_ERROR;
+}
+
+BOOL CRgn::CreateFromPath(CDC* dc) { return dc ? Attach(dc->PathToRegion()) : FALSE; }
+
+// ---- low-level access ----------------------------------------------------------------------
+void CDC::FillDevicePath(const QPainterPath& device, COLORREF color, Qt::FillRule rule)
+{
+    if (!m_hDC || !m_hDC->device) return;
+    PaintSpec s;
+    s.color = TargetColor(*m_hDC, color);
+    s.rop2 = m_hDC->s.rop2;
+    s.none = s.rop2 == R2_NOP;
+    if (!m_hDC->device->Raster()) {
+        QPainterPath p = device;
+        p.setFillRule(rule);
+        VectorFill(*m_hDC, p, s);
+        return;
+    }
+    PaintCoverage(*m_hDC, FillCoverage(device, rule, DeviceBounds(*m_hDC)), s);
+}
+
+void CDC::FillDevicePathWithBrush(const QPainterPath& device, Qt::FillRule rule)
+{
+    if (!m_hDC || !m_hDC->device) return;
+    PaintSpec s = BrushSpec(*m_hDC);
+    if (!m_hDC->device->Raster()) {
+        QPainterPath p = device;
+        p.setFillRule(rule);
+        VectorFill(*m_hDC, p, s);
+        return;
+    }
+    PaintCoverage(*m_hDC, FillCoverage(device, rule, DeviceBounds(*m_hDC)), s);
+}
+
+void CDC::StrokeDevicePath(const QPainterPath& device)
+{
+    if (!m_hDC || !m_hDC->device) return;
+    StrokePixelPath(*m_hDC, device);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Raster helpers shared by the DC and region code: coverage masks, GDI's
+// line stepping, regions from paths, and the ROP2/ROP3 truth tables.
+#include <QtGui/QImage>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRegion>
+
+#include <vector>
+
+#include "platform/gdi/GdiTypes.h"
+
+namespace gdi {
+
+constexpr uint8_t kCover = 255; // pixel takes the foreground
+constexpr uint8_t kGap = 128;   // gap of a styled line (background colour when opaque)
+
+// A coverage mask over a device rectangle (Format_Grayscale8 bytes).
+struct Coverage {
+    QRect rect;
+    QImage mask;
+    bool Empty() const { return rect.isEmpty(); }
+    uint8_t* Row(int y) { return mask.scanLine(y - rect.top()); }
+    const uint8_t* Row(int y) const { return mask.constScanLine(y - rect.top()); }
+};
+
+// Pixels whose centre (x + 0.5, y + 0.5) lies inside the path.
+Coverage FillCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit);
+// Pixels inside when the path's vertices name pixels (shifted by half a pixel).
+Coverage FillCoverageInclusive(const QPainterPath& path, Qt::FillRule rule, const QRect& limit);
+// Merges b into a (kCover wins over kGap).
+void Merge(Coverage& a, const Coverage& b);
+
+// One-pixel lines with GDI's stepping (the end point is not drawn). style
+// is a run-length list of on/off pixels (empty = solid); phase carries on.
+struct LineStyle {
+    std::vector<int> runs;
+    int index = 0;
+    int left = 0;
+    bool On() const { return runs.empty() || (index % 2) == 0; }
+    void Step();
+};
+void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style);
+// The polygons of a path in pixel coordinates, one pixel wide.
+void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel);
+// A coverage large enough for the given pixel bounds (clamped to limit).
+Coverage MakeCoverage(const QRect& bounds, const QRect& limit);
+
+QRegion RegionFromCoverage(const Coverage& c);
+QRegion RegionFromPath(const QPainterPath& path, Qt::FillRule rule);
+
+inline uint32_t Rop2(int code, uint32_t p, uint32_t d)
+{
+    unsigned t = unsigned(code - 1) & 15;
+    switch (code) {
+    case R2_COPYPEN: return p;
+    case R2_XORPEN: return p ^ d;
+    case R2_NOT: return ~d;
+    case R2_NOP: return d;
+    default: break;
+    }
+    uint32_t r = 0;
+    if (t & 1) r |= ~p & ~d;
+    if (t & 2) r |= ~p & d;
+    if (t & 4) r |= p & ~d;
+    if (t & 8) r |= p & d;
+    return r;
+}
+
+inline uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d)
+{
+    unsigned t = (rop >> 16) & 0xFF;
+    switch (t) {
+    case 0xCC: return s;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x66: return s ^ d;
+    case 0x33: return ~s;
+    case 0x22: return d & ~s;
+    case 0xF0: return p;
+    case 0xFC: return p | s;
+    case 0xFF: return 0xFFFFFFFF;
+    case 0x00: return 0;
+    case 0x55: return ~d;
+    case 0x5A: return p ^ d;
+    case 0xC0: return p & s;
+    case 0xBB: return ~s | d;
+    case 0xAA: return d;
+    default: break;
+    }
+    uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        if (!(t & (1u << i))) continue;
+        r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    }
+    return r;
+}
+inline bool RopUsesSource(DWORD rop)
+{
+    unsigned t = (rop >> 16) & 0xFF;
+    return ((t >> 2) ^ t) & 0x33;
+}
+inline bool RopUsesPattern(DWORD rop)
+{
+    unsigned t = (rop >> 16) & 0xFF;
+    return ((t >> 4) ^ t) & 0x0F;
+}
+inline bool RopUsesDest(DWORD rop)
+{
+    unsigned t = (rop >> 16) & 0xFF;
+    return ((t >> 1) ^ t) & 0x55;
+}
+
+// One 8x8 hatch cell: true where the hatch line is.
+bool HatchBit(int hatch, int x, int y);
+
+} // namespace gdi
