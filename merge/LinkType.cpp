@@ -9,25 +9,26 @@ namespace {
 CTextTable* g_currentLinkTable = nullptr;
 } // namespace
 
-CTextTable* GetCurrentLinkTable() { return g_currentLinkTable; }
-void SetCurrentLinkTable(CTextTable* table) { g_currentLinkTable = table; }
+CTextTable* GetCurrentLinkTable() {
+    return g_currentLinkTable;
+}
+void SetCurrentLinkTable(CTextTable* table) {
+    g_currentLinkTable = table;
+}
 
-const char* CLinkType::GetCellText(int row) const
-{
+const char* CLinkType::GetCellText(int row) const {
     const CTextTable* table = g_currentLinkTable;
     if (!table || m_column < 0 || m_column >= CTextTable::kColumns || row < 0) return nullptr;
     if (row >= CTextTable::kRows) return "";
     return table->GetCell(m_column, row);
 }
 
-const char* CLinkType::GetColumnTitle() const
-{
+const char* CLinkType::GetColumnTitle() const {
     if (!g_currentLinkTable) return nullptr;
     return g_currentLinkTable->GetColumnTitle(m_column);
 }
 
-void CLinkType::Serialize(CArchive& ar)
-{
+void CLinkType::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << static_cast<DWORD>(m_column);
         return;

@@ -22,8 +22,7 @@ public:
 
     explicit CLinkType(int32_t column = kNone) : m_column(column) {}
     CLinkType(const CLinkType& o) : CObject(), m_column(o.m_column) {}
-    CLinkType& operator=(const CLinkType& o)
-    {
+    CLinkType& operator=(const CLinkType& o) {
         m_column = o.m_column;
         return *this;
     }

@@ -44,10 +44,14 @@ public:
     // Data rows 0-999 only; "" for an empty cell, null for any other index.
     const char* GetCell(int column, int row) const;
     void SetCell(int column, int row, const char* text);
-    void SetCell(int column, int row, const std::string& text) { SetCell(column, row, text.c_str()); }
+    void SetCell(int column, int row, const std::string& text) {
+        SetCell(column, row, text.c_str());
+    }
     const char* GetColumnTitle(int column) const;
     void SetColumnTitle(int column, const char* text);
-    void SetColumnTitle(int column, const std::string& text) { SetColumnTitle(column, text.c_str()); }
+    void SetColumnTitle(int column, const std::string& text) {
+        SetColumnTitle(column, text.c_str());
+    }
     // Rows 0-1000, unchecked by contract; out-of-range indexes are ignored
     // all the same. Text is cut at the last whole character within 800 bytes.
     void StoreCell(int column, int row, const char* text);
@@ -100,8 +104,7 @@ public:
 private:
     using Cell = std::unique_ptr<std::string>;
     Cell& At(int column, int row) { return m_cells[static_cast<size_t>(row) * kColumns + column]; }
-    const Cell& At(int column, int row) const
-    {
+    const Cell& At(int column, int row) const {
         return m_cells[static_cast<size_t>(row) * kColumns + column];
     }
     static bool IsPermutation(const std::vector<int32_t>& order);

@@ -5,29 +5,24 @@
 // rather than undefined behaviour. Divisions truncate toward zero.
 #include <cstdint>
 
-inline int32_t WrapAdd(int32_t a, int32_t b)
-{
+inline int32_t WrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
-inline int32_t WrapSub(int32_t a, int32_t b)
-{
+inline int32_t WrapSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
-inline int32_t WrapMul(int32_t a, int32_t b)
-{
+inline int32_t WrapMul(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 // a / b truncating toward zero; 0 for a zero divisor and for the one
 // quotient (INT32_MIN / -1) that does not fit.
-inline int32_t SafeDiv(int32_t a, int32_t b)
-{
+inline int32_t SafeDiv(int32_t a, int32_t b) {
     if (b == 0) return 0;
     if (b == -1) return WrapSub(0, a);
     return a / b;
 }
 // (a + b) / 2 without overflow in the sum, truncating toward zero like the
 // 32-bit original for every pair whose sum fits.
-inline int32_t Midpoint(int32_t a, int32_t b)
-{
+inline int32_t Midpoint(int32_t a, int32_t b) {
     return static_cast<int32_t>((static_cast<int64_t>(a) + b) / 2);
 }

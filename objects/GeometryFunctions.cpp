@@ -12,8 +12,7 @@ constexpr double kPi = 3.14159265358979323846;
 const POINT kOrigin = {0, 0};
 } // namespace
 
-void RotatePointD(double& x, double& y, double angle, double cx, double cy)
-{
+void RotatePointD(double& x, double& y, double angle, double cx, double cy) {
     const double dx = x - cx;
     const double dy = y - cy;
     const double c = std::cos(angle);
@@ -22,8 +21,7 @@ void RotatePointD(double& x, double& y, double angle, double cx, double cy)
     y = cy + dx * s + dy * c;
 }
 
-POINT* RotatePoint(POINT* out, POINT in, double angle, POINT centre)
-{
+POINT* RotatePoint(POINT* out, POINT in, double angle, POINT centre) {
     // A NaN angle fails the comparison below in the original too and is
     // treated as no turn.
     if (angle == 0.0 || std::isnan(angle)) {
@@ -37,8 +35,7 @@ POINT* RotatePoint(POINT* out, POINT in, double angle, POINT centre)
     return out;
 }
 
-POINT* PointFromLengthAndAngle(POINT* out, POINT start, int length, int compassDeg)
-{
+POINT* PointFromLengthAndAngle(POINT* out, POINT start, int length, int compassDeg) {
     const double a = compassDeg * kPi / 180.0;
     const int dx = TruncToInt(length * std::sin(a));
     const int dy = TruncToInt(length * std::cos(a));
@@ -47,28 +44,34 @@ POINT* PointFromLengthAndAngle(POINT* out, POINT start, int length, int compassD
     return out;
 }
 
-double GetVectorAngle(POINT from, POINT to)
-{
+double GetVectorAngle(POINT from, POINT to) {
     const double dx = static_cast<double>(to.x) - from.x;
     const double dy = static_cast<double>(to.y) - from.y;
     // Turn the vector into the first quadrant, remembering the quarter turns.
     double a, b, base;
     if (dx >= 0 && dy >= 0) {
-        a = dx; b = dy; base = 0.0;
+        a = dx;
+        b = dy;
+        base = 0.0;
     } else if (dx < 0 && dy >= 0) {
-        a = dy; b = -dx; base = kPi / 2;
+        a = dy;
+        b = -dx;
+        base = kPi / 2;
     } else if (dx < 0) {
-        a = -dx; b = -dy; base = kPi;
+        a = -dx;
+        b = -dy;
+        base = kPi;
     } else {
-        a = -dy; b = dx; base = 3 * kPi / 2;
+        a = -dy;
+        b = dx;
+        base = 3 * kPi / 2;
     }
     if (a == 0.0 && b == 0.0) return base; // equal points: no direction
     const double within = (a >= b) ? std::atan(b / a) : kPi / 2 - std::atan(a / b);
     return base + within;
 }
 
-int16_t GetLengthAndAngle(POINT from, POINT to, int16_t* compassDeg)
-{
+int16_t GetLengthAndAngle(POINT from, POINT to, int16_t* compassDeg) {
     const double dx = static_cast<double>(to.x) - from.x;
     const double dy = static_cast<double>(to.y) - from.y;
     const int16_t length = static_cast<int16_t>(TruncToInt(std::sqrt(dx * dx + dy * dy)));
@@ -83,8 +86,7 @@ int16_t GetLengthAndAngle(POINT from, POINT to, int16_t* compassDeg)
     return length;
 }
 
-int IntersectCircleLine(POINT centre, int radius, POINT p, POINT q, POINT out[2])
-{
+int IntersectCircleLine(POINT centre, int radius, POINT p, POINT q, POINT out[2]) {
     const double theta = GetVectorAngle(p, q);
     POINT rel = {WrapSub(centre.x, p.x), WrapSub(centre.y, p.y)};
     POINT w;
@@ -102,8 +104,7 @@ int IntersectCircleLine(POINT centre, int radius, POINT p, POINT q, POINT out[2]
     return 2;
 }
 
-BOOL IntersectLineSegment(POINT* out, POINT p, POINT q, POINT a, POINT b)
-{
+BOOL IntersectLineSegment(POINT* out, POINT p, POINT q, POINT a, POINT b) {
     const double theta = GetVectorAngle(p, q);
     double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     RotatePointD(ax, ay, -theta, p.x, p.y);
@@ -117,8 +118,7 @@ BOOL IntersectLineSegment(POINT* out, POINT p, POINT q, POINT a, POINT b)
     return TRUE;
 }
 
-BOOL MapPointsToQuad(POINT* points, int count, const RECT& src, const POINT* quad)
-{
+BOOL MapPointsToQuad(POINT* points, int count, const RECT& src, const POINT* quad) {
     if (!points || count <= 0 || !quad) return FALSE;
     const int32_t w = WrapSub(src.right, src.left);
     const int32_t h = WrapSub(src.bottom, src.top);
@@ -142,28 +142,24 @@ BOOL MapPointsToQuad(POINT* points, int count, const RECT& src, const POINT* qua
     return TRUE;
 }
 
-double GetAngleDeg(int x1, int y1, int x2, int y2)
-{
+double GetAngleDeg(int x1, int y1, int x2, int y2) {
     double a = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1) * 180.0 / kPi;
     if (a < 0) a += 360.0;
     return a;
 }
 
-int GetDistance(int x1, int y1, int x2, int y2)
-{
+int GetDistance(int x1, int y1, int x2, int y2) {
     const int32_t dx = WrapSub(x1, x2);
     const int32_t dy = WrapSub(y1, y2);
     const int32_t sum = WrapAdd(WrapMul(dx, dx), WrapMul(dy, dy));
     return TruncToInt(std::sqrt(static_cast<double>(sum)));
 }
 
-BOOL IsBetween(int value, int bound1, int bound2)
-{
+BOOL IsBetween(int value, int bound1, int bound2) {
     return std::min(bound1, bound2) <= value && value <= std::max(bound1, bound2);
 }
 
-BOOL IsPointNearLine(int x1, int y1, int x2, int y2, int px, int py, int tolerance)
-{
+BOOL IsPointNearLine(int x1, int y1, int x2, int y2, int px, int py, int tolerance) {
     if (tolerance < 0) return FALSE;
     auto within = [tolerance](int value, int centre) {
         return static_cast<int64_t>(value) >= static_cast<int64_t>(centre) - tolerance &&
@@ -187,8 +183,7 @@ BOOL IsPointNearLine(int x1, int y1, int x2, int y2, int px, int py, int toleran
 }
 
 BOOL CircleFromThreePoints(int x1, int y1, int x2, int y2, int x3, int y3, POINT* centre,
-                           int* radius)
-{
+                           int* radius) {
     const double ux = static_cast<double>(x2) - x1, uy = static_cast<double>(y2) - y1;
     const double vx = static_cast<double>(x3) - x1, vy = static_cast<double>(y3) - y1;
     const double l = ux * vy - vx * uy;
@@ -203,8 +198,7 @@ BOOL CircleFromThreePoints(int x1, int y1, int x2, int y2, int x3, int y3, POINT
 }
 
 BOOL IsPointOnArc(int cx, int cy, int radius, float start, float end, BOOL inside, int px, int py,
-                  int tolerance)
-{
+                  int tolerance) {
     if (std::abs(static_cast<int64_t>(GetDistance(cx, cy, px, py)) - radius) >= tolerance)
         return FALSE;
     const float a = static_cast<float>(GetAngleDeg(cx, cy, px, py));
@@ -216,8 +210,7 @@ BOOL IsPointOnArc(int cx, int cy, int radius, float start, float end, BOOL insid
     return offset >= sweep && offset <= 360.0f;
 }
 
-int16_t NormalizeAngle(int16_t angle)
-{
+int16_t NormalizeAngle(int16_t angle) {
     int a = angle;
     if (a >= 360)
         a -= 360;
@@ -227,15 +220,13 @@ int16_t NormalizeAngle(int16_t angle)
     return static_cast<int16_t>(a);
 }
 
-POINT* MirrorPointH(POINT* out, POINT in, const RECT& r)
-{
+POINT* MirrorPointH(POINT* out, POINT in, const RECT& r) {
     out->x = TruncToInt((static_cast<double>(r.left) + r.right) * 0.5 * 2 - in.x);
     out->y = in.y;
     return out;
 }
 
-POINT* MirrorPointV(POINT* out, POINT in, const RECT& r)
-{
+POINT* MirrorPointV(POINT* out, POINT in, const RECT& r) {
     out->x = in.x;
     out->y = TruncToInt((static_cast<double>(r.top) + r.bottom) * 0.5 * 2 - in.y);
     return out;

@@ -10,14 +10,12 @@
 
 namespace {
 
-RECT NormalizedSpan(POINT a, POINT b)
-{
+RECT NormalizedSpan(POINT a, POINT b) {
     RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     return r;
 }
 
-void PutLE32(unsigned char* p, int32_t v)
-{
+void PutLE32(unsigned char* p, int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
     p[0] = static_cast<unsigned char>(u);
     p[1] = static_cast<unsigned char>(u >> 8);
@@ -25,16 +23,14 @@ void PutLE32(unsigned char* p, int32_t v)
     p[3] = static_cast<unsigned char>(u >> 24);
 }
 
-int32_t GetLE32(const unsigned char* p)
-{
+int32_t GetLE32(const unsigned char* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                                 (static_cast<uint32_t>(p[2]) << 16) |
                                 (static_cast<uint32_t>(p[3]) << 24));
 }
 
 // The record's fields in stored order.
-void ToFields(const RotorRecord& r, int32_t f[14])
-{
+void ToFields(const RotorRecord& r, int32_t f[14]) {
     f[0] = r.centre.x;
     f[1] = r.centre.y;
     for (int i = 0; i < 4; ++i) {
@@ -47,57 +43,56 @@ void ToFields(const RotorRecord& r, int32_t f[14])
     f[13] = r.bounds.bottom;
 }
 
-void FromFields(RotorRecord& r, const int32_t f[14])
-{
+void FromFields(RotorRecord& r, const int32_t f[14]) {
     r.centre = {f[0], f[1]};
-    for (int i = 0; i < 4; ++i) r.corner[i] = {f[2 + 2 * i], f[3 + 2 * i]};
+    for (int i = 0; i < 4; ++i)
+        r.corner[i] = {f[2 + 2 * i], f[3 + 2 * i]};
     r.bounds = {f[10], f[11], f[12], f[13]};
 }
 
 } // namespace
 
-CRectRotor::CRectRotor() { Reset(); }
+CRectRotor::CRectRotor() {
+    Reset();
+}
 
-CRectRotor::CRectRotor(const RECT& r)
-{
+CRectRotor::CRectRotor(const RECT& r) {
     Reset();
     SetRect(r, TRUE);
 }
 
-void CRectRotor::Reset()
-{
+void CRectRotor::Reset() {
     std::memset(&m_rec, 0, sizeof m_rec);
     m_sine = 0.0;
     m_cosine = 0.0;
 }
 
-void CRectRotor::SetRaw(const RotorRecord* rec)
-{
+void CRectRotor::SetRaw(const RotorRecord* rec) {
     std::memcpy(&m_rec, rec, sizeof m_rec);
     m_sine = 0.0;
     m_cosine = 0.0;
 }
 
-void CRectRotor::Serialize(CArchive& ar)
-{
+void CRectRotor::Serialize(CArchive& ar) {
     unsigned char raw[kRecordSize] = {};
     int32_t f[14];
     if (ar.IsStoring()) {
         ToFields(m_rec, f);
-        for (int i = 0; i < 14; ++i) PutLE32(raw + 4 * i, f[i]);
+        for (int i = 0; i < 14; ++i)
+            PutLE32(raw + 4 * i, f[i]);
         ar.Write(raw, kRecordSize);
         return;
     }
     Reset();
     // A record that ends early leaves its unread fields zero.
     ar.Read(raw, kRecordSize);
-    for (int i = 0; i < 14; ++i) f[i] = GetLE32(raw + 4 * i);
+    for (int i = 0; i < 14; ++i)
+        f[i] = GetLE32(raw + 4 * i);
     FromFields(m_rec, f);
 }
 
 void CRectRotor::SetCorners(POINT topLeft, POINT topRight, POINT bottomLeft, POINT bottomRight,
-                            BOOL recentre)
-{
+                            BOOL recentre) {
     m_sine = 0.0;
     m_cosine = 0.0;
     m_rec.corner[0] = topLeft;
@@ -110,14 +105,12 @@ void CRectRotor::SetCorners(POINT topLeft, POINT topRight, POINT bottomLeft, POI
         m_rec.centre = {Midpoint(topLeft.x, bottomRight.x), Midpoint(topLeft.y, bottomRight.y)};
 }
 
-void CRectRotor::SetRect(const RECT& r, BOOL recentre)
-{
+void CRectRotor::SetRect(const RECT& r, BOOL recentre) {
     SetCorners({r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom},
                recentre);
 }
 
-void CRectRotor::Copy(const CRectRotor* other)
-{
+void CRectRotor::Copy(const CRectRotor* other) {
     if (!other) return;
     m_sine = other->m_sine;
     m_cosine = other->m_cosine;
@@ -126,23 +119,34 @@ void CRectRotor::Copy(const CRectRotor* other)
                     Midpoint(m_rec.bounds.top, m_rec.bounds.bottom)};
 }
 
-void CRectRotor::SetAngle(int degrees)
-{
+void CRectRotor::SetAngle(int degrees) {
     // Quarter turns are exact so that turned rectangles stay on whole units.
     switch (degrees) {
-    case 0: m_sine = 0.0; m_cosine = 1.0; return;
-    case 90: m_sine = 1.0; m_cosine = 0.0; return;
-    case 180: m_sine = 0.0; m_cosine = -1.0; return;
-    case 270: m_sine = -1.0; m_cosine = 0.0; return;
-    default: break;
+    case 0:
+        m_sine = 0.0;
+        m_cosine = 1.0;
+        return;
+    case 90:
+        m_sine = 1.0;
+        m_cosine = 0.0;
+        return;
+    case 180:
+        m_sine = 0.0;
+        m_cosine = -1.0;
+        return;
+    case 270:
+        m_sine = -1.0;
+        m_cosine = 0.0;
+        return;
+    default:
+        break;
     }
     const double a = degrees * 3.14159265358979323846 * 0.005555555555555556;
     m_sine = std::sin(a);
     m_cosine = std::cos(a);
 }
 
-POINT* CRectRotor::TurnPoint(POINT* out, POINT in, double cx, double cy) const
-{
+POINT* CRectRotor::TurnPoint(POINT* out, POINT in, double cx, double cy) const {
     const double dx = static_cast<double>(in.x) - cx;
     const double dy = static_cast<double>(in.y) - cy;
     const int y = TruncToInt(cy + (dy * m_cosine + dx * m_sine));
@@ -152,8 +156,7 @@ POINT* CRectRotor::TurnPoint(POINT* out, POINT in, double cx, double cy) const
     return out;
 }
 
-void CRectRotor::Rotate(int16_t degrees)
-{
+void CRectRotor::Rotate(int16_t degrees) {
     int a = degrees;
     if (a < 0) a = a % 360 + 360;
     if (a >= 360) a %= 360;
@@ -161,13 +164,13 @@ void CRectRotor::Rotate(int16_t degrees)
     const double cx = m_rec.centre.x;
     const double cy = m_rec.centre.y;
     SetAngle(a);
-    for (POINT& c : m_rec.corner) TurnPoint(&c, c, cx, cy);
+    for (POINT& c : m_rec.corner)
+        TurnPoint(&c, c, cx, cy);
     RECT dummy;
     CalcBounds(&dummy);
 }
 
-RECT* CRectRotor::CalcBounds(RECT* out)
-{
+RECT* CRectRotor::CalcBounds(RECT* out) {
     const POINT* c = m_rec.corner;
     // The platform union drops spans of zero width or height; four corners on
     // one line therefore give all-zero bounds, as they always have.
@@ -186,24 +189,23 @@ RECT* CRectRotor::CalcBounds(RECT* out)
     return out;
 }
 
-void CRectRotor::MirrorH(const RECT& r)
-{
+void CRectRotor::MirrorH(const RECT& r) {
     const int32_t sum = WrapAdd(r.left, r.right);
-    for (POINT& c : m_rec.corner) c.x = WrapSub(sum, c.x);
+    for (POINT& c : m_rec.corner)
+        c.x = WrapSub(sum, c.x);
     RECT dummy;
     CalcBounds(&dummy);
 }
 
-void CRectRotor::MirrorV(const RECT& r)
-{
+void CRectRotor::MirrorV(const RECT& r) {
     const int32_t sum = WrapAdd(r.top, r.bottom);
-    for (POINT& c : m_rec.corner) c.y = WrapSub(sum, c.y);
+    for (POINT& c : m_rec.corner)
+        c.y = WrapSub(sum, c.y);
     RECT dummy;
     CalcBounds(&dummy);
 }
 
-void CRectRotor::Scale(int32_t px, int32_t py)
-{
+void CRectRotor::Scale(int32_t px, int32_t py) {
     const int32_t l = m_rec.bounds.left;
     const int32_t t = m_rec.bounds.top;
     for (POINT& c : m_rec.corner) {
@@ -214,27 +216,25 @@ void CRectRotor::Scale(int32_t px, int32_t py)
     CalcBounds(&dummy);
 }
 
-BOOL CRectRotor::Zoom(int16_t percent)
-{
+BOOL CRectRotor::Zoom(int16_t percent) {
     if (percent < 1 || percent > 1000) return FALSE;
     Scale(percent, percent);
     return TRUE;
 }
 
-BOOL CRectRotor::ScaleXY(int16_t percentX, int16_t percentY)
-{
+BOOL CRectRotor::ScaleXY(int16_t percentX, int16_t percentY) {
     Scale(percentX, percentY);
     return TRUE;
 }
 
-void CRectRotor::Offset(POINT d)
-{
+void CRectRotor::Offset(POINT d) {
     auto move = [&](POINT& p) {
         p.x = WrapAdd(p.x, d.x);
         p.y = WrapAdd(p.y, d.y);
     };
     move(m_rec.centre);
-    for (POINT& c : m_rec.corner) move(c);
+    for (POINT& c : m_rec.corner)
+        move(c);
     m_rec.bounds.left = WrapAdd(m_rec.bounds.left, d.x);
     m_rec.bounds.right = WrapAdd(m_rec.bounds.right, d.x);
     m_rec.bounds.top = WrapAdd(m_rec.bounds.top, d.y);
@@ -243,14 +243,12 @@ void CRectRotor::Offset(POINT d)
 
 // --- CRectRotate -------------------------------------------------------------
 
-CRectRotate::CRectRotate(const RECT& r, int16_t angle) : m_rect(r), m_corner{}, m_angle(angle)
-{
+CRectRotate::CRectRotate(const RECT& r, int16_t angle) : m_rect(r), m_corner{}, m_angle(angle) {
     if (m_angle < 0) m_angle = static_cast<int16_t>(m_angle + 360);
     RotateCorners();
 }
 
-void CRectRotate::RotateCorners()
-{
+void CRectRotate::RotateCorners() {
     const int32_t l = m_rect.left, t = m_rect.top, r = m_rect.right, b = m_rect.bottom;
     m_corner[0] = {l, t};
     m_corner[1] = {r, t};
@@ -285,8 +283,7 @@ void CRectRotate::RotateCorners()
     }
 }
 
-RECT* CRectRotate::GetBounds(RECT* out) const
-{
+RECT* CRectRotate::GetBounds(RECT* out) const {
     int32_t minX = m_corner[0].x, maxX = m_corner[0].x;
     int32_t minY = m_corner[0].y, maxY = m_corner[0].y;
     for (const POINT& p : m_corner) {

@@ -10,8 +10,7 @@
 
 namespace {
 
-std::vector<BYTE> StoreLink(CLinkType& link)
-{
+std::vector<BYTE> StoreLink(CLinkType& link) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -21,8 +20,7 @@ std::vector<BYTE> StoreLink(CLinkType& link)
     return file.CopyContents();
 }
 
-void LoadLink(CLinkType& link, std::vector<BYTE> bytes, UINT schema)
-{
+void LoadLink(CLinkType& link, std::vector<BYTE> bytes, UINT schema) {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
     ar.SetObjectSchema(schema);
@@ -32,12 +30,12 @@ void LoadLink(CLinkType& link, std::vector<BYTE> bytes, UINT schema)
 
 } // namespace
 
-TEST(LinkType, RecordIsOneColumnReadFromSchema128)
-{
+TEST(LinkType, RecordIsOneColumnReadFromSchema128) {
     CLinkType stored(7);
     const std::vector<BYTE> bytes = StoreLink(stored);
     EXPECT_EQ(bytes, (std::vector<BYTE>{7, 0, 0, 0}));
-    EXPECT_EQ(StoreLink(*std::make_unique<CLinkType>(-1)), (std::vector<BYTE>{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(StoreLink(*std::make_unique<CLinkType>(-1)),
+              (std::vector<BYTE>{0xFF, 0xFF, 0xFF, 0xFF}));
 
     CLinkType old(3);
     LoadLink(old, bytes, 127);
@@ -49,8 +47,7 @@ TEST(LinkType, RecordIsOneColumnReadFromSchema128)
     EXPECT_EQ(current.GetColumn(), 7);
 }
 
-TEST(LinkType, ReadsThroughTheCurrentTable)
-{
+TEST(LinkType, ReadsThroughTheCurrentTable) {
     SetCurrentLinkTable(nullptr);
     CLinkType link(1);
     EXPECT_EQ(link.GetColumnTitle(), nullptr);
@@ -76,8 +73,7 @@ TEST(LinkType, ReadsThroughTheCurrentTable)
     SetCurrentLinkTable(nullptr);
 }
 
-TEST(LinkType, CurrentTableIsClearedWhenItsDocumentGoesAway)
-{
+TEST(LinkType, CurrentTableIsClearedWhenItsDocumentGoesAway) {
     CLinkType link(0);
     {
         auto table = std::make_unique<CTextTable>();

@@ -12,15 +12,13 @@
 
 namespace {
 
-std::vector<BYTE> ReadFixture(const std::string& name)
-{
+std::vector<BYTE> ReadFixture(const std::string& name) {
     std::ifstream in(std::string(MERGE_FIXTURE_DIR) + "/" + name, std::ios::binary);
     EXPECT_TRUE(in.good()) << name;
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<BYTE> Store(CTextTable& table)
-{
+std::vector<BYTE> Store(CTextTable& table) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -31,9 +29,7 @@ std::vector<BYTE> Store(CTextTable& table)
 }
 
 // Loads with the given schema; returns the bytes the reader left unread.
-ULONGLONG Load(CTextTable& table, std::vector<BYTE> bytes,
-               UINT schema = CArchive::kNewestSchema)
-{
+ULONGLONG Load(CTextTable& table, std::vector<BYTE> bytes, UINT schema = CArchive::kNewestSchema) {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
     ar.SetObjectSchema(schema);
@@ -44,8 +40,7 @@ ULONGLONG Load(CTextTable& table, std::vector<BYTE> bytes,
 
 // The active document's print range, for the tests that build print rows.
 struct ScopedPrintRange {
-    ScopedPrintRange(int first, int last)
-    {
+    ScopedPrintRange(int first, int last) {
         CTextTable::SetPrintRowRangeSource([first, last](int& f, int& l) {
             f = first;
             l = last;
@@ -63,8 +58,7 @@ struct CountedPicture : CObject {
 
 } // namespace
 
-TEST(TextTable, ResetStateHasDefaultTitlesAndNoData)
-{
+TEST(TextTable, ResetStateHasDefaultTitlesAndNoData) {
     CTextTable table;
     table.SetCell(3, 10, "data");
     table.SetColumnTitle(0, "名前");
@@ -75,8 +69,10 @@ TEST(TextTable, ResetStateHasDefaultTitlesAndNoData)
 
     for (int c = 0; c < CTextTable::kColumns; ++c)
         EXPECT_EQ(std::string(table.GetColumnTitle(c)), std::string(1, char('A' + c)));
-    for (int r = 0; r < CTextTable::kRows; ++r) ASSERT_EQ(table.GetPrintFlag(r), 1) << r;
-    for (int g = 0; g < CTextTable::kGridColumns; ++g) EXPECT_EQ(table.GetColumnWidth(g), -1);
+    for (int r = 0; r < CTextTable::kRows; ++r)
+        ASSERT_EQ(table.GetPrintFlag(r), 1) << r;
+    for (int g = 0; g < CTextTable::kGridColumns; ++g)
+        EXPECT_EQ(table.GetColumnWidth(g), -1);
     EXPECT_EQ(table.GetLinkMode(), 0);
     EXPECT_STREQ(table.GetCell(3, 10), "");
     EXPECT_EQ(table.GetLastUsedRow(), -1);
@@ -84,8 +80,7 @@ TEST(TextTable, ResetStateHasDefaultTitlesAndNoData)
     EXPECT_EQ(table.GetRowsToPrintCount(), 0);
 }
 
-TEST(TextTable, IndexesOutsideTheTableAreAnsweredNotTouched)
-{
+TEST(TextTable, IndexesOutsideTheTableAreAnsweredNotTouched) {
     CTextTable table;
     EXPECT_EQ(table.GetCell(26, 0), nullptr);
     EXPECT_EQ(table.GetCell(0, 1000), nullptr) << "the title row is not a data row";
@@ -98,8 +93,7 @@ TEST(TextTable, IndexesOutsideTheTableAreAnsweredNotTouched)
     EXPECT_EQ(CTextTable::DefaultTitle(26), "?");
 }
 
-TEST(TextTable, CellsKeepAtMost800BytesEndingOnAWholeCharacter)
-{
+TEST(TextTable, CellsKeepAtMost800BytesEndingOnAWholeCharacter) {
     CTextTable table;
     table.SetCell(0, 0, std::string(801, 'a'));
     EXPECT_EQ(std::string(table.GetCell(0, 0)), std::string(800, 'a'));
@@ -118,8 +112,7 @@ TEST(TextTable, CellsKeepAtMost800BytesEndingOnAWholeCharacter)
     EXPECT_EQ(table.GetLastUsedRow(), 2);
 }
 
-TEST(TextTableRecord, EmptyAndResetTablesMatchIndependentRecords)
-{
+TEST(TextTableRecord, EmptyAndResetTablesMatchIndependentRecords) {
     CTextTable table;
     const std::vector<BYTE> empty = Store(table);
     EXPECT_EQ(empty.size(), 56165u);
@@ -129,8 +122,7 @@ TEST(TextTableRecord, EmptyAndResetTablesMatchIndependentRecords)
     EXPECT_EQ(Store(table), ReadFixture("reset.bin"));
 }
 
-TEST(TextTableRecord, ReadsOddLengthsAndWritesThemBackNormalised)
-{
+TEST(TextTableRecord, ReadsOddLengthsAndWritesThemBackNormalised) {
     CTextTable table;
     table.ResetPrintState();
     EXPECT_EQ(Load(table, ReadFixture("sample.bin")), 0u);
@@ -158,8 +150,7 @@ TEST(TextTableRecord, ReadsOddLengthsAndWritesThemBackNormalised)
     EXPECT_EQ(Store(fresh), ReadFixture("sample_written.bin"));
 }
 
-TEST(TextTableRecord, SchemaBelow80CarriesNoTable)
-{
+TEST(TextTableRecord, SchemaBelow80CarriesNoTable) {
     const std::vector<BYTE> bytes = ReadFixture("sample.bin");
     CTextTable table;
     table.ResetPrintState();
@@ -173,8 +164,7 @@ TEST(TextTableRecord, SchemaBelow80CarriesNoTable)
     EXPECT_STREQ(at80.GetCell(0, 0), "ABC");
 }
 
-TEST(TextTableRecord, TruncatedRecordFailsWithArchiveError)
-{
+TEST(TextTableRecord, TruncatedRecordFailsWithArchiveError) {
     std::vector<BYTE> bytes = ReadFixture("sample.bin");
     for (size_t cut : {size_t(1), size_t(9), bytes.size() - 1}) {
         std::vector<BYTE> shortened(bytes.begin(), bytes.begin() + cut);
@@ -187,18 +177,19 @@ TEST(TextTableRecord, TruncatedRecordFailsWithArchiveError)
     EXPECT_THROW(Load(table, lying), CArchiveException);
 }
 
-TEST(TextTablePrint, BuildPrintRowsVisitsFlaggedRowsUpToTheLastUsed)
-{
+TEST(TextTablePrint, BuildPrintRowsVisitsFlaggedRowsUpToTheLastUsed) {
     CTextTable table;
     table.ResetPrintState();
-    for (int r = 0; r < 5; ++r) table.SetCell(0, r, "v");
+    for (int r = 0; r < 5; ++r)
+        table.SetCell(0, r, "v");
     table.SetPrintFlag(2, 0);
 
     EXPECT_EQ(table.BuildPrintRows(), 0) << "no active document";
     ScopedPrintRange range(0, 999);
     ASSERT_EQ(table.BuildPrintRows(), 4);
     std::vector<int> rows;
-    for (int i = 0; i < table.GetRowsToPrintCount(); ++i) rows.push_back(table.GetRowToPrint(i));
+    for (int i = 0; i < table.GetRowsToPrintCount(); ++i)
+        rows.push_back(table.GetRowToPrint(i));
     EXPECT_EQ(rows, (std::vector<int>{0, 1, 3, 4}));
     EXPECT_EQ(table.GetRowToPrint(-1), -1);
     EXPECT_EQ(table.GetRowToPrint(4), -1);
@@ -207,21 +198,25 @@ TEST(TextTablePrint, BuildPrintRowsVisitsFlaggedRowsUpToTheLastUsed)
     EXPECT_EQ(table.BuildPrintRows(), 2);
 }
 
-TEST(TextTablePrint, GetPrintRowMapsLabelsToRecords)
-{
+TEST(TextTablePrint, GetPrintRowMapsLabelsToRecords) {
     CTextTable table;
     table.ResetPrintState();
-    for (int r = 0; r < 6; ++r) table.SetCell(0, r, "v");
+    for (int r = 0; r < 6; ++r)
+        table.SetCell(0, r, "v");
     table.SetPrintFlag(0, 0);
     ScopedPrintRange range(0, 999);
     ASSERT_EQ(table.BuildPrintRows(), 5); // rows 1..5
 
-    struct Case { int n, per, first; BOOL list; int want; };
+    struct Case {
+        int n, per, first;
+        BOOL list;
+        int want;
+    };
     const Case cases[] = {
-        {5, 3, 5, TRUE, 1}, {6, 3, 5, TRUE, 1}, {7, 3, 5, TRUE, 1}, {8, 3, 5, TRUE, 2},
-        {4, 3, 5, TRUE, -1},  // before the first label
-        {5, 0, 5, TRUE, -1},  // no labels per record
-        {20, 3, 5, TRUE, -1}, // d = 5 = the list's length
+        {5, 3, 5, TRUE, 1},   {6, 3, 5, TRUE, 1},        {7, 3, 5, TRUE, 1},
+        {8, 3, 5, TRUE, 2},   {4, 3, 5, TRUE, -1}, // before the first label
+        {5, 0, 5, TRUE, -1},                       // no labels per record
+        {20, 3, 5, TRUE, -1},                      // d = 5 = the list's length
         {8, 3, 5, FALSE, 1},  {3005, 1, 5, FALSE, 3000},
     };
     for (const Case& c : cases)
@@ -229,8 +224,7 @@ TEST(TextTablePrint, GetPrintRowMapsLabelsToRecords)
             << c.n << "," << c.per << "," << c.first << "," << c.list;
 }
 
-TEST(TextTableRows, InsertAndDeleteMoveCellsAndFlagsTogether)
-{
+TEST(TextTableRows, InsertAndDeleteMoveCellsAndFlagsTogether) {
     CTextTable table;
     table.ResetPrintState();
     table.SetCell(0, 0, "row0");
@@ -260,8 +254,7 @@ TEST(TextTableRows, InsertAndDeleteMoveCellsAndFlagsTogether)
     EXPECT_STREQ(table.GetCell(0, 0), "row0");
 }
 
-TEST(TextTableColumns, InsertAndDeleteMoveTitlesWithTheirData)
-{
+TEST(TextTableColumns, InsertAndDeleteMoveTitlesWithTheirData) {
     CTextTable table;
     table.ResetPrintState();
     table.SetCell(1, 4, "b");
@@ -283,11 +276,11 @@ TEST(TextTableColumns, InsertAndDeleteMoveTitlesWithTheirData)
     EXPECT_STREQ(table.GetCell(25, 0), "") << "and so is its data";
 }
 
-TEST(TextTableColumns, ApplyColumnOrderMovesTitlesAndDataIndependently)
-{
+TEST(TextTableColumns, ApplyColumnOrderMovesTitlesAndDataIndependently) {
     CTextTable table;
     table.ResetPrintState();
-    for (int c = 0; c < 26; ++c) table.SetCell(c, 0, std::string(1, char('a' + c)));
+    for (int c = 0; c < 26; ++c)
+        table.SetCell(c, 0, std::string(1, char('a' + c)));
     std::vector<int32_t> reversed, identity;
     for (int i = 0; i < 26; ++i) {
         reversed.push_back(25 - i);
@@ -308,8 +301,7 @@ TEST(TextTableColumns, ApplyColumnOrderMovesTitlesAndDataIndependently)
     EXPECT_STREQ(table.GetCell(1, 0), "b");
 }
 
-TEST(TextTable, TitlesFillsAndCopies)
-{
+TEST(TextTable, TitlesFillsAndCopies) {
     CTextTable table;
     table.ResetPrintState();
     table.SetColumnTitle(3, "住所");
@@ -335,8 +327,7 @@ TEST(TextTable, TitlesFillsAndCopies)
     EXPECT_STREQ(copy.GetCell(0, 3), "") << "LoadMatrix clears the data first";
 }
 
-TEST(TextTable, CellPicturesAreOwnedByTheTable)
-{
+TEST(TextTable, CellPicturesAreOwnedByTheTable) {
     int deaths = 0;
     {
         CTextTable table;

@@ -6,22 +6,23 @@
 
 namespace {
 
-::testing::AssertionResult SamePoint(POINT got, POINT want)
-{
+::testing::AssertionResult SamePoint(POINT got, POINT want) {
     if (got.x == want.x && got.y == want.y) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << "," << got.y << ") != (" << want.x
-                                         << "," << want.y << ")";
+    return ::testing::AssertionFailure()
+           << "(" << got.x << "," << got.y << ") != (" << want.x << "," << want.y << ")";
 }
 
 } // namespace
 
-TEST(Geometry, CompassLengthAndAngle)
-{
-    struct Case { POINT to; int16_t length, angle; };
+TEST(Geometry, CompassLengthAndAngle) {
+    struct Case {
+        POINT to;
+        int16_t length, angle;
+    };
     const Case cases[] = {
-        {{10, -10}, 14, 45}, {{0, 5}, 5, 180},    {{-5, 0}, 5, 270}, {{0, 0}, 0, 0},
-        {{0, -7}, 7, 0},     {{9, 0}, 9, 90},     {{10, 10}, 14, 135}, {{-10, 10}, 14, 225},
-        {{-10, -10}, 14, 315},
+        {{10, -10}, 14, 45}, {{0, 5}, 5, 180},     {{-5, 0}, 5, 270},
+        {{0, 0}, 0, 0},      {{0, -7}, 7, 0},      {{9, 0}, 9, 90},
+        {{10, 10}, 14, 135}, {{-10, 10}, 14, 225}, {{-10, -10}, 14, 315},
     };
     for (const Case& c : cases) {
         int16_t angle = -1;
@@ -35,8 +36,7 @@ TEST(Geometry, CompassLengthAndAngle)
     EXPECT_TRUE(SamePoint(*PointFromLengthAndAngle(&p, {0, 0}, 100, 45), {70, -70}));
 }
 
-TEST(Geometry, MathematicalAnglesGrowClockwiseOnThePage)
-{
+TEST(Geometry, MathematicalAnglesGrowClockwiseOnThePage) {
     EXPECT_DOUBLE_EQ(GetAngleDeg(0, 0, 10, 0), 0.0);
     EXPECT_DOUBLE_EQ(GetAngleDeg(0, 0, 0, 10), 90.0);
     EXPECT_DOUBLE_EQ(GetAngleDeg(0, 0, -10, 0), 180.0);
@@ -53,8 +53,7 @@ TEST(Geometry, MathematicalAnglesGrowClockwiseOnThePage)
     }
 }
 
-TEST(Geometry, RotatePointTruncatesAndSkipsZeroAngles)
-{
+TEST(Geometry, RotatePointTruncatesAndSkipsZeroAngles) {
     POINT out;
     EXPECT_TRUE(SamePoint(*RotatePoint(&out, {10, 0}, M_PI / 2, {0, 0}), {0, 10}))
         << "a quarter turn toward +y";
@@ -69,8 +68,7 @@ TEST(Geometry, RotatePointTruncatesAndSkipsZeroAngles)
     EXPECT_DOUBLE_EQ(x, 10 * std::cos(M_PI / 4));
 }
 
-TEST(Geometry, CircleAndLineIntersections)
-{
+TEST(Geometry, CircleAndLineIntersections) {
     POINT out[2] = {{-99, -99}, {-99, -99}};
     ASSERT_EQ(IntersectCircleLine({0, 0}, 10, {-20, 5}, {20, 5}, out), 2);
     EXPECT_TRUE(SamePoint(out[0], {8, 5}));
@@ -92,8 +90,7 @@ TEST(Geometry, CircleAndLineIntersections)
     EXPECT_TRUE(SamePoint(p, {-1, -1})) << "parallel: out untouched";
 }
 
-TEST(Geometry, MapPointsToQuad)
-{
+TEST(Geometry, MapPointsToQuad) {
     const POINT quad[4] = {{100, 100}, {149, 100}, {149, 150}, {100, 150}};
     POINT pts[4] = {{49, 50}, {0, 0}, {1, 0}, {0, 25}};
     EXPECT_TRUE(MapPointsToQuad(pts, 4, RECT{0, 0, 49, 50}, quad));
@@ -118,17 +115,19 @@ TEST(Geometry, MapPointsToQuad)
     EXPECT_TRUE(SamePoint(keep[0], {3, 4}));
 }
 
-TEST(Geometry, PointNearLineUsesAnAxisBand)
-{
-    struct Case { int x1, y1, x2, y2, px, py, tol; BOOL want; };
+TEST(Geometry, PointNearLineUsesAnAxisBand) {
+    struct Case {
+        int x1, y1, x2, y2, px, py, tol;
+        BOOL want;
+    };
     const Case cases[] = {
-        {0, 0, 100, 10, 50, 8, 3, TRUE},   {0, 0, 100, 10, 50, 9, 3, FALSE},
-        {0, 0, 100, 10, 50, 2, 3, TRUE},   {0, 0, 100, 10, 101, 10, 3, FALSE},
-        {0, 0, 0, 0, 0, 0, 5, FALSE},      // zero length
-        {5, 0, 5, 100, 8, 50, 3, TRUE},    {5, 0, 5, 100, 9, 50, 3, FALSE},
-        {5, 0, 5, 100, 5, 101, 3, FALSE},  {0, 7, 100, 7, 50, 10, 3, TRUE},
-        {0, 0, 10, 100, 8, 50, 3, TRUE},   // steep: xs = 5
-        {0, 0, 10, 100, 9, 50, 3, FALSE},  {0, 0, 100, 10, 50, 5, -1, FALSE},
+        {0, 0, 100, 10, 50, 8, 3, TRUE},  {0, 0, 100, 10, 50, 9, 3, FALSE},
+        {0, 0, 100, 10, 50, 2, 3, TRUE},  {0, 0, 100, 10, 101, 10, 3, FALSE},
+        {0, 0, 0, 0, 0, 0, 5, FALSE}, // zero length
+        {5, 0, 5, 100, 8, 50, 3, TRUE},   {5, 0, 5, 100, 9, 50, 3, FALSE},
+        {5, 0, 5, 100, 5, 101, 3, FALSE}, {0, 7, 100, 7, 50, 10, 3, TRUE},
+        {0, 0, 10, 100, 8, 50, 3, TRUE}, // steep: xs = 5
+        {0, 0, 10, 100, 9, 50, 3, FALSE}, {0, 0, 100, 10, 50, 5, -1, FALSE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPointNearLine(c.x1, c.y1, c.x2, c.y2, c.px, c.py, c.tol), c.want)
@@ -137,8 +136,7 @@ TEST(Geometry, PointNearLineUsesAnAxisBand)
     EXPECT_FALSE(IsBetween(11, 10, 0));
 }
 
-TEST(Geometry, CirclesArcsAndDistances)
-{
+TEST(Geometry, CirclesArcsAndDistances) {
     POINT c = {-1, -1};
     int r = -1;
     EXPECT_TRUE(CircleFromThreePoints(0, 0, 10, 0, 0, 10, &c, &r));
@@ -162,16 +160,16 @@ TEST(Geometry, CirclesArcsAndDistances)
     EXPECT_FALSE(IsPointOnArc(0, 0, 100, 270.f, 45.f, TRUE, -100, 0, 2));
 }
 
-TEST(Geometry, NormalizeAngleFoldsOnceAndMirrors)
-{
+TEST(Geometry, NormalizeAngleFoldsOnceAndMirrors) {
     const int16_t in[] = {-10, 360, 719, 720, -400, 0, 359, -360};
     const int16_t want[] = {350, 0, 359, 0, -40, 0, 359, 0};
-    for (size_t i = 0; i < std::size(in); ++i) EXPECT_EQ(NormalizeAngle(in[i]), want[i]) << in[i];
+    for (size_t i = 0; i < std::size(in); ++i)
+        EXPECT_EQ(NormalizeAngle(in[i]), want[i]) << in[i];
 
     POINT out;
     EXPECT_TRUE(SamePoint(*MirrorPointH(&out, {30, 7}, RECT{0, 0, 100, 50}), {70, 7}));
     EXPECT_TRUE(SamePoint(*MirrorPointV(&out, {30, 7}, RECT{0, 0, 100, 51}), {30, 44}));
-    EXPECT_TRUE(SamePoint(*MirrorPointH(&out, {0, 0}, RECT{2147483000, 0, 2147483001, 0}),
-                          {2147483647, 0}))
+    EXPECT_TRUE(
+        SamePoint(*MirrorPointH(&out, {0, 0}, RECT{2147483000, 0, 2147483001, 0}), {2147483647, 0}))
         << "no overflow in the sum";
 }

@@ -10,27 +10,24 @@
 
 namespace {
 
-::testing::AssertionResult SamePoint(POINT got, POINT want)
-{
+::testing::AssertionResult SamePoint(POINT got, POINT want) {
     if (got.x == want.x && got.y == want.y) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << "," << got.y << ") != (" << want.x
-                                         << "," << want.y << ")";
+    return ::testing::AssertionFailure()
+           << "(" << got.x << "," << got.y << ") != (" << want.x << "," << want.y << ")";
 }
 
-void ExpectCorners(const CRectRotor& r, std::vector<POINT> want)
-{
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(SamePoint(r.GetCorner(i), want[i])) << "corner " << i;
+void ExpectCorners(const CRectRotor& r, std::vector<POINT> want) {
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(SamePoint(r.GetCorner(i), want[i])) << "corner " << i;
 }
 
-bool SameRecord(const CRectRotor& a, const CRectRotor& b)
-{
+bool SameRecord(const CRectRotor& a, const CRectRotor& b) {
     return std::memcmp(a.GetRecord(), b.GetRecord(), CRectRotor::kRecordSize) == 0;
 }
 
 } // namespace
 
-TEST(RectRotor, BuiltFromARectangleAndTurnedAQuarter)
-{
+TEST(RectRotor, BuiltFromARectangleAndTurnedAQuarter) {
     CRectRotor r(RECT{0, 0, 100, 50});
     ExpectCorners(r, {{0, 0}, {100, 0}, {0, 50}, {100, 50}});
     EXPECT_TRUE(SamePoint(r.GetCenter(), {50, 25}));
@@ -46,15 +43,13 @@ TEST(RectRotor, BuiltFromARectangleAndTurnedAQuarter)
     EXPECT_EQ(r.GetCosine(), 0.0);
 }
 
-TEST(RectRotor, OddSizesTruncateTheCentre)
-{
+TEST(RectRotor, OddSizesTruncateTheCentre) {
     EXPECT_TRUE(SamePoint(CRectRotor(RECT{0, 0, 101, 51}).GetCenter(), {50, 25}));
     EXPECT_TRUE(SamePoint(CRectRotor(RECT{-101, -51, 0, 0}).GetCenter(), {-50, -25}))
         << "toward zero, not down";
 }
 
-TEST(RectRotor, FoldedAnglesAndExactQuarterTurns)
-{
+TEST(RectRotor, FoldedAnglesAndExactQuarterTurns) {
     const CRectRotor base(RECT{10, 20, 110, 70});
     for (int16_t a : {0, 360, -360}) {
         CRectRotor r(base);
@@ -79,8 +74,7 @@ TEST(RectRotor, FoldedAnglesAndExactQuarterTurns)
     EXPECT_TRUE(SameRecord(r, q));
 }
 
-TEST(RectRotor, SmallTurnsTruncateEachCorner)
-{
+TEST(RectRotor, SmallTurnsTruncateEachCorner) {
     CRectRotor r(RECT{0, 0, 100, 50});
     r.Rotate(30);
     // Corner 0 from (-50, -25) about (50, 25): x = 50 + (-50 cos30 + 25 sin30),
@@ -93,12 +87,14 @@ TEST(RectRotor, SmallTurnsTruncateEachCorner)
     EXPECT_TRUE(SamePoint(r.GetCorner(0), {19, -21}));
 }
 
-TEST(RectRotor, CollinearCornersGiveAllZeroBounds)
-{
-    struct Case { RECT r; RECT want; };
+TEST(RectRotor, CollinearCornersGiveAllZeroBounds) {
+    struct Case {
+        RECT r;
+        RECT want;
+    };
     const Case cases[] = {
-        {{10, 20, 110, 20}, {0, 0, 0, 0}},   // zero height
-        {{10, 20, 10, 90}, {0, 0, 0, 0}},    // zero width
+        {{10, 20, 110, 20}, {0, 0, 0, 0}},      // zero height
+        {{10, 20, 10, 90}, {0, 0, 0, 0}},       // zero width
         {{110, 70, 10, 20}, {10, 20, 110, 70}}, // reversed corners: normalised
     };
     for (const Case& c : cases) {
@@ -115,8 +111,7 @@ TEST(RectRotor, CollinearCornersGiveAllZeroBounds)
     EXPECT_EQ(CRect(*d.CalcBounds(&out)), CRect(0, 0, 40, 30));
 }
 
-TEST(RectRotor, ZoomAndScaleWorkFromTheBoundsTopLeft)
-{
+TEST(RectRotor, ZoomAndScaleWorkFromTheBoundsTopLeft) {
     CRectRotor r(RECT{10, 20, 110, 70});
     const CRectRotor before(r);
     EXPECT_FALSE(r.Zoom(0));
@@ -138,8 +133,7 @@ TEST(RectRotor, ZoomAndScaleWorkFromTheBoundsTopLeft)
     EXPECT_EQ(CRect(z.GetBounds()), CRect(0, 0, 0, 0));
 }
 
-TEST(RectRotor, MirrorsOffsetAndCopy)
-{
+TEST(RectRotor, MirrorsOffsetAndCopy) {
     CRectRotor r(RECT{10, 20, 110, 70});
     r.MirrorH(RECT{0, 0, 200, 0});
     ExpectCorners(r, {{190, 20}, {90, 20}, {190, 70}, {90, 70}});
@@ -164,8 +158,7 @@ TEST(RectRotor, MirrorsOffsetAndCopy)
     EXPECT_TRUE(SamePoint(copy.GetCenter(), {145, 50}));
 }
 
-TEST(RectRotor, RecordIs56BytesAndReloadsWithoutItsAngle)
-{
+TEST(RectRotor, RecordIs56BytesAndReloadsWithoutItsAngle) {
     CRectRotor r(RECT{-3, 4, 1000, 2000});
     r.Rotate(33);
     CMemFile file;
@@ -202,8 +195,7 @@ TEST(RectRotor, RecordIs56BytesAndReloadsWithoutItsAngle)
     EXPECT_EQ(CRect(partial.GetBounds()), CRect(0, 0, 0, 0));
 }
 
-TEST(RectRotate, CornersClockwiseWithExactHalfTurn)
-{
+TEST(RectRotate, CornersClockwiseWithExactHalfTurn) {
     const RECT r = {0, 0, 100, 50};
     CRectRotate upright(r, 0);
     RECT b;
