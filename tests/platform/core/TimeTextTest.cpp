@@ -21,7 +21,9 @@ TEST(TimeText, CtimeHas24CharactersAndTwoDigitDays) {
     for (const Case& c : cases) {
         EXPECT_EQ(CtimeText(c.t), c.local) << c.t;
         EXPECT_EQ(AsctimeUtcText(c.t), c.utc) << c.t;
-        if (*c.local) EXPECT_EQ(CtimeText(c.t).size(), 24u);
+        if (*c.local) {
+            EXPECT_EQ(CtimeText(c.t).size(), 24u);
+        }
     }
     EXPECT_EQ(CtimeText(-1), "");
     std::tm bad{};
@@ -56,7 +58,9 @@ TEST(TimeText, Mktime32FailsOutsideThe32BitRange) {
     for (Case& c : cases) {
         std::tm before = c.tm;
         EXPECT_EQ(Mktime32(&c.tm), c.expected) << before.tm_year << "-" << before.tm_mon;
-        if (c.expected == -1) EXPECT_EQ(c.tm.tm_year, before.tm_year);
+        if (c.expected == -1) {
+            EXPECT_EQ(c.tm.tm_year, before.tm_year);
+        }
     }
     // Fields are normalised as mktime does: the 32nd of January is the 1st of February.
     std::tm tm = local(2024, 1, 32, 25, 0, 0);
