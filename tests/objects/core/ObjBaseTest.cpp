@@ -380,3 +380,85 @@ TEST(VRNException, TextFromTheStringTableAndBoundedCopies) {
     EXPECT_FALSE(none.GetErrorMessage(big, sizeof big));
     EXPECT_THROW(throw CVRNException(879), CException);
 }
+
+namespace {
+
+// A kind that answers the standard handles through its parameter copy.
+class HandledObject : public CObjBase {
+public:
+    HandledObject() : CObjBase(0, OBJ_RECT) {}
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override {
+        return GetFrameHandles(points, ids, dc);
+    }
+};
+
+int CountCalls(const CRecordingDC& dc, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& c : dc.Calls())
+        n += c.rfind(prefix, 0) == 0;
+    return n;
+}
+
+} // namespace
+
+TEST(ObjBaseTracking, HandlesAreMarkedAndFramed) {
+    HandledObject obj;
+    obj.SetRect(RECT{10, 10, 60, 40});
+    CRecordingDC dc;
+    dc.Log().Clear();
+    obj.DrawHandles(&dc);
+    EXPECT_EQ(CountCalls(dc, "Rectangle("), 8) << "resize handles are squares";
+    EXPECT_EQ(CountCalls(dc, "Ellipse("), 4) << "rotate handles are round";
+    EXPECT_EQ(CountCalls(dc, "Polyline("), 1) << "the frame through the first four points";
+
+    dc.Log().Clear();
+    CObjBase::EnableTracking(FALSE);
+    obj.DrawHandleMarks(&dc);
+    EXPECT_TRUE(dc.Calls().empty());
+    CObjBase::EnableTracking(TRUE);
+    obj.DrawHandleMarks(&dc);
+    EXPECT_EQ(CountCalls(dc, "Rectangle("), 8);
+    EXPECT_EQ(CountCalls(dc, "Polyline("), 0) << "marks only";
+}
+
+TEST(ObjBaseFrame, FramePictureFollowsTheUprightRectangleAndMirrors) {
+    struct Call {
+        int picture;
+        CRect frame;
+        int angle;
+        int options;
+    };
+    std::vector<Call> calls;
+    CObjBase::SetFramePictureDrawer(
+        [&](CDC*, int picture, const RECT& frame, int angle, int options) {
+            calls.push_back({picture, CRect(frame), angle, options});
+        });
+    CRecordingDC dc;
+
+    CObjBase plain = MakeObject({10, 10, 60, 40});
+    plain.DrawWithFrame(&dc, nullptr, nullptr);
+    EXPECT_TRUE(calls.empty()) << "no frame picture";
+
+    CObjBase obj = MakeObject({0, 0, 100, 50}, 90);
+    obj.SetFrameCode(5);
+    ObjHeader h = obj.GetHeader();
+    h.shapeFlags |= SHAPE_MIRRORH;
+    obj.SetHeader(h);
+    const POINT offset = {20, 30};
+    obj.DrawWithFrame(&dc, nullptr, &offset);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].picture, 5);
+    EXPECT_EQ(calls[0].frame, CRect(20, 30, 120, 80));
+    EXPECT_EQ(calls[0].angle, 90);
+    EXPECT_EQ(calls[0].options, 0x8001);
+
+    obj.SetFrameCode(0x8000 | 5); // a mask, not a frame picture
+    obj.DrawWithFrame(&dc, nullptr, nullptr);
+    EXPECT_EQ(calls.size(), 1u);
+
+    CObjBase far = MakeObject({5000, 5000, 5100, 5100});
+    far.SetFrameCode(3);
+    far.DrawWithFrame(&dc, nullptr, nullptr);
+    EXPECT_EQ(calls.size(), 1u) << "nothing is drawn outside the visible area";
+    CObjBase::SetFramePictureDrawer(nullptr);
+}
