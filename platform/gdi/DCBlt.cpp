@@ -77,8 +77,11 @@ DevRect ToDevRect(const HDC__& d, int x, int y, int w, int h)
     DevRect r;
     r.flipX = b.x() < a.x();
     r.flipY = b.y() < a.y();
-    r.rect = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                   QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+    // A negative extent runs back from the start pixel, which stays included
+    // (the platform's mirroring: x = width - 1, w = -width covers 0..width-1).
+    int x0 = r.flipX ? b.x() + 1 : a.x(), x1 = r.flipX ? a.x() : b.x() - 1;
+    int y0 = r.flipY ? b.y() + 1 : a.y(), y1 = r.flipY ? a.y() : b.y() - 1;
+    r.rect = QRect(QPoint(x0, y0), QPoint(x1, y1));
     return r;
 }
 

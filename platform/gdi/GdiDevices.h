@@ -9,7 +9,7 @@ public:
     int Technology() const override { return m_printing ? DT_RASPRINTER : DT_RASDISPLAY; }
     int DpiX() const override { return m_dpiX; }
     int DpiY() const override { return m_dpiY; }
-    QSize Size() const override { return QSize(m_bitmap->width, m_bitmap->height); }
+    QSize Size() const override { return m_bitmap->external->size(); }
     BitmapData* Raster() override;
     bool IsPrinting() const override { return m_printing; }
 

@@ -159,10 +159,14 @@ QRegion RegionFromCoverage(const Coverage& c)
 {
     QRegion r;
     if (c.Empty()) return r;
+    // Rows with the same spans are merged into one band, as regions keep them.
     QList<QRect> rects;
+    std::vector<std::pair<int, int>> prev, cur;
+    qsizetype bandStart = 0;
+    int w = c.rect.width();
     for (int y = c.rect.top(); y <= c.rect.bottom(); ++y) {
         const uint8_t* row = c.Row(y);
-        int w = c.rect.width();
+        cur.clear();
         for (int x = 0; x < w;) {
             if (row[x] != kCover) {
                 ++x;
@@ -170,8 +174,15 @@ QRegion RegionFromCoverage(const Coverage& c)
             }
             int s = x;
             while (x < w && row[x] == kCover) ++x;
-            rects.append(QRect(c.rect.left() + s, y, x - s, 1));
+            cur.emplace_back(c.rect.left() + s, x - s);
         }
+        if (!cur.empty() && cur == prev) {
+            for (qsizetype i = bandStart; i < rects.size(); ++i) rects[i].setBottom(y);
+        } else {
+            bandStart = rects.size();
+            for (auto& [x0, len] : cur) rects.append(QRect(x0, y, len, 1));
+        }
+        prev.swap(cur);
     }
     r.setRects(rects.constData(), int(rects.size()));
     return r;
