@@ -89,21 +89,26 @@ QRgb MonoOf(QRgb p) { return GdiIsLight(GdiFromRgb(p)) ? 0xFFFFFFFFu : 0xFF00000
 
 // Vector devices cannot read back, so a ROP3 is applied against white paper:
 // pixels that would leave the destination unchanged stay transparent.
+// The source keeps its own resolution (the page scales it), so pictures go
+// into the document at the size they have.
 QImage VectorCompose(const HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
                      const std::shared_ptr<BrushData>& brush)
 {
-    QImage out(dst.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < dst.height(); ++y) {
+    QSize size = src ? src->size() : dst.size();
+    QImage out(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
         QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
         const QRgb* s = src ? reinterpret_cast<const QRgb*>(src->constScanLine(y)) : nullptr;
-        for (int x = 0; x < dst.width(); ++x) {
+        int py = dst.top() + int(int64_t(y) * dst.height() / size.height());
+        for (int x = 0; x < size.width(); ++x) {
+            int px = dst.left() + int(int64_t(x) * dst.width() / size.width());
             QRgb sp = s ? s[x] : 0xFF000000u;
             if (s && qAlpha(sp) == 0) {
                 o[x] = 0;
                 continue;
             }
             QRgb pp = 0;
-            if (brush && !BrushPixel(d, *brush, dst.left() + x, dst.top() + y, true, false, pp)) pp = 0;
+            if (brush && !BrushPixel(d, *brush, px, py, true, false, pp)) pp = 0;
             uint32_t rw = Rop3(rop, pp, sp, 0xFFFFFF) & 0xFFFFFF, rb = Rop3(rop, pp, sp, 0) & 0xFFFFFF;
             if (rw == 0xFFFFFF && rb == 0)
                 o[x] = 0;
@@ -156,6 +161,19 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
         });
     }
 }
+
+namespace {
+// Vector devices take the source unscaled; false for raster devices.
+bool VectorBlt(HDC__& d, const QRect& dst, const QImage& src, bool flipX, bool flipY, DWORD rop)
+{
+    if (!d.device || d.device->Raster()) return false;
+    if (!d.device->Vector()) return true;
+    QImage oriented = (flipX || flipY) ? src.mirrored(flipX, flipY) : src;
+    std::shared_ptr<BrushData> pat = RopUsesPattern(rop) ? d.s.brush : nullptr;
+    VectorImage(d, dst, VectorCompose(d, dst, &oriented, rop, pat));
+    return true;
+}
+} // namespace
 
 void GdiPatBltDevice(HDC__& d, const QRect& r, DWORD rop, const std::shared_ptr<BrushData>& brush)
 {
@@ -223,6 +241,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
     } else {
         sp.fill(0xFFFFFFFFu); // vector devices read back as white paper
     }
+    if (VectorBlt(d, dr.rect, sp, dr.flipX != sr.flipX, dr.flipY != sr.flipY, rop)) return TRUE;
     QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != sr.flipX,
                               dr.flipY != sr.flipY, d.s.stretchMode);
     GdiBltDevice(d, dr.rect, &st, rop, d.s.brush);
@@ -260,6 +279,7 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
         if (dstMono)
             for (int k = 0; k < cx1 - cx0; ++k) out[k] = MonoOf(out[k]);
     }
+    if (VectorBlt(d, dr.rect, sp, dr.flipX != srcFlipX, dr.flipY != srcFlipY, rop)) return sh;
     QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != srcFlipX,
                               dr.flipY != srcFlipY, d.s.stretchMode);
     GdiBltDevice(d, dr.rect, &st, rop, d.s.brush);

@@ -208,7 +208,10 @@ void VectorImage(HDC__& d, const QRect& target, const QImage& argb)
     if (!p) return;
     p->save();
     if (d.s.clip) p->setClipRegion(*d.s.clip);
-    p->drawImage(target, argb);
+    // Pictures stay lossless (barcodes and symbols must not smear).
+    p->setRenderHint(QPainter::LosslessImageRendering, true);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->drawImage(QRectF(target), argb);
     p->restore();
 }
 

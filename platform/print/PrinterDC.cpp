@@ -1,0 +1,187 @@
+#include "platform/print/PrinterDC.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtPrintSupport/QPrinter>
+
+#include "platform/core/MulDiv.h"
+#include "platform/gdi/GdiDevices.h"
+
+namespace {
+
+QSize PaperDots(const PrinterSettings& s)
+{
+    int w = MulDiv(s.paperWidth, s.dpi, 254), h = MulDiv(s.paperHeight, s.dpi, 254);
+    if (s.orientation == DMORIENT_LANDSCAPE) std::swap(w, h);
+    return QSize(std::max(w, 1), std::max(h, 1));
+}
+
+QSizeF PaperMm(const PrinterSettings& s)
+{
+    QSizeF mm(s.paperWidth / 10.0, s.paperHeight / 10.0);
+    if (s.orientation == DMORIENT_LANDSCAPE) mm.transpose();
+    return mm;
+}
+
+class PrinterDevice : public GdiDevice {
+public:
+    PrinterDevice(const PrinterSettings& s, std::string output) : m_s(s), m_output(std::move(output))
+    {
+        if (m_s.dpi < 72 || m_s.dpi > 2400) m_s.dpi = 600;
+        m_paper = PaperDots(m_s);
+        m_area = m_paper;
+        if (m_s.printer != kPdfPrinterName) {
+            // The system printer's unprintable border.
+            QPrinter probe(QPrinter::HighResolution);
+            probe.setPrinterName(QString::fromStdString(m_s.printer));
+            probe.setResolution(m_s.dpi);
+            probe.setPageSize(QPageSize(PaperMm(m_s), QPageSize::Millimeter));
+            QRect full = probe.pageLayout().fullRectPixels(m_s.dpi);
+            QRect paint = probe.pageLayout().paintRectPixels(m_s.dpi);
+            if (!full.isEmpty() && full.contains(paint)) {
+                m_offset = paint.topLeft() - full.topLeft();
+                m_area = paint.size();
+            }
+        }
+    }
+    ~PrinterDevice() override
+    {
+        if (m_painter.isActive()) AbortDoc();
+    }
+    int Technology() const override { return DT_RASPRINTER; }
+    int DpiX() const override { return m_s.dpi; }
+    int DpiY() const override { return m_s.dpi; }
+    QSize Size() const override { return m_area; }
+    QSize PhysicalSize() const override { return m_paper; }
+    QPoint PhysicalOffset() const override { return m_offset; }
+    BitmapData* Raster() override { return nullptr; }
+    QPainter* Vector() override { return m_pageOpen ? &m_painter : nullptr; }
+    bool IsPrinting() const override { return true; }
+
+    int StartDoc(const DOCINFO* di) override
+    {
+        if (m_inDoc) return SP_ERROR;
+        std::string job = di && di->lpszDocName ? di->lpszDocName : "Lumora";
+        std::string out = di && di->lpszOutput && *di->lpszOutput ? di->lpszOutput : m_output;
+        QString title = QString::fromStdString(job);
+        if (m_s.printer == kPdfPrinterName || !out.empty()) {
+            if (out.empty()) out = DefaultPdfOutput(job);
+            m_file = QString::fromStdString(out);
+            auto w = std::make_unique<QPdfWriter>(m_file);
+            w->setResolution(m_s.dpi);
+            w->setTitle(title);
+            w->setCreator(QStringLiteral("Lumora"));
+            w->setPageLayout(QPageLayout(QPageSize(PaperMm(m_s), QPageSize::Millimeter), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
+            m_target = std::move(w);
+        } else {
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setPrinterName(QString::fromStdString(m_s.printer));
+            p->setResolution(m_s.dpi);
+            p->setFullPage(true);
+            p->setPageSize(QPageSize(PaperMm(m_s), QPageSize::Millimeter));
+            p->setCopyCount(m_s.copies);
+            p->setCollateCopies(m_s.collate != 0);
+            p->setColorMode(m_s.color == DMCOLOR_MONOCHROME ? QPrinter::GrayScale : QPrinter::Color);
+            p->setDocName(title);
+            m_printer = p.get();
+            m_target = std::move(p);
+        }
+        m_inDoc = true;
+        m_pages = 0;
+        return 1;
+    }
+    int StartPage() override
+    {
+        if (!m_inDoc || m_pageOpen) return SP_ERROR;
+        if (m_pages == 0) {
+            if (!m_painter.begin(m_target.get())) return SP_ERROR;
+        } else {
+            auto* paged = static_cast<QPagedPaintDevice*>(m_target.get());
+            if (!paged->newPage()) return SP_ERROR;
+        }
+        m_painter.resetTransform();
+        m_painter.translate(m_offset);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_pageOpen = true;
+        ++m_pages;
+        return 1;
+    }
+    int EndPage() override
+    {
+        if (!m_pageOpen) return SP_ERROR;
+        m_pageOpen = false;
+        return 1;
+    }
+    int EndDoc() override
+    {
+        if (!m_inDoc) return SP_ERROR;
+        m_pageOpen = false;
+        bool ok = !m_painter.isActive() || m_painter.end();
+        m_inDoc = false;
+        m_target.reset();
+        m_printer = nullptr;
+        return ok ? 1 : SP_ERROR;
+    }
+    int AbortDoc() override
+    {
+        if (!m_inDoc) return SP_ERROR;
+        if (m_printer) m_printer->abort();
+        if (m_painter.isActive()) m_painter.end();
+        m_target.reset();
+        m_printer = nullptr;
+        if (!m_file.isEmpty()) QFile::remove(m_file);
+        m_inDoc = m_pageOpen = false;
+        return 1;
+    }
+
+private:
+    PrinterSettings m_s;
+    std::string m_output;
+    QSize m_paper, m_area;
+    QPoint m_offset;
+    std::unique_ptr<QPaintDevice> m_target;
+    QPrinter* m_printer = nullptr;
+    QPainter m_painter;
+    QString m_file;
+    bool m_inDoc = false, m_pageOpen = false;
+    int m_pages = 0;
+};
+
+} // namespace
+
+std::string DefaultPdfOutput(const std::string& jobName)
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
+    QString name = QString::fromStdString(jobName);
+    // A job name is not a path: keep it inside the folder.
+    for (QChar& c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20) c = u'_';
+    if (name.isEmpty() || name == u"." || name == u"..") name = QStringLiteral("Lumora");
+    return (dir + u'/' + name + QStringLiteral(".pdf")).toStdString();
+}
+
+BOOL CPrinterDC::Create(const PrinterSettings& settings, const std::string& output)
+{
+    if (m_hDC || !PrinterExists(settings.printer)) return FALSE;
+    AdoptHdc(NewHdc(std::make_unique<PrinterDevice>(settings, output)));
+    return TRUE;
+}
+
+BOOL CDC::CreateDC(const char*, const char* device, const char* output, const void* devMode)
+{
+    if (m_hDC || !device || !PrinterExists(device)) return FALSE;
+    PrinterSettings s = DefaultPrinterSettings(device);
+    if (devMode) {
+        ReadDevMode(devMode, sizeof(DEVMODEA), s);
+        s.printer = device;
+    }
+    // Ports such as "FILE:" or "LPT1:" are not files.
+    std::string out = output && *output && std::string(output).find(':') == std::string::npos ? output : "";
+    AdoptHdc(NewHdc(std::make_unique<PrinterDevice>(s, out)));
+    return TRUE;
+}

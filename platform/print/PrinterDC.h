@@ -1,0 +1,28 @@
+#pragma once
+// Printer DCs. Device units are printer dots at the printer's resolution
+// with (0, 0) at the corner of the printable area; PHYSICALOFFSETX/Y give
+// that corner's place on the paper, so a view origin of minus the offset puts
+// logical 0 on the physical corner of the paper. The "PDF" printer writes a
+// PDF file whose pages have the paper's size; drawing stays vector and
+// bitmaps go in at their own resolution.
+#include <memory>
+#include <string>
+
+#include "platform/gdi/DC.h"
+#include "platform/print/Printers.h"
+
+class CPrinterDC : public CDC {
+public:
+    CPrinterDC() = default;
+    // output: the file to print to (the PDF printer's file; for a system
+    // printer a PDF file instead of the printer); empty for the default.
+    CPrinterDC(const PrinterSettings& settings, const std::string& output = std::string())
+    {
+        Create(settings, output);
+    }
+    BOOL Create(const PrinterSettings& settings, const std::string& output = std::string());
+};
+
+// Where the PDF printer writes when neither the DC nor StartDoc names a file:
+// "<documents folder>/<job name>.pdf".
+std::string DefaultPdfOutput(const std::string& jobName);

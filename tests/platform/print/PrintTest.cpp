@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtGui/QGuiApplication>
+
+#include <cstring>
+
+#include "platform/core/MulDiv.h"
+#include "platform/print/PrinterDC.h"
+#include "platform/print/RecordingPrinter.h"
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_platform_print";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> m_app;
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+std::string RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) return {};
+    return p.readAllStandardOutput().toStdString();
+}
+
+QSizeF PageSizePts(const std::string& info)
+{
+    size_t at = info.find("Page size:");
+    double w = 0, h = 0;
+    if (at != std::string::npos) std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &h);
+    return QSizeF(w, h);
+}
+
+std::string TmpFile(const char* name) { return std::string(LUMORA_TEST_TMPDIR) + "/" + name; }
+
+TEST(PrintDevMode, LayoutAndRoundTrip)
+{
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paper = DMPAPER_USER;
+    s.paperWidth = 1000;
+    s.paperHeight = 1480;
+    s.orientation = DMORIENT_LANDSCAPE;
+    s.copies = 3;
+    s.dpi = 300;
+    DEVMODEA dm;
+    FillDevMode(s, &dm);
+    const BYTE* b = reinterpret_cast<const BYTE*>(&dm);
+    EXPECT_EQ(std::memcmp(b, "PDF\0", 4), 0);
+    WORD size;
+    std::memcpy(&size, b + 36, 2);
+    EXPECT_EQ(size, 156);
+    SHORT w;
+    std::memcpy(&w, b + 50, 2); // dmPaperWidth
+    EXPECT_EQ(w, 1000);
+    PrinterSettings back;
+    ASSERT_TRUE(ReadDevMode(&dm, sizeof dm, back));
+    EXPECT_EQ(back.printer, "PDF");
+    EXPECT_EQ(back.paperWidth, 1000);
+    EXPECT_EQ(back.paperHeight, 1480);
+    EXPECT_EQ(back.orientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(back.copies, 3);
+    EXPECT_EQ(back.dpi, 300);
+
+    // A paper number gives its size; a short dmSize hides the later fields.
+    DEVMODEA a4 = dm;
+    a4.dmPaperSize = DMPAPER_A4;
+    a4.dmFields = DM_PAPERSIZE | DM_COPIES;
+    a4.dmSize = 54; // dmCopies (offset 54) lies outside
+    PrinterSettings r;
+    ASSERT_TRUE(ReadDevMode(&a4, sizeof a4, r));
+    EXPECT_EQ(r.paperWidth, 2100);
+    EXPECT_EQ(r.paperHeight, 2970);
+    EXPECT_EQ(r.copies, 1);
+    EXPECT_FALSE(ReadDevMode(&a4, 20, r));
+
+    DEVMODEW wide;
+    DevModeAToW(&dm, &wide);
+    EXPECT_EQ(wide.dmSize, 220);
+    EXPECT_EQ(wide.dmDeviceName[0], u'P');
+    EXPECT_EQ(wide.dmPaperWidth, 1000);
+    DEVMODEA again;
+    DevModeWToA(&wide, &again);
+    EXPECT_EQ(std::memcmp(&again, &dm, sizeof dm), 0);
+}
+
+TEST(PrintDevMode, DevNamesBlocks)
+{
+    HGLOBAL h = CreateDevNamesBlock("PDF", "PDF:", true);
+    ASSERT_NE(h, nullptr);
+    std::string driver, device, port;
+    ASSERT_TRUE(ReadDevNames(h, &driver, &device, &port));
+    EXPECT_EQ(driver, "winspool");
+    EXPECT_EQ(device, "PDF");
+    EXPECT_EQ(port, "PDF:");
+    auto* dn = static_cast<DEVNAMES*>(GlobalLock(h));
+    EXPECT_EQ(dn->wDriverOffset, 8);
+    EXPECT_EQ(dn->wDefault, DN_DEFAULTPRN);
+    dn->wOutputOffset = 5000; // beyond the block
+    GlobalUnlock(h);
+    EXPECT_FALSE(ReadDevNames(h, &driver, &device, &port));
+    GlobalFree(h);
+}
+
+TEST(PrintCaps, PdfPrinterCapabilities)
+{
+    auto names = EnumPrinterNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "PDF"), names.end());
+    EXPECT_TRUE(PrinterExists(GetDefaultPrinterName()));
+
+    int n = DeviceCapabilities("PDF", "", DC_PAPERS, nullptr, nullptr);
+    ASSERT_GT(n, 3);
+    std::vector<WORD> ids(static_cast<size_t>(n));
+    std::vector<POINT> sizes(static_cast<size_t>(n));
+    std::vector<char> names64(size_t(n) * 64);
+    EXPECT_EQ(DeviceCapabilities("PDF", "", DC_PAPERS, ids.data(), nullptr), n);
+    EXPECT_EQ(DeviceCapabilities("PDF", "", DC_PAPERSIZE, sizes.data(), nullptr), n);
+    EXPECT_EQ(DeviceCapabilities("PDF", "", DC_PAPERNAMES, names64.data(), nullptr), n);
+    auto a4 = std::find(ids.begin(), ids.end(), WORD(DMPAPER_A4));
+    ASSERT_NE(a4, ids.end());
+    size_t i = size_t(a4 - ids.begin());
+    EXPECT_EQ(sizes[i].x, 2100);
+    EXPECT_EQ(sizes[i].y, 2970);
+    EXPECT_STREQ(&names64[i * 64], "A4");
+    EXPECT_GT(DeviceCapabilities("PDF", "", DC_COPIES, nullptr, nullptr), 1);
+    EXPECT_TRUE(DeviceCapabilities("PDF", "", DC_FIELDS, nullptr, nullptr) & DM_PAPERSIZE);
+    EXPECT_EQ(DeviceCapabilities("no such printer", "", DC_PAPERS, nullptr, nullptr), -1);
+
+    EXPECT_EQ(DocumentProperties(nullptr, nullptr, "PDF", nullptr, nullptr, 0), 156);
+    DEVMODEA in{}, out{};
+    in.dmSize = sizeof in;
+    in.dmFields = DM_COPIES;
+    in.dmCopies = 7;
+    EXPECT_EQ(DocumentProperties(nullptr, nullptr, "PDF", &out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), 1);
+    EXPECT_EQ(out.dmCopies, 7);
+    EXPECT_EQ(out.dmPaperSize, DMPAPER_A4);
+    HGLOBAL dm = CreateDevModeBlock("PDF");
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(GlobalSize(dm), sizeof(DEVMODEA));
+    GlobalFree(dm);
+}
+
+TEST(PrintPdf, PagesHaveThePaperSizeAndStayVector)
+{
+    std::string file = TmpFile("card.pdf");
+    QFile::remove(QString::fromStdString(file));
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paper = DMPAPER_USER;
+    s.paperWidth = 1000; // 100 x 148 mm
+    s.paperHeight = 1480;
+    s.dpi = 300;
+    CPrinterDC dc(s);
+    ASSERT_TRUE(dc.m_hDC);
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 300);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALWIDTH), MulDiv(1000, 300, 254));
+    EXPECT_EQ(dc.GetDeviceCaps(HORZSIZE), 100);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETX), 0);
+    DOCINFO di{int(sizeof(DOCINFO)), "card", file.c_str(), nullptr, 0};
+    ASSERT_GT(dc.StartDoc(&di), 0);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_GT(dc.StartPage(), 0);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(300, 300);
+        CBrush red(RGB(255, 0, 0));
+        dc.SelectObject(&red);
+        dc.Rectangle(100, 100, 900, 500);
+        dc.MoveTo(0, 0);
+        dc.LineTo(1000, 1480);
+        dc.SelectStockObject(WHITE_BRUSH);
+        ASSERT_GT(dc.EndPage(), 0);
+    }
+    ASSERT_GT(dc.EndDoc(), 0);
+    std::string info = RunTool("pdfinfo", {QString::fromStdString(file)});
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    // 100 x 148 mm = 283.46 x 419.53 pt; the PDF writer keeps whole points.
+    QSizeF pts = PageSizePts(info);
+    EXPECT_NEAR(pts.width(), 283.46, 0.55) << info;
+    EXPECT_NEAR(pts.height(), 419.53, 0.55) << info;
+    std::string images = RunTool("pdfimages", {"-list", QString::fromStdString(file)});
+    // Header lines only: the shapes are vectors.
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+}
+
+TEST(PrintPdf, BitmapsGoInAtTheirResolution)
+{
+    std::string file = TmpFile("bitmap.pdf");
+    CDC dc;
+    DEVMODEA dm;
+    PrinterSettings s;
+    s.printer = "PDF";
+    FillDevMode(s, &dm);
+    ASSERT_TRUE(dc.CreateDC("winspool", "PDF", file.c_str(), &dm));
+    ASSERT_GT(dc.StartDoc("bitmap"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {40, 4, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    uint8_t bits[2 * 12] = {};
+    bits[2] = 255;
+    EXPECT_EQ(dc.StretchDIBits(0, 0, 400, 200, 0, 0, 4, 2, bits, &bmi, DIB_RGB_COLORS, SRCCOPY), 2);
+    dc.EndPage();
+    dc.EndDoc();
+    std::string info = RunTool("pdfinfo", {QString::fromStdString(file)});
+    QSizeF a4 = PageSizePts(info);
+    EXPECT_NEAR(a4.width(), 595.28, 0.55) << info;
+    EXPECT_NEAR(a4.height(), 841.89, 0.55) << info;
+    std::string images = RunTool("pdfimages", {"-list", QString::fromStdString(file)});
+    // One picture of 4 x 2 pixels, stored losslessly.
+    EXPECT_NE(images.find("image       4     2  rgb"), std::string::npos) << images;
+    EXPECT_EQ(images.find("jpeg"), std::string::npos) << images;
+
+    CDC bad;
+    EXPECT_FALSE(bad.CreateDC("winspool", "no such printer", nullptr, nullptr));
+}
+
+TEST(PrintPdf, AbortRemovesTheFile)
+{
+    std::string file = TmpFile("aborted.pdf");
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.dpi = 72;
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("x"), 0);
+    dc.StartPage();
+    dc.Rectangle(0, 0, 10, 10);
+    EXPECT_GT(dc.AbortDoc(), 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_EQ(dc.EndPage(), SP_ERROR);
+}
+
+TEST(PrintRecording, KeepsCallsAndPixelsPerPage)
+{
+    PrinterSettings s;
+    s.paperWidth = 254; // one inch square at 50 DPI: 50 dots
+    s.paperHeight = 254;
+    s.dpi = 50;
+    CRecordingPrinterDC dc(s, 5);
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALWIDTH), 50);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 40);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETY), 5);
+    ASSERT_GT(dc.StartDoc("job"), 0);
+    dc.StartPage();
+    // Logical 0 on the paper corner: the view origin takes the offset back.
+    dc.SetViewportOrg(-dc.GetDeviceCaps(PHYSICALOFFSETX), -dc.GetDeviceCaps(PHYSICALOFFSETY));
+    dc.FillSolidRect(5, 5, 10, 10, 0);
+    dc.EndPage();
+    dc.StartPage();
+    dc.EndPage();
+    dc.EndDoc();
+    ASSERT_EQ(dc.Pages().size(), 2u);
+    EXPECT_EQ(dc.Pages()[0].size(), QSize(40, 40));
+    EXPECT_EQ(dc.Pages()[0].pixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(dc.Pages()[0].pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(dc.Pages()[1].pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(dc.JobName(), "job");
+    EXPECT_EQ(dc.Log().Find("FillSolidRect((5,5,15,15),0x000000)"), 3);
+    EXPECT_EQ(dc.Calls()[0], "StartDoc(\"job\")");
+    EXPECT_EQ(dc.Calls().back(), "EndDoc()");
+}
+
+} // namespace
