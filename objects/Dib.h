@@ -1,0 +1,119 @@
+#pragma once
+// CDib: one device-independent bitmap in memory (header, colour table, rows)
+// with a note of who owns each part; the pixel store under picture bitmaps,
+// frames, bar backgrounds and thumbnails. Its archive record is a complete
+// bitmap-file image.
+#include <memory>
+
+#include "platform/archive/Archive.h"
+#include "platform/archive/Object.h"
+#include "platform/core/BitmapTypes.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/GlobalMemory.h"
+#include "platform/gdi/DC.h"
+
+class CFile;
+
+// Pixel addressing in a bottom-up DIB of 1, 4, 8, 16, 24 or 32 bits.
+struct CDibRowLayout {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    int pixelsPerByte = 1;
+    int stride = 0;
+
+    void Init(int w, int h, int bits);
+    int GetStride() const { return stride; }
+    DWORD GetImageSize() const { return static_cast<DWORD>(stride) * static_cast<DWORD>(height); }
+    // y counts from the top of the picture when bottomUp is set.
+    BYTE* GetPixelPtr(BYTE* bits, int x, int y, bool bottomUp) const;
+    const BYTE* GetPixelPtr(const BYTE* bits, int x, int y, bool bottomUp) const
+    {
+        return GetPixelPtr(const_cast<BYTE*>(bits), x, y, bottomUp);
+    }
+};
+
+class CDib : public CObject {
+    DECLARE_SERIAL(CDib)
+public:
+    enum Ownership { notOwned = 0, ownedHeap = 1, ownedGlobal = 2 };
+
+    CDib();
+    ~CDib() override;
+    CDib(const CDib&) = delete;
+    CDib& operator=(const CDib&) = delete;
+
+    void Free();
+    // As Free, but a global header block is left to its owner.
+    void Reset();
+
+    CSize GetSize() const;
+    int GetColorCount() const { return m_nColorCount; }
+    RGBQUAD* GetColorTable() const { return m_nColorCount ? m_pColorTable : nullptr; }
+    BITMAPINFOHEADER* GetHeader() const { return m_pHeader; }
+    BITMAPINFO* GetInfo() const { return reinterpret_cast<BITMAPINFO*>(m_pHeader); }
+    BYTE* GetBits() const { return m_pBits; }
+    DWORD GetImageSize() const { return m_dwImageSize; }
+    HBITMAP GetSection() const { return m_hSection; }
+
+    // Takes a packed DIB (header, table and rows in one block). With
+    // takeOwnership and a global handle, header must be that block's locked
+    // address; with takeOwnership and no handle it must come from new BYTE[].
+    BOOL Attach(BITMAPINFOHEADER* header, BOOL takeOwnership, HGLOBAL global);
+    BOOL Create(int width, int height, int bitCount);
+    BOOL CreateEmpty(CSize size, int bitCount);
+    HBITMAP CreateSection(CDC* dc);
+    // A fixed zero-filled global block holding the packed DIB; the CDib is
+    // emptied on success and untouched on failure.
+    HGLOBAL CreatePackedDib();
+    HPALETTE CreatePalette() const;
+
+    BOOL LoadFile(const std::string& path);
+    BOOL Read(CFile& file);
+    void Serialize(CArchive& ar) override;
+    BOOL LoadResource(UINT bitmapId);
+
+    void Draw(CDC* dc, int x, int y, int width, int height);
+    int StretchDraw(CDC* dc, int xSrc, int ySrc, int wSrc, int hSrc, int xDest, int yDest,
+                    int wDest, int hDest, DWORD rop);
+    int SetBitsToDevice(CDC* dc, int xSrc, int ySrc, int width, int height, int xDest, int yDest);
+
+    BOOL ConvertTo24(CDib& target) const;
+    // A new 24-bit bitmap of the rectangle (clipped to the picture); null for
+    // sources below 8 bits, an empty rectangle or when memory runs out.
+    std::unique_ptr<CDib> CopySubImage(int left, int top, int right, int bottom) const;
+
+    // Blue, green, red of pixel (x, y), y from the top; black for depths
+    // that cannot be read and palette indices beyond the table clamped.
+    void ReadPixel(int x, int y, BYTE bgr[3]) const;
+
+private:
+    int CalcColorCount() const;
+    DWORD CalcImageSize() const;
+    void TakeHeader();
+    // Reads a bitmap-file image after its 14-byte file header; on failure the
+    // CDib is empty and the text for the user is returned.
+    const char* ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* ar, ULONGLONG available);
+
+    RGBQUAD* m_pColorTable = nullptr;
+    HBITMAP m_hSection = nullptr;
+    BYTE* m_pBits = nullptr;
+    BITMAPINFOHEADER* m_pHeader = nullptr;
+    HGLOBAL m_hGlobal = nullptr;
+    DWORD m_dwImageSize = 0;
+    int m_headerOwnership = notOwned;
+    int m_bitsOwnership = notOwned;
+    int m_nColorCount = 0;
+};
+
+// Free functions on packed DIBs (a BITMAPINFOHEADER, or a 12-byte
+// BITMAPCOREHEADER with RGBTRIPLE entries, followed by table and rows).
+WORD DibNumColors(const void* header);
+WORD DibPaletteSize(const void* header);
+BYTE* FindDibBits(void* header);
+HPALETTE CreateDibPalette(HGLOBAL dib);
+HBITMAP DibToBitmap(HGLOBAL dib, HPALETTE palette, HDC dc);
+void InitBitmapInfoHeader(BITMAPINFOHEADER* header, DWORD width, DWORD height, int depth);
+HGLOBAL BitmapToDib(HBITMAP bitmap, HPALETTE palette);
+// The bitmap resource's header, table and rows in a movable global block.
+HGLOBAL LoadBitmapResourceGlobal(UINT id);

@@ -1,0 +1,298 @@
+#include "objects/VRNBitmap.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "objects/RectRotor.h"
+#include "platform/gdi/ScreenDC.h"
+
+IMPLEMENT_SERIAL(CVRNBitmap, CObject, 0)
+
+CVRNBitmap::CVRNBitmap() = default;
+
+CVRNBitmap::~CVRNBitmap()
+{
+    Clear();
+    m_dib.Free();
+}
+
+void CVRNBitmap::Clear()
+{
+    ResetMask();
+    m_dib.Free();
+    m_nWidth = m_nHeight = 0;
+    m_dwPixelCount = 0;
+    m_rcMask = RECT {0, 0, 0, 0};
+}
+
+BOOL CVRNBitmap::Create(CSize size)
+{
+    const bool sameSize = size.cx == m_nWidth && size.cy == m_nHeight;
+    m_nWidth = m_nHeight = 0;
+    m_dwPixelCount = 0;
+    // A mask sized for another picture would be read past its end.
+    if (!sameSize) ResetMask();
+    if (size.cx <= 0 || size.cy <= 0) {
+        m_dib.Free();
+        return FALSE;
+    }
+    m_dib.Free();
+    if (!m_dib.CreateEmpty(size, 24)) {
+        m_dib.Free();
+        return FALSE;
+    }
+    m_nWidth = size.cx;
+    m_nHeight = size.cy;
+    m_dwPixelCount = static_cast<DWORD>(size.cx) * static_cast<DWORD>(size.cy);
+    if (!m_pMask) m_rcMask = RECT {0, 0, m_nWidth, m_nHeight};
+    return TRUE;
+}
+
+void CVRNBitmap::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_dwPixelCount << static_cast<int32_t>(m_nWidth) << static_cast<int32_t>(m_nHeight);
+        m_dib.Serialize(ar);
+        return;
+    }
+    DWORD count = 0;
+    int32_t width = 0, height = 0;
+    ar >> count >> width >> height;
+    Clear();
+    m_dib.Serialize(ar);
+    // The pixels decide: a record whose size disagrees with its bitmap is
+    // dropped rather than trusted, and any other depth is turned into the
+    // 24 bits every pixel access here assumes.
+    const CSize dibSize = m_dib.GetSize();
+    if (!m_dib.GetHeader() || dibSize.cx != width || dibSize.cy != height || width <= 0 ||
+        height <= 0 || count != static_cast<DWORD>(width) * static_cast<DWORD>(height)) {
+        Clear();
+        return;
+    }
+    if (m_dib.GetHeader()->biBitCount != 24 || m_dib.GetHeader()->biCompression != BI_RGB) {
+        CDib converted;
+        if (!m_dib.ConvertTo24(converted)) {
+            Clear();
+            return;
+        }
+        m_dib.Free();
+        converted.ConvertTo24(m_dib);
+    }
+    m_nWidth = width;
+    m_nHeight = height;
+    m_dwPixelCount = count;
+    m_rcMask = RECT {0, 0, m_nWidth, m_nHeight};
+}
+
+BOOL CVRNBitmap::Copy(const CVRNBitmap* other, BOOL withMask)
+{
+    if (!other) return FALSE;
+    if (other == this) return TRUE;
+    if (other->GetSize() != GetSize()) Clear();
+    if (!Create(other->GetSize())) return FALSE;
+    if (!other->m_dib.ConvertTo24(m_dib)) {
+        Clear();
+        return FALSE;
+    }
+    if (withMask) CopyMask(other);
+    return TRUE;
+}
+
+BOOL CVRNBitmap::CopyFromDib(const CDib* dib)
+{
+    if (!dib) return FALSE;
+    if (dib == &m_dib) return TRUE;
+    const CSize size(dib->GetSize().cx, std::abs(dib->GetSize().cy));
+    if (size != GetSize()) Clear();
+    if (!Create(size)) return FALSE;
+    if (!dib->ConvertTo24(m_dib)) {
+        Clear();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BYTE* CVRNBitmap::PixelAt(int x, int y) const
+{
+    const size_t stride = static_cast<size_t>(DibRowBytes(m_nWidth, 24));
+    return m_dib.GetBits() + (m_nHeight - 1 - y) * stride + 3 * static_cast<size_t>(x);
+}
+
+BOOL CVRNBitmap::GetPixel(BYTE* out, int x, int y, BOOL honourMask) const
+{
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight || !m_dib.GetBits()) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return FALSE;
+    }
+    if (honourMask && m_pMask && m_pMask[static_cast<size_t>(y) * m_nWidth + x] == 0) return FALSE;
+    const BYTE* p = PixelAt(x, y);
+    out[0] = p[2];
+    out[1] = p[1];
+    out[2] = p[0];
+    out[3] = 0;
+    return TRUE;
+}
+
+void CVRNBitmap::BlendPixel(BYTE* dest, const BYTE* rgb, int opacity)
+{
+    const BYTE bgr[3] = {rgb[2], rgb[1], rgb[0]};
+    if (opacity >= 100) {
+        std::memcpy(dest, bgr, 3);
+        return;
+    }
+    const int a = opacity * 256 / 100;
+    const int b = 256 - a;
+    for (int i = 0; i < 3; ++i) dest[i] = static_cast<BYTE>(a * bgr[i] / 256 + ((dest[i] * b) >> 8));
+}
+
+BOOL CVRNBitmap::SetPixel(const BYTE* colour, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return FALSE;
+    return PutPixel(colour, x, y);
+}
+
+BOOL CVRNBitmap::PutPixel(const BYTE* colour, int x, int y)
+{
+    // The range is the caller's promise; it is still held here so that a
+    // broken promise cannot write outside the rows.
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight || !m_dib.GetBits()) return FALSE;
+    if (m_pMask && m_pMask[static_cast<size_t>(y) * m_nWidth + x] == 0) return FALSE;
+    BlendPixel(PixelAt(x, y), colour, m_nOpacity);
+    return TRUE;
+}
+
+void CVRNBitmap::FillRect(const BYTE* colour, int x, int y, int width, int height,
+                          const CRgn* region)
+{
+    if (x >= m_nWidth || x + width < 0 || y >= m_nHeight || y + height < 0) return;
+    const int left = std::max(0, x), top = std::max(0, y);
+    const int right = std::min<int>(m_nWidth, x + width), bottom = std::min<int>(m_nHeight, y + height);
+    for (int row = top; row < bottom; ++row)
+        for (int col = left; col < right; ++col) {
+            if (m_pMask && m_pMask[static_cast<size_t>(row) * m_nWidth + col] == 0) continue;
+            if (region && !region->PtInRegion(col - x, row - y)) continue;
+            BlendPixel(PixelAt(col, row), colour, m_nOpacity);
+        }
+}
+
+void CVRNBitmap::ResetMask()
+{
+    m_pMask.reset();
+    m_nMaskSize = 0;
+    m_rcMask = RECT {0, 0, m_nWidth, m_nHeight};
+}
+
+void CVRNBitmap::AllocMask()
+{
+    const int size = m_nWidth * m_nHeight;
+    if (m_pMask && m_nMaskSize == size) return;
+    // Every pixel counts until the owner says otherwise.
+    m_pMask.reset(size > 0 ? new (std::nothrow) BYTE[static_cast<size_t>(size)] : nullptr);
+    m_nMaskSize = m_pMask ? size : 0;
+    if (m_pMask) std::memset(m_pMask.get(), 1, static_cast<size_t>(size));
+}
+
+void CVRNBitmap::CopyMask(const CVRNBitmap* other)
+{
+    ResetMask();
+    if (!other || !other->m_pMask) return;
+    AllocMask();
+    if (!m_pMask) return;
+    const int n = std::min(m_nMaskSize, other->m_nMaskSize);
+    if (n > 0) std::memcpy(m_pMask.get(), other->m_pMask.get(), static_cast<size_t>(n));
+    m_rcMask = other->m_rcMask;
+}
+
+void CVRNBitmap::SetMapping(double scaleX, double scaleY, int originX, int originY)
+{
+    m_mapScaleX = scaleX;
+    m_mapScaleY = scaleY;
+    m_mapOriginX = originX;
+    m_mapOriginY = originY;
+}
+
+POINT* CVRNBitmap::MapPoint(POINT* out, POINT target) const
+{
+    out->x = static_cast<LONG>(std::trunc((target.x - m_mapOriginX) * m_mapScaleX));
+    out->y = static_cast<LONG>(std::trunc((target.y - m_mapOriginY) * m_mapScaleY));
+    return out;
+}
+
+std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateRotated(const RECT& target, int angle,
+                                                      const BYTE* background,
+                                                      BOOL pixelUnits) const
+{
+    const int W = m_nWidth, H = m_nHeight;
+    const int targetW = target.right - target.left, targetH = target.bottom - target.top;
+    if (W <= 0 || H <= 0 || targetW == 0 || targetH == 0) return nullptr;
+    double sx = W, sy = H;
+    if (!pixelUnits) {
+        const int dpiX = GetDeviceCaps(GdiDesktopDC(), LOGPIXELSX);
+        const int dpiY = GetDeviceCaps(GdiDesktopDC(), LOGPIXELSY);
+        if (dpiX <= 0 || dpiY <= 0) return nullptr;
+        sx = W * 254 / dpiX;
+        sy = H * 254 / dpiY;
+    }
+    const double fx = sx / targetW, fy = sy / targetH;
+    if (fx == 0 || fy == 0) return nullptr;
+    const double uprightW = std::trunc(W / fx) - 1, uprightH = std::trunc(H / fy) - 1;
+    if (!(std::fabs(uprightW) < 65535 && std::fabs(uprightH) < 65535)) return nullptr;
+    CRectRotate turned(RECT {0, 0, static_cast<LONG>(uprightW), static_cast<LONG>(uprightH)},
+                       static_cast<int16_t>(angle));
+    RECT bounds;
+    turned.GetBounds(&bounds);
+    auto out = std::make_unique<CVRNBitmap>();
+    if (!out->Create(CSize(bounds.right - bounds.left, bounds.bottom - bounds.top))) return nullptr;
+    double c, s;
+    switch (angle) {
+    case 0: c = 1; s = 0; break;
+    case 180: c = -1; s = 0; break;
+    case 90: c = 0; s = 1; break;
+    case 270: c = 0; s = -1; break;
+    default:
+        c = std::cos(angle * M_PI / 180);
+        s = std::sin(angle * M_PI / 180);
+        break;
+    }
+    const double dcx = (out->m_nWidth - 1) * 0.5, dcy = (out->m_nHeight - 1) * 0.5;
+    BYTE pixel[4];
+    for (int i = 0; i < out->m_nHeight; ++i)
+        for (int j = 0; j < out->m_nWidth; ++j) {
+            const double dx = j - dcx, dy = i - dcy;
+            const double fxs = (dx * c + dy * s) * fx + W * 0.5;
+            const double fys = (-dx * s + dy * c) * fy + H * 0.5;
+            const bool inside = fxs >= 0 && fys >= 0 && fxs < W && fys < H;
+            if (!inside) {
+                if (background) out->PutPixel(background, j, i);
+                continue;
+            }
+            if (GetPixel(pixel, static_cast<int>(fxs), static_cast<int>(fys), TRUE))
+                out->SetPixel(pixel, j, i);
+        }
+    return out;
+}
+
+std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT&, int angle) const
+{
+    const int W = m_nWidth, H = m_nHeight;
+    if (angle != 90 && angle != 180 && angle != 270) return nullptr;
+    auto out = std::make_unique<CVRNBitmap>();
+    const CSize size = angle == 180 ? CSize(W, H) : CSize(H, W);
+    if (!out->Create(size)) return nullptr;
+    const BYTE white[3] = {255, 255, 255};
+    out->FillRect(white, 0, 0, size.cx, size.cy, nullptr);
+    BYTE pixel[4];
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!GetPixel(pixel, x, y, TRUE)) continue;
+            int tx, ty;
+            switch (angle) {
+            case 90: tx = size.cx - 1 - y; ty = x; break;
+            case 180: tx = size.cx - 1 - x; ty = size.cy - 1 - y; break;
+            default: tx = y; ty = size.cy - 1 - x; break;
+            }
+            out->SetPixel(pixel, tx, ty);
+        }
+    return out;
+}

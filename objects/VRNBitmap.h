@@ -1,0 +1,74 @@
+#pragma once
+// CVRNBitmap: the 24-bit picture of picture objects, background pictures and
+// the QR symbol cache, with an optional per-pixel mask, an opacity for pixel
+// writes, a mapping from label coordinates to pixels and transformed copies.
+#include <memory>
+
+#include "objects/Dib.h"
+
+class CRgn;
+
+class CVRNBitmap : public CObject {
+    DECLARE_SERIAL(CVRNBitmap)
+public:
+    CVRNBitmap();
+    ~CVRNBitmap() override;
+    CVRNBitmap(const CVRNBitmap&) = delete;
+    CVRNBitmap& operator=(const CVRNBitmap&) = delete;
+
+    void Serialize(CArchive& ar) override;
+
+    void Clear();
+    BOOL Create(CSize size);
+    CSize GetSize() const { return CSize(m_nWidth, m_nHeight); }
+    CDib* GetDib() { return m_nWidth && m_nHeight ? &m_dib : nullptr; }
+    const CDib* GetDib() const { return m_nWidth && m_nHeight ? &m_dib : nullptr; }
+    DWORD GetPixelCount() const { return m_dwPixelCount; }
+
+    BOOL Copy(const CVRNBitmap* other, BOOL withMask);
+    BOOL CopyFromDib(const CDib* dib);
+
+    // Colours are red, green, blue (and a fourth byte 0 on output); y counts
+    // from the top.
+    BOOL GetPixel(BYTE* out, int x, int y, BOOL honourMask) const;
+    BOOL SetPixel(const BYTE* colour, int x, int y);
+    BOOL PutPixel(const BYTE* colour, int x, int y);
+    void FillRect(const BYTE* colour, int x, int y, int width, int height, const CRgn* region);
+
+    void SetOpacity(int percent) { m_nOpacity = percent; }
+    int GetOpacity() const { return m_nOpacity; }
+
+    void ResetMask();
+    void AllocMask();
+    void CopyMask(const CVRNBitmap* other);
+    BYTE* GetMask() { return m_pMask.get(); }
+    const BYTE* GetMask() const { return m_pMask.get(); }
+    int GetMaskSize() const { return m_nMaskSize; }
+    const RECT& GetMaskRect() const { return m_rcMask; }
+
+    void SetMapping(double scaleX, double scaleY, int originX, int originY);
+    POINT* MapPoint(POINT* out, POINT target) const;
+
+    // New bitmaps owned by the caller; null when they cannot be sized.
+    std::unique_ptr<CVRNBitmap> CreateRotated(const RECT& target, int angle,
+                                              const BYTE* background, BOOL pixelUnits) const;
+    std::unique_ptr<CVRNBitmap> CreateQuarterTurn(const RECT& target, int angle) const;
+
+    static void BlendPixel(BYTE* destBgr, const BYTE* rgb, int opacity);
+
+private:
+    BYTE* PixelAt(int x, int y) const;
+
+    int m_nOpacity = 100;
+    CDib m_dib;
+    DWORD m_dwPixelCount = 0;
+    LONG m_nWidth = 0;
+    LONG m_nHeight = 0;
+    std::unique_ptr<BYTE[]> m_pMask;
+    int m_nMaskSize = 0;
+    RECT m_rcMask {0, 0, 0, 0};
+    int m_mapOriginX = 0;
+    int m_mapOriginY = 0;
+    double m_mapScaleX = 1.0;
+    double m_mapScaleY = 1.0;
+};
