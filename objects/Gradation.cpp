@@ -1,0 +1,117 @@
+#include "objects/Gradation.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "objects/VRNException.h"
+#include "platform/gdi/DC.h"
+
+CDMDObjGradation::~CDMDObjGradation() = default;
+
+void CDMDObjGradation::FillRect(const RECT& band, COLORREF color)
+{
+    if (m_memDC) m_memDC->FillSolidRect(&band, color);
+}
+
+void CDMDObjGradation::SetPixel(int x, int y, COLORREF color)
+{
+    if (m_memDC) m_memDC->SetPixelV(x, y, color);
+}
+
+COLORREF CDMDObjGradation::Blend(COLORREF start, COLORREF end, int t)
+{
+    auto channel = [t](int s, int e) {
+        // Arithmetic shift: the step rounds toward minus infinity.
+        return s + ((t * (e - s)) >> 8);
+    };
+    return RGB(channel(GetRValue(start), GetRValue(end)),
+               channel(GetGValue(start), GetGValue(end)),
+               channel(GetBValue(start), GetBValue(end)));
+}
+
+namespace {
+
+int BandParameter(int i, int n, BOOL twoWay)
+{
+    if (!twoWay) return i * 256 / n;
+    int t = i * 512 / n;
+    return t >= 256 ? 512 - t : t;
+}
+
+} // namespace
+
+void CDMDObjGradation::Fill(const RECT& device, COLORREF start, COLORREF end, int direction,
+                            BOOL twoWay)
+{
+    const int w = device.right - device.left;
+    const int h = device.bottom - device.top;
+    if (w <= 0 || h <= 0) return;
+    switch (direction) {
+    case GRAD_NONE:
+        FillRect(device, start);
+        return;
+    case GRAD_TOP:
+    case GRAD_BOTTOM:
+        for (int i = 0; i < h; ++i) {
+            const int row = direction == GRAD_TOP ? i : h - 1 - i;
+            FillRect(RECT{0, row, w, row + 1}, Blend(start, end, BandParameter(i, h, twoWay)));
+        }
+        return;
+    case GRAD_LEFT:
+    case GRAD_RIGHT:
+        for (int j = 0; j < w; ++j) {
+            const int col = direction == GRAD_LEFT ? j : w - 1 - j;
+            FillRect(RECT{col, 0, col + 1, h}, Blend(start, end, BandParameter(j, w, twoWay)));
+        }
+        return;
+    default:
+        break;
+    }
+    for (int i = 0; i < h; ++i) {
+        const int v = static_cast<int>(static_cast<int64_t>(i) * 256 / (2 * int64_t(h)));
+        for (int j = 0; j < w; ++j) {
+            const int u = static_cast<int>(static_cast<int64_t>(j) * 256 / (2 * int64_t(w)));
+            int t = u + v;
+            if (twoWay) {
+                t *= 2;
+                if (t >= 256) t = 512 - t;
+            }
+            const COLORREF c = Blend(start, end, t);
+            switch (direction) {
+            case GRAD_TOPRIGHT: SetPixel(w - 1 - j, i, c); break;
+            case GRAD_BOTTOMRIGHT: SetPixel(w - 1 - j, h - 1 - i, c); break;
+            case GRAD_BOTTOMLEFT: SetPixel(j, h - 1 - i, c); break;
+            default: SetPixel(j, i, c); break;
+            }
+        }
+    }
+}
+
+void CDMDObjGradation::Draw(CDC* dc, const RECT& rect, COLORREF start, COLORREF end,
+                            int direction, BOOL twoWay)
+{
+    if (!dc || !dc->GetSafeHdc()) return;
+    if (direction == GRAD_NONE) {
+        CRect r(rect);
+        r.NormalizeRect();
+        dc->FillSolidRect(&r, start);
+        return;
+    }
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    dc->LPtoDP(corners, 2);
+    const int w = std::abs(corners[1].x - corners[0].x);
+    const int h = std::abs(corners[1].y - corners[0].y);
+    if (w <= 0 || h <= 0) return;
+
+    auto mem = std::make_unique<CDC>();
+    if (!mem->CreateCompatibleDC(dc)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(dc, w, h)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    CBitmap* old = mem->SelectObject(&bitmap);
+    m_memDC = mem.get();
+    Fill(RECT{0, 0, w, h}, start, end, direction, twoWay);
+    m_memDC = nullptr;
+    dc->StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   mem.get(), 0, 0, w, h, SRCCOPY);
+    mem->SelectObject(old);
+}
