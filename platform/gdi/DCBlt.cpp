@@ -1,6 +1,8 @@
 // Block transfers: PatBlt, BitBlt, StretchBlt, StretchDIBits and
 // SetDIBitsToDevice with every ROP3 and the platform's colour conversions.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/gdi/DCInternal.h"
 #include "platform/gdi/DibCodec.h"
@@ -16,9 +18,25 @@ constexpr QRgb kInvalid = 0x00000000u;
 QImage StretchPixels(const QImage& src, int dw, int dh, bool mirrorX, bool mirrorY, int mode)
 {
     int sw = src.width(), sh = src.height();
+    if (sw == dw && sh == dh) return (mirrorX || mirrorY) ? src.mirrored(mirrorX, mirrorY) : src;
     QImage out(dw, dh, QImage::Format_ARGB32);
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return out;
     bool combineX = sw > dw && mode != COLORONCOLOR, combineY = sh > dh && mode != COLORONCOLOR;
+    if (!combineX && !combineY) {
+        // Nearest pixel: the column of every destination pixel is the same on each row.
+        std::vector<int> xmap(static_cast<size_t>(dw));
+        for (int x = 0; x < dw; ++x) {
+            int sx = int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
+            xmap[size_t(mirrorX ? dw - 1 - x : x)] = sx;
+        }
+        for (int y = 0; y < dh; ++y) {
+            int sy = int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
+            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+            QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(mirrorY ? dh - 1 - y : y));
+            for (int x = 0; x < dw; ++x) o[x] = in[xmap[size_t(x)]];
+        }
+        return out;
+    }
     for (int y = 0; y < dh; ++y) {
         int ty = mirrorY ? dh - 1 - y : y;
         int y0 = int(int64_t(y) * sh / dh), y1 = int(int64_t(y + 1) * sh / dh);
@@ -123,9 +141,21 @@ QImage VectorCompose(const HDC__& d, const QRect& dst, const QImage* src, DWORD 
 
 } // namespace
 
+// How source pixels meet a destination of the other colour kind.
+struct SrcConv {
+    int kind = 0;        // 0 none, 1 mono to colour, 2 colour to mono
+    QRgb text = 0, bk = 0; // kind 1: the destination's colours; kind 2: bk = source background
+    QRgb operator()(QRgb p) const
+    {
+        if (kind == 1) return (p & 0xFFFFFF) ? bk : text;
+        if (kind == 2) return (p & 0xFFFFFF) == bk ? 0xFFFFFFFFu : 0xFF000000u;
+        return p;
+    }
+};
+
 // Applies a ROP3 over a device rectangle; src (if any) has the rectangle's size.
 void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
-                  const std::shared_ptr<BrushData>& brush)
+                  const std::shared_ptr<BrushData>& brush, const SrcConv& conv = SrcConv())
 {
     if (!d.device || dst.isEmpty()) return;
     std::shared_ptr<BrushData> pat = RopUsesPattern(rop) ? brush : nullptr;
@@ -140,6 +170,10 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
         return;
     }
     bool mono = bm->mono;
+    // A solid pattern is the same everywhere.
+    bool solid = pat && pat->style == BS_SOLID;
+    QRgb solidColor = 0;
+    if (solid) BrushPixel(d, *pat, 0, 0, true, mono, solidColor);
     QRegion vis = VisibleRegion(d) & QRegion(dst);
     for (const QRect& r : vis) {
         WithPixels(bm, r, false, [&](QImage& img, QPoint o) {
@@ -147,14 +181,19 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
                 QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - o.y())) - o.x();
                 const QRgb* s = src ? reinterpret_cast<const QRgb*>(src->constScanLine(y - dst.top())) - dst.left()
                                     : nullptr;
+                if (!src && solid && rop == PATCOPY) {
+                    std::fill(px + r.left(), px + r.right() + 1, solidColor | 0xFF000000u);
+                    continue;
+                }
                 for (int x = r.left(); x <= r.right(); ++x) {
                     QRgb sp = 0;
                     if (s) {
                         sp = s[x];
                         if (qAlpha(sp) == 0) continue;
+                        if (conv.kind) sp = conv(sp);
                     }
-                    QRgb pp = 0;
-                    if (pat) BrushPixel(d, *pat, x, y, true, mono, pp);
+                    QRgb pp = solidColor;
+                    if (pat && !solid) BrushPixel(d, *pat, x, y, true, mono, pp);
                     px[x] = (Rop3(rop, pp, sp, px[x]) & 0xFFFFFFu) | 0xFF000000u;
                 }
             }
@@ -212,6 +251,24 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
     DevRect sr = ToDevRect(s, xSrc, ySrc, wSrc, hSrc);
     if (sr.rect.isEmpty()) return FALSE;
     if (int64_t(sr.rect.width()) * sr.rect.height() > (int64_t(1) << 28)) return FALSE;
+    BitmapData* dbm = d.device ? d.device->Raster() : nullptr;
+    {
+        // Same size, same kind of pixels, all inside: read the source in place.
+        BitmapData* sbm0 = s.device ? s.device->Raster() : nullptr;
+        QImage* native = sbm0 ? sbm0->Native() : nullptr;
+        if (native && dbm && sbm0 != dbm && native->format() == QImage::Format_RGB32 &&
+            sr.rect.size() == dr.rect.size() && !dr.flipX && !dr.flipY && !sr.flipX && !sr.flipY &&
+            sbm0->Bounds().contains(sr.rect)) {
+            const QImage& n = *native;
+            QImage view(n.constScanLine(sr.rect.top()) + 4 * sr.rect.left(), sr.rect.width(), sr.rect.height(),
+                        n.bytesPerLine(), QImage::Format_RGB32);
+            SrcConv conv;
+            if (sbm0->mono && !dbm->mono) conv = SrcConv{1, GdiToRgb(d.s.textColor), GdiToRgb(d.s.bkColor)};
+            if (!sbm0->mono && dbm->mono) conv = SrcConv{2, 0, GdiToRgb(s.s.bkColor) & 0xFFFFFF};
+            GdiBltDevice(d, dr.rect, &view, rop, d.s.brush, conv);
+            return TRUE;
+        }
+    }
     // Read the source (alpha 0 outside the source device).
     QImage sp(sr.rect.size(), QImage::Format_ARGB32);
     sp.fill(kInvalid);
