@@ -65,6 +65,98 @@ QRegion DevicePathRegion(const QPainterPath& path)
     return r;
 }
 
+// Keeps what a path can show inside `area`. A figure far larger than the
+// device (a damaged file's coordinates) is cut down before it is painted, so
+// that painting costs what the device holds, not what the file claims.
+// Fills are cut polygon by polygon (the winding inside the area stays);
+// strokes segment by segment, which changes nothing inside the area.
+QPainterPath Confine(const QPainterPath& path, const QRectF& area, bool stroke)
+{
+    if (area.contains(path.controlPointRect()))
+        return path;
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    const QList<QPolygonF> polys = path.toSubpathPolygons();
+    for (const QPolygonF& poly : polys) {
+        if (poly.size() < 2)
+            continue;
+        if (!stroke) {
+            // Sutherland-Hodgman against the four edges.
+            QPolygonF cur = poly;
+            for (int edge = 0; edge < 4 && !cur.isEmpty(); ++edge) {
+                auto inside = [&](const QPointF& p) {
+                    switch (edge) {
+                    case 0: return p.x() >= area.left();
+                    case 1: return p.x() <= area.right();
+                    case 2: return p.y() >= area.top();
+                    default: return p.y() <= area.bottom();
+                    }
+                };
+                auto cross = [&](const QPointF& a, const QPointF& b) {
+                    double t = 0;
+                    switch (edge) {
+                    case 0: t = (area.left() - a.x()) / (b.x() - a.x()); break;
+                    case 1: t = (area.right() - a.x()) / (b.x() - a.x()); break;
+                    case 2: t = (area.top() - a.y()) / (b.y() - a.y()); break;
+                    default: t = (area.bottom() - a.y()) / (b.y() - a.y()); break;
+                    }
+                    return a + (b - a) * t;
+                };
+                QPolygonF next;
+                for (qsizetype i = 0; i < cur.size(); ++i) {
+                    const QPointF a = cur[i], b = cur[(i + 1) % cur.size()];
+                    if (inside(a)) {
+                        next << a;
+                        if (!inside(b))
+                            next << cross(a, b);
+                    } else if (inside(b)) {
+                        next << cross(a, b);
+                    }
+                }
+                cur = next;
+            }
+            if (cur.size() >= 3) {
+                out.addPolygon(cur);
+                out.closeSubpath();
+            }
+            continue;
+        }
+        // Liang-Barsky per segment; consecutive visible pieces stay joined.
+        bool open = false;
+        for (qsizetype i = 0; i + 1 < poly.size(); ++i) {
+            QPointF a = poly[i], b = poly[i + 1];
+            double t0 = 0, t1 = 1;
+            const double dx = b.x() - a.x(), dy = b.y() - a.y();
+            const double p[4] = {-dx, dx, -dy, dy};
+            const double q[4] = {a.x() - area.left(), area.right() - a.x(), a.y() - area.top(),
+                                 area.bottom() - a.y()};
+            bool visible = true;
+            for (int k = 0; k < 4 && visible; ++k) {
+                if (p[k] == 0) {
+                    visible = q[k] >= 0;
+                } else {
+                    const double t = q[k] / p[k];
+                    if (p[k] < 0)
+                        t0 = std::max(t0, t);
+                    else
+                        t1 = std::min(t1, t);
+                    visible = t0 <= t1;
+                }
+            }
+            if (!visible) {
+                open = false;
+                continue;
+            }
+            const QPointF from = a + QPointF(dx, dy) * t0, to = a + QPointF(dx, dy) * t1;
+            if (!open || t0 > 0)
+                out.moveTo(from);
+            out.lineTo(to);
+            open = t1 >= 1;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 MetafileCanvas::MetafileCanvas(CDC& dc, const QTransform& sourceToTarget, double pxPerMmX,
@@ -242,43 +334,100 @@ void MetafileCanvas::ApplyClip()
 
 void MetafileCanvas::FillDevice(const QPainterPath& device, const Object& brush)
 {
-    if (brush.kind != Object::Kind::Brush || brush.brush.style == BS_NULL || device.isEmpty())
+    if (device.isEmpty())
         return;
-    HGDIOBJ h = nullptr;
-    if ((brush.brush.style == BS_DIBPATTERN || brush.brush.style == BS_DIBPATTERNPT) &&
-        !brush.brush.packedDib.empty()) {
-        h = CreateDIBPatternBrushPt(brush.brush.packedDib.data(), brush.brush.usage);
-    } else {
-        LOGBRUSH lb{brush.brush.style == BS_HATCHED ? BS_HATCHED : BS_SOLID, brush.brush.color,
-                    static_cast<ULONG_PTR>(std::clamp(brush.brush.hatch, 0, 5))};
-        h = CreateBrushIndirect(&lb);
-    }
+    HGDIOBJ h = MakeBrush(brush);
     if (!h)
         return;
     ApplyAttributes();
     HGDIOBJ old = m_dc.SelectObject(h);
-    m_dc.FillDevicePathWithBrush(device, m_s.fillMode == WINDING ? Qt::WindingFill
-                                                                 : Qt::OddEvenFill);
+    QPainterPath confined = Confine(device, QRectF(m_dc.DeviceRect()).adjusted(-4, -4, 4, 4), false);
+    m_dc.FillDevicePathWithBrush(confined, m_s.fillMode == WINDING ? Qt::WindingFill
+                                                                   : Qt::OddEvenFill);
     if (old)
         m_dc.SelectObject(old);
     ::DeleteObject(h);
 }
 
-void MetafileCanvas::StrokeDevice(const QPainterPath& device)
+HGDIOBJ MetafileCanvas::MakePen(int* deviceWidth) const
 {
     const PenDesc& p = m_s.pen.pen;
-    if (m_s.pen.kind != Object::Kind::Pen || (p.style & PS_STYLE_MASK) == PS_NULL ||
-        device.isEmpty())
+    if (m_s.pen.kind != Object::Kind::Pen || (p.style & PS_STYLE_MASK) == PS_NULL)
+        return nullptr;
+    // The pen's width in the target's logical units, never wider than a few
+    // device sizes (a damaged file's width would only cost time).
+    const QRect dev = m_dc.DeviceRect();
+    const double w = std::min(p.width * LineScale(), 4.0 * (dev.width() + dev.height() + 16));
+    const int width = (p.width <= 0 || !std::isfinite(w)) ? 0 : std::max(1, int(std::lround(w)));
+    if (deviceWidth)
+        *deviceWidth = static_cast<int>(
+            width * std::max(std::abs(m_targetL2D.m11()), std::abs(m_targetL2D.m22())));
+    return CreatePen(static_cast<int>(p.style & PS_STYLE_MASK), width, p.color);
+}
+
+HGDIOBJ MetafileCanvas::MakeBrush(const Object& brush) const
+{
+    if (brush.kind != Object::Kind::Brush || brush.brush.style == BS_NULL)
+        return nullptr;
+    if ((brush.brush.style == BS_DIBPATTERN || brush.brush.style == BS_DIBPATTERNPT) &&
+        !brush.brush.packedDib.empty())
+        return CreateDIBPatternBrushPt(brush.brush.packedDib.data(), brush.brush.usage);
+    LOGBRUSH lb{brush.brush.style == BS_HATCHED ? BS_HATCHED : BS_SOLID, brush.brush.color,
+                static_cast<ULONG_PTR>(std::clamp(brush.brush.hatch, 0, 5))};
+    return CreateBrushIndirect(&lb);
+}
+
+bool MetafileCanvas::ShapeOnDC(Shape shape, const QRectF& box, double cw, double ch)
+{
+    // Upright rectangles, ellipses and rounded rectangles are drawn by the
+    // DC itself, with its own edge rules, when the mapping keeps axes upright.
+    const QTransform t = m_s.world * Page() * m_sourceToTarget;
+    if (m_inPath || t.type() > QTransform::TxScale)
+        return false;
+    const QPointF a = t.map(box.topLeft()), b = t.map(box.bottomRight());
+    const QRectF area = QRectF(m_dc.DeviceRect()).adjusted(-64, -64, 64, 64);
+    const QRectF dev = m_targetL2D.mapRect(QRectF(a, b).normalized());
+    if (!area.contains(dev))
+        return false;  // huge figures go the confined way
+    auto r = [](double v) { return static_cast<int>(std::lround(v)); };
+    HGDIOBJ pen = MakePen(nullptr);
+    HGDIOBJ brush = MakeBrush(m_s.brush);
+    ApplyAttributes();
+    m_dc.SetPolyFillMode(m_s.fillMode == WINDING ? WINDING : ALTERNATE);
+    HGDIOBJ oldPen = m_dc.SelectObject(pen ? pen : GetStockObject(NULL_PEN));
+    HGDIOBJ oldBrush = m_dc.SelectObject(brush ? brush : GetStockObject(NULL_BRUSH));
+    if (shape == Shape::Ellipse)
+        m_dc.Ellipse(r(a.x()), r(a.y()), r(b.x()), r(b.y()));
+    else if (shape == Shape::RoundRect)
+        m_dc.RoundRect(r(a.x()), r(a.y()), r(b.x()), r(b.y()), r(std::abs(cw * t.m11())),
+                       r(std::abs(ch * t.m22())));
+    else
+        m_dc.Rectangle(r(a.x()), r(a.y()), r(b.x()), r(b.y()));
+    if (oldPen)
+        m_dc.SelectObject(oldPen);
+    if (oldBrush)
+        m_dc.SelectObject(oldBrush);
+    if (pen)
+        ::DeleteObject(pen);
+    if (brush)
+        ::DeleteObject(brush);
+    return true;
+}
+
+void MetafileCanvas::StrokeDevice(const QPainterPath& device)
+{
+    if (device.isEmpty())
         return;
-    // The pen's width in the target's logical units.
-    const double w = p.width * LineScale();
-    const int width = (p.width <= 0 || !std::isfinite(w)) ? 0 : std::max(1, int(std::lround(std::min(w, 1e6))));
-    HGDIOBJ h = CreatePen(static_cast<int>(p.style & PS_STYLE_MASK), width, p.color);
+    int deviceWidth = 0;
+    HGDIOBJ h = MakePen(&deviceWidth);
     if (!h)
         return;
     ApplyAttributes();
     HGDIOBJ old = m_dc.SelectObject(h);
-    m_dc.StrokeDevicePath(device);
+    // The pen's device width decides how far outside a line can still show.
+    const double margin = 4 + deviceWidth;
+    const QRectF area = QRectF(m_dc.DeviceRect()).adjusted(-margin, -margin, margin, margin);
+    m_dc.StrokeDevicePath(Confine(device, area, true));
     if (old)
         m_dc.SelectObject(old);
     ::DeleteObject(h);
@@ -434,6 +583,8 @@ void MetafileCanvas::PolyDraw(const std::vector<QPointF>& pts, const std::vector
 
 void MetafileCanvas::Rectangle(const QRectF& box)
 {
+    if (ShapeOnDC(Shape::Rectangle, box, 0, 0))
+        return;
     QPainterPath path;
     path.addRect(box.normalized());
     Draw(path, true, true);
@@ -441,6 +592,8 @@ void MetafileCanvas::Rectangle(const QRectF& box)
 
 void MetafileCanvas::RoundRect(const QRectF& box, double w, double h)
 {
+    if (ShapeOnDC(Shape::RoundRect, box, w, h))
+        return;
     QPainterPath path;
     path.addRoundedRect(box.normalized(), std::abs(w) / 2, std::abs(h) / 2);
     Draw(path, true, true);
@@ -448,6 +601,8 @@ void MetafileCanvas::RoundRect(const QRectF& box, double w, double h)
 
 void MetafileCanvas::Ellipse(const QRectF& box)
 {
+    if (ShapeOnDC(Shape::Ellipse, box, 0, 0))
+        return;
     QPainterPath path;
     path.addEllipse(box.normalized());
     Draw(path, true, true);
@@ -735,9 +890,11 @@ void MetafileCanvas::TextOut(QPointF at, const std::string& utf8, UINT options, 
     if (rect && (options & ETO_OPAQUE)) {
         QPainterPath box;
         box.addPolygon(t.map(QPolygonF(rect->normalized())));
-        m_dc.FillDevicePath(box, m_s.bkColor);
+        m_dc.FillDevicePath(Confine(box, QRectF(m_dc.DeviceRect()).adjusted(-4, -4, 4, 4), false),
+                            m_s.bkColor);
     }
-    m_dc.FillDevicePath(glyphs, m_s.textColor, Qt::WindingFill);
+    m_dc.FillDevicePath(Confine(glyphs, QRectF(m_dc.DeviceRect()).adjusted(-4, -4, 4, 4), false),
+                        m_s.textColor, Qt::WindingFill);
     if (rect && (options & ETO_CLIPPED)) {
         m_s.clip = savedClip;
         ApplyClip();
@@ -768,6 +925,7 @@ void MetafileCanvas::PatBlt(const QRectF& dest, DWORD rop)
     box.addPolygon(ToDevice().map(QPolygonF(dest.normalized())));
     box.closeSubpath();
     ApplyAttributes();
+    box = Confine(box, QRectF(m_dc.DeviceRect()).adjusted(-4, -4, 4, 4), false);
     if (rop == kBlackness) {
         m_dc.FillDevicePath(box, RGB(0, 0, 0));
     } else if (rop == kWhiteness) {

@@ -145,6 +145,10 @@ private:
     void FillDevice(const QPainterPath& device, const Object& brush);
     void StrokeDevice(const QPainterPath& device);
     void ApplyClip();
+    HGDIOBJ MakePen(int* deviceWidth) const;
+    HGDIOBJ MakeBrush(const Object& brush) const;
+    enum class Shape { Rectangle, Ellipse, RoundRect };
+    bool ShapeOnDC(Shape shape, const QRectF& box, double cornerW, double cornerH);
     void ApplyAttributes();
     void CombineClip(const QRegion& device, int mode);
     QPainterPath ArcPath(ArcKind kind, const QRectF& box, QPointF start, QPointF end) const;
