@@ -1,0 +1,72 @@
+#pragma once
+// A picture: its bitmap, the path of its source file and that file's bytes,
+// kept in the document so that the picture survives without the file. The
+// drawer, the turned-bitmap cache and the parameter copies build on it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/ObjBase.h"
+
+class CVRNBitmap;
+class CTextTable;
+
+class CObjGraphic : public CObjBase {
+    DECLARE_DYNCREATE(CObjGraphic)
+public:
+    explicit CObjGraphic(uint32_t id = 0, CTextTable* mergeContext = nullptr);
+    // Path and file bytes are not copied: a copy has no file reference.
+    CObjGraphic(const CObjGraphic& source);
+    ~CObjGraphic() override;
+
+    void SerializeRecord(CArchive& ar, BOOL withId) override;
+    // The body without the picture: common record without id, options, path.
+    void SerializeUpdate(CArchive& ar) override;
+    BOOL IsLinkable() const override { return TRUE; }
+    // The record body; the template form stores only the file's name and,
+    // after asking, copies the file beside the template.
+    void SerializeBody(CArchive& ar, BOOL templateForm, BOOL withId);
+
+    CVRNBitmap& GetBitmap() { return *m_bitmap; }
+    const CVRNBitmap& GetBitmap() const { return *m_bitmap; }
+    // Copies the bitmap in and clears the cache key.
+    void SetBitmap(const CVRNBitmap& bitmap);
+    // Both option bytes: [0] pure white is transparent, [1] faint painting.
+    const BYTE* GetOptions() const { return m_options; }
+    void SetOptions(BYTE transparent, BYTE faint);
+    // The path in its stored form (CP932 text as UTF-8, '\\').
+    const std::string& GetPath() const { return m_path; }
+    void SetPath(const std::string& storedPath) { m_path = storedPath; }
+    // The stored path as a native one.
+    std::string GetNativePath() const;
+    const std::vector<BYTE>& GetFileData() const { return m_fileBytes; }
+    void SetFileBytes(const std::vector<BYTE>& bytes) { m_fileBytes = bytes; }
+    CTextTable* GetMergeContext() const { return m_mergeContext; }
+    void ClearCache();
+
+    // Decodes a picture file (native path) by its upper-case extension into a
+    // bitmap; FALSE when it cannot. The image codecs install it at start-up;
+    // without one, pictures stored as file bytes keep an empty bitmap.
+    using Decoder =
+        std::function<BOOL(const std::string& path, const std::string& upperExt, CVRNBitmap& out)>;
+    static void SetDecoder(Decoder decoder);
+    static BOOL Decode(const std::string& nativePath, CVRNBitmap& out);
+
+protected:
+    // Decodes file bytes through a private temporary file named like the path.
+    void DecodeFileBytes();
+
+    BYTE m_options[2] = {0, 0};
+    std::unique_ptr<CVRNBitmap> m_bitmap;
+    std::string m_path;
+    std::vector<BYTE> m_fileBytes;
+    CTextTable* m_mergeContext = nullptr;
+    std::unique_ptr<CVRNBitmap> m_transformed;
+    BYTE m_cacheKey[36 + 2] = {};
+};
+
+// Copies a file through a temporary file in the destination's folder and a
+// rename, so the destination is either the old file or the whole new one.
+// Nothing is copied (TRUE) when both name the same file.
+BOOL CopyFileReplacing(const std::string& source, const std::string& destination);

@@ -1,0 +1,158 @@
+#pragma once
+// The text kinds: plain text (105), effect text (106: bent by a transform,
+// with shadow or 3-D decoration) and text on a circle (107). Their records
+// and data live here; layout, drawing and the transforms build on them.
+#include <memory>
+#include <string>
+
+#include "objects/ObjBase.h"
+#include "objects/Text3D.h"
+#include "objects/TextTransformParam.h"
+
+// The text payload as stored.
+struct TextData {
+    POINT anchor;        // top-left of the text frame
+    WORD fontSize;       // 0.1 pt
+    int16_t charSpacing; // points
+    int16_t lineSpacing; // points
+    BYTE style;          // bits: 0 bold, 1 italic, 2 underline, 3 shadow, 4 edged
+    BYTE vertical;
+    BYTE align; // bits 0..3 along the line, 4..7 across the lines
+    BYTE reserved;
+    WORD reserved2;
+    COLORREF shadowColor;
+    COLORREF edgeColor;
+    COLORREF underlineColor;
+    BYTE reserved3;
+    BYTE autoFit; // fit the font size to the frame while merge data are printed
+    WORD evenSpread;
+};
+static_assert(sizeof(TextData) == 36);
+
+// The effect text's transform block as stored.
+struct TextTrfData {
+    DWORD effectKind; // 0..26
+    BYTE fillKind;    // 0 solid, 1 pattern, 2 gradation
+    BYTE pattern;
+    BYTE gradDirection;
+    BYTE gradBothWays;
+    BYTE decoration; // 0 none, 1 shadow, 2 3-D
+    BYTE shadowKind; // 1..4
+    int8_t dx;       // shadow dx, or the 3-D turn about x in hundredths
+    int8_t dy;
+    WORD depth;      // 0..100
+    WORD angle3d;    // 0..359
+    DWORD thickness; // low byte 0..100
+    COLORREF shadowColor;
+    DWORD option3d; // low byte
+    BYTE outlineFlag;
+    BYTE outlineWidth;
+    BYTE reserved[2];
+    COLORREF outlineColor;
+};
+static_assert(sizeof(TextTrfData) == 36);
+
+// The circle text's own 16 bytes.
+struct TextCirData {
+    POINT centre;
+    WORD radius;        // 0.1 mm
+    int16_t startAngle; // compass degrees: 0 up, 90 right
+    BYTE reserved[4];
+};
+static_assert(sizeof(TextCirData) == 16);
+
+extern const char* const kDefaultTextFace; // "ＭＳ ゴシック"
+
+class CObjText : public CObjBase {
+    DECLARE_DYNCREATE(CObjText)
+public:
+    explicit CObjText(uint32_t id = 0, WORD type = OBJ_TEXT);
+    CObjText(const CObjText& source);
+
+    void SerializeRecord(CArchive& ar, BOOL withId) override;
+    void OffsetBy(POINT delta) override;
+    RECT ScaleBy(SIZE num, SIZE den) override;
+    void SetRect(const RECT& r) override;
+    BOOL IsLinkable() const override;
+    virtual void Assign(const CObjText& other);
+
+    // Longer than 800 CP932 bytes: cut at the last whole character.
+    void SetText(const std::string& text);
+    const std::string& GetText() const { return m_text; }
+    const std::string& GetFace() const { return m_face; }
+    void SetFace(const std::string& face) { m_face = face; }
+    const TextData& GetTextData(std::string* face = nullptr, std::string* text = nullptr) const;
+    void SetTextData(const TextData& data, const std::string* face = nullptr,
+                     const std::string* text = nullptr);
+    TextData& Data() { return m_textData; }
+
+protected:
+    // The text record: the 36 bytes and the three strings.
+    void SerializeText(CArchive& ar);
+
+    TextData m_textData{};
+    std::string m_text;
+    std::string m_face;
+};
+
+class CObjTextTrf : public CObjText {
+    DECLARE_DYNCREATE(CObjTextTrf)
+public:
+    explicit CObjTextTrf(uint32_t id = 0);
+    CObjTextTrf(const CObjTextTrf& source);
+    ~CObjTextTrf() override;
+
+    void SerializeRecord(CArchive& ar, BOOL withId) override;
+    BOOL IsLinkable() const override { return FALSE; }
+    void Assign(const CObjTextTrf& other);
+    using CObjText::Assign;
+    // Transform and 3-D model of the other text, copied through their records.
+    void CopyEffects(const CObjTextTrf& other);
+
+    TextTrfData& TrfData() { return m_trf; }
+    const TextTrfData& TrfData() const { return m_trf; }
+    CTextTransBase* GetTransform() const { return m_transform.get(); }
+    void SetTransform(std::unique_ptr<CTextTransBase> transform);
+    C3DText* Get3DRecord() const { return m_3d.get(); }
+    void Set3DRecord(std::unique_ptr<C3DText> model);
+
+    // Setters of the transform block.
+    void SetEffectKindValue(DWORD kind);
+    void SetEffectKind(BYTE decoration);
+    void SetEffectStyle(BYTE shadowKind);
+    void SetEffectFlag(BYTE flag);
+    void SetEffectOption(BYTE outline);
+    void SetEffectX(int value);
+    void SetEffectY(int value);
+    void SetEffectDepth(int value);
+    void SetEffectAngle(int value);
+    void SetEffectAmount(int value);
+    void SetEffectColor(COLORREF c) { m_trf.shadowColor = c; }
+    BYTE IsOutlineDirty() const { return m_outlineDirty; }
+
+protected:
+    TextTrfData m_trf{};
+    BYTE m_outlineDirty = 1;
+    std::unique_ptr<CTextTransBase> m_transform;
+    std::unique_ptr<C3DText> m_3d;
+};
+
+class CObjTextCir : public CObjText {
+    DECLARE_DYNCREATE(CObjTextCir)
+public:
+    explicit CObjTextCir(uint32_t id = 0);
+    CObjTextCir(const CObjTextCir& source);
+
+    void SerializeRecord(CArchive& ar, BOOL withId) override;
+    BOOL CanRotateTo(int) override { return FALSE; }
+    BOOL IsLinkable() const override { return FALSE; }
+    BOOL IsResizable() const override { return FALSE; }
+    void Assign(const CObjTextCir& other);
+    using CObjText::Assign;
+
+    TextCirData& CirData() { return m_cir; }
+    const TextCirData& CirData() const { return m_cir; }
+
+protected:
+    TextCirData m_cir{};
+};
