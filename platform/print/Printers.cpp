@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/TextCodec.h"
+
 const char* const kPdfPrinterName = "PDF";
 
 namespace {
@@ -47,17 +49,33 @@ QPrinterInfo QtPrinter(const std::string& name)
     return QPrinterInfo::printerInfo(QString::fromStdString(name));
 }
 
-void CopyName(BYTE* dst, size_t cap, const std::string& s)
+// Names travel in CP932 inside the blocks, cut at a whole character.
+void CopyName(BYTE* dst, size_t cap, const std::string& utf8)
 {
     std::memset(dst, 0, cap);
-    std::memcpy(dst, s.data(), std::min(s.size(), cap - 1));
+    std::string b = Utf8ToCp932(CutToCp932Bytes(utf8, cap - 1));
+    std::memcpy(dst, b.data(), std::min(b.size(), cap - 1));
 }
 
 std::string ReadName(const BYTE* src, size_t cap)
 {
     size_t n = 0;
     while (n < cap && src[n]) ++n;
-    return std::string(reinterpret_cast<const char*>(src), n);
+    return Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(src), n));
+}
+
+void NameToWide(const BYTE* src, size_t cap, char16_t* dst)
+{
+    QString q = QString::fromStdString(ReadName(src, cap));
+    std::memset(dst, 0, cap * 2);
+    for (qsizetype i = 0; i < q.size() && size_t(i) < cap - 1; ++i) dst[i] = q[i].unicode();
+}
+
+void NameFromWide(const char16_t* src, size_t cap, BYTE* dst)
+{
+    size_t n = 0;
+    while (n < cap && src[n]) ++n;
+    CopyName(dst, cap, QString::fromUtf16(src, qsizetype(n)).toStdString());
 }
 
 } // namespace
@@ -183,8 +201,8 @@ void DevModeAToW(const DEVMODEA* a, DEVMODEW* w)
 {
     std::memset(w, 0, sizeof *w);
     // Names: ASCII passes unchanged; other bytes become '?' rather than guessing.
-    for (int i = 0; i < CCHDEVICENAME; ++i) w->dmDeviceName[i] = a->dmDeviceName[i] < 0x80 ? a->dmDeviceName[i] : u'?';
-    for (int i = 0; i < CCHFORMNAME; ++i) w->dmFormName[i] = a->dmFormName[i] < 0x80 ? a->dmFormName[i] : u'?';
+    NameToWide(a->dmDeviceName, CCHDEVICENAME, w->dmDeviceName);
+    NameToWide(a->dmFormName, CCHFORMNAME, w->dmFormName);
     std::memcpy(&w->dmSpecVersion, &a->dmSpecVersion, offsetof(DEVMODEA, dmFormName) - offsetof(DEVMODEA, dmSpecVersion));
     std::memcpy(&w->dmLogPixels, &a->dmLogPixels, sizeof(DEVMODEA) - offsetof(DEVMODEA, dmLogPixels));
     w->dmSize = sizeof(DEVMODEW);
@@ -193,8 +211,8 @@ void DevModeAToW(const DEVMODEA* a, DEVMODEW* w)
 void DevModeWToA(const DEVMODEW* w, DEVMODEA* a)
 {
     std::memset(a, 0, sizeof *a);
-    for (int i = 0; i < CCHDEVICENAME; ++i) a->dmDeviceName[i] = BYTE(w->dmDeviceName[i] < 0x80 ? w->dmDeviceName[i] : '?');
-    for (int i = 0; i < CCHFORMNAME; ++i) a->dmFormName[i] = BYTE(w->dmFormName[i] < 0x80 ? w->dmFormName[i] : '?');
+    NameFromWide(w->dmDeviceName, CCHDEVICENAME, a->dmDeviceName);
+    NameFromWide(w->dmFormName, CCHFORMNAME, a->dmFormName);
     std::memcpy(&a->dmSpecVersion, &w->dmSpecVersion, offsetof(DEVMODEA, dmFormName) - offsetof(DEVMODEA, dmSpecVersion));
     std::memcpy(&a->dmLogPixels, &w->dmLogPixels, sizeof(DEVMODEA) - offsetof(DEVMODEA, dmLogPixels));
     a->dmSize = sizeof(DEVMODEA);
@@ -210,9 +228,10 @@ HGLOBAL CreateDevModeBlock(const std::string& printer)
     return h;
 }
 
-HGLOBAL CreateDevNamesBlock(const std::string& device, const std::string& port, bool isDefault)
+HGLOBAL CreateDevNamesBlock(const std::string& deviceUtf8, const std::string& portUtf8, bool isDefault)
 {
     const std::string driver = "winspool";
+    const std::string device = Utf8ToCp932(deviceUtf8), port = Utf8ToCp932(portUtf8);
     size_t total = sizeof(DEVNAMES) + driver.size() + 1 + device.size() + 1 + port.size() + 1;
     if (total > 0xFFFF) return nullptr;
     HGLOBAL h = GlobalAlloc(GHND, total);
@@ -244,7 +263,7 @@ bool ReadDevNames(HGLOBAL block, std::string* driver, std::string* device, std::
         const char* s = p + off;
         const void* end = std::memchr(s, 0, size - off);
         if (!end) return false;
-        if (out) *out = std::string(s, static_cast<const char*>(end));
+        if (out) *out = Cp932ToUtf8(std::string_view(s, size_t(static_cast<const char*>(end) - s)));
         return true;
     };
     bool ok = str(dn.wDriverOffset, driver) && str(dn.wDeviceOffset, device) && str(dn.wOutputOffset, port);

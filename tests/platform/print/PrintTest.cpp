@@ -97,6 +97,30 @@ TEST(PrintDevMode, LayoutAndRoundTrip)
     EXPECT_EQ(std::memcmp(&again, &dm, sizeof dm), 0);
 }
 
+TEST(PrintDevMode, NamesAreCp932InTheBlock)
+{
+    PrinterSettings s;
+    s.printer = "事務所のプリンタ";
+    DEVMODEA dm;
+    FillDevMode(s, &dm);
+    // CP932: 2 bytes per character here, "事" = 0x8E 0x96.
+    EXPECT_EQ(dm.dmDeviceName[0], 0x8E);
+    EXPECT_EQ(dm.dmDeviceName[1], 0x96);
+    EXPECT_EQ(dm.dmDeviceName[16], 0);
+    PrinterSettings back;
+    ASSERT_TRUE(ReadDevMode(&dm, sizeof dm, back));
+    EXPECT_EQ(back.printer, s.printer);
+    DEVMODEW w;
+    DevModeAToW(&dm, &w);
+    EXPECT_EQ(std::u16string(w.dmDeviceName), u"事務所のプリンタ");
+    // A long name is cut at the last whole character that fits in 31 bytes.
+    s.printer = "あいうえおかきくけこさしすせそた";
+    FillDevMode(s, &dm);
+    EXPECT_EQ(dm.dmDeviceName[30], 0);
+    ReadDevMode(&dm, sizeof dm, back);
+    EXPECT_EQ(back.printer, "あいうえおかきくけこさしすせそ");
+}
+
 TEST(PrintDevMode, DevNamesBlocks)
 {
     HGLOBAL h = CreateDevNamesBlock("PDF", "PDF:", true);
