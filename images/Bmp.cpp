@@ -87,22 +87,22 @@ DWORD CBmp::ColorCountOf(int bitCount)
     }
 }
 
-BOOL CBmp::CheckSignature(ImageFile& file)
+BOOL CBmp::CheckSignature(CFile& file)
 {
     BYTE head[14];
-    if (!file.Seek(0) || !file.ReadExact(head, sizeof(head))) return FALSE;
+    if (!SeekTo(file, 0) || !ReadExact(file, head, sizeof(head))) return FALSE;
     return head[0] == 'B' && head[1] == 'M';
 }
 
 bool CBmp::ReadFileHeader(BITMAPFILEHEADER& bfh)
 {
-    return m_file->Seek(0) && m_file->ReadExact(&bfh, sizeof(bfh));
+    return SeekTo(*m_file, 0) && ReadExact(*m_file, &bfh, sizeof(bfh));
 }
 
 CBmp::HeaderKind CBmp::ReadHeaderKind()
 {
     DWORD size = 0;
-    if (!m_file->Seek(14) || !m_file->ReadExact(&size, 4)) return HeaderKind::None;
+    if (!SeekTo(*m_file, 14) || !ReadExact(*m_file, &size, 4)) return HeaderKind::None;
     if (size == 12) return HeaderKind::Core;
     if (size == 40) return HeaderKind::Info;
     return HeaderKind::None;
@@ -113,7 +113,7 @@ bool CBmp::ReadInfoHeader(HeaderKind kind, BITMAPINFOHEADER& bih)
     bih = {};
     if (kind == HeaderKind::Core) {
         WORD v[4];
-        if (!m_file->Seek(18) || !m_file->ReadExact(v, sizeof(v))) return false;
+        if (!SeekTo(*m_file, 18) || !ReadExact(*m_file, v, sizeof(v))) return false;
         bih.biSize = 40;
         bih.biWidth = v[0];
         bih.biHeight = v[1];
@@ -126,7 +126,7 @@ bool CBmp::ReadInfoHeader(HeaderKind kind, BITMAPINFOHEADER& bih)
         return HeaderAcceptable(bih, true);
     }
     if (kind != HeaderKind::Info) return false;
-    if (!m_file->Seek(18) || !m_file->ReadExact(reinterpret_cast<BYTE*>(&bih) + 4, 36))
+    if (!SeekTo(*m_file, 18) || !ReadExact(*m_file, reinterpret_cast<BYTE*>(&bih) + 4, 36))
         return false;
     bih.biSize = 40;
     return HeaderAcceptable(bih, false);
@@ -166,7 +166,7 @@ HGLOBAL CBmp::ReadUncompressed(const BITMAPINFOHEADER& fileHeader, bool bitfield
 {
     BITMAPFILEHEADER bfh;
     if (!ReadFileHeader(bfh)) return nullptr;
-    const uint64_t fileLength = m_file->GetLength();
+    const uint64_t fileLength = FileLength(*m_file);
     const DWORD n = bitfields ? 3 : PictureColorCount(fileHeader);
     const uint64_t stride = PictureRowBytes(fileHeader.biWidth, fileHeader.biBitCount);
     const uint64_t rows = static_cast<uint64_t>(std::llabs(fileHeader.biHeight));
@@ -178,9 +178,9 @@ HGLOBAL CBmp::ReadUncompressed(const BITMAPINFOHEADER& fileHeader, bool bitfield
 
     LockedBlock block(front + imageBytes);
     if (!block.p) return nullptr;
-    if (!m_file->Seek(14) || !m_file->ReadExact(block.p, front)) return nullptr;
+    if (!SeekTo(*m_file, 14) || !ReadExact(*m_file, block.p, front)) return nullptr;
     BYTE* bits = block.p + front;
-    if (!m_file->Seek(bfh.bfOffBits) || !m_file->ReadExact(bits, imageBytes)) return nullptr;
+    if (!SeekTo(*m_file, bfh.bfOffBits) || !ReadExact(*m_file, bits, imageBytes)) return nullptr;
 
     auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(block.p);
     bih->biSize = 40;
@@ -199,7 +199,7 @@ HGLOBAL CBmp::ReadRle8(const BITMAPINFOHEADER& fileHeader)
 {
     BITMAPFILEHEADER bfh;
     if (!ReadFileHeader(bfh)) return nullptr;
-    const uint64_t fileLength = m_file->GetLength();
+    const uint64_t fileLength = FileLength(*m_file);
     const DWORD n = fileHeader.biClrUsed ? fileHeader.biClrUsed : 256;
     const uint64_t tableEnd = 54 + 4ull * n;
     if (tableEnd > fileLength) return nullptr;
@@ -220,11 +220,11 @@ HGLOBAL CBmp::ReadRle8(const BITMAPINFOHEADER& fileHeader)
     bih->biCompression = BI_RGB;
     bih->biSizeImage = 0;
     bih->biClrUsed = n;
-    if (!m_file->Seek(54) || !m_file->ReadExact(block.p + 40, 4ull * n)) return nullptr;
+    if (!SeekTo(*m_file, 54) || !ReadExact(*m_file, block.p + 40, 4ull * n)) return nullptr;
     for (DWORD i = 0; i < n; ++i) block.p[40 + 4 * i + 3] = 0;
 
     std::vector<BYTE> data(static_cast<size_t>(dataBytes));
-    if (!m_file->Seek(dataStart) || !m_file->ReadExact(data.data(), data.size())) return nullptr;
+    if (!SeekTo(*m_file, dataStart) || !ReadExact(*m_file, data.data(), data.size())) return nullptr;
 
     BYTE* out = block.p + 40 + 4ull * n;
     uint64_t pos = 0, column = 0, row = 0;
@@ -266,7 +266,7 @@ HGLOBAL CBmp::ReadCore(const BITMAPINFOHEADER& fileHeader)
 {
     BITMAPFILEHEADER bfh;
     if (!ReadFileHeader(bfh)) return nullptr;
-    const uint64_t fileLength = m_file->GetLength();
+    const uint64_t fileLength = FileLength(*m_file);
     const DWORD n = ColorCountOf(fileHeader.biBitCount);
     const uint64_t stride = PictureRowBytes(fileHeader.biWidth, fileHeader.biBitCount);
     const uint64_t imageBytes = stride * static_cast<uint64_t>(fileHeader.biHeight);
@@ -282,7 +282,7 @@ HGLOBAL CBmp::ReadCore(const BITMAPINFOHEADER& fileHeader)
     std::memcpy(block.p, &fileHeader, 40);
     if (n > 0) {
         std::vector<BYTE> triples(3ull * n);
-        if (!m_file->Seek(26) || !m_file->ReadExact(triples.data(), triples.size()))
+        if (!SeekTo(*m_file, 26) || !ReadExact(*m_file, triples.data(), triples.size()))
             return nullptr;
         for (DWORD i = 0; i < n; ++i) {
             BYTE* q = block.p + 40 + 4 * i;
@@ -292,7 +292,7 @@ HGLOBAL CBmp::ReadCore(const BITMAPINFOHEADER& fileHeader)
             q[3] = 0;
         }
     }
-    if (!m_file->Seek(rowsAt) || !m_file->ReadExact(block.p + 40 + 4ull * n, imageBytes))
+    if (!SeekTo(*m_file, rowsAt) || !ReadExact(*m_file, block.p + 40 + 4ull * n, imageBytes))
         return nullptr;
     return block.Release();
 }

@@ -5,7 +5,7 @@
 class CBmp : public CImageBase {
 public:
     BOOL ReadBody(int reserved, RECT* rect) override;
-    BOOL CheckSignature(ImageFile& file) override;
+    BOOL CheckSignature(CFile& file) override;
     BOOL Read(int reserved, RECT* rect) override;
 
     enum class HeaderKind { None, Core, Info };

@@ -1,5 +1,6 @@
 #include "images/ImageBase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,22 +31,72 @@ bool PictureSizeSane(int64_t width, int64_t height, int bitCount)
     return PictureRowBytes(width, bitCount) * static_cast<uint64_t>(height) <= kMaxPictureBytes;
 }
 
+bool ReadExact(CFile& file, void* buffer, uint64_t count)
+{
+    return ReadSome(file, buffer, static_cast<size_t>(count)) == count;
+}
+
+size_t ReadSome(CFile& file, void* buffer, size_t count)
+{
+    if (count == 0 || !file.IsOpen()) return 0;
+    auto* out = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    try {
+        // CFile reads at most a UINT at a time.
+        while (done < count) {
+            const UINT part = static_cast<UINT>(std::min<size_t>(count - done, 0x40000000));
+            const UINT got = file.Read(out + done, part);
+            done += got;
+            if (got < part) break;
+        }
+    } catch (CFileException&) {
+    }
+    return done;
+}
+
+bool SeekTo(CFile& file, uint64_t position)
+{
+    if (!file.IsOpen() || position > static_cast<uint64_t>(INT64_MAX)) return false;
+    try {
+        file.Seek(static_cast<LONGLONG>(position), CFile::begin);
+        return true;
+    } catch (CFileException&) {
+        return false;
+    }
+}
+
+uint64_t FileLength(CFile& file)
+{
+    if (!file.IsOpen()) return 0;
+    try {
+        return file.GetLength();
+    } catch (CFileException&) {
+        return 0;
+    }
+}
+
 CImageBase::~CImageBase() { FreeDib(); }
 
 BOOL CImageBase::ReadBody(int, RECT*) { return FALSE; }
 
-BOOL CImageBase::CheckSignature(ImageFile&) { return TRUE; }
+BOOL CImageBase::CheckSignature(CFile&) { return TRUE; }
 
 BOOL CImageBase::Read(int, RECT*) { return ReadBody(0, nullptr); }
 
 BOOL CImageBase::OpenAndCall(const char* path, bool guarded, int reserved, RECT* rect)
 {
     if (!path) return FALSE;
-    ImageFile file;
-    if (!file.Open(path)) return FALSE;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
     m_file = &file;
-    BOOL ok = guarded ? Read(reserved, rect) : ReadBody(reserved, rect);
-    if (m_closeFile) file.Close();
+    BOOL ok = FALSE;
+    try {
+        ok = guarded ? Read(reserved, rect) : ReadBody(reserved, rect);
+        if (m_closeFile && file.IsOpen()) file.Close();
+    } catch (CFileException&) {
+        ok = FALSE;
+    }
+    file.Abort();
     m_file = nullptr;
     return ok;
 }

@@ -5,7 +5,7 @@
 // message; every failure is a false result.
 #include <cstdint>
 
-#include "images/ImageFile.h"
+#include "platform/archive/File.h"
 #include "platform/core/BitmapTypes.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/GlobalMemory.h"
@@ -26,6 +26,13 @@ uint64_t PictureRowBytes(int64_t width, int bitCount);
 // True when width, |height| and the row bytes stay inside the limits above.
 bool PictureSizeSane(int64_t width, int64_t height, int bitCount);
 
+// File access for the codecs: none of these throws, and a read reports false
+// unless every byte really arrived.
+bool ReadExact(CFile& file, void* buffer, uint64_t count);
+size_t ReadSome(CFile& file, void* buffer, size_t count);
+bool SeekTo(CFile& file, uint64_t position);
+uint64_t FileLength(CFile& file);
+
 class CImageBase {
 public:
     CImageBase() = default;
@@ -34,7 +41,7 @@ public:
     CImageBase& operator=(const CImageBase&) = delete;
 
     virtual BOOL ReadBody(int reserved, RECT* rect);
-    virtual BOOL CheckSignature(ImageFile& file);
+    virtual BOOL CheckSignature(CFile& file);
     virtual BOOL Read(int reserved, RECT* rect);
 
     // The full loaders' unguarded read and the thumbnail path's guarded one.
@@ -47,8 +54,8 @@ public:
     HGLOBAL GetDib(BOOL copy);
     void FreeDib();
 
-    void SetFile(ImageFile* file) { m_file = file; }
-    ImageFile* GetFile() const { return m_file; }
+    void SetFile(CFile* file) { m_file = file; }
+    CFile* GetFile() const { return m_file; }
     void SetCloseFile(BOOL close) { m_closeFile = close; }
     LONG GetWidth() const { return m_width; }
     LONG GetHeight() const { return m_height; }
@@ -62,7 +69,7 @@ protected:
     LONG m_width = 0;
     LONG m_height = 0;
     int m_bitCount = 24;
-    ImageFile* m_file = nullptr;
+    CFile* m_file = nullptr;
     BOOL m_closeFile = TRUE;
 
 private:

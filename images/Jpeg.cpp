@@ -16,7 +16,7 @@ CJpeg::CJpeg() : m_buffer(kInputBuffer) {}
 
 void CJpeg::Reset()
 {
-    if (m_file) m_file->Seek(0);
+    if (m_file) SeekTo(*m_file, 0);
     m_bufferPos = m_bufferFill = 0;
     m_fillPosition = 0;
     m_lastByte = 0;
@@ -28,8 +28,8 @@ int CJpeg::GetByte()
 {
     if (m_endOfData) return 0xFF;
     if (m_bufferPos >= m_bufferFill) {
-        m_fillPosition = m_file->GetPosition();
-        m_bufferFill = m_file->Read(m_buffer.data(), m_buffer.size());
+        m_fillPosition += m_bufferFill;
+        m_bufferFill = ReadSome(*m_file, m_buffer.data(), m_buffer.size());
         m_bufferPos = 0;
         if (m_bufferFill == 0) {
             // Past the end every byte reads as 0xFF, so no loop can spin on data.

@@ -211,11 +211,11 @@ BOOL CJpeg2::Read(int reserved, RECT* rect)
 BOOL CJpeg2::ReadBody(int, RECT* rect)
 {
     if (!m_file) return FALSE;
-    const uint64_t length = m_file->GetLength();
+    const uint64_t length = FileLength(*m_file);
     if (length == 0 || length > kMaxPictureBytes) return FALSE;
     vheap<char> bytes;
     if (!bytes.Allocate(static_cast<size_t>(length))) return FALSE;
-    if (!m_file->Seek(0) || !m_file->ReadExact(bytes.data(), static_cast<size_t>(length)))
+    if (!SeekTo(*m_file, 0) || !ReadExact(*m_file, bytes.data(), length))
         return FALSE;
     HGLOBAL dib = DecompressToDib(reinterpret_cast<const unsigned char*>(bytes.data()),
                                   static_cast<size_t>(length), !m_fastRead);

@@ -27,9 +27,9 @@ class TiffFileReader {
 public:
     bool Open(const std::string& path)
     {
-        if (!m_file.Open(path)) return false;
+        if (!m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return false;
         BYTE head[8];
-        if (!m_file.ReadExact(head, 8)) return false;
+        if (!ReadExact(m_file, head, 8)) return false;
         if (head[0] == 'I' && head[1] == 'I')
             m_bigEndian = false;
         else if (head[0] == 'M' && head[1] == 'M')
@@ -44,11 +44,11 @@ public:
     bool ReadDirectory()
     {
         BYTE countBytes[2];
-        if (!m_file.Seek(m_directory) || !m_file.ReadExact(countBytes, 2)) return false;
+        if (!SeekTo(m_file, m_directory) || !ReadExact(m_file, countBytes, 2)) return false;
         const WORD count = Word(countBytes);
         for (WORD i = 0; i < count; ++i) {
             BYTE raw[12];
-            if (!m_file.ReadExact(raw, 12)) return false;
+            if (!ReadExact(m_file, raw, 12)) return false;
             TiffEntry e;
             e.tag = Word(raw);
             e.type = Word(raw + 2);
@@ -83,7 +83,7 @@ public:
             std::memcpy(v, e.field + static_cast<size_t>(i) * unit, unit);
         } else {
             const uint64_t at = static_cast<uint64_t>(Long(e.field)) + uint64_t(i) * unit;
-            if (!m_file.Seek(at) || !m_file.ReadExact(v, unit)) return std::nullopt;
+            if (!SeekTo(m_file, at) || !ReadExact(m_file, v, unit)) return std::nullopt;
         }
         switch (unit) {
         case 1: return v[0];
@@ -98,11 +98,11 @@ public:
         out.clear();
         const int unit = TypeSize(e.type);
         if (e.type == 5 || unit == 0 || unit > 4) return false;
-        if (e.valueSize > m_file.GetLength() + 4) return false;
+        if (e.valueSize > FileLength(m_file) + 4) return false;
         std::vector<BYTE> raw(static_cast<size_t>(e.valueSize));
         if (!e.atOffset)
             std::memcpy(raw.data(), e.field, raw.size());
-        else if (!m_file.Seek(Long(e.field)) || !m_file.ReadExact(raw.data(), raw.size()))
+        else if (!SeekTo(m_file, Long(e.field)) || !ReadExact(m_file, raw.data(), raw.size()))
             return false;
         out.resize(e.count);
         for (DWORD i = 0; i < e.count; ++i) {
@@ -134,10 +134,10 @@ public:
         }
     }
 
-    ImageFile& File() { return m_file; }
+    CFile& File() { return m_file; }
 
 private:
-    ImageFile m_file;
+    CFile m_file;
     bool m_bigEndian = false;
     DWORD m_directory = 0;
     std::vector<TiffEntry> m_entries;
@@ -498,7 +498,7 @@ HGLOBAL TiffReadFile(const std::string& path)
     case 15: fileRow = (15 * width + 7) / 8; break;
     default: fileRow = 3 * width; break;
     }
-    const uint64_t fileLength = r.File().GetLength();
+    const uint64_t fileLength = FileLength(r.File());
     std::vector<BYTE> strip, decoded, unpacked;
     uint64_t rowTop = 0;
     for (size_t k = 0; k < counts.size() && rowTop < height; ++k) {
@@ -512,7 +512,7 @@ HGLOBAL TiffReadFile(const std::string& path)
             byteCount = std::min<uint64_t>(byteCount, fileLength - offsets[k]);
         strip.resize(static_cast<size_t>(byteCount));
         size_t got = 0;
-        if (byteCount > 0 && r.File().Seek(offsets[k])) got = r.File().Read(strip.data(), strip.size());
+        if (byteCount > 0 && SeekTo(r.File(), offsets[k])) got = ReadSome(r.File(), strip.data(), strip.size());
         decoded.assign(static_cast<size_t>(expected), 0);
         switch (info.compression) {
         case 1:
@@ -552,7 +552,7 @@ HGLOBAL TiffReadFile(const std::string& path)
     return owner.release();
 }
 
-BOOL CTiff::CheckSignature(ImageFile&) { return FALSE; }
+BOOL CTiff::CheckSignature(CFile&) { return FALSE; }
 
 BOOL CTiff::Read(int reserved, RECT* rect)
 {
@@ -560,7 +560,7 @@ BOOL CTiff::Read(int reserved, RECT* rect)
     m_path = m_file->GetFilePath();
     m_pathStored = TRUE;
     m_closeFile = FALSE;
-    m_file->Close();
+    m_file->Abort();
     BITMAPINFOHEADER bih;
     if (!TiffReadHeader(m_path, bih)) return FALSE;
     m_width = bih.biWidth;
@@ -575,7 +575,7 @@ BOOL CTiff::ReadBody(int, RECT*)
     if (path.empty()) return FALSE;
     if (m_closeFile && m_file) {
         m_closeFile = FALSE;
-        m_file->Close();
+        m_file->Abort();
     }
     FreeDib();
     HGLOBAL dib = TiffReadFile(path);

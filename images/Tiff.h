@@ -9,7 +9,7 @@
 class CTiff : public CImageBase {
 public:
     BOOL ReadBody(int reserved, RECT* rect) override;
-    BOOL CheckSignature(ImageFile& file) override;
+    BOOL CheckSignature(CFile& file) override;
     BOOL Read(int reserved, RECT* rect) override;
 
 private:

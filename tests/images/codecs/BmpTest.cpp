@@ -176,11 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Bmp, SignatureCheck)
 {
-    ImageFile file;
+    CFile file;
     CBmp bmp;
-    ASSERT_TRUE(file.Open(Fixture("bmp24.bmp")));
+    ASSERT_TRUE(file.Open(Fixture("bmp24.bmp"), CFile::modeRead));
     EXPECT_TRUE(bmp.CheckSignature(file));
-    ASSERT_TRUE(file.Open(Fixture("base.jpg")));
+    ASSERT_TRUE(file.Open(Fixture("base.jpg"), CFile::modeRead));
     EXPECT_FALSE(bmp.CheckSignature(file));
     EXPECT_FALSE(bmp.CheckFileSignature()) << "no file set";
 }

@@ -136,8 +136,8 @@ bool Parses(const std::vector<unsigned char>& bytes, const char* name, LONG* w =
 {
     const std::string path = TempPath(name);
     WriteBytes(path, bytes);
-    ImageFile file;
-    if (!file.Open(path)) return false;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) return false;
     CJpeg jpeg;
     jpeg.SetFile(&file);
     bool ok = jpeg.ParseHeader();
