@@ -565,13 +565,13 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ obj)
     case GdiObjectData::Kind::Pen: {
         HGDIOBJ old = s.pen.get();
         s.pen = std::static_pointer_cast<PenData>(p);
-        RecordCall("SelectObject", "pen");
+        RecordCall("SelectObject", "pen", Hex{s.pen->style}, s.pen->width, Hex{s.pen->color});
         return old;
     }
     case GdiObjectData::Kind::Brush: {
         HGDIOBJ old = s.brush.get();
         s.brush = std::static_pointer_cast<BrushData>(p);
-        RecordCall("SelectObject", "brush");
+        RecordCall("SelectObject", "brush", s.brush->style, Hex{s.brush->color}, s.brush->hatch);
         return old;
     }
     case GdiObjectData::Kind::Font: {
@@ -586,7 +586,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ obj)
         if (bm->selectedInto && bm->selectedInto != m_hDC) return nullptr;
         HGDIOBJ old = s.bitmap.get();
         SetSelectedBitmap(*m_hDC, bm);
-        RecordCall("SelectObject", "bitmap");
+        RecordCall("SelectObject", "bitmap", bm->width, bm->height, bm->BitCount());
         return old;
     }
     case GdiObjectData::Kind::Region: {

@@ -22,6 +22,14 @@ TEST(GdiRecording, LogsCallsAndKeepsPixels)
     EXPECT_EQ(dc.Log().Find("Rectangle"), 2);
     EXPECT_EQ(dc.Log().Find("Ellipse"), -1);
     EXPECT_EQ(Px(dc.Image(), 1, 2), 0u);
+    CPen pen(PS_SOLID, 7, RGB(255, 0, 0));
+    dc.SelectObject(&pen);
+    CBrush hatch(HS_CROSS, RGB(0, 0, 255));
+    dc.SelectObject(&hatch);
+    EXPECT_EQ(c[5], "SelectObject(\"pen\",0x000000,7,0x0000FF)");
+    EXPECT_EQ(c[6], "SelectObject(\"brush\",2,0xFF0000,4)");
+    dc.SelectStockObject(BLACK_PEN);
+    dc.SelectStockObject(WHITE_BRUSH);
     COwnedImageDC plain(4, 4);
     EXPECT_FALSE(plain.IsRecording());
 }

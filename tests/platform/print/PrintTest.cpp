@@ -221,6 +221,48 @@ TEST(PrintPdf, PagesHaveThePaperSizeAndStayVector)
     EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
 }
 
+TEST(PrintPdf, DrawingLandsWhereTheMappingSays)
+{
+    // 0.1 mm units from the paper corner at 254 DPI (one dot per unit), then
+    // the page rendered back at 254 DPI: shapes, a hatch, a clip and a picture.
+    std::string file = TmpFile("render.pdf");
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paperWidth = 400;
+    s.paperHeight = 300;
+    s.dpi = 254;
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("render"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    dc.SetViewportOrg(-dc.GetDeviceCaps(PHYSICALOFFSETX), -dc.GetDeviceCaps(PHYSICALOFFSETY));
+    dc.FillSolidRect(100, 50, 100, 100, RGB(255, 0, 0));
+    dc.IntersectClipRect(250, 0, 300, 300);
+    dc.FillSolidRect(200, 50, 150, 100, RGB(0, 0, 255)); // clipped to x 250..299
+    dc.SelectClipRgn(nullptr);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {40, 2, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    uint8_t bits[8] = {0, 255, 0, 0, 0, 0}; // green, black
+    dc.StretchDIBits(100, 200, 200, 50, 0, 0, 2, 1, bits, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    dc.EndPage();
+    dc.EndDoc();
+    QString prefix = QString::fromStdString(TmpFile("render"));
+    RunTool("pdftoppm", {"-r", "254", "-png", "-singlefile", QString::fromStdString(file), prefix});
+    QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(page.width(), 400, 2);
+    auto at = [&](int x, int y) { return page.pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(at(150, 100), 0xFF0000u);
+    EXPECT_EQ(at(95, 100), 0xFFFFFFu);
+    EXPECT_EQ(at(275, 100), 0x0000FFu);
+    EXPECT_EQ(at(225, 100), 0xFFFFFFu); // outside the clip
+    EXPECT_EQ(at(320, 100), 0xFFFFFFu);
+    EXPECT_EQ(at(150, 225), 0x00FF00u);
+    EXPECT_EQ(at(250, 225), 0x000000u);
+}
+
 TEST(PrintPdf, BitmapsGoInAtTheirResolution)
 {
     std::string file = TmpFile("bitmap.pdf");
