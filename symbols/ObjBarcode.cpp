@@ -13,7 +13,7 @@
 #include "symbols/BarcodeLib.h"
 #include "symbols/ObjParaBarcode.h"
 
-IMPLEMENT_DYNCREATE(CObjBarcode, CObjBase)
+IMPLEMENT_DYNCREATE(CObjBarcode, CObjSymbolImg)
 
 namespace {
 
@@ -187,9 +187,9 @@ void CObjBarcodeBase::ClampToRules() {
 
 // --- CObjBarcode -----------------------------------------------------------------
 
-CObjBarcode::CObjBarcode(uint32_t id) : CObjBarcodeBase(), CObjBase(id, OBJ_BARCODE) {}
+CObjBarcode::CObjBarcode(uint32_t id) : CObjBarcodeBase(), CObjSymbolImg(id, OBJ_BARCODE) {}
 
-CObjBarcode::CObjBarcode(const CObjBarcode& source) : CObjBarcodeBase(), CObjBase(source) {
+CObjBarcode::CObjBarcode(const CObjBarcode& source) : CObjBarcodeBase(), CObjSymbolImg(source) {
     CopyFrom(source);
 }
 
@@ -201,6 +201,7 @@ void CObjBarcode::CopyFrom(const CObjBarcode& other) {
     m_param = other.m_param;
     m_fontName = other.m_fontName;
     m_text = other.m_text;
+    m_picture.Clear();
     m_outlineRect = {};
 }
 
@@ -209,6 +210,7 @@ void CObjBarcode::SetBarcodeData(const BarcodeParam& param, const std::string& f
     m_param = param;
     m_fontName = fontName;
     m_text = text;
+    m_picture.Clear();
     m_outlineRect = {};
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "objects/ObjBase.h"
+#include "objects/ObjImgCache.h"
+#include "objects/VRNBitmap.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 #include "symbols/BarcodeRules.h"
@@ -119,7 +121,7 @@ protected:
     std::string m_text;
 };
 
-class CObjBarcode : public CObjBarcodeBase, public CObjBase {
+class CObjBarcode : public CObjBarcodeBase, public CObjSymbolImg {
     DECLARE_DYNCREATE(CObjBarcode)
 public:
     explicit CObjBarcode(uint32_t id = 0);
@@ -155,6 +157,8 @@ public:
     std::string GetEncodeText() const;
 
     // --- caches written by the last encode and draw ------------------------
+    // The picture cache; emptied whenever the parameters are copied in.
+    CVRNBitmap& GetBitmap() { return m_picture; }
     const std::string& GetCompletedText() const { return m_completedText; }
     const std::vector<POINT>& GetOutline() const { return m_outline; }
     const RECT& GetOutlineRect() const { return m_outlineRect; }
@@ -162,6 +166,7 @@ public:
     void SetOutline(const POINT corners[4], const RECT& rect);
 
 private:
+    CVRNBitmap m_picture;
     std::string m_completedText;
     std::vector<POINT> m_outline;
     RECT m_outlineRect{};

@@ -335,11 +335,13 @@ TEST(BarcodeParameters, ParameterCopyAndObjectCopy) {
     EXPECT_EQ(barcodePara->GetModuleWidth(), 300);
     EXPECT_EQ(barcodePara->GetLink().GetColumn(), 3);
 
+    ASSERT_TRUE(obj.GetBitmap().Create(CSize(4, 3)));
     barcodePara->SetSymbology(BARCODE_CODE39);
     barcodePara->SetText("abc");
     barcodePara->StoreToObject(&obj);
     EXPECT_EQ(obj.GetText(), "ABC");
     EXPECT_EQ(obj.GetSymbologyIndex(), BARCODE_CODE39);
+    EXPECT_EQ(obj.GetBitmap().GetSize().cx, 0) << "the picture cache is emptied";
     EXPECT_EQ(Sides(obj.GetOutlineRect()), Sides(RECT{0, 0, 0, 0}))
         << "a parameter change empties the outline";
 
