@@ -55,6 +55,16 @@ int EnumFontFamiliesEx(HDC, LOGFONT* lf, FONTENUMPROC proc, LPARAM lParam, DWORD
     return FontCatalog::Instance().Enumerate(*lf, proc, lParam);
 }
 
+int EnumFontFamilies(HDC, const char* face, FONTENUMPROC proc, LPARAM lParam)
+{
+    if (!proc)
+        return 0;
+    LOGFONT lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    SetLogFontFace(lf, face ? face : "");
+    return FontCatalog::Instance().Enumerate(lf, proc, lParam, true);
+}
+
 BOOL CFont::CreateFontIndirect(const LOGFONT* lf) { return Attach(::CreateFontIndirect(lf)); }
 
 BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight,

@@ -20,6 +20,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 bool GetLogFontOf(HGDIOBJ font, LOGFONT* lf);
 // The faces of the system (the DC does not change the list). `flags` unused.
 int EnumFontFamiliesEx(HDC dc, LOGFONT* lf, FONTENUMPROC proc, LPARAM lParam, DWORD flags);
+// Every face once (face null or empty), or the styles of one face.
+int EnumFontFamilies(HDC dc, const char* face, FONTENUMPROC proc, LPARAM lParam);
 
 class CFont : public CGdiObject {
 public:

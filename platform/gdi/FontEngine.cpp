@@ -31,7 +31,7 @@ constexpr double kSyntheticItalicShear = 0.25;
 // listed as faces when the fontconfig file maps them to an installed family.
 const char* const kWindowsFaceNames[] = {
     "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝",
-    "MS Gothic",     "MS PGothic",      "MS Mincho", "MS PMincho",
+    "MS Gothic",     "MS PGothic",      "MS Mincho", "MS PMincho", "MS UI Gothic",
 };
 
 std::recursive_mutex& EngineMutex()
@@ -364,8 +364,10 @@ FontSource FontCatalog::Resolve(const LOGFONT& lf)
     return src;
 }
 
-int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lParam)
+int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lParam,
+                           bool familiesOnly)
 {
+    std::set<std::string> seen;
     if (!proc)
         return 0;
     const std::string wanted = FaceOf(filter);
@@ -376,6 +378,8 @@ int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lPar
         if (!wanted.empty() && !SameFaceName(wanted, f.face))
             continue;
         if (filter.lfCharSet != DEFAULT_CHARSET && filter.lfCharSet != f.charSet)
+            continue;
+        if (familiesOnly && !seen.insert(f.face).second)
             continue;
         ENUMLOGFONTEX elf{};
         NEWTEXTMETRICEX ntm{};
@@ -388,7 +392,8 @@ int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lPar
         lf.lfQuality = DRAFT_QUALITY;
         lf.lfPitchAndFamily = f.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH;
         DWORD type = f.trueType ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
-        if (f.trueType) {
+        // Metrics need the font file opened: only for a face asked for by name.
+        if (f.trueType && !wanted.empty()) {
             LOGFONT sample = lf;
             sample.lfHeight = -32;
             const auto inst = FontInstance::Get(sample);
@@ -798,6 +803,21 @@ int FontInstance::CharAdvance(char32_t ch) const
 {
     if (!m_face)
         return 0;
+    {
+        std::lock_guard lock(m_cacheMutex);
+        auto it = m_advances.find(ch);
+        if (it != m_advances.end())
+            return it->second;
+    }
+    const int advance = ComputeAdvance(ch);
+    std::lock_guard lock(m_cacheMutex);
+    if (m_advances.size() < 65536)
+        m_advances.emplace(ch, advance);
+    return advance;
+}
+
+int FontInstance::ComputeAdvance(char32_t ch) const
+{
     bool turned = false;
     const unsigned glyph = GlyphIndex(ch, &turned);
     std::lock_guard lock(EngineMutex());

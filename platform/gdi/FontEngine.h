@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One face as enumeration reports it (a family name under one character set).
@@ -49,7 +51,10 @@ public:
     // face) and character set (DEFAULT_CHARSET = every set) filter the list.
     // The callback gets ENUMLOGFONTEX and NEWTEXTMETRICEX records (through
     // their first members); a zero result stops. Returns the last result.
-    int Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lParam);
+    // Metrics are filled only when a face is named. `familiesOnly` reports
+    // each face once, under its first character set.
+    int Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lParam,
+                  bool familiesOnly = false);
 
     // The family that a face name stands for: the installed family with that
     // name, or the family the fontconfig file maps it to; nothing when neither.
@@ -127,6 +132,7 @@ private:
     unsigned GlyphIndex(char32_t ch, bool* turned) const;
     GlyphShape BuildShape(unsigned glyph, bool turned, char32_t ch) const;
     int RoundedAdvance(double advance) const;
+    int ComputeAdvance(char32_t ch) const;
 
     LOGFONT m_lf{};
     FontSource m_source;
@@ -136,6 +142,9 @@ private:
     double m_emboldenPx = 0;
     double m_shear = 0;
     int m_underlinePos = 0, m_underlineSize = 1, m_strikePos = 0, m_strikeSize = 1;
+    // Advances asked for again and again while a text is laid out.
+    mutable std::mutex m_cacheMutex;
+    mutable std::unordered_map<char32_t, int> m_advances;
 };
 
 // A laid-out line of text: each character's outline placed at its pen

@@ -403,6 +403,25 @@ int CDC::DrawText(const char* text, int count, RECT* r, UINT format)
         }
     }
 
+    // A line too long for the box ends in "..." (whole characters kept).
+    if (format & DT_END_ELLIPSIS) {
+        for (std::string& l : lines) {
+            if (GetTextExtent(l).cx <= boxWidth)
+                continue;
+            std::u32string chars = DecodeUtf8Text(l);
+            std::string cut;
+            while (!chars.empty()) {
+                chars.pop_back();
+                cut.clear();
+                for (char32_t ch : chars)
+                    Utf8Append(cut, ch);
+                if (GetTextExtent(cut + "...").cx <= boxWidth)
+                    break;
+            }
+            l = cut + "...";
+        }
+    }
+
     int maxWidth = 0;
     std::vector<int> widths;
     for (const std::string& l : lines) {

@@ -66,6 +66,7 @@ TEST(FontCatalog, WindowsJapaneseNamesResolveThroughTheShippedFile)
         {"ＭＳ Ｐゴシック", "IPAPGothic"},
         {"ＭＳ 明朝", "IPAMincho"},
         {"ＭＳ Ｐ明朝", "IPAPMincho"},
+        {"MS UI Gothic", "IPAPGothic"},
         {"IPAGothic", "IPAGothic"},
     };
     for (const Case& c : cases) {
@@ -126,14 +127,15 @@ TEST(FontCatalog, MissingFaceFallsBackToAJapaneseFace)
     for (BYTE cs : {SHIFTJIS_CHARSET, DEFAULT_CHARSET}) {
         const FontInstance font(MakeFont("No Such Face 123", -20, 0, cs));
         ASSERT_TRUE(font.IsValid());
-        EXPECT_NE(font.FaceName(), "No Such Face 123");
+        // The shipped configuration's choice for Japanese text.
+        EXPECT_EQ(font.FaceName(), "IPAPGothic");
         // The fallback can set kanji.
         EXPECT_FALSE(font.Shape(U'漢').contours.empty());
     }
     // An empty face with SHIFTJIS: the system's Japanese choice.
     const FontInstance font(MakeFont("", -20, 0, SHIFTJIS_CHARSET));
     ASSERT_TRUE(font.IsValid());
-    EXPECT_FALSE(font.FaceName().empty());
+    EXPECT_EQ(font.FaceName(), "IPAPGothic");
     EXPECT_EQ(font.Metrics().tmCharSet, SHIFTJIS_CHARSET);
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -164,6 +166,10 @@ TEST(TextOutput, DrawTextCalculatesAndAligns)
     // Word breaking in a narrow box.
     RECT narrow{0, 0, 45, 0};
     EXPECT_EQ(dc.DrawText("AAA BBB", &narrow, DT_CALCRECT | DT_WORDBREAK), 44);
+    // A line too long ends in an ellipsis inside the box.
+    RECT cut{0, 0, 55, 0};
+    dc.DrawText("ABCDEFGHIJ", &cut, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_EQ(cut.right, 50);  // "AB..." of five half-width characters
     // "&&" shows one ampersand.
     RECT amp{0, 0, 0, 0};
     dc.DrawText("A&&B", &amp, DT_CALCRECT | DT_SINGLELINE);
@@ -267,4 +273,20 @@ TEST(TextOutput, EnumFontFamiliesExThroughTheHandleFunction)
     ASSERT_TRUE(found.any);
     EXPECT_STREQ(found.lf.lfFaceName, "@ＭＳ 明朝");
     EXPECT_EQ(found.lf.lfCharSet, SHIFTJIS_CHARSET);
+}
+
+TEST(TextOutput, EnumFontFamiliesListsEachFaceOnce)
+{
+    std::vector<std::string> faces;
+    EnumFontFamilies(
+        nullptr, nullptr,
+        [](const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM lp) {
+            reinterpret_cast<std::vector<std::string>*>(lp)->push_back(lf->lfFaceName);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&faces));
+    ASSERT_FALSE(faces.empty());
+    EXPECT_EQ(std::count(faces.begin(), faces.end(), "ＭＳ ゴシック"), 1);
+    EXPECT_EQ(std::count(faces.begin(), faces.end(), "@ＭＳ ゴシック"), 1);
+    EXPECT_EQ(std::set<std::string>(faces.begin(), faces.end()).size(), faces.size());
 }
