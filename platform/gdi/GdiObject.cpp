@@ -667,7 +667,7 @@ int GetObject(HGDIOBJ h, int bytes, void* out)
         std::memcpy(out, &n, sizeof n);
         return int(sizeof n);
     }
-    default: return 0;
+    default: return p->GetObjectData(bytes, out);
     }
 }
 

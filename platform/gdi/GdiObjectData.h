@@ -24,6 +24,15 @@ struct GdiObjectData {
 
     const Kind kind;
     bool stock = false; // stock objects ignore DeleteObject
+
+    // GetObject for kinds this file does not describe (fonts: LOGFONT).
+    // Returns the bytes written, or the size needed when out is null.
+    virtual int GetObjectData(int bytes, void* out) const
+    {
+        (void)bytes;
+        (void)out;
+        return 0;
+    }
 };
 
 struct PenData : GdiObjectData {
