@@ -1,8 +1,13 @@
 #include "symbols/QREncode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -91,7 +96,7 @@ constexpr std::array<QRVersionInfo, 41> kVersions = MakeVersionTable();
 constexpr int kCountBits[4][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
 
 struct GaloisTables {
-    BYTE exp[256];
+    BYTE exp[512]; // twice round, so that a sum of two logarithms needs no modulo
     BYTE log[256];
 };
 constexpr GaloisTables MakeGalois()
@@ -104,7 +109,7 @@ constexpr GaloisTables MakeGalois()
         x <<= 1;
         if (x & 0x100) x ^= 0x11D;
     }
-    g.exp[255] = g.exp[0];
+    for (int i = 255; i < 512; ++i) g.exp[i] = g.exp[i - 255];
     return g;
 }
 constexpr GaloisTables kGF = MakeGalois();
@@ -395,23 +400,21 @@ int CQR_Encode::FindVersion(int requested, const BYTE* data, int length)
 
 void CQR_Encode::AppendECCodewords(const BYTE* block, int dataCount, int ecCount, BYTE* out)
 {
+    // The remainder of the division by the generator, kept in a shift
+    // register of ecCount bytes while the data bytes pass through.
     const Generator* g = FindGenerator(ecCount);
-    std::memset(m_byRSWork, 0, sizeof m_byRSWork);
-    std::memcpy(m_byRSWork, block, dataCount);
-    const int span = dataCount + ecCount;
-    for (int step = 0; step < dataCount; ++step) {
-        const BYTE first = m_byRSWork[0];
-        if (first) {
-            const int a = kGF.log[first];
-            for (int j = 0; j < ecCount; ++j)
-                m_byRSWork[j] = static_cast<BYTE>(kGF.exp[(g->exponents[j] + a) % 255] ^ m_byRSWork[j + 1]);
-            for (int j = ecCount; j < span - 1; ++j) m_byRSWork[j] = m_byRSWork[j + 1];
-        } else {
-            for (int j = 0; j < span - 1; ++j) m_byRSWork[j] = m_byRSWork[j + 1];
+    BYTE* r = m_byRSWork;
+    std::memset(r, 0, sizeof m_byRSWork);
+    for (int i = 0; i < dataCount; ++i) {
+        const BYTE factor = static_cast<BYTE>(block[i] ^ r[0]);
+        std::memmove(r, r + 1, ecCount - 1);
+        r[ecCount - 1] = 0;
+        if (factor) {
+            const int a = kGF.log[factor];
+            for (int j = 0; j < ecCount; ++j) r[j] ^= kGF.exp[g->exponents[j] + a];
         }
-        m_byRSWork[span - 1] = 0;
     }
-    std::memcpy(out, m_byRSWork, ecCount);
+    std::memcpy(out, r, ecCount);
 }
 
 BOOL CQR_Encode2::Encode(int level, int version, int maxVersion, BOOL automatic, int mask,
@@ -559,26 +562,59 @@ void CQR_Encode::PlaceCodewords()
     }
 }
 
+namespace {
+
+// i is the row, j the column.
+template <int Mask> constexpr bool MaskCondition(int i, int j)
+{
+    if constexpr (Mask == 0) return (i + j) % 2 == 0;
+    else if constexpr (Mask == 1) return i % 2 == 0;
+    else if constexpr (Mask == 2) return j % 3 == 0;
+    else if constexpr (Mask == 3) return (i + j) % 3 == 0;
+    else if constexpr (Mask == 4) return (i / 2 + j / 3) % 2 == 0;
+    else if constexpr (Mask == 5) return (i * j) % 2 + (i * j) % 3 == 0;
+    else if constexpr (Mask == 6) return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    else return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
+}
+
+// Every condition repeats every 12 rows and every 12 columns (periods 2, 3,
+// 4 and 6), so twelve column patterns per mask hold them all and the module
+// loop has no division and no branch left.
+constexpr int kMaskPeriod = 12;
+using MaskPatterns = std::array<std::array<std::array<BYTE, QR_SIZE_MAX>, kMaskPeriod>, 8>;
+constexpr MaskPatterns MakeMaskPatterns()
+{
+    MaskPatterns t{};
+    for (int j = 0; j < kMaskPeriod; ++j)
+        for (int i = 0; i < QR_SIZE_MAX; ++i) {
+            t[0][j][i] = MaskCondition<0>(i, j);
+            t[1][j][i] = MaskCondition<1>(i, j);
+            t[2][j][i] = MaskCondition<2>(i, j);
+            t[3][j][i] = MaskCondition<3>(i, j);
+            t[4][j][i] = MaskCondition<4>(i, j);
+            t[5][j][i] = MaskCondition<5>(i, j);
+            t[6][j][i] = MaskCondition<6>(i, j);
+            t[7][j][i] = MaskCondition<7>(i, j);
+        }
+    return t;
+}
+constexpr MaskPatterns kMaskPatterns = MakeMaskPatterns();
+
+} // namespace
+
 void CQR_Encode::ApplyMask(int mask)
 {
+    static_assert(F_DATA_DARK == 0x02 && F_VALUE == 0x01);
     const int size = m_nSymbleSize;
-    for (int j = 0; j < size; ++j) {     // column
+    const auto& patterns = kMaskPatterns[mask >= 0 && mask < 8 ? mask : 7];
+    for (int j = 0; j < size; ++j) { // column
+        const BYTE* pattern = patterns[j % kMaskPeriod].data();
+        BYTE* column = m_byModuleData[j];
         for (int i = 0; i < size; ++i) { // row
-            BYTE& m = m_byModuleData[j][i];
-            if (m & F_FUNCTION) continue;
-            bool cond;
-            switch (mask) {
-            case 0: cond = (i + j) % 2 == 0; break;
-            case 1: cond = i % 2 == 0; break;
-            case 2: cond = j % 3 == 0; break;
-            case 3: cond = (i + j) % 3 == 0; break;
-            case 4: cond = (i / 2 + j / 3) % 2 == 0; break;
-            case 5: cond = (i * j) % 2 + (i * j) % 3 == 0; break;
-            case 6: cond = ((i * j) % 2 + (i * j) % 3) % 2 == 0; break;
-            default: cond = ((i * j) % 3 + (i + j) % 2) % 2 == 0; break;
-            }
-            const bool value = ((m & F_DATA_DARK) != 0) != cond;
-            m = static_cast<BYTE>((m & ~F_VALUE) | (value ? F_VALUE : 0));
+            const BYTE m = column[i];
+            const BYTE value = static_cast<BYTE>(((m >> 1) & 1) ^ pattern[i]);
+            const BYTE masked = static_cast<BYTE>((m & ~F_VALUE) | value);
+            column[i] = (m & F_FUNCTION) ? m : masked;
         }
     }
 }
@@ -605,55 +641,144 @@ void CQR_Encode::PlaceFormatInfo(int mask)
     m_byModuleData[8][size - 8] = F_FUNCTION | F_FUNC_DARK;
 }
 
+namespace {
+
+// One line of the matrix (a column or a row) as a bit set: module m at bit
+// m + kLinePad, with light modules beyond both ends, since outside the symbol
+// counts as light. Five words hold the largest symbol, its padding and the
+// farthest look-ahead below.
+constexpr int kLinePad = 4;
+constexpr int kLineWords = 5;
+using LineBits = uint64_t[kLineWords];
+
+// Bit b of the result is bit b + k of the line, for the word w (0 <= k < 64).
+inline uint64_t Ahead(const uint64_t* line, int w, int k)
+{
+    return k == 0 ? line[w] : (line[w] >> k) | (line[w + 1] << (64 - k));
+}
+
+// Bits 0..last of word w.
+inline uint64_t UpTo(int w, int last)
+{
+    const int n = last + 1 - 64 * w;
+    if (n <= 0) return 0;
+    return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
+
+// Bits set, without a library call: the baseline x86-64 has no population
+// count instruction and std::popcount then calls a table routine.
+inline int CountBits(uint64_t v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
+
+// Scores of one line. Bit b of every mask below stands for module b: with the
+// padding, Ahead(k) is then module b + k - kLinePad.
+int ScoreLine(const uint64_t* line, int size, int words)
+{
+    int windows = 0, firsts = 0, finders = 0;
+    for (int w = 0; w < words; ++w) {
+        uint64_t x[15];
+        for (int k = 0; k < 15; ++k) x[k] = Ahead(line, w, k);
+        // Runs of one colour: a run of n >= 5 scores n - 2, that is one for
+        // each of its n - 4 windows of five equal modules plus two for its
+        // first window (one whose left neighbour window is not all equal).
+        uint64_t eq[8];
+        for (int k = 3; k < 8; ++k) eq[k] = ~(x[k] ^ x[k + 1]);
+        const uint64_t five = eq[4] & eq[5] & eq[6] & eq[7] & UpTo(w, size - 5);
+        const uint64_t fivePrev = eq[3] & eq[4] & eq[5] & eq[6] & (w == 0 ? ~uint64_t{1} : ~uint64_t{0});
+        windows += CountBits(five);
+        firsts += CountBits(five & ~fivePrev);
+        // Finder-like sequences dark, light, dark, dark, dark, light, dark,
+        // light on both sides, with four light modules on at least one side.
+        const uint64_t core = ~x[3] & x[4] & ~x[5] & x[6] & x[7] & x[8] & ~x[9] & x[10] & ~x[11];
+        const uint64_t side = ~(x[0] | x[1] | x[2]) | ~(x[12] | x[13] | x[14]);
+        finders += CountBits(core & side & UpTo(w, size - 7));
+    }
+    return windows + 2 * firsts + 40 * finders;
+}
+
+} // namespace
+
 int CQR_Encode::ScorePenalty() const
 {
+    // The automatic mask scores all eight masks, and this is where an encode
+    // spends its time: the matrix is turned into bit sets of its columns, and
+    // every rule counts whole words at once. Along a column the bits of one
+    // word are neighbours; across the columns (the rules for rows) the words
+    // of neighbouring columns are combined, each bit standing for one row.
     const int size = m_nSymbleSize;
-    auto dark = [&](int x, int y) { return (m_byModuleData[x][y] & (F_VALUE | F_FUNC_DARK)) != 0; };
-    // Light, or outside the symbol.
-    auto lightAt = [&](int line, int pos, bool row) {
-        if (pos < 0 || pos >= size) return true;
-        return row ? !dark(pos, line) : !dark(line, pos);
-    };
-    int score = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool row = pass == 1;
-        for (int line = 0; line < size; ++line) {
-            auto at = [&](int p) { return row ? dark(p, line) : dark(line, p); };
-            // Runs of one colour.
-            int run = 1;
-            for (int p = 1; p <= size; ++p) {
-                if (p < size && at(p) == at(p - 1)) {
-                    ++run;
-                } else {
-                    if (run >= 5) score += run - 2;
-                    run = 1;
-                }
-            }
-            // Finder-like sequences dark, light, dark, dark, dark, light, dark.
-            for (int p = 0; p + 7 <= size; ++p) {
-                if (!(at(p) && !at(p + 1) && at(p + 2) && at(p + 3) && at(p + 4) && !at(p + 5) &&
-                      at(p + 6)))
-                    continue;
-                if (!lightAt(line, p - 1, row) || !lightAt(line, p + 7, row)) continue;
-                const bool before = lightAt(line, p - 2, row) && lightAt(line, p - 3, row) &&
-                                    lightAt(line, p - 4, row);
-                const bool after = lightAt(line, p + 8, row) && lightAt(line, p + 9, row) &&
-                                   lightAt(line, p + 10, row);
-                if (before || after) score += 40;
-            }
+    const int words = (size + 63) / 64; // words of the module positions
+    LineBits cols[QR_SIZE_MAX];
+    for (int x = 0; x < size; ++x) {
+        const BYTE* column = m_byModuleData[x];
+        // Module y at bit y first, sixteen modules at a time where the vector
+        // unit allows, then moved up by the padding.
+        uint64_t raw[kLineWords] = {};
+        int y = 0;
+#if defined(__SSE2__)
+        const __m128i darkBits = _mm_set1_epi8(static_cast<char>(F_VALUE | F_FUNC_DARK));
+        const __m128i zero = _mm_setzero_si128();
+        for (; y + 16 <= size; y += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + y));
+            const int light = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, darkBits), zero));
+            raw[y >> 6] |= static_cast<uint64_t>(~light & 0xFFFF) << (y & 63);
         }
+#endif
+        for (; y < size; ++y)
+            if (column[y] & (F_VALUE | F_FUNC_DARK)) raw[y >> 6] |= uint64_t{1} << (y & 63);
+        uint64_t* bits = cols[x];
+        bits[0] = raw[0] << kLinePad;
+        for (int w = 1; w < kLineWords; ++w)
+            bits[w] = (raw[w] << kLinePad) | (raw[w - 1] >> (64 - kLinePad));
     }
-    // 2 x 2 blocks of one colour.
-    for (int x = 0; x + 1 < size; ++x)
-        for (int y = 0; y + 1 < size; ++y) {
-            const bool c = dark(x, y);
-            if (dark(x + 1, y) == c && dark(x, y + 1) == c && dark(x + 1, y + 1) == c) score += 3;
+
+    int score = 0;
+    for (int x = 0; x < size; ++x) score += ScoreLine(cols[x], size, words);
+
+    // Rows: word w of every column, with four light columns before the symbol
+    // and eleven after it, so that c[x + kLinePad] is column x.
+    const int rowWords = (size + kLinePad + 63) / 64;
+    int windows = 0, firsts = 0, finders = 0, blocks = 0, darkCount = 0;
+    for (int w = 0; w < rowWords; ++w) {
+        uint64_t c[QR_SIZE_MAX + 16] = {};
+        for (int x = 0; x < size; ++x) c[x + kLinePad] = cols[x][w];
+        // Rows 0..size-1 sit at bits kLinePad..size+kLinePad-1.
+        const uint64_t rowsHere = UpTo(w, size + kLinePad - 1) & ~UpTo(w, kLinePad - 1);
+        const uint64_t* at = c + kLinePad;
+        auto same = [&](int x) { return ~(at[x] ^ at[x + 1]); };
+        for (int x = 0; x + 5 <= size; ++x) {
+            const uint64_t five = same(x) & same(x + 1) & same(x + 2) & same(x + 3) & rowsHere;
+            const uint64_t fivePrev =
+                x == 0 ? 0 : same(x - 1) & same(x) & same(x + 1) & same(x + 2);
+            windows += CountBits(five);
+            firsts += CountBits(five & ~fivePrev);
         }
+        for (int x = 0; x + 7 <= size; ++x) {
+            const uint64_t core = ~at[x - 1] & at[x] & ~at[x + 1] & at[x + 2] & at[x + 3] &
+                                  at[x + 4] & ~at[x + 5] & at[x + 6] & ~at[x + 7];
+            const uint64_t side =
+                ~(at[x - 2] | at[x - 3] | at[x - 4]) | ~(at[x + 8] | at[x + 9] | at[x + 10]);
+            finders += CountBits(core & side & rowsHere);
+        }
+        // 2 x 2 blocks of one colour: rows y and y + 1 of columns x and x + 1,
+        // counted at the bit of row y.
+        const uint64_t blockRows = UpTo(w, size + kLinePad - 2) & ~UpTo(w, kLinePad - 1);
+        for (int x = 0; x + 1 < size; ++x) {
+            const uint64_t a0 = at[x], b0 = at[x + 1];
+            const uint64_t a1 = (a0 >> 1) | (w + 1 < kLineWords ? cols[x][w + 1] << 63 : 0);
+            const uint64_t b1 = (b0 >> 1) | (w + 1 < kLineWords ? cols[x + 1][w + 1] << 63 : 0);
+            blocks += CountBits(~(a0 ^ a1) & ~(a0 ^ b0) & ~(a1 ^ b1) & blockRows);
+        }
+        for (int x = 0; x < size; ++x) darkCount += CountBits(at[x]);
+    }
+    score += windows + 2 * firsts + 40 * finders + 3 * blocks;
+
     // Balance of light and dark.
-    int light = 0;
-    for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y)
-            if (!dark(x, y)) ++light;
+    const int light = size * size - darkCount;
     const int k = std::abs(50 - (100 * light) / (size * size));
     score += (k / 5) * 10;
     return score;
@@ -679,7 +804,8 @@ void CQR_Encode::BuildMatrix()
     }
     ApplyMask(m_nMaskingNo);
     PlaceFormatInfo(m_nMaskingNo);
-    for (int x = 0; x < QR_SIZE_MAX; ++x)
-        for (int y = 0; y < QR_SIZE_MAX; ++y)
+    // Beyond the symbol the matrix stays all zero from the start.
+    for (int x = 0; x < m_nSymbleSize; ++x)
+        for (int y = 0; y < m_nSymbleSize; ++y)
             m_byModuleData[x][y] = (m_byModuleData[x][y] & (F_VALUE | F_FUNC_DARK)) ? 1 : 0;
 }
