@@ -60,6 +60,13 @@ public:
     virtual QPainter* Vector() { return nullptr; }
     virtual bool IsPrinting() const { return false; }
     virtual bool IsMemory() const { return false; }
+    // Vector devices may keep a low-resolution picture of the page, painted
+    // along with the vectors, so that a transfer from the device reads what
+    // was drawn (a painter set up for device coordinates), or null.
+    virtual QPainter* Shadow() { return nullptr; }
+    // The device's pixels of a device rectangle at that rectangle's size
+    // (Format_RGB32), or a null image when the device cannot be read.
+    virtual QImage ReadBack(const QRect&) { return QImage(); }
     virtual int StartDoc(const DOCINFO*) { return SP_ERROR; }
     virtual int StartPage() { return SP_ERROR; }
     virtual int EndPage() { return SP_ERROR; }

@@ -296,7 +296,21 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
             }
         }
     } else {
-        sp.fill(0xFFFFFFFFu); // vector devices read back as white paper
+        // Vector devices read back from their page shadow, or as white paper.
+        QImage rb = s.device ? s.device->ReadBack(sr.rect) : QImage();
+        if (rb.size() == sr.rect.size()) {
+            QRgb srcBk = GdiToRgb(s.s.bkColor) & 0xFFFFFF;
+            for (int yy = 0; yy < rb.height(); ++yy) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(rb.constScanLine(yy));
+                QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(yy));
+                for (int xx = 0; xx < rb.width(); ++xx) {
+                    QRgb p = in[xx] | 0xFF000000u;
+                    out[xx] = dstMono ? ((p & 0xFFFFFF) == srcBk ? 0xFFFFFFFFu : 0xFF000000u) : p;
+                }
+            }
+        } else {
+            sp.fill(0xFFFFFFFFu);
+        }
     }
     if (VectorBlt(d, dr.rect, sp, dr.flipX != sr.flipX, dr.flipY != sr.flipY, rop)) return TRUE;
     QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != sr.flipX,

@@ -158,27 +158,38 @@ QBrush VectorBrush(const HDC__& d, const PaintSpec& spec)
 
 } // namespace
 
+namespace {
+// Runs f on the device's vector painter and on its page shadow, each with the
+// clip set and restored afterwards.
+template <class F> void ForVectorPainters(HDC__& d, F f)
+{
+    if (!d.device) return;
+    for (QPainter* p : {d.device->Vector(), d.device->Shadow()}) {
+        if (!p) continue;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        if (d.s.clip) p->setClipRegion(*d.s.clip);
+        f(p);
+        p->restore();
+    }
+}
+} // namespace
+
 void VectorFill(HDC__& d, const QPainterPath& path, const PaintSpec& spec)
 {
-    QPainter* p = d.device ? d.device->Vector() : nullptr;
-    if (!p || spec.none) return;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing, false);
-    if (d.s.clip) p->setClipRegion(*d.s.clip);
-    if (spec.useBrush && spec.brush->style == BS_HATCHED && d.s.bkMode == OPAQUE)
-        p->fillPath(path, QColor::fromRgb(GdiToRgb(d.s.bkColor)));
-    p->fillPath(path, VectorBrush(d, spec));
-    p->restore();
+    if (spec.none) return;
+    QBrush brush = VectorBrush(d, spec);
+    bool hatchBack = spec.useBrush && spec.brush->style == BS_HATCHED && d.s.bkMode == OPAQUE;
+    ForVectorPainters(d, [&](QPainter* p) {
+        if (hatchBack) p->fillPath(path, QColor::fromRgb(GdiToRgb(d.s.bkColor)));
+        p->fillPath(path, brush);
+    });
 }
 
 void VectorStroke(HDC__& d, const QPainterPath& centre, qreal width, const PenData* pen,
                   const PaintSpec& spec)
 {
-    QPainter* p = d.device ? d.device->Vector() : nullptr;
-    if (!p || spec.none) return;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing, false);
-    if (d.s.clip) p->setClipRegion(*d.s.clip);
+    if (spec.none) return;
     QPen qp(QColor::fromRgb(spec.color), width);
     qp.setCapStyle(Qt::RoundCap);
     qp.setJoinStyle(Qt::RoundJoin);
@@ -196,23 +207,22 @@ void VectorStroke(HDC__& d, const QPainterPath& centre, qreal width, const PenDa
         default: break;
         }
     }
-    p->setPen(qp);
-    p->setBrush(Qt::NoBrush);
-    p->drawPath(centre.translated(0.5, 0.5));
-    p->restore();
+    QPainterPath shifted = centre.translated(0.5, 0.5);
+    ForVectorPainters(d, [&](QPainter* p) {
+        p->setPen(qp);
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(shifted);
+    });
 }
 
 void VectorImage(HDC__& d, const QRect& target, const QImage& argb)
 {
-    QPainter* p = d.device ? d.device->Vector() : nullptr;
-    if (!p) return;
-    p->save();
-    if (d.s.clip) p->setClipRegion(*d.s.clip);
-    // Pictures stay lossless (barcodes and symbols must not smear).
-    p->setRenderHint(QPainter::LosslessImageRendering, true);
-    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p->drawImage(QRectF(target), argb);
-    p->restore();
+    ForVectorPainters(d, [&](QPainter* p) {
+        // Pictures stay lossless (barcodes and symbols must not smear).
+        p->setRenderHint(QPainter::LosslessImageRendering, true);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->drawImage(QRectF(target), argb);
+    });
 }
 
 } // namespace gdi

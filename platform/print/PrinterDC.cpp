@@ -59,6 +59,22 @@ public:
     QPoint PhysicalOffset() const override { return m_offset; }
     BitmapData* Raster() override { return nullptr; }
     QPainter* Vector() override { return m_pageOpen ? &m_painter : nullptr; }
+    QPainter* Shadow() override { return m_pageOpen && m_shadowPainter.isActive() ? &m_shadowPainter : nullptr; }
+    QImage ReadBack(const QRect& r) override
+    {
+        if (!m_pageOpen || m_shadow.isNull() || r.isEmpty()) return QImage();
+        // Nearest shadow pixel for every device pixel; outside the page reads white.
+        QImage out(r.size(), QImage::Format_RGB32);
+        for (int y = 0; y < r.height(); ++y) {
+            QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+            int sy = int((r.top() + y + 0.5) * m_shadowScale);
+            for (int x = 0; x < r.width(); ++x) {
+                int sx = int((r.left() + x + 0.5) * m_shadowScale);
+                o[x] = m_shadow.valid(sx, sy) ? m_shadow.pixel(sx, sy) : 0xFFFFFFFFu;
+            }
+        }
+        return out;
+    }
     bool IsPrinting() const override { return true; }
 
     int StartDoc(const DOCINFO* di) override
@@ -106,6 +122,17 @@ public:
         m_painter.resetTransform();
         m_painter.translate(m_offset);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
+        // The page shadow at no more than 150 DPI.
+        m_shadowScale = std::min(1.0, 150.0 / m_s.dpi);
+        QSize shadowSize(std::max(1, int(m_area.width() * m_shadowScale + 0.5)),
+                         std::max(1, int(m_area.height() * m_shadowScale + 0.5)));
+        if (m_shadowPainter.isActive()) m_shadowPainter.end();
+        m_shadow = QImage(shadowSize, QImage::Format_RGB32);
+        if (!m_shadow.isNull()) {
+            m_shadow.fill(0xFFFFFFFFu);
+            m_shadowPainter.begin(&m_shadow);
+            m_shadowPainter.scale(m_shadowScale, m_shadowScale);
+        }
         m_pageOpen = true;
         ++m_pages;
         return 1;
@@ -114,12 +141,14 @@ public:
     {
         if (!m_pageOpen) return SP_ERROR;
         m_pageOpen = false;
+        if (m_shadowPainter.isActive()) m_shadowPainter.end();
         return 1;
     }
     int EndDoc() override
     {
         if (!m_inDoc) return SP_ERROR;
         m_pageOpen = false;
+        if (m_shadowPainter.isActive()) m_shadowPainter.end();
         bool ok = !m_painter.isActive() || m_painter.end();
         m_inDoc = false;
         m_target.reset();
@@ -131,6 +160,7 @@ public:
         if (!m_inDoc) return SP_ERROR;
         if (m_printer) m_printer->abort();
         if (m_painter.isActive()) m_painter.end();
+        if (m_shadowPainter.isActive()) m_shadowPainter.end();
         m_target.reset();
         m_printer = nullptr;
         if (!m_file.isEmpty()) QFile::remove(m_file);
@@ -146,6 +176,9 @@ private:
     std::unique_ptr<QPaintDevice> m_target;
     QPrinter* m_printer = nullptr;
     QPainter m_painter;
+    QImage m_shadow;
+    QPainter m_shadowPainter;
+    double m_shadowScale = 1.0;
     QString m_file;
     bool m_inDoc = false, m_pageOpen = false;
     int m_pages = 0;

@@ -263,6 +263,42 @@ TEST(PrintPdf, DrawingLandsWhereTheMappingSays)
     EXPECT_EQ(at(250, 225), 0x000000u);
 }
 
+TEST(PrintPdf, TransfersFromThePrinterReadWhatWasDrawn)
+{
+    // Transparent pictures copy the page under them into a memory DC first.
+    std::string file = TmpFile("readback.pdf");
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paperWidth = 254;
+    s.paperHeight = 254;
+    s.dpi = 300;
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("readback"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.FillSolidRect(0, 0, 150, 300, RGB(0, 0, 255));
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    CBitmap bm;
+    ASSERT_TRUE(bm.CreateCompatibleBitmap(&dc, 40, 10));
+    CBitmap* old = mem.SelectObject(&bm);
+    mem.BitBlt(0, 0, 40, 10, &dc, 130, 100, SRCCOPY);
+    EXPECT_EQ(mem.GetPixel(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(mem.GetPixel(35, 5), RGB(255, 255, 255));
+    // Composite in memory and put it back: the page keeps its blue.
+    mem.FillSolidRect(30, 0, 10, 10, RGB(255, 0, 0));
+    dc.BitBlt(130, 100, 40, 10, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+    dc.EndPage();
+    dc.EndDoc();
+    QString prefix = QString::fromStdString(TmpFile("readback"));
+    RunTool("pdftoppm", {"-r", "300", "-png", "-singlefile", QString::fromStdString(file), prefix});
+    QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixel(135, 105) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(page.pixel(165, 105) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(page.pixel(155, 105) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST(PrintPdf, BitmapsGoInAtTheirResolution)
 {
     std::string file = TmpFile("bitmap.pdf");
