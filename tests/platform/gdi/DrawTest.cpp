@@ -122,6 +122,33 @@ TEST(GdiDraw, PieHasRadialEdges)
     EXPECT_EQ(Px(dc.Image(), 20, 8), 0u);
 }
 
+TEST(GdiDraw, ChordAndInsideFrame)
+{
+    COwnedImageDC dc(41, 41);
+    dc.SelectStockObject(BLACK_BRUSH);
+    // From 12 to 6 o'clock counter-clockwise: the left half, closed by the chord.
+    dc.Chord(0, 0, 41, 41, 20, 0, 20, 40);
+    EXPECT_EQ(Px(dc.Image(), 10, 20), 0u);
+    EXPECT_EQ(Px(dc.Image(), 30, 20), 0xFFFFFFu);
+    EXPECT_EQ(Px(dc.Image(), 20, 20), 0u); // the chord line itself
+
+    // An inside-frame pen keeps a wide outline within the bounding box.
+    COwnedImageDC f(30, 30);
+    CPen inside(PS_INSIDEFRAME, 6, RGB(0, 0, 0));
+    f.SelectObject(&inside);
+    f.SelectStockObject(NULL_BRUSH);
+    f.Rectangle(5, 5, 25, 25);
+    EXPECT_EQ(InkBox(f.Image()), QRect(QPoint(5, 5), QPoint(24, 24)));
+    CPen centred(PS_SOLID, 6, RGB(0, 0, 0));
+    COwnedImageDC g(30, 30);
+    g.SelectObject(&centred);
+    g.SelectStockObject(NULL_BRUSH);
+    g.Rectangle(5, 5, 25, 25);
+    EXPECT_LT(InkBox(g.Image()).left(), 5);
+    f.SelectStockObject(BLACK_PEN);
+    g.SelectStockObject(BLACK_PEN);
+}
+
 TEST(GdiDraw, PenStylesAndWidths)
 {
     COwnedImageDC dc(40, 20);

@@ -299,6 +299,37 @@ TEST(PrintPdf, TransfersFromThePrinterReadWhatWasDrawn)
     EXPECT_EQ(page.pixel(155, 105) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST(PrintPdf, AndThenOrKeepsWhiteTransparent)
+{
+    // The frame pictures' two passes straight onto the printer: SRCAND with
+    // every non-white colour black, then SRCPAINT with white turned black.
+    std::string file = TmpFile("andor.pdf");
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paperWidth = 254;
+    s.paperHeight = 254;
+    s.dpi = 100;
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("andor"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.FillSolidRect(0, 0, 100, 100, RGB(0, 0, 255));
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {40, 2, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    uint8_t pass1[8] = {255, 255, 255, 0, 0, 0}; // left white, right black
+    uint8_t pass2[8] = {0, 0, 0, 0, 255, 0};     // left black, right green
+    dc.StretchDIBits(10, 10, 80, 40, 0, 0, 2, 1, pass1, &bmi, DIB_RGB_COLORS, SRCAND);
+    dc.StretchDIBits(10, 10, 80, 40, 0, 0, 2, 1, pass2, &bmi, DIB_RGB_COLORS, SRCPAINT);
+    dc.EndPage();
+    dc.EndDoc();
+    QString prefix = QString::fromStdString(TmpFile("andor"));
+    RunTool("pdftoppm", {"-r", "100", "-png", "-singlefile", QString::fromStdString(file), prefix});
+    QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixel(20, 30) & 0xFFFFFF, 0x0000FFu); // white picture pixel: background shows
+    EXPECT_EQ(page.pixel(70, 30) & 0xFFFFFF, 0x00FF00u); // coloured pixel painted
+    EXPECT_EQ(page.pixel(5, 70) & 0xFFFFFF, 0x0000FFu);
+}
+
 TEST(PrintPdf, BitmapsGoInAtTheirResolution)
 {
     std::string file = TmpFile("bitmap.pdf");
