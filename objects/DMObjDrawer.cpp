@@ -15,26 +15,22 @@ namespace {
 
 constexpr UINT IDS_MASK_FILE_FORMAT = 819;
 
-std::string& AppFolder()
-{
+std::string& AppFolder() {
     static std::string folder;
     return folder;
 }
 
 } // namespace
 
-void CDMObjDrawer::SetAppFolder(const std::string& folder)
-{
+void CDMObjDrawer::SetAppFolder(const std::string& folder) {
     AppFolder() = folder;
 }
 
-const std::string& CDMObjDrawer::GetAppFolder()
-{
+const std::string& CDMObjDrawer::GetAppFolder() {
     return AppFolder();
 }
 
-std::string CDMObjDrawer::MaskFilePath(int maskNumber)
-{
+std::string CDMObjDrawer::MaskFilePath(int maskNumber) {
     // The stored form relative to the application folder, then the file as
     // it is spelt on disk.
     std::string format = LoadResourceString(IDS_MASK_FILE_FORMAT);
@@ -47,8 +43,7 @@ std::string CDMObjDrawer::MaskFilePath(int maskNumber)
     return FindPathCaseInsensitive(StoredPathToNative(text.data(), AppFolder()));
 }
 
-CDMObjDrawer::CDMObjDrawer(SDrawContext* context) : m_context(context)
-{
+CDMObjDrawer::CDMObjDrawer(SDrawContext* context) : m_context(context) {
     if (m_context && m_context->clip && m_context->clip->GetSafeHandle()) {
         m_clipCopy = std::make_unique<CRgn>();
         if (!m_clipCopy->CreateRectRgn(0, 0, 0, 0)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
@@ -59,8 +54,7 @@ CDMObjDrawer::CDMObjDrawer(SDrawContext* context) : m_context(context)
 
 CDMObjDrawer::~CDMObjDrawer() = default;
 
-BOOL CDMObjDrawer::Visit(CObjBase* obj)
-{
+BOOL CDMObjDrawer::Visit(CObjBase* obj) {
     if (!obj || !m_context || !m_context->dc) return FALSE;
     CDC* dc = m_context->dc;
 
@@ -83,8 +77,7 @@ BOOL CDMObjDrawer::Visit(CObjBase* obj)
         CObjBase* obj;
         CDC* dc;
         int saved;
-        ~Cleanup()
-        {
+        ~Cleanup() {
             obj->SetDrawContext(nullptr);
             if (saved) dc->RestoreDC(saved);
             dc->SelectClipRgn(nullptr);
@@ -99,8 +92,7 @@ BOOL CDMObjDrawer::Visit(CObjBase* obj)
     return FALSE;
 }
 
-void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* offset)
-{
+void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* offset) {
     if (!dc || !obj) return;
     const POINT o = offset ? *offset : POINT{0, 0};
     const ObjHeader& header = obj->GetHeader();
@@ -166,8 +158,8 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
     CRgn mask;
     {
         const int32_t dpi[2] = {m_context ? m_context->dpiX : 96, m_context ? m_context->dpiY : 96};
-        CDrawEmf emf(MaskFilePath(obj->GetMaskNumber()), m_context ? m_context->printing : 0,
-                     dpi, 100);
+        CDrawEmf emf(MaskFilePath(obj->GetMaskNumber()), m_context ? m_context->printing : 0, dpi,
+                     100);
         if (HBITMAP maskBitmap = emf.MakeMaskBitmap(&mem, m, angle)) {
             mask.Attach(CreateRegionFromWhitePixels(maskBitmap, POINT{0, 0}));
             ::DeleteObject(maskBitmap);

@@ -16,14 +16,12 @@ namespace {
 // Larger pictures than this are refused rather than allocated.
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
-bool SaneSize(int w, int h)
-{
+bool SaneSize(int w, int h) {
     return w > 0 && h > 0 && int64_t(w) * h <= kMaxPixels;
 }
 
 // Pixels of a bitmap as top-down 0x00RRGGBB words.
-bool ReadPixels(HBITMAP bmp, int* width, int* height, std::vector<uint32_t>& out)
-{
+bool ReadPixels(HBITMAP bmp, int* width, int* height, std::vector<uint32_t>& out) {
     BITMAP bm{};
     if (!bmp || ::GetObject(bmp, sizeof bm, &bm) == 0 || !SaneSize(bm.bmWidth, bm.bmHeight)) {
         return false;
@@ -45,8 +43,7 @@ bool ReadPixels(HBITMAP bmp, int* width, int* height, std::vector<uint32_t>& out
     return true;
 }
 
-bool WritePixels(HBITMAP bmp, int width, int height, const std::vector<uint32_t>& in)
-{
+bool WritePixels(HBITMAP bmp, int width, int height, const std::vector<uint32_t>& in) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -57,8 +54,7 @@ bool WritePixels(HBITMAP bmp, int width, int height, const std::vector<uint32_t>
     return ::SetDIBits(nullptr, bmp, 0, height, in.data(), &info, DIB_RGB_COLORS) == height;
 }
 
-uint32_t Rgb32(COLORREF c)
-{
+uint32_t Rgb32(COLORREF c) {
     return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
 }
 
@@ -67,27 +63,23 @@ struct MemoryCanvas {
     CDC dc;
     CBitmap bitmap;
     HGDIOBJ old = nullptr;
-    bool Open(CDC* like, HBITMAP bmp)
-    {
+    bool Open(CDC* like, HBITMAP bmp) {
         if (!bmp) return false;
         bitmap.Attach(bmp);
         if (!dc.CreateCompatibleDC(like)) return false;
         old = ::SelectObject(dc.GetSafeHdc(), bmp);
         return true;
     }
-    ~MemoryCanvas()
-    {
+    ~MemoryCanvas() {
         if (old) ::SelectObject(dc.GetSafeHdc(), old);
     }
 };
 
-HBITMAP NewMono(int w, int h)
-{
+HBITMAP NewMono(int w, int h) {
     return SaneSize(w, h) ? ::CreateBitmap(w, h, 1, 1, nullptr) : nullptr;
 }
 
-HBITMAP NewDib24(CDC* dc, int w, int h)
-{
+HBITMAP NewDib24(CDC* dc, int w, int h) {
     if (!SaneSize(w, h)) return nullptr;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -101,8 +93,7 @@ HBITMAP NewDib24(CDC* dc, int w, int h)
                               nullptr, 0);
 }
 
-CSize DeviceSize(CDC* dc, const RECT& r)
-{
+CSize DeviceSize(CDC* dc, const RECT& r) {
     POINT p[2] = {{r.left, r.top}, {r.right, r.bottom}};
     dc->LPtoDP(p, 2);
     return CSize(std::abs(p[1].x - p[0].x), std::abs(p[1].y - p[0].y));
@@ -110,8 +101,7 @@ CSize DeviceSize(CDC* dc, const RECT& r)
 
 } // namespace
 
-HBITMAP RotateBitmapDegrees(HBITMAP source, int angle, COLORREF background)
-{
+HBITMAP RotateBitmapDegrees(HBITMAP source, int angle, COLORREF background) {
     int w = 0, h = 0;
     std::vector<uint32_t> src;
     if (!ReadPixels(source, &w, &h, src)) return nullptr;
@@ -139,7 +129,8 @@ HBITMAP RotateBitmapDegrees(HBITMAP source, int angle, COLORREF background)
             const double sy = cy - dx * s + dy * c;
             const int ix = static_cast<int>(std::floor(sx));
             const int iy = static_cast<int>(std::floor(sy));
-            if (ix >= 0 && ix < w && iy >= 0 && iy < h) dst[size_t(y) * nw + x] = src[size_t(iy) * w + ix];
+            if (ix >= 0 && ix < w && iy >= 0 && iy < h)
+                dst[size_t(y) * nw + x] = src[size_t(iy) * w + ix];
         }
     }
     HBITMAP out = bm.bmBitsPixel == 1 ? NewMono(nw, nh) : ::CreateBitmap(nw, nh, 1, 32, nullptr);
@@ -151,8 +142,7 @@ HBITMAP RotateBitmapDegrees(HBITMAP source, int angle, COLORREF background)
     return out;
 }
 
-HRGN CreateRegionFromWhitePixels(HBITMAP bitmap, POINT origin)
-{
+HRGN CreateRegionFromWhitePixels(HBITMAP bitmap, POINT origin) {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
     if (!ReadPixels(bitmap, &w, &h, px)) return nullptr;
@@ -165,7 +155,8 @@ HRGN CreateRegionFromWhitePixels(HBITMAP bitmap, POINT origin)
                 continue;
             }
             const int start = x;
-            while (x < w && (row[x] & 0xFFFFFF) == 0xFFFFFF) ++x;
+            while (x < w && (row[x] & 0xFFFFFF) == 0xFFFFFF)
+                ++x;
             runs.push_back(RECT{origin.x + start, origin.y + y, origin.x + x, origin.y + y + 1});
         }
     }
@@ -188,19 +179,16 @@ HRGN CreateRegionFromWhitePixels(HBITMAP bitmap, POINT origin)
 
 CDrawEmf::CDrawEmf(const std::string& fileName, BYTE background, const int32_t* dpiPair,
                    int32_t scale)
-    : m_fileName(fileName), m_scale(scale), m_background(background),
-      m_dpi{dpiPair ? dpiPair[0] : 96, dpiPair ? dpiPair[1] : 96}
-{
+    : m_fileName(fileName), m_scale(scale),
+      m_background(background), m_dpi{dpiPair ? dpiPair[0] : 96, dpiPair ? dpiPair[1] : 96} {
     if (!m_fileName.empty()) m_emf = ::GetEnhMetaFile(m_fileName.c_str());
 }
 
-CDrawEmf::~CDrawEmf()
-{
+CDrawEmf::~CDrawEmf() {
     if (m_emf) ::DeleteEnhMetaFile(m_emf);
 }
 
-void CDrawEmf::Draw(CDC* dc, const RECT& rect, COLORREF drawColor, COLORREF emptyColor, DWORD rop)
-{
+void CDrawEmf::Draw(CDC* dc, const RECT& rect, COLORREF drawColor, COLORREF emptyColor, DWORD rop) {
     if (!m_emf || !dc || !dc->GetSafeHdc()) return;
     CRect r(rect);
     r.NormalizeRect();
@@ -224,8 +212,7 @@ void CDrawEmf::Draw(CDC* dc, const RECT& rect, COLORREF drawColor, COLORREF empt
     dc->SetTextColor(oldText);
 }
 
-HBITMAP CDrawEmf::MakeMaskBitmap(CDC* dc, const RECT& rect, int angle)
-{
+HBITMAP CDrawEmf::MakeMaskBitmap(CDC* dc, const RECT& rect, int angle) {
     if (!m_emf || !dc || !dc->GetSafeHdc()) return nullptr;
     CRect r(rect);
     r.NormalizeRect();
@@ -267,8 +254,7 @@ HBITMAP CDrawEmf::MakeMaskBitmap(CDC* dc, const RECT& rect, int angle)
 }
 
 int CDrawEmf::DrawFilled(CDC* dc, const RECT& rect, const COLORREF* fill, const int* pattern,
-                         int angle)
-{
+                         int angle) {
     if (!m_emf || !dc || !dc->GetSafeHdc()) return 0;
     const bool mirrorV = rect.top > rect.bottom;
     const bool mirrorH = rect.left > rect.right;

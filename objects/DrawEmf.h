@@ -17,8 +17,7 @@ public:
     // dpiPair (x, y) may be null (96 DPI). A file that cannot be opened as an
     // enhanced metafile leaves the drawer without one: every operation then
     // draws nothing.
-    CDrawEmf(const std::string& fileName, BYTE background, const int32_t* dpiPair,
-             int32_t scale);
+    CDrawEmf(const std::string& fileName, BYTE background, const int32_t* dpiPair, int32_t scale);
     virtual ~CDrawEmf();
     CDrawEmf(const CDrawEmf&) = delete;
     CDrawEmf& operator=(const CDrawEmf&) = delete;
@@ -35,8 +34,7 @@ public:
     HBITMAP MakeMaskBitmap(CDC* dc, const RECT& rect, int angle);
     // 1 when drawn, 0 without a metafile. Null colour: black; null pattern:
     // solid.
-    int DrawFilled(CDC* dc, const RECT& rect, const COLORREF* fill, const int* pattern,
-                   int angle);
+    int DrawFilled(CDC* dc, const RECT& rect, const COLORREF* fill, const int* pattern, int angle);
 
 private:
     std::string m_fileName;

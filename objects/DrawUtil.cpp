@@ -10,8 +10,7 @@
 // ---- CDoubleLine ---------------------------------------------------------------
 
 CDoubleLine::CDoubleLine(int x0, int y0, int x1, int y1)
-    : m_current{x0, y0}, m_end{x1, y1}, m_start{x0, y0}
-{
+    : m_current{x0, y0}, m_end{x1, y1}, m_start{x0, y0} {
     const int64_t dx = int64_t(x1) - x0;
     const int64_t dy = int64_t(y1) - y0;
     const int64_t adx = std::llabs(dx);
@@ -30,8 +29,7 @@ CDoubleLine::CDoubleLine(int x0, int y0, int x1, int y1)
     m_length = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
 }
 
-void CDoubleLine::Reset()
-{
+void CDoubleLine::Reset() {
     m_step = 0;
     m_current = m_start;
 }
@@ -39,8 +37,7 @@ void CDoubleLine::Reset()
 namespace {
 
 // v * i / n rounded half away from zero, in integers.
-LONG Portion(int64_t v, int64_t i, int64_t n)
-{
+LONG Portion(int64_t v, int64_t i, int64_t n) {
     const int64_t num = v * i;
     const int64_t q = (std::llabs(num) * 2 + n) / (2 * n);
     return static_cast<LONG>(num < 0 ? -q : q);
@@ -48,8 +45,7 @@ LONG Portion(int64_t v, int64_t i, int64_t n)
 
 } // namespace
 
-void CDoubleLine::Next()
-{
+void CDoubleLine::Next() {
     if (m_step < m_count) ++m_step;
     if (m_count <= 0) return;
     m_current.x = m_start.x + Portion(int64_t(m_end.x) - m_start.x, m_step, m_count);
@@ -58,23 +54,19 @@ void CDoubleLine::Next()
 
 // ---- CGdiSelectGuard -----------------------------------------------------------
 
-CGdiSelectGuard::CGdiSelectGuard(CDC* dc, CPen* pen) : m_dc(dc)
-{
+CGdiSelectGuard::CGdiSelectGuard(CDC* dc, CPen* pen) : m_dc(dc) {
     if (m_dc && pen) m_savedPen = m_dc->SelectObject(pen);
 }
 
-CGdiSelectGuard::CGdiSelectGuard(CDC* dc, CBrush* brush) : m_dc(dc)
-{
+CGdiSelectGuard::CGdiSelectGuard(CDC* dc, CBrush* brush) : m_dc(dc) {
     if (m_dc && brush) m_savedBrush = m_dc->SelectObject(brush);
 }
 
-CGdiSelectGuard::CGdiSelectGuard(CDC* dc, CFont* font) : m_dc(dc)
-{
+CGdiSelectGuard::CGdiSelectGuard(CDC* dc, CFont* font) : m_dc(dc) {
     if (m_dc && font) m_savedFont = m_dc->SelectObject(font);
 }
 
-CGdiSelectGuard::~CGdiSelectGuard()
-{
+CGdiSelectGuard::~CGdiSelectGuard() {
     if (!m_dc) return;
     CGdiObject* guarded = nullptr;
     if (m_savedPen) guarded = m_dc->SelectObject(m_savedPen);
@@ -85,8 +77,7 @@ CGdiSelectGuard::~CGdiSelectGuard()
 
 // ---- TiledStretchDIBits --------------------------------------------------------
 
-int TiledStretchTileSide(int destWidth, int destHeight, int srcWidth, int srcHeight)
-{
+int TiledStretchTileSide(int destWidth, int destHeight, int srcWidth, int srcHeight) {
     const int minW = std::max(1, std::min(destWidth, srcWidth));
     const int minH = std::max(1, std::min(destHeight, srcHeight));
     const int rx = std::max(destWidth, srcWidth) / minW;
@@ -98,8 +89,7 @@ int TiledStretchTileSide(int destWidth, int destHeight, int srcWidth, int srcHei
 
 int TiledStretchDIBits(CDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                        int ySrc, int srcWidth, int srcHeight, const void* bits,
-                       const BITMAPINFO* info, UINT usage, DWORD rop)
-{
+                       const BITMAPINFO* info, UINT usage, DWORD rop) {
     if (!dc || !dc->GetSafeHdc() || !bits || !info) return 0;
     if (destWidth < 1 || destHeight < 1 || srcWidth < 1 || srcHeight < 1) return 0;
     const int side = TiledStretchTileSide(destWidth, destHeight, srcWidth, srcHeight);
@@ -125,8 +115,8 @@ int TiledStretchDIBits(CDC* dc, int xDest, int yDest, int destWidth, int destHei
             CRect meet;
             if (!meet.IntersectRect(&tile, &clip)) continue;
             const int sx = xSrc + static_cast<int>(j * srcWidth / nx);
-            if (dc->StretchDIBits(x, y, tileW, tileH, sx, sy, srcTileW, srcTileH, bits, info,
-                                  usage, rop) == -1) {
+            if (dc->StretchDIBits(x, y, tileW, tileH, sx, sy, srcTileW, srcTileH, bits, info, usage,
+                                  rop) == -1) {
                 return -1;
             }
         }

@@ -8,31 +8,26 @@
 
 CDMDObjGradation::~CDMDObjGradation() = default;
 
-void CDMDObjGradation::FillRect(const RECT& band, COLORREF color)
-{
+void CDMDObjGradation::FillRect(const RECT& band, COLORREF color) {
     if (m_memDC) m_memDC->FillSolidRect(&band, color);
 }
 
-void CDMDObjGradation::SetPixel(int x, int y, COLORREF color)
-{
+void CDMDObjGradation::SetPixel(int x, int y, COLORREF color) {
     if (m_memDC) m_memDC->SetPixelV(x, y, color);
 }
 
-COLORREF CDMDObjGradation::Blend(COLORREF start, COLORREF end, int t)
-{
+COLORREF CDMDObjGradation::Blend(COLORREF start, COLORREF end, int t) {
     auto channel = [t](int s, int e) {
         // Arithmetic shift: the step rounds toward minus infinity.
         return s + ((t * (e - s)) >> 8);
     };
-    return RGB(channel(GetRValue(start), GetRValue(end)),
-               channel(GetGValue(start), GetGValue(end)),
+    return RGB(channel(GetRValue(start), GetRValue(end)), channel(GetGValue(start), GetGValue(end)),
                channel(GetBValue(start), GetBValue(end)));
 }
 
 namespace {
 
-int BandParameter(int i, int n, BOOL twoWay)
-{
+int BandParameter(int i, int n, BOOL twoWay) {
     if (!twoWay) return i * 256 / n;
     int t = i * 512 / n;
     return t >= 256 ? 512 - t : t;
@@ -41,8 +36,7 @@ int BandParameter(int i, int n, BOOL twoWay)
 } // namespace
 
 void CDMDObjGradation::Fill(const RECT& device, COLORREF start, COLORREF end, int direction,
-                            BOOL twoWay)
-{
+                            BOOL twoWay) {
     const int w = device.right - device.left;
     const int h = device.bottom - device.top;
     if (w <= 0 || h <= 0) return;
@@ -78,18 +72,25 @@ void CDMDObjGradation::Fill(const RECT& device, COLORREF start, COLORREF end, in
             }
             const COLORREF c = Blend(start, end, t);
             switch (direction) {
-            case GRAD_TOPRIGHT: SetPixel(w - 1 - j, i, c); break;
-            case GRAD_BOTTOMRIGHT: SetPixel(w - 1 - j, h - 1 - i, c); break;
-            case GRAD_BOTTOMLEFT: SetPixel(j, h - 1 - i, c); break;
-            default: SetPixel(j, i, c); break;
+            case GRAD_TOPRIGHT:
+                SetPixel(w - 1 - j, i, c);
+                break;
+            case GRAD_BOTTOMRIGHT:
+                SetPixel(w - 1 - j, h - 1 - i, c);
+                break;
+            case GRAD_BOTTOMLEFT:
+                SetPixel(j, h - 1 - i, c);
+                break;
+            default:
+                SetPixel(j, i, c);
+                break;
             }
         }
     }
 }
 
-void CDMDObjGradation::Draw(CDC* dc, const RECT& rect, COLORREF start, COLORREF end,
-                            int direction, BOOL twoWay)
-{
+void CDMDObjGradation::Draw(CDC* dc, const RECT& rect, COLORREF start, COLORREF end, int direction,
+                            BOOL twoWay) {
     if (!dc || !dc->GetSafeHdc()) return;
     if (direction == GRAD_NONE) {
         CRect r(rect);
@@ -111,7 +112,7 @@ void CDMDObjGradation::Draw(CDC* dc, const RECT& rect, COLORREF start, COLORREF 
     m_memDC = mem.get();
     Fill(RECT{0, 0, w, h}, start, end, direction, twoWay);
     m_memDC = nullptr;
-    dc->StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                   mem.get(), 0, 0, w, h, SRCCOPY);
+    dc->StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, mem.get(),
+                   0, 0, w, h, SRCCOPY);
     mem->SelectObject(old);
 }

@@ -31,8 +31,7 @@ public:
     virtual void SetPixel(int x, int y, COLORREF color);
 
     // rect in logical units of dc. Any direction above 8 is drawn like 1.
-    void Draw(CDC* dc, const RECT& rect, COLORREF start, COLORREF end, int direction,
-              BOOL twoWay);
+    void Draw(CDC* dc, const RECT& rect, COLORREF start, COLORREF end, int direction, BOOL twoWay);
     // The gradient over the device rectangle (0, 0) to (right, bottom) of the
     // memory DC, through FillRect and SetPixel.
     void Fill(const RECT& device, COLORREF start, COLORREF end, int direction, BOOL twoWay);

@@ -10,16 +10,14 @@
 
 namespace {
 
-int32_t Times(int64_t w, int factor)
-{
+int32_t Times(int64_t w, int factor) {
     return static_cast<int32_t>(std::min<int64_t>(w * factor, std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
 
 int BuildLinePattern(SLinePattern* out, BYTE roundFlag, unsigned width, unsigned lineType,
-                     BOOL printing)
-{
+                     BOOL printing) {
     if (!out) return 0;
     int64_t w = width;
     if (!printing && w <= 3) w = 3;
@@ -29,13 +27,27 @@ int BuildLinePattern(SLinePattern* out, BYTE roundFlag, unsigned width, unsigned
         std::fill(out->lengths + out->count, out->lengths + 6, 0);
     };
     switch (lineType) {
-    case 0: set({}); break;
-    case 1: set({1, Times(w, 2)}); break;
-    case 2: set({Times(w, 1), Times(w, 1)}); break;
-    case 3: set({Times(w, 4), Times(w, 2)}); break;
-    case 4: set({Times(w, 4), Times(w, 2), Times(w, 2), Times(w, 2)}); break;
-    case 5: set({Times(w, 8), Times(w, 2)}); break;
-    case 6: set({Times(w, 8), Times(w, 2), Times(w, 1), Times(w, 2)}); break;
+    case 0:
+        set({});
+        break;
+    case 1:
+        set({1, Times(w, 2)});
+        break;
+    case 2:
+        set({Times(w, 1), Times(w, 1)});
+        break;
+    case 3:
+        set({Times(w, 4), Times(w, 2)});
+        break;
+    case 4:
+        set({Times(w, 4), Times(w, 2), Times(w, 2), Times(w, 2)});
+        break;
+    case 5:
+        set({Times(w, 8), Times(w, 2)});
+        break;
+    case 6:
+        set({Times(w, 8), Times(w, 2), Times(w, 1), Times(w, 2)});
+        break;
     case 7:
         set({Times(w, 8), Times(w, 2), Times(w, 1), Times(w, 2), Times(w, 1), Times(w, 2)});
         break;
@@ -50,8 +62,7 @@ int BuildLinePattern(SLinePattern* out, BYTE roundFlag, unsigned width, unsigned
     return out->count;
 }
 
-BOOL CreateLinePen(CPen* out, int width, unsigned lineType, COLORREF color)
-{
+BOOL CreateLinePen(CPen* out, int width, unsigned lineType, COLORREF color) {
     if (!out) return FALSE;
     LOGBRUSH lb{BS_SOLID, color, 0};
     const DWORD ends = lineType == LINETYPE_DOT ? (PS_ENDCAP_ROUND | PS_JOIN_ROUND)
@@ -66,8 +77,7 @@ BOOL CreateLinePen(CPen* out, int width, unsigned lineType, COLORREF color)
 
 // ---- the writer --------------------------------------------------------------
 
-CLinePatternWriter::CLinePatternWriter(CDC* dc, const SLinePattern& pattern) : m_dc(dc)
-{
+CLinePatternWriter::CLinePatternWriter(CDC* dc, const SLinePattern& pattern) : m_dc(dc) {
     const int count = std::clamp<int32_t>(pattern.count, 0, 6);
     int64_t period = 0;
     for (int i = 0; i < count; ++i) {
@@ -83,8 +93,7 @@ CLinePatternWriter::CLinePatternWriter(CDC* dc, const SLinePattern& pattern) : m
 
 CLinePatternWriter::~CLinePatternWriter() = default;
 
-void CLinePatternWriter::Restart()
-{
+void CLinePatternWriter::Restart() {
     m_index = 0;
     m_remaining = m_count ? m_lengths[0] : 0;
     // Leading elements of length 0 are passed over before anything is drawn.
@@ -94,8 +103,7 @@ void CLinePatternWriter::Restart()
     }
 }
 
-void CLinePatternWriter::EmitTransition()
-{
+void CLinePatternWriter::EmitTransition() {
     if (m_index & 1) {
         m_dc->LineTo(m_current.x, m_current.y); // a gap begins: the dash ends
     } else {
@@ -103,8 +111,7 @@ void CLinePatternWriter::EmitTransition()
     }
 }
 
-void CLinePatternWriter::NextElement(bool draw)
-{
+void CLinePatternWriter::NextElement(bool draw) {
     // The period is not 0, so this ends within one round.
     do {
         m_index = (m_index + 1) % m_count;
@@ -113,15 +120,13 @@ void CLinePatternWriter::NextElement(bool draw)
     } while (m_remaining == 0);
 }
 
-void CLinePatternWriter::MoveTo(int x, int y)
-{
+void CLinePatternWriter::MoveTo(int x, int y) {
     Restart();
     m_current = POINT{x, y};
     if (m_dc) m_dc->MoveTo(x, y);
 }
 
-void CLinePatternWriter::LineTo(int x, int y)
-{
+void CLinePatternWriter::LineTo(int x, int y) {
     if (!m_dc) return;
     if (!m_count) {
         m_dc->LineTo(x, y);
@@ -167,8 +172,7 @@ struct Bezier {
     double p[8]; // x0 y0 x1 y1 x2 y2 x3 y3
 };
 
-void SplitBezier(const double in[8], double t, double first[8], double second[8])
-{
+void SplitBezier(const double in[8], double t, double first[8], double second[8]) {
     auto lerp = [t](double a, double b) { return a + (b - a) * t; };
     for (int c = 0; c < 2; ++c) {
         const double p0 = in[c], p1 = in[2 + c], p2 = in[4 + c], p3 = in[6 + c];
@@ -186,8 +190,7 @@ void SplitBezier(const double in[8], double t, double first[8], double second[8]
     }
 }
 
-double Dist(double x0, double y0, double x1, double y1)
-{
+double Dist(double x0, double y0, double x1, double y1) {
     return std::hypot(x1 - x0, y1 - y0);
 }
 
@@ -197,8 +200,7 @@ struct LengthSearch {
     double t = 0;
     bool reached = false;
 
-    void Run(const double c[8], int depth)
-    {
+    void Run(const double c[8], int depth) {
         if (reached || target <= 0) {
             reached = true;
             return;
@@ -223,8 +225,7 @@ struct LengthSearch {
 
 } // namespace
 
-double FindBezierParamForLength(const double curve[8], int32_t* remaining, bool* reached)
-{
+double FindBezierParamForLength(const double curve[8], int32_t* remaining, bool* reached) {
     double c = 0;
     if (*remaining < 3) {
         c = Dist(curve[0], curve[1], curve[6], curve[7]) -
@@ -244,8 +245,7 @@ double FindBezierParamForLength(const double curve[8], int32_t* remaining, bool*
     return std::min(search.t, 1.0);
 }
 
-void CLinePatternWriter::PolyBezierTo(const POINT pts[3])
-{
+void CLinePatternWriter::PolyBezierTo(const POINT pts[3]) {
     if (!m_dc || !pts) return;
     if (!m_count) {
         m_dc->PolyBezierTo(pts, 3);

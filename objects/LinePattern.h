@@ -17,8 +17,8 @@ constexpr int LINETYPE_SOLID = 0;
 constexpr int LINETYPE_DOT = 1;
 
 struct SLinePattern {
-    int32_t count = 0;          // 0 (solid), 2, 4 or 6
-    int32_t lengths[6] = {};    // on, off, on, off, ...
+    int32_t count = 0;       // 0 (solid), 2, 4 or 6
+    int32_t lengths[6] = {}; // on, off, on, off, ...
 };
 
 // Returns the count. On screen a width of 3 or less counts as 3.
@@ -65,5 +65,4 @@ private:
 // The Bezier parameter at which the arc length from P0 reaches remaining,
 // searched to half a unit; remaining is reduced by the length found. When
 // reached is given it tells whether the length was reached on this curve.
-double FindBezierParamForLength(const double curve[8], int32_t* remaining,
-                                bool* reached = nullptr);
+double FindBezierParamForLength(const double curve[8], int32_t* remaining, bool* reached = nullptr);

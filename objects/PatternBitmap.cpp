@@ -11,8 +11,7 @@ const int32_t PatternCellTable[kPatternCellCount] = {
     19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
 };
 
-int FindPatternCell(int id, int* tableSize)
-{
+int FindPatternCell(int id, int* tableSize) {
     if (tableSize) *tableSize = kPatternCellCount;
     for (int k = kPatternCellCount - 1; k >= 0; --k) {
         if (PatternCellTable[k] == id) return k;
@@ -20,14 +19,12 @@ int FindPatternCell(int id, int* tableSize)
     return -1;
 }
 
-int PatternCellEdge(int dpi)
-{
+int PatternCellEdge(int dpi) {
     const int edge = dpi / 6;
     return edge <= 8 ? 8 : edge;
 }
 
-HBITMAP LoadMonoBitmapResource(UINT id)
-{
+HBITMAP LoadMonoBitmapResource(UINT id) {
     const ImageResource* res = FindImageResource(id, ImageResourceKind::Bitmap);
     if (!res) return nullptr;
     const unsigned char* data = res->data.data();
@@ -76,8 +73,7 @@ HBITMAP LoadMonoBitmapResource(UINT id)
 namespace {
 
 // The cell stretched to width x height with black winning over white.
-HBITMAP CutPatternCell(UINT strip, int cell, int width, int height)
-{
+HBITMAP CutPatternCell(UINT strip, int cell, int width, int height) {
     HBITMAP source = LoadMonoBitmapResource(strip);
     if (!source) return nullptr;
     HBITMAP result = ::CreateBitmap(width, height, 1, 1, nullptr);
@@ -103,8 +99,7 @@ HBITMAP CutPatternCell(UINT strip, int cell, int width, int height)
     return result;
 }
 
-BOOL AttachNew(CBitmap* out, HBITMAP bmp)
-{
+BOOL AttachNew(CBitmap* out, HBITMAP bmp) {
     if (!bmp) return FALSE;
     out->DeleteObject();
     out->Attach(bmp);
@@ -113,8 +108,7 @@ BOOL AttachNew(CBitmap* out, HBITMAP bmp)
 
 } // namespace
 
-BOOL CreatePatternBitmap(CBitmap* out, int id, int dpiX, int dpiY, int mode)
-{
+BOOL CreatePatternBitmap(CBitmap* out, int id, int dpiX, int dpiY, int mode) {
     if (!out) return FALSE;
     const int cell = FindPatternCell(id);
     if (cell < 0) return FALSE;
@@ -131,17 +125,15 @@ BOOL CreatePatternBitmap(CBitmap* out, int id, int dpiX, int dpiY, int mode)
     return AttachNew(out, CutPatternCell(strip, cell, width, height));
 }
 
-BOOL CreatePatternCellBitmap(CBitmap* out, int id)
-{
+BOOL CreatePatternCellBitmap(CBitmap* out, int id) {
     if (!out) return FALSE;
     const int cell = FindPatternCell(id);
     if (cell < 0) return FALSE;
-    return AttachNew(out, CutPatternCell(IDB_PATTERN_SCREEN, cell, kPatternCellSide,
-                                         kPatternCellSide));
+    return AttachNew(out,
+                     CutPatternCell(IDB_PATTERN_SCREEN, cell, kPatternCellSide, kPatternCellSide));
 }
 
-BOOL CreatePatternBrushFromId(CBrush* out, int id)
-{
+BOOL CreatePatternBrushFromId(CBrush* out, int id) {
     if (!out) return FALSE;
     CBitmap cell;
     if (!CreatePatternCellBitmap(&cell, id)) return FALSE;

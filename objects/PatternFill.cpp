@@ -6,8 +6,7 @@
 #include "objects/VRNException.h"
 #include "platform/gdi/DC.h"
 
-int PatternCellPixels(int dpi, BYTE printing, int zoom)
-{
+int PatternCellPixels(int dpi, BYTE printing, int zoom) {
     if (!printing) dpi = static_cast<int>(static_cast<int64_t>(dpi) * zoom / 100);
     return PatternCellEdge(dpi);
 }
@@ -16,8 +15,7 @@ namespace {
 
 // The pattern on white over the device rectangle d, phase at d's corner.
 // The DC maps one unit to one device pixel when this runs.
-void FillPatternWhite(CDC* dc, const CRect& d, CBitmap* cell, COLORREF fill)
-{
+void FillPatternWhite(CDC* dc, const CRect& d, CBitmap* cell, COLORREF fill) {
     const int w = d.Width();
     const int h = d.Height();
     if (w <= 0 || h <= 0) return;
@@ -46,9 +44,7 @@ void FillPatternWhite(CDC* dc, const CRect& d, CBitmap* cell, COLORREF fill)
     cellDC.SelectObject(oldCell);
 }
 
-void FillPatternOpaque(CDC* dc, const CRect& d, CBitmap* cell, COLORREF fill,
-                       COLORREF background)
-{
+void FillPatternOpaque(CDC* dc, const CRect& d, CBitmap* cell, COLORREF fill, COLORREF background) {
     CBrush brush;
     if (!brush.CreatePatternBrush(cell)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
     CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
@@ -67,9 +63,8 @@ void FillPatternOpaque(CDC* dc, const CRect& d, CBitmap* cell, COLORREF fill,
 
 } // namespace
 
-void FillPatternRect(CDC* dc, const RECT* rect, COLORREF fill, int pattern, BYTE printing,
-                     int zoom, const int32_t* dpiPair)
-{
+void FillPatternRect(CDC* dc, const RECT* rect, COLORREF fill, int pattern, BYTE printing, int zoom,
+                     const int32_t* dpiPair) {
     if (!rect) return;
     FillPattern(dc, rect->left, rect->top, rect->right, rect->bottom, fill, 0xFFFFFF, pattern,
                 printing, zoom, dpiPair);
@@ -77,8 +72,7 @@ void FillPatternRect(CDC* dc, const RECT* rect, COLORREF fill, int pattern, BYTE
 
 void FillPattern(CDC* dc, int left, int top, int right, int bottom, COLORREF fill,
                  COLORREF background, int pattern, BYTE printing, int zoom,
-                 const int32_t* dpiPair)
-{
+                 const int32_t* dpiPair) {
     if (!dc || !dc->GetSafeHdc()) return;
     CRect r(left, top, right, bottom);
     r.NormalizeRect();

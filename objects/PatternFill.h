@@ -19,12 +19,11 @@ int PatternCellPixels(int dpi, BYTE printing, int zoom);
 
 // FillPattern on a white background. dpiPair (x, y) may be null: the DC's
 // LOGPIXELSX and LOGPIXELSY are used then.
-void FillPatternRect(CDC* dc, const RECT* rect, COLORREF fill, int pattern, BYTE printing,
-                     int zoom, const int32_t* dpiPair);
+void FillPatternRect(CDC* dc, const RECT* rect, COLORREF fill, int pattern, BYTE printing, int zoom,
+                     const int32_t* dpiPair);
 
 // Logical coordinates. A white background composes the pattern on white
 // with its phase at the rectangle's top-left; any other background colour is
 // an opaque pattern-brush fill.
 void FillPattern(CDC* dc, int left, int top, int right, int bottom, COLORREF fill,
-                 COLORREF background, int pattern, BYTE printing, int zoom,
-                 const int32_t* dpiPair);
+                 COLORREF background, int pattern, BYTE printing, int zoom, const int32_t* dpiPair);

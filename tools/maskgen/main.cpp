@@ -23,13 +23,11 @@ struct Pen {
     CEmfRecorder& rec;
     DWORD brush = 0;
     // Shapes are filled without an outline; holes are filled in white.
-    explicit Pen(CEmfRecorder& r) : rec(r)
-    {
+    explicit Pen(CEmfRecorder& r) : rec(r) {
         rec.SelectStockObject(NULL_PEN);
         Ink(kInk);
     }
-    void Ink(COLORREF c)
-    {
+    void Ink(COLORREF c) {
         const DWORD b = rec.CreateBrush(BS_SOLID, c);
         rec.SelectObject(b);
         if (brush) rec.DeleteObject(brush);
@@ -37,8 +35,7 @@ struct Pen {
     }
 };
 
-std::vector<POINT> Star(int points, double outer, double inner, double turnDeg = -90)
-{
+std::vector<POINT> Star(int points, double outer, double inner, double turnDeg = -90) {
     std::vector<POINT> pts;
     for (int i = 0; i < points * 2; ++i) {
         const double r = (i % 2 ? inner : outer) * kSide / 2;
@@ -49,8 +46,7 @@ std::vector<POINT> Star(int points, double outer, double inner, double turnDeg =
     return pts;
 }
 
-std::vector<POINT> Regular(int corners, double turnDeg = -90)
-{
+std::vector<POINT> Regular(int corners, double turnDeg = -90) {
     std::vector<POINT> pts;
     for (int i = 0; i < corners; ++i) {
         const double a = (turnDeg + i * 360.0 / corners) * M_PI / 180.0;
@@ -60,13 +56,11 @@ std::vector<POINT> Regular(int corners, double turnDeg = -90)
     return pts;
 }
 
-void Poly(CEmfRecorder& r, const std::vector<POINT>& pts)
-{
+void Poly(CEmfRecorder& r, const std::vector<POINT>& pts) {
     r.Polygon(pts.data(), static_cast<int>(pts.size()));
 }
 
-void Circles(CEmfRecorder& r, int count, double ringRadius, double radius, double turnDeg = -90)
-{
+void Circles(CEmfRecorder& r, int count, double ringRadius, double radius, double turnDeg = -90) {
     for (int i = 0; i < count; ++i) {
         const double a = (turnDeg + i * 360.0 / count) * M_PI / 180.0;
         const int cx = static_cast<int>(std::lround(kSide / 2 + ringRadius * std::cos(a)));
@@ -78,18 +72,18 @@ void Circles(CEmfRecorder& r, int count, double ringRadius, double radius, doubl
 
 using Shape = std::function<void(CEmfRecorder&, Pen&)>;
 
-const std::vector<std::pair<const char*, Shape>>& Shapes()
-{
+const std::vector<std::pair<const char*, Shape>>& Shapes() {
     static const std::vector<std::pair<const char*, Shape>> shapes = {
         {"circle", [](CEmfRecorder& r, Pen&) { r.Ellipse(0, 0, kSide, kSide); }},
-        {"rounded square", [](CEmfRecorder& r, Pen&) { r.RoundRect(0, 0, kSide, kSide, 300, 300); }},
+        {"rounded square",
+         [](CEmfRecorder& r, Pen&) { r.RoundRect(0, 0, kSide, kSide, 300, 300); }},
         {"heart",
          [](CEmfRecorder& r, Pen&) {
              r.BeginPath();
              r.MoveTo(500, 1000);
-             const POINT a[] = {{380, 880}, {0, 620}, {0, 300},   {0, 100},   {150, 0},
-                                {280, 0},   {400, 0}, {470, 80},   {500, 170}, {530, 80},
-                                {600, 0},   {720, 0}, {850, 0},    {1000, 100}, {1000, 300},
+             const POINT a[] = {{380, 880},  {0, 620},   {0, 300},   {0, 100},    {150, 0},
+                                {280, 0},    {400, 0},   {470, 80},  {500, 170},  {530, 80},
+                                {600, 0},    {720, 0},   {850, 0},   {1000, 100}, {1000, 300},
                                 {1000, 620}, {620, 880}, {500, 1000}};
              r.PolyBezierTo(a, 18);
              r.CloseFigure();
@@ -98,7 +92,9 @@ const std::vector<std::pair<const char*, Shape>>& Shapes()
          }},
         {"star", [](CEmfRecorder& r, Pen&) { Poly(r, Star(5, 1.0, 0.4)); }},
         {"diamond",
-         [](CEmfRecorder& r, Pen&) { Poly(r, {{500, 0}, {1000, 500}, {500, 1000}, {0, 500}}); }},
+         [](CEmfRecorder& r, Pen&) {
+             Poly(r, {{500, 0}, {1000, 500}, {500, 1000}, {0, 500}});
+         }},
         {"cloud",
          [](CEmfRecorder& r, Pen&) {
              r.Ellipse(0, 350, 400, 750);
@@ -116,17 +112,31 @@ const std::vector<std::pair<const char*, Shape>>& Shapes()
          }},
         {"ribbon",
          [](CEmfRecorder& r, Pen&) {
-             Poly(r, {{0, 250}, {200, 250}, {200, 150}, {800, 150}, {800, 250}, {1000, 250},
-                      {900, 450}, {1000, 650}, {800, 650}, {800, 850}, {200, 850},
-                      {200, 650}, {0, 650}, {100, 450}});
+             Poly(r, {{0, 250},
+                      {200, 250},
+                      {200, 150},
+                      {800, 150},
+                      {800, 250},
+                      {1000, 250},
+                      {900, 450},
+                      {1000, 650},
+                      {800, 650},
+                      {800, 850},
+                      {200, 850},
+                      {200, 650},
+                      {0, 650},
+                      {100, 450}});
          }},
         {"hexagon", [](CEmfRecorder& r, Pen&) { Poly(r, Regular(6, 0)); }},
         {"octagon", [](CEmfRecorder& r, Pen&) { Poly(r, Regular(8, 22.5)); }},
-        {"triangle", [](CEmfRecorder& r, Pen&) { Poly(r, {{500, 0}, {1000, 1000}, {0, 1000}}); }},
+        {"triangle",
+         [](CEmfRecorder& r, Pen&) {
+             Poly(r, {{500, 0}, {1000, 1000}, {0, 1000}});
+         }},
         {"arrow",
          [](CEmfRecorder& r, Pen&) {
-             Poly(r, {{0, 300}, {550, 300}, {550, 50}, {1000, 500}, {550, 950}, {550, 700},
-                      {0, 700}});
+             Poly(r,
+                  {{0, 300}, {550, 300}, {550, 50}, {1000, 500}, {550, 950}, {550, 700}, {0, 700}});
          }},
         {"six-point star", [](CEmfRecorder& r, Pen&) { Poly(r, Star(6, 1.0, 0.58)); }},
         {"shield",
@@ -167,8 +177,18 @@ const std::vector<std::pair<const char*, Shape>>& Shapes()
          }},
         {"cross",
          [](CEmfRecorder& r, Pen&) {
-             Poly(r, {{330, 0}, {670, 0}, {670, 330}, {1000, 330}, {1000, 670}, {670, 670},
-                      {670, 1000}, {330, 1000}, {330, 670}, {0, 670}, {0, 330}, {330, 330}});
+             Poly(r, {{330, 0},
+                      {670, 0},
+                      {670, 330},
+                      {1000, 330},
+                      {1000, 670},
+                      {670, 670},
+                      {670, 1000},
+                      {330, 1000},
+                      {330, 670},
+                      {0, 670},
+                      {0, 330},
+                      {330, 330}});
          }},
         {"crescent",
          [](CEmfRecorder& r, Pen& p) {
@@ -195,9 +215,9 @@ const std::vector<std::pair<const char*, Shape>>& Shapes()
          [](CEmfRecorder& r, Pen&) {
              r.BeginPath();
              r.MoveTo(500, 0);
-             const POINT a[] = {{650, 250}, {900, 450}, {900, 650}, {900, 850}, {720, 1000},
-                                {500, 1000}, {280, 1000}, {100, 850}, {100, 650}, {100, 450},
-                                {350, 250}, {500, 0}};
+             const POINT a[] = {{650, 250},  {900, 450},  {900, 650},  {900, 850},
+                                {720, 1000}, {500, 1000}, {280, 1000}, {100, 850},
+                                {100, 650},  {100, 450},  {350, 250},  {500, 0}};
              r.PolyBezierTo(a, 12);
              r.CloseFigure();
              r.EndPath();
@@ -205,8 +225,9 @@ const std::vector<std::pair<const char*, Shape>>& Shapes()
          }},
         {"lightning bolt",
          [](CEmfRecorder& r, Pen&) {
-             Poly(r, {{380, 0}, {800, 0}, {560, 380}, {850, 380}, {250, 1000}, {420, 530},
-                      {150, 530}});
+             Poly(
+                 r,
+                 {{380, 0}, {800, 0}, {560, 380}, {850, 380}, {250, 1000}, {420, 530}, {150, 530}});
          }},
         {"sun",
          [](CEmfRecorder& r, Pen&) {
@@ -237,8 +258,7 @@ const std::vector<std::pair<const char*, Shape>>& Shapes()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: maskgen OUTPUT_FOLDER\n");
         return 2;

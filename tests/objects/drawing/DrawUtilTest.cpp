@@ -8,8 +8,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "tests/objects/drawing/DrawingTestUtil.h"
 
-TEST(DoubleLine, StepsEvenlyWithRounding)
-{
+TEST(DoubleLine, StepsEvenlyWithRounding) {
     CDoubleLine line(0, 0, 10, 3);
     EXPECT_EQ(line.Count(), 10);
     EXPECT_TRUE(line.IsXMajor());
@@ -29,12 +28,12 @@ TEST(DoubleLine, StepsEvenlyWithRounding)
     EXPECT_EQ(line.Step(), 0);
 }
 
-TEST(DoubleLine, NegativeYMajorZeroLengthAndSharedCount)
-{
+TEST(DoubleLine, NegativeYMajorZeroLengthAndSharedCount) {
     CDoubleLine down(0, 0, -3, -10);
     EXPECT_FALSE(down.IsXMajor());
     EXPECT_EQ(down.Count(), 10);
-    for (int i = 0; i < 5; ++i) down.Next();
+    for (int i = 0; i < 5; ++i)
+        down.Next();
     EXPECT_EQ(down.Current().x, -2); // -1.5 rounds away from zero
     EXPECT_EQ(down.Current().y, -5);
 
@@ -52,8 +51,7 @@ TEST(DoubleLine, NegativeYMajorZeroLengthAndSharedCount)
     EXPECT_EQ(shortLine.Current().x, 1);
 }
 
-TEST(GdiSelectGuard, PutsBackThePreviousObjectAndDeletesTheGuarded)
-{
+TEST(GdiSelectGuard, PutsBackThePreviousObjectAndDeletesTheGuarded) {
     CRecordingDC rec(16, 16);
     CPen* before = rec.GetCurrentPen();
     HGDIOBJ oldPen = before->GetSafeHandle();
@@ -70,9 +68,7 @@ TEST(GdiSelectGuard, PutsBackThePreviousObjectAndDeletesTheGuarded)
 
     CBrush brush(RGB(1, 2, 3));
     HGDIOBJ b = brush.GetSafeHandle();
-    {
-        CGdiSelectGuard guard(&rec, &brush);
-    }
+    { CGdiSelectGuard guard(&rec, &brush); }
     EXPECT_NE(rec.GetCurrentBrush()->GetSafeHandle(), b);
     EXPECT_EQ(::GetObjectType(b), 0u);
 }
@@ -83,13 +79,12 @@ struct TileCall {
     int x, y, w, h, sx, sy, sw, sh;
 };
 
-std::vector<TileCall> TileCalls(const CRecordingDC& rec)
-{
+std::vector<TileCall> TileCalls(const CRecordingDC& rec) {
     std::vector<TileCall> out;
     for (const std::string& c : rec.Calls()) {
         TileCall t{};
-        if (std::sscanf(c.c_str(), "StretchDIBits(%d,%d,%d,%d,%d,%d,%d,%d", &t.x, &t.y, &t.w,
-                        &t.h, &t.sx, &t.sy, &t.sw, &t.sh) == 8) {
+        if (std::sscanf(c.c_str(), "StretchDIBits(%d,%d,%d,%d,%d,%d,%d,%d", &t.x, &t.y, &t.w, &t.h,
+                        &t.sx, &t.sy, &t.sw, &t.sh) == 8) {
             out.push_back(t);
         }
     }
@@ -99,8 +94,7 @@ std::vector<TileCall> TileCalls(const CRecordingDC& rec)
 struct Dib {
     BITMAPINFO info{};
     std::vector<uint8_t> bits;
-    Dib(int w, int h)
-    {
+    Dib(int w, int h) {
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = w;
         info.bmiHeader.biHeight = h;
@@ -112,18 +106,16 @@ struct Dib {
 
 } // namespace
 
-TEST(TiledStretchDIBits, TileSideFollowsTheRatio)
-{
-    EXPECT_EQ(TiledStretchTileSide(800, 800, 100, 100), 200);  // 1:8
-    EXPECT_EQ(TiledStretchTileSide(6000, 60, 100, 1), 150);    // 1:60
-    EXPECT_EQ(TiledStretchTileSide(12000, 120, 100, 1), 100);  // 1:120
-    EXPECT_EQ(TiledStretchTileSide(100, 1, 12000, 120), 100);  // reductions alike
+TEST(TiledStretchDIBits, TileSideFollowsTheRatio) {
+    EXPECT_EQ(TiledStretchTileSide(800, 800, 100, 100), 200); // 1:8
+    EXPECT_EQ(TiledStretchTileSide(6000, 60, 100, 1), 150);   // 1:60
+    EXPECT_EQ(TiledStretchTileSide(12000, 120, 100, 1), 100); // 1:120
+    EXPECT_EQ(TiledStretchTileSide(100, 1, 12000, 120), 100); // reductions alike
     EXPECT_EQ(TiledStretchTileSide(100, 100, 5000, 100), 150);
     EXPECT_EQ(TiledStretchTileSide(100, 100, 100, 100), 200);
 }
 
-TEST(TiledStretchDIBits, CutsIntoTilesBottomRowFirst)
-{
+TEST(TiledStretchDIBits, CutsIntoTilesBottomRowFirst) {
     Dib dib(100, 60);
     CRecordingDC rec(1000, 1000);
     rec.Log().Clear();
@@ -150,12 +142,12 @@ TEST(TiledStretchDIBits, CutsIntoTilesBottomRowFirst)
     EXPECT_EQ(last.sy, 40);
     // Every destination pixel is covered exactly once.
     int area = 0;
-    for (const TileCall& c : calls) area += c.w * c.h;
+    for (const TileCall& c : calls)
+        area += c.w * c.h;
     EXPECT_EQ(area, 800 * 480);
 }
 
-TEST(TiledStretchDIBits, SkipsTilesOutsideTheClipButCountsTheirRows)
-{
+TEST(TiledStretchDIBits, SkipsTilesOutsideTheClipButCountsTheirRows) {
     Dib dib(100, 60);
     CRecordingDC rec(1000, 1000);
     rec.IntersectClipRect(0, 0, 300, 1000);
@@ -165,7 +157,8 @@ TEST(TiledStretchDIBits, SkipsTilesOutsideTheClipButCountsTheirRows)
     EXPECT_EQ(rows, 60);
     const std::vector<TileCall> calls = TileCalls(rec);
     EXPECT_EQ(calls.size(), 6u) << "only the two left columns meet the clip";
-    for (const TileCall& c : calls) EXPECT_LT(c.x, 300);
+    for (const TileCall& c : calls)
+        EXPECT_LT(c.x, 300);
 
     EXPECT_EQ(TiledStretchDIBits(&rec, 0, 0, 0, 10, 0, 0, 10, 10, dib.bits.data(), &dib.info,
                                  DIB_RGB_COLORS, SRCCOPY),
@@ -173,7 +166,7 @@ TEST(TiledStretchDIBits, SkipsTilesOutsideTheClipButCountsTheirRows)
     EXPECT_EQ(TiledStretchDIBits(&rec, 0, 0, 10, 10, 0, 0, 10, 10, nullptr, &dib.info,
                                  DIB_RGB_COLORS, SRCCOPY),
               0);
-    EXPECT_EQ(TiledStretchDIBits(nullptr, 0, 0, 10, 10, 0, 0, 10, 10, dib.bits.data(),
-                                 &dib.info, DIB_RGB_COLORS, SRCCOPY),
+    EXPECT_EQ(TiledStretchDIBits(nullptr, 0, 0, 10, 10, 0, 0, 10, 10, dib.bits.data(), &dib.info,
+                                 DIB_RGB_COLORS, SRCCOPY),
               0);
 }

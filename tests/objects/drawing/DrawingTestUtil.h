@@ -4,11 +4,10 @@
 
 #include "platform/core/WinTypes.h"
 #include "platform/gdi/DC.h"
-#include "resources/lumora/LumoraResources.h"
 #include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraResources.h"
 
-inline COLORREF PixelAt(const QImage& img, int x, int y)
-{
+inline COLORREF PixelAt(const QImage& img, int x, int y) {
     const QRgb p = img.pixel(x, y);
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
@@ -21,8 +20,7 @@ struct LumoraResourcesScope {
 #include <vector>
 
 // A bitmap's pixels as RGB32 (empty image when it cannot be read).
-inline QImage BitmapPixels(HBITMAP bmp)
-{
+inline QImage BitmapPixels(HBITMAP bmp) {
     BITMAP bm{};
     if (!bmp || ::GetObject(bmp, sizeof bm, &bm) == 0) return {};
     BITMAPINFO info{};
@@ -34,11 +32,13 @@ inline QImage BitmapPixels(HBITMAP bmp)
     info.bmiHeader.biCompression = BI_RGB;
     QImage img(bm.bmWidth, bm.bmHeight, QImage::Format_RGB32);
     std::vector<uint32_t> px(size_t(bm.bmWidth) * bm.bmHeight);
-    if (::GetDIBits(nullptr, bmp, 0, bm.bmHeight, px.data(), &info, DIB_RGB_COLORS) != bm.bmHeight) {
+    if (::GetDIBits(nullptr, bmp, 0, bm.bmHeight, px.data(), &info, DIB_RGB_COLORS) !=
+        bm.bmHeight) {
         return {};
     }
     for (int y = 0; y < bm.bmHeight; ++y) {
-        for (int x = 0; x < bm.bmWidth; ++x) img.setPixel(x, y, 0xFF000000u | px[size_t(y) * bm.bmWidth + x]);
+        for (int x = 0; x < bm.bmWidth; ++x)
+            img.setPixel(x, y, 0xFF000000u | px[size_t(y) * bm.bmWidth + x]);
     }
     return img;
 }

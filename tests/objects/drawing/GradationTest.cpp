@@ -26,12 +26,13 @@ public:
 const COLORREF kStart = RGB(0, 0, 0);
 const COLORREF kEnd = RGB(0, 0, 255);
 
-COLORREF AtT(int t) { return CDMDObjGradation::Blend(kStart, kEnd, t); }
+COLORREF AtT(int t) {
+    return CDMDObjGradation::Blend(kStart, kEnd, t);
+}
 
 } // namespace
 
-TEST(Gradation, BlendStepsWithAnArithmeticShift)
-{
+TEST(Gradation, BlendStepsWithAnArithmeticShift) {
     EXPECT_EQ(CDMDObjGradation::Blend(RGB(0, 0, 0), RGB(255, 255, 255), 0), RGB(0, 0, 0));
     EXPECT_EQ(CDMDObjGradation::Blend(RGB(0, 0, 0), RGB(255, 255, 255), 128), RGB(127, 127, 127));
     EXPECT_EQ(CDMDObjGradation::Blend(RGB(0, 0, 0), RGB(255, 255, 255), 256), RGB(255, 255, 255));
@@ -39,8 +40,7 @@ TEST(Gradation, BlendStepsWithAnArithmeticShift)
     EXPECT_EQ(CDMDObjGradation::Blend(RGB(255, 0, 0), RGB(0, 0, 0), 1), RGB(254, 0, 0));
 }
 
-TEST(Gradation, TwoWayRowsGoOutAndBack)
-{
+TEST(Gradation, TwoWayRowsGoOutAndBack) {
     GradationProbe g;
     g.Fill(RECT{0, 0, 5, 4}, kStart, kEnd, GRAD_TOP, TRUE);
     ASSERT_EQ(g.bands.size(), 4u);
@@ -59,8 +59,7 @@ TEST(Gradation, TwoWayRowsGoOutAndBack)
     EXPECT_EQ(up.bands[1].second, AtT(64));
 }
 
-TEST(Gradation, ColumnsStepOncePerColumnAndStopShortOfTheEnd)
-{
+TEST(Gradation, ColumnsStepOncePerColumnAndStopShortOfTheEnd) {
     GradationProbe g;
     g.Fill(RECT{0, 0, 256, 3}, RGB(0, 0, 255), RGB(255, 0, 0), GRAD_LEFT, FALSE);
     ASSERT_EQ(g.bands.size(), 256u);
@@ -79,13 +78,15 @@ TEST(Gradation, ColumnsStepOncePerColumnAndStopShortOfTheEnd)
     EXPECT_EQ(r.bands[0].second, AtT(0));
 }
 
-TEST(Gradation, DiagonalsStartInTheirCorner)
-{
+TEST(Gradation, DiagonalsStartInTheirCorner) {
     struct Case {
         int dir;
         int x, y; // where t = 0 lands
-    } cases[] = {{GRAD_TOPLEFT, 0, 0}, {GRAD_TOPRIGHT, 9, 0}, {GRAD_BOTTOMRIGHT, 9, 5},
-                 {GRAD_BOTTOMLEFT, 0, 5}, {42, 0, 0}};
+    } cases[] = {{GRAD_TOPLEFT, 0, 0},
+                 {GRAD_TOPRIGHT, 9, 0},
+                 {GRAD_BOTTOMRIGHT, 9, 5},
+                 {GRAD_BOTTOMLEFT, 0, 5},
+                 {42, 0, 0}};
     for (const Case& c : cases) {
         GradationProbe g;
         g.Fill(RECT{0, 0, 10, 6}, kStart, kEnd, c.dir, FALSE);
@@ -99,8 +100,7 @@ TEST(Gradation, DiagonalsStartInTheirCorner)
     EXPECT_EQ((two.pixels[{9, 5}]), AtT(512 - 2 * 221));
 }
 
-TEST(Gradation, DrawRendersAtDeviceResolutionAndStretches)
-{
+TEST(Gradation, DrawRendersAtDeviceResolutionAndStretches) {
     CRecordingDC rec(100, 100);
     rec.SetMapMode(MM_ANISOTROPIC);
     rec.SetWindowExt(10, 10);
@@ -118,7 +118,8 @@ TEST(Gradation, DrawRendersAtDeviceResolutionAndStretches)
     // The four-row two-way case on the device: start, mid, end, mid.
     g.Draw(&rec, RECT{160, 0, 170, 8}, kStart, kEnd, GRAD_TOP, TRUE);
     const int t[] = {0, 128, 256, 128};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(PixelAt(rec.Image(), 82, i), AtT(t[i])) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(PixelAt(rec.Image(), 82, i), AtT(t[i])) << i;
 
     rec.Log().Clear();
     g.Draw(&rec, RECT{0, 0, 10, 10}, RGB(1, 2, 3), kEnd, GRAD_NONE, FALSE);

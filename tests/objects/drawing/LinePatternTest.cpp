@@ -11,16 +11,14 @@
 
 namespace {
 
-std::vector<int> Lengths(unsigned type, unsigned width, BOOL printing, BYTE round = 0)
-{
+std::vector<int> Lengths(unsigned type, unsigned width, BOOL printing, BYTE round = 0) {
     SLinePattern p;
     const int n = BuildLinePattern(&p, round, width, type, printing);
     return std::vector<int>(p.lengths, p.lengths + n);
 }
 
 // The calls of the writer that matter, without the log's other entries.
-std::vector<std::string> PathCalls(const CRecordingDC& rec)
-{
+std::vector<std::string> PathCalls(const CRecordingDC& rec) {
     std::vector<std::string> out;
     for (const std::string& c : rec.Calls()) {
         if (c.rfind("MoveTo", 0) == 0 || c.rfind("LineTo", 0) == 0 ||
@@ -33,10 +31,10 @@ std::vector<std::string> PathCalls(const CRecordingDC& rec)
 
 // Walks the recorded MoveTo/LineTo calls and marks which unit steps of an
 // axis-aligned outline are inked.
-std::vector<bool> InkedSteps(const CRecordingDC& rec, const std::vector<POINT>& walk)
-{
+std::vector<bool> InkedSteps(const CRecordingDC& rec, const std::vector<POINT>& walk) {
     std::map<std::pair<int, int>, size_t> index;
-    for (size_t i = 0; i + 1 < walk.size(); ++i) index.emplace(std::make_pair(walk[i].x, walk[i].y), i);
+    for (size_t i = 0; i + 1 < walk.size(); ++i)
+        index.emplace(std::make_pair(walk[i].x, walk[i].y), i);
     std::vector<bool> inked(walk.size() - 1, false);
     POINT cur{0, 0};
     for (const std::string& c : PathCalls(rec)) {
@@ -61,8 +59,7 @@ std::vector<bool> InkedSteps(const CRecordingDC& rec, const std::vector<POINT>& 
 
 } // namespace
 
-TEST(LinePattern, LengthsByTypeAndDevice)
-{
+TEST(LinePattern, LengthsByTypeAndDevice) {
     using V = std::vector<int>;
     // Screen: widths up to 3 count as 3.
     EXPECT_EQ(Lengths(0, 1, FALSE), V{});
@@ -81,8 +78,7 @@ TEST(LinePattern, LengthsByTypeAndDevice)
     EXPECT_EQ(Lengths(3, 0, TRUE), (V{0, 0}));
 }
 
-TEST(LinePattern, StraightDashesCarryTheirPhaseAroundARectangle)
-{
+TEST(LinePattern, StraightDashesCarryTheirPhaseAroundARectangle) {
     CRecordingDC rec(64, 64);
     SLinePattern p;
     BuildLinePattern(&p, 0, 1, 3, FALSE); // on 12, off 6
@@ -107,8 +103,7 @@ TEST(LinePattern, StraightDashesCarryTheirPhaseAroundARectangle)
 // Types 1 to 7 on screen and printer around a rectangle: the inked unit
 // steps are exactly the dash elements of the pattern, counted on from the
 // start without a restart at the corners.
-TEST(LinePattern, EveryTypeFollowsItsPatternAroundTheCorners)
-{
+TEST(LinePattern, EveryTypeFollowsItsPatternAroundTheCorners) {
     std::vector<POINT> walk;
     const POINT corners[] = {{0, 0}, {37, 0}, {37, 23}, {0, 23}, {0, 0}};
     walk.push_back(corners[0]);
@@ -128,15 +123,18 @@ TEST(LinePattern, EveryTypeFollowsItsPatternAroundTheCorners)
             CLinePatternWriter w(&rec, p);
             rec.Log().Clear();
             w.MoveTo(0, 0);
-            for (int k = 1; k < 5; ++k) w.LineTo(corners[k].x, corners[k].y);
+            for (int k = 1; k < 5; ++k)
+                w.LineTo(corners[k].x, corners[k].y);
 
             int period = 0;
-            for (int i = 0; i < p.count; ++i) period += p.lengths[i];
+            for (int i = 0; i < p.count; ++i)
+                period += p.lengths[i];
             const std::vector<bool> inked = InkedSteps(rec, walk);
             for (size_t s = 0; s < inked.size(); ++s) {
                 // Step s ends at length s + 1: it is inked when it lies in a dash.
                 int pos = static_cast<int>(s % period), e = 0;
-                while (pos >= p.lengths[e]) pos -= p.lengths[e++];
+                while (pos >= p.lengths[e])
+                    pos -= p.lengths[e++];
                 ASSERT_EQ(inked[s], e % 2 == 0)
                     << "type " << type << (printing ? " printed" : " screen") << " step " << s;
             }
@@ -144,8 +142,7 @@ TEST(LinePattern, EveryTypeFollowsItsPatternAroundTheCorners)
     }
 }
 
-TEST(LinePattern, ZeroWidthOnAPrinterIsDrawnSolidAndEnds)
-{
+TEST(LinePattern, ZeroWidthOnAPrinterIsDrawnSolidAndEnds) {
     CRecordingDC rec(64, 64, 300, true);
     for (unsigned type = 2; type <= 7; ++type) {
         SLinePattern p;
@@ -173,14 +170,14 @@ TEST(LinePattern, ZeroWidthOnAPrinterIsDrawnSolidAndEnds)
     const POINT c[3] = {{20, 5}, {30, 5}, {40, 0}};
     w.PolyBezierTo(c);
     EXPECT_EQ(w.CurrentPoint().x, 40);
-    const std::vector<bool> inked =
-        InkedSteps(rec, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0},
-                         {9, 0}, {10, 0}});
-    for (size_t s = 0; s < inked.size(); ++s) EXPECT_TRUE(inked[s]) << s;
+    const std::vector<bool> inked = InkedSteps(
+        rec,
+        {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}});
+    for (size_t s = 0; s < inked.size(); ++s)
+        EXPECT_TRUE(inked[s]) << s;
 }
 
-TEST(LinePattern, ShortBezierIsDrawnWholeAndTheDashCarriesOver)
-{
+TEST(LinePattern, ShortBezierIsDrawnWholeAndTheDashCarriesOver) {
     CRecordingDC rec(64, 64);
     SLinePattern p;
     BuildLinePattern(&p, 0, 1, 3, FALSE); // on 12, off 6
@@ -197,8 +194,7 @@ TEST(LinePattern, ShortBezierIsDrawnWholeAndTheDashCarriesOver)
     EXPECT_EQ(PathCalls(rec), want);
 }
 
-TEST(LinePattern, LongBezierIsCutIntoDashes)
-{
+TEST(LinePattern, LongBezierIsCutIntoDashes) {
     CRecordingDC rec(64, 64);
     SLinePattern p;
     BuildLinePattern(&p, 0, 1, 3, FALSE); // on 12, off 6
@@ -229,8 +225,7 @@ TEST(LinePattern, LongBezierIsCutIntoDashes)
     EXPECT_EQ(w.CurrentPoint().x, 40);
 }
 
-TEST(LinePattern, DegenerateAndHugeCurvesEnd)
-{
+TEST(LinePattern, DegenerateAndHugeCurvesEnd) {
     CRecordingDC rec(16, 16);
     SLinePattern p;
     BuildLinePattern(&p, 0, 1, 7, FALSE);
@@ -245,8 +240,7 @@ TEST(LinePattern, DegenerateAndHugeCurvesEnd)
     EXPECT_EQ(w.CurrentPoint().y, 100000);
 }
 
-TEST(LinePattern, PensAreSolidGeometricWithTheirCaps)
-{
+TEST(LinePattern, PensAreSolidGeometricWithTheirCaps) {
     struct Case {
         unsigned type;
         DWORD ends;

@@ -22,8 +22,7 @@ const COLORREF kGround = RGB(0, 160, 0);
 const COLORREF kInk = RGB(220, 0, 0);
 
 // A black shape in a 100 x 100 metafile.
-void WriteMask(const fs::path& file, const std::function<void(CEmfRecorder&)>& draw)
-{
+void WriteMask(const fs::path& file, const std::function<void(CEmfRecorder&)>& draw) {
     fs::create_directories(file.parent_path());
     const RECTL frame{0, 0, 1000, 1000};
     CEmfRecorder rec(254, &frame);
@@ -37,8 +36,7 @@ void WriteMask(const fs::path& file, const std::function<void(CEmfRecorder&)>& d
 // the kind drawers do, and leaves state behind on purpose.
 class FillObj : public CObjBase {
 public:
-    explicit FillObj(const RECT& r, COLORREF c) : CObjBase(0, OBJ_RECT)
-    {
+    explicit FillObj(const RECT& r, COLORREF c) : CObjBase(0, OBJ_RECT) {
         ObjHeader h = GetHeader();
         h.type = OBJ_RECT;
         h.rect = r;
@@ -50,8 +48,7 @@ public:
     QRegion clipSeen;
     bool hadClip = false;
     bool spoilClip = false;
-    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override
-    {
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override {
         ++draws;
         sawContext = GetDrawContext() != nullptr;
         hadClip = clip && clip->GetSafeHandle();
@@ -75,17 +72,16 @@ public:
 
 class MaskFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::path(LUMORA_TEST_TMPDIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    void SetUp() override {
+        m_dir = fs::path(LUMORA_TEST_TMPDIR) /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         CDMObjDrawer::SetAppFolder(m_dir.string());
     }
     void TearDown() override { CDMObjDrawer::SetAppFolder({}); }
     // Written in lower case: the lookup does not depend on the spelling.
-    fs::path MaskFile(int n)
-    {
+    fs::path MaskFile(int n) {
         char name[32];
         std::snprintf(name, sizeof name, "objfrm/mask/msk%04d.emf", n);
         return m_dir / name;
@@ -93,8 +89,7 @@ protected:
     fs::path m_dir;
 };
 
-void DrawOne(CDC* dc, CObjBase* obj, CRgn* clip = nullptr, const POINT* offset = nullptr)
-{
+void DrawOne(CDC* dc, CObjBase* obj, CRgn* clip = nullptr, const POINT* offset = nullptr) {
     SDrawContext ctx;
     ctx.Init(96, 96);
     ctx.dc = dc;
@@ -106,11 +101,11 @@ void DrawOne(CDC* dc, CObjBase* obj, CRgn* clip = nullptr, const POINT* offset =
 
 } // namespace
 
-TEST(DrawEmf, WithoutAMetafileNothingIsDrawn)
-{
+TEST(DrawEmf, WithoutAMetafileNothingIsDrawn) {
     const fs::path junk = fs::path(LUMORA_TEST_TMPDIR) / "junk.emf";
     std::ofstream(junk) << "this is not a metafile";
-    for (const std::string& name : {std::string(), junk.string(), std::string("/nonexistent/x.emf")}) {
+    for (const std::string& name :
+         {std::string(), junk.string(), std::string("/nonexistent/x.emf")}) {
         CDrawEmf emf(name, 0, nullptr, 100);
         EXPECT_FALSE(emf.HasMetafile());
         CRecordingDC rec(32, 32);
@@ -123,8 +118,7 @@ TEST(DrawEmf, WithoutAMetafileNothingIsDrawn)
     }
 }
 
-TEST_F(MaskFolder, DrawPlaysMirroredForABackwardRectangle)
-{
+TEST_F(MaskFolder, DrawPlaysMirroredForABackwardRectangle) {
     const fs::path file = m_dir / "left.emf";
     WriteMask(file, [](CEmfRecorder& r) { r.Rectangle(0, 0, 50, 100); });
     CDrawEmf emf(file.string(), 0, nullptr, 100);
@@ -153,8 +147,7 @@ TEST_F(MaskFolder, DrawPlaysMirroredForABackwardRectangle)
     ::DeleteObject(mask);
 }
 
-TEST_F(MaskFolder, DrawFilledKeepsTheBackgroundOutsideTheShape)
-{
+TEST_F(MaskFolder, DrawFilledKeepsTheBackgroundOutsideTheShape) {
     const fs::path file = m_dir / "circle.emf";
     WriteMask(file, [](CEmfRecorder& r) { r.Ellipse(0, 0, 100, 100); });
     CDrawEmf emf(file.string(), 0, nullptr, 100);
@@ -166,8 +159,7 @@ TEST_F(MaskFolder, DrawFilledKeepsTheBackgroundOutsideTheShape)
     EXPECT_EQ(PixelAt(dc.Image(), 115, 60), kGround);
 }
 
-TEST_F(MaskFolder, MaskedObjectIsColouredOnlyInsideTheMask)
-{
+TEST_F(MaskFolder, MaskedObjectIsColouredOnlyInsideTheMask) {
     WriteMask(MaskFile(3), [](CEmfRecorder& r) { r.Ellipse(0, 0, 100, 100); });
     COwnedImageDC dc(200, 200, 96, kGround);
     FillObj obj(RECT{20, 30, 120, 130}, kInk);
@@ -197,8 +189,7 @@ TEST_F(MaskFolder, MaskedObjectIsColouredOnlyInsideTheMask)
     EXPECT_FALSE(dc.HasClip());
 }
 
-TEST_F(MaskFolder, MirroredMaskMirrorsWithTheObject)
-{
+TEST_F(MaskFolder, MirroredMaskMirrorsWithTheObject) {
     WriteMask(MaskFile(4), [](CEmfRecorder& r) { r.Rectangle(0, 0, 50, 100); });
     for (BYTE flags : {BYTE(0), BYTE(SHAPE_MIRRORH)}) {
         COwnedImageDC dc(120, 120, 96, kGround);
@@ -214,8 +205,7 @@ TEST_F(MaskFolder, MirroredMaskMirrorsWithTheObject)
     }
 }
 
-TEST_F(MaskFolder, MissingOrDamagedMaskDrawsTheObjectUnmasked)
-{
+TEST_F(MaskFolder, MissingOrDamagedMaskDrawsTheObjectUnmasked) {
     fs::create_directories(MaskFile(7).parent_path());
     std::ofstream(MaskFile(7), std::ios::binary) << std::string(40, '\x01');
     for (int n : {6, 7}) {
@@ -229,8 +219,7 @@ TEST_F(MaskFolder, MissingOrDamagedMaskDrawsTheObjectUnmasked)
     }
 }
 
-TEST(ObjDrawer, EveryObjectStartsFromTheCallersClipAndLeavesNoState)
-{
+TEST(ObjDrawer, EveryObjectStartsFromTheCallersClipAndLeavesNoState) {
     COwnedImageDC dc(100, 100, 96, kGround);
     CRgn clip;
     clip.CreateRectRgn(0, 0, 50, 100);
@@ -269,8 +258,7 @@ TEST(ObjDrawer, EveryObjectStartsFromTheCallersClipAndLeavesNoState)
 
 // The masks the build lays into the application folder: at least 24, each a
 // real shape that covers part of its square but not all of it.
-TEST(MaskMetafiles, BuiltMasksAreUsableShapes)
-{
+TEST(MaskMetafiles, BuiltMasksAreUsableShapes) {
     CDMObjDrawer::SetAppFolder(LUMORA_APPDIR);
     int found = 0;
     for (int n = 1; n <= 99; ++n) {
@@ -286,7 +274,8 @@ TEST(MaskMetafiles, BuiltMasksAreUsableShapes)
         ::DeleteObject(mask);
         int white = 0;
         for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) white += PixelAt(img, x, y) == RGB(255, 255, 255);
+            for (int x = 0; x < 64; ++x)
+                white += PixelAt(img, x, y) == RGB(255, 255, 255);
         EXPECT_GT(white, 64 * 64 / 5) << path;
         EXPECT_LT(white, 64 * 64) << path;
     }

@@ -9,10 +9,11 @@
 
 namespace {
 
-bool IsBlack(const QImage& img, int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == 0; }
+bool IsBlack(const QImage& img, int x, int y) {
+    return (img.pixel(x, y) & 0xFFFFFF) == 0;
+}
 
-QImage StripCell(UINT strip, int cell)
-{
+QImage StripCell(UINT strip, int cell) {
     HBITMAP bmp = LoadMonoBitmapResource(strip);
     QImage all = BitmapPixels(bmp);
     ::DeleteObject(bmp);
@@ -22,8 +23,7 @@ QImage StripCell(UINT strip, int cell)
 
 } // namespace
 
-TEST(PatternCells, TableMapsIdsToCells)
-{
+TEST(PatternCells, TableMapsIdsToCells) {
     int size = 0;
     EXPECT_EQ(FindPatternCell(1, &size), 0);
     EXPECT_EQ(size, 38);
@@ -31,20 +31,20 @@ TEST(PatternCells, TableMapsIdsToCells)
     EXPECT_EQ(FindPatternCell(3), 1);
     EXPECT_EQ(FindPatternCell(15), 14);
     EXPECT_EQ(FindPatternCell(0), 15);
-    for (int id = 16; id <= 37; ++id) EXPECT_EQ(FindPatternCell(id), id);
+    for (int id = 16; id <= 37; ++id)
+        EXPECT_EQ(FindPatternCell(id), id);
     EXPECT_EQ(FindPatternCell(38), -1);
     EXPECT_EQ(FindPatternCell(-1), -1);
 }
 
-TEST(PatternCells, CellEdgeFollowsResolutionAndZoom)
-{
+TEST(PatternCells, CellEdgeFollowsResolutionAndZoom) {
     struct Case {
         int dpi;
         BYTE printing;
         int zoom;
         int edge;
     } cases[] = {
-        {96, 0, 100, 16}, {96, 0, 50, 8},   {96, 0, 25, 8},     {96, 0, 200, 32},
+        {96, 0, 100, 16},  {96, 0, 50, 8},   {96, 0, 25, 8},     {96, 0, 200, 32},
         {300, 1, 100, 50}, {300, 1, 25, 50}, {600, 1, 100, 100}, {30, 1, 100, 8},
     };
     for (const Case& c : cases) {
@@ -53,8 +53,7 @@ TEST(PatternCells, CellEdgeFollowsResolutionAndZoom)
     }
 }
 
-TEST(PatternCells, BitmapsAreSizedForTheDevice)
-{
+TEST(PatternCells, BitmapsAreSizedForTheDevice) {
     LumoraResourcesScope res;
     struct Case {
         int dpi;
@@ -75,8 +74,7 @@ TEST(PatternCells, BitmapsAreSizedForTheDevice)
     EXPECT_EQ(none.GetSafeHandle(), nullptr);
 }
 
-TEST(PatternCells, StretchedCellKeepsThePicture)
-{
+TEST(PatternCells, StretchedCellKeepsThePicture) {
     LumoraResourcesScope res;
     for (int id : {3, 9, 16, 27}) {
         const QImage cell = StripCell(IDB_PATTERN_PRINTER, FindPatternCell(id));
@@ -86,14 +84,14 @@ TEST(PatternCells, StretchedCellKeepsThePicture)
         const QImage big = BitmapPixels(static_cast<HBITMAP>(bmp.GetSafeHandle()));
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
-                ASSERT_EQ(IsBlack(big, x, y), IsBlack(cell, x / 2, y / 2)) << id << " " << x << "," << y;
+                ASSERT_EQ(IsBlack(big, x, y), IsBlack(cell, x / 2, y / 2))
+                    << id << " " << x << "," << y;
             }
         }
     }
 }
 
-TEST(PatternStrips, FixedCellsAndSizes)
-{
+TEST(PatternStrips, FixedCellsAndSizes) {
     LumoraResourcesScope res;
     for (UINT strip : {IDB_PATTERN_SCREEN, IDB_PATTERN_DOUBLE, IDB_PATTERN_PRINTER}) {
         HBITMAP bmp = LoadMonoBitmapResource(strip);
@@ -106,11 +104,13 @@ TEST(PatternStrips, FixedCellsAndSizes)
         auto count = [](const QImage& c) {
             int n = 0;
             for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x) n += IsBlack(c, x, y);
+                for (int x = 0; x < 16; ++x)
+                    n += IsBlack(c, x, y);
             return n;
         };
         EXPECT_EQ(count(StripCell(strip, 0)), 256) << "cell 0 is solid";
-        for (int white : {15, 36, 37}) EXPECT_EQ(count(StripCell(strip, white)), 0) << white;
+        for (int white : {15, 36, 37})
+            EXPECT_EQ(count(StripCell(strip, white)), 0) << white;
         for (int k = 1; k < 36; ++k) {
             if (k == 15) continue;
             const int n = count(StripCell(strip, k));
@@ -127,8 +127,7 @@ TEST(PatternStrips, FixedCellsAndSizes)
 
 // Every cell of every strip, filled 4 x 4 times over, repeats with a period
 // of 8 pixels across the joins: no seam shows where one cell meets the next.
-TEST(PatternStrips, TilesJoinWithoutSeams)
-{
+TEST(PatternStrips, TilesJoinWithoutSeams) {
     LumoraResourcesScope res;
     for (UINT strip : {IDB_PATTERN_SCREEN, IDB_PATTERN_DOUBLE, IDB_PATTERN_PRINTER}) {
         HBITMAP bmp = LoadMonoBitmapResource(strip);
@@ -140,7 +139,8 @@ TEST(PatternStrips, TilesJoinWithoutSeams)
                 all.copy(kPatternCellPitch * (k % 10), kPatternCellPitch * (k / 10), 16, 16);
             QImage tiled(64, 64, QImage::Format_RGB32);
             for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 64; ++x) tiled.setPixel(x, y, cell.pixel(x % 16, y % 16));
+                for (int x = 0; x < 64; ++x)
+                    tiled.setPixel(x, y, cell.pixel(x % 16, y % 16));
             for (int y = 0; y < 64; ++y) {
                 for (int x = 0; x < 64; ++x) {
                     ASSERT_EQ(tiled.pixel(x, y), tiled.pixel((x + 8) % 64, y))
@@ -155,8 +155,7 @@ TEST(PatternStrips, TilesJoinWithoutSeams)
 
 // The fill itself: each pattern over 4 x 4 cells on a 96-DPI screen gives
 // the cell repeated from the rectangle's corner, in the fill colour on white.
-TEST(PatternFill, FillTilesEveryPatternFromTheCorner)
-{
+TEST(PatternFill, FillTilesEveryPatternFromTheCorner) {
     LumoraResourcesScope res;
     const COLORREF fill = RGB(200, 0, 0);
     for (int id = 2; id <= 37; ++id) {
@@ -176,8 +175,7 @@ TEST(PatternFill, FillTilesEveryPatternFromTheCorner)
     }
 }
 
-TEST(PatternFill, PrinterCellsAreASixthOfAnInch)
-{
+TEST(PatternFill, PrinterCellsAreASixthOfAnInch) {
     LumoraResourcesScope res;
     CBitmap cellBmp;
     ASSERT_TRUE(CreatePatternBitmap(&cellBmp, 9, 300, 300, 3));
@@ -193,8 +191,7 @@ TEST(PatternFill, PrinterCellsAreASixthOfAnInch)
             ASSERT_EQ(PixelAt(dc.Image(), x, y), IsBlack(cell, x % 50, y % 50) ? 0u : 0xFFFFFFu);
 }
 
-TEST(PatternFill, IndexZeroDrawsNothingAndSolidKeepsTheBackgroundColour)
-{
+TEST(PatternFill, IndexZeroDrawsNothingAndSolidKeepsTheBackgroundColour) {
     LumoraResourcesScope res;
     CRecordingDC rec(64, 64);
     rec.Image().fill(Qt::green);
@@ -214,8 +211,7 @@ TEST(PatternFill, IndexZeroDrawsNothingAndSolidKeepsTheBackgroundColour)
     EXPECT_EQ(PixelAt(rec.Image(), 30, 30), RGB(0, 255, 0));
 }
 
-TEST(PatternFill, OpaqueBackgroundAndRestoredState)
-{
+TEST(PatternFill, OpaqueBackgroundAndRestoredState) {
     LumoraResourcesScope res;
     COwnedImageDC dc(64, 64, 96, RGB(0, 255, 0));
     dc.SetMapMode(MM_ANISOTROPIC);
