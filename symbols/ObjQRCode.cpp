@@ -1,0 +1,375 @@
+#include "symbols/ObjQRCode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "merge/TextTable.h"
+#include "objects/DrawContext.h"
+#include "objects/RectRotor.h"
+#include "platform/archive/Archive.h"
+#include "platform/core/MulDiv.h"
+#include "platform/core/TextCodec.h"
+#include "symbols/QREncode.h"
+
+IMPLEMENT_DYNCREATE(CObjQRCode, CObjSymbolImg)
+
+namespace {
+constexpr int kCarrierOfKind[QRK_COUNT] = {0, 1, 2, 3, 1, 2, 3, 2};
+constexpr UINT kFirstQRSchema = 128;
+} // namespace
+
+int QRCarrierOfKind(int kind) { return kind >= 0 && kind < QRK_COUNT ? kCarrierOfKind[kind] : 0; }
+
+// ---- parameter sets ----
+
+void QRType2::Assign(const QRParam& other)
+{
+    m_version = ClampVersion(other.m_version);
+    m_level = ClampECLevel(other.m_level);
+    m_cellSize = ClampCellSize(other.m_cellSize);
+    m_mask = other.m_mask;
+}
+
+void QRType2::CopyTo(QRParam& other) const
+{
+    other.m_version = m_version;
+    other.m_level = m_level;
+    other.m_cellSize = m_cellSize;
+    other.m_mask = m_mask;
+    other.m_carrier = m_carrier;
+}
+
+// ---- settings ----
+
+CObjQRBase::CObjQRBase() = default;
+
+QRType2& CObjQRBase::CarrierSet()
+{
+    switch (QRCarrierOfKind(m_block.kind)) {
+    case 1: return m_au;
+    case 2: return m_docomo;
+    case 3: return m_vodafone;
+    default: return m_plain;
+    }
+}
+
+QRType2& CObjQRBase::GetEncoder()
+{
+    QRType2& set = CarrierSet();
+    set.m_version = set.ClampVersion(m_block.version);
+    set.m_level = set.ClampECLevel(m_block.level);
+    set.m_cellSize = set.ClampCellSize(m_block.moduleSize);
+    return set;
+}
+
+QRType2& CObjQRBase::GetRawParam()
+{
+    QRType2& set = CarrierSet();
+    set.m_version = m_block.version;
+    set.m_level = m_block.level;
+    set.m_cellSize = m_block.moduleSize;
+    return set;
+}
+
+void CObjQRBase::SetKind(int kind)
+{
+    m_block.kind = static_cast<BYTE>(kind >= 0 && kind < QRK_COUNT ? kind : QRK_TEXT);
+}
+
+void CObjQRBase::SetECLevel(int level)
+{
+    QRType2& set = GetEncoder();
+    set.m_level = set.ClampECLevel(level);
+    m_block.level = static_cast<BYTE>(set.m_level);
+}
+
+void CObjQRBase::SetVersion(int version)
+{
+    QRType2& set = GetEncoder();
+    set.m_version = set.ClampVersion(version);
+    m_block.version = static_cast<BYTE>(set.m_version);
+}
+
+void CObjQRBase::SetModuleSize(int size)
+{
+    QRType2& set = GetEncoder();
+    set.m_cellSize = set.ClampCellSize(size);
+    m_block.moduleSize = static_cast<WORD>(set.m_cellSize);
+}
+
+void CObjQRBase::CopyFrom(const CObjQRBase& other)
+{
+    m_block = other.m_block;
+    m_contents.Assign(other.m_contents);
+    other.m_plain.CopyTo(m_plain);
+    other.m_au.CopyTo(m_au);
+    other.m_docomo.CopyTo(m_docomo);
+    other.m_vodafone.CopyTo(m_vodafone);
+}
+
+void CObjQRBase::Clear()
+{
+    m_block = QRBlock{};
+    m_contents.ResetAll();
+    m_contents.ClearAllEditors();
+}
+
+// ---- matrix ----
+
+BYTE& QRMatrix::At(int x, int y)
+{
+    const long long i = static_cast<long long>(x) + static_cast<long long>(y) * m_stride;
+    if (x < 0 || y < 0 || i >= static_cast<long long>(m_bytes.size())) throw std::out_of_range("out_of_range");
+    return m_bytes[static_cast<size_t>(i)];
+}
+
+BYTE QRMatrix::At(int x, int y) const { return const_cast<QRMatrix*>(this)->At(x, y); }
+
+void QRMatrix::Resize()
+{
+    const size_t need = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    if (need > m_bytes.size()) {
+        m_bytes.resize(need, 0);
+        m_stride = m_width;
+        m_rows = m_height;
+    }
+}
+
+int BuildQRMatrix(QRMatrix& matrix, QRParam& set, BOOL automatic, const std::string& cp932,
+                  int length)
+{
+    if (length == 0) length = static_cast<int>(std::strlen(cp932.c_str()));
+    if (length == 0) return QR_NOTHING;
+    length = std::min<int>(length, static_cast<int>(cp932.size()));
+    // Never hand the encoder a level or version outside its tables.
+    const int level = std::clamp(set.m_level, 0, 3);
+    int low = 1, high = 40;
+    set.GetVersionRange(low, high);
+    const int version = automatic ? 0 : set.m_version;
+    if (!automatic && (version < 1 || version > QR_VERSION_MAX)) return QR_TOO_LONG;
+    auto encoder = std::make_unique<CQR_Encode2>();
+    if (!encoder->Encode(level, version, automatic ? high : 40, automatic, set.m_mask,
+                         reinterpret_cast<const BYTE*>(cp932.data()), length))
+        return QR_TOO_LONG;
+    matrix.m_width = matrix.m_height = encoder->m_nSymbleSize;
+    matrix.Resize();
+    for (int x = 0; x < matrix.m_width; ++x)
+        for (int y = 0; y < matrix.m_height; ++y) matrix.At(x, y) = encoder->m_byModuleData[x][y];
+    if (automatic) set.m_version = set.ClampVersion(encoder->m_nVersion);
+    return QR_BUILT;
+}
+
+// ---- the object ----
+
+CObjQRCode::CObjQRCode() : CObjSymbolImg(0, OBJ_QRCODE) { ResetAttributes(); }
+
+CObjQRCode::CObjQRCode(const CObjQRCode& source)
+    : CObjSymbolImg(source), CObjQRBase()
+{
+    CopyFrom(source);
+}
+
+void CObjQRCode::CopyFrom(const CObjQRCode& source)
+{
+    ResetAttributes();
+    m_block = source.m_block;
+    // The copy carries the payloads unchanged: no field is cut on the way.
+    for (int k = 0; k < QRK_COUNT; ++k) m_contents.AssignKind(k, source.m_contents.GetContent(k));
+    source.m_plain.CopyTo(m_plain);
+    source.m_au.CopyTo(m_au);
+    source.m_docomo.CopyTo(m_docomo);
+    source.m_vodafone.CopyTo(m_vodafone);
+    m_bitmap.Clear();
+    m_result = source.m_result;
+}
+
+void CObjQRCode::ResetAttributes()
+{
+    Clear();
+    m_result = QR_NOT_BUILT;
+    SetECLevel(QR_LEVEL_M);
+    m_block.autoSize = 1;
+}
+
+void CObjQRCode::SerializeRecord(CArchive& ar, BOOL withId)
+{
+    const UINT schema = ar.GetObjectSchema();
+    ar.SetObjectSchema(schema);
+    if (ar.IsStoring()) {
+        CObjBase::SerializeRecord(ar, withId);
+        ar.Write(&m_block, sizeof m_block);
+        m_contents.Serialize(ar);
+        return;
+    }
+    if (schema < kFirstQRSchema) return;
+    ResetAttributes();
+    CObjBase::SerializeRecord(ar, withId);
+    ar.ReadExact(&m_block, sizeof m_block);
+    // A damaged record must not reach the encoder's or the carrier tables
+    // with values they do not have.
+    if (m_block.kind >= QRK_COUNT) m_block.kind = QRK_TEXT;
+    if (m_block.level > 3) m_block.level = 3;
+    if (m_block.version > QR_VERSION_MAX) m_block.version = QR_VERSION_MAX;
+    m_contents.Serialize(ar);
+}
+
+BOOL CObjQRCode::NormalizeAngle(int& angle)
+{
+    angle = (angle + 45) / 90 * 90;
+    return TRUE;
+}
+
+BOOL CObjQRCode::HitTest(CDC*, POINT pt)
+{
+    RECT bounds{};
+    GetBounds(&bounds);
+    if (!::PtInRect(&bounds, pt)) return FALSE;
+    const CRect r = GetRect();
+    const int side = GetQRCodeExtent(*this);
+    const int left = r.left + (r.Width() - side) / 2;
+    const int top = r.top + (r.Height() - side) / 2;
+    const CRectRotate turned(RECT{left, top, left + side, top + side}, static_cast<int16_t>(GetAngle()));
+    const POINT* c = turned.GetCorners();
+    // Winding number of the four corners around the point.
+    int winding = 0;
+    for (int i = 0; i < 4; ++i) {
+        const POINT a = c[i], b = c[(i + 1) % 4];
+        const long long cross = static_cast<long long>(b.x - a.x) * (pt.y - a.y) -
+                                static_cast<long long>(pt.x - a.x) * (b.y - a.y);
+        if (a.y <= pt.y) {
+            if (b.y > pt.y && cross > 0) ++winding;
+        } else if (b.y <= pt.y && cross < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
+
+int CObjQRCode::ActiveMergeRow() const
+{
+    const SDrawContext* context = GetDrawContext();
+    if (!context || !context->linkMode || context->mergeRow < 0) return -1;
+    const CTextTable* table = GetCurrentLinkTable();
+    if (!table || !table->GetLinkMode()) return -1;
+    return context->mergeRow;
+}
+
+std::string CObjQRCode::GetEncodeText() const
+{
+    const int row = ActiveMergeRow();
+    if (row >= 0) {
+        const char* cell = GetLink().GetCellText(row);
+        if (cell && *cell) return cell;
+    }
+    return GetContent().BuildText();
+}
+
+void CObjQRCode::ClearImage()
+{
+    m_encodedText.clear();
+    m_bitmap.Clear();
+    m_matrix.Empty();
+}
+
+void CObjQRCode::UpdateImage(CVRNBitmap& bitmap)
+{
+    m_encodedText = GetContent().BuildText();
+    QRType2& set = GetRawParam();
+    const BOOL automatic = m_block.autoSize != 0;
+    const int versionBefore = set.m_version;
+    const int cellBefore = m_block.moduleSize;
+    const std::string bytes = Utf8ToCp932(m_encodedText);
+    m_result = BuildQRMatrix(m_matrix, set, automatic, bytes, static_cast<int>(bytes.size()));
+    if (m_result != QR_BUILT) {
+        ClearImage();
+        bitmap.Clear();
+        return;
+    }
+    if (automatic) {
+        const int version = set.m_version;
+        SetVersion(version);
+        const CRect r = GetRect();
+        const int side = std::min(r.Width(), r.Height());
+        // The fitted size fills the object whatever its size: the carriers'
+        // module-size limits apply to sizes the user types, not to this one.
+        const int fitted = TruncToInt(side * 10.0 / (version * 4 + 21));
+        m_block.moduleSize = static_cast<WORD>(std::clamp(fitted, 0, 0xFFFF));
+        if (m_block.moduleSize != cellBefore || m_block.version != versionBefore) SetChanged();
+    }
+    RenderModules(bitmap);
+}
+
+void CObjQRCode::BuildSymbolImage(int index)
+{
+    CImgCacheEntity* entry = GetCacheEntry(index);
+    if (index <= 0) {
+        UpdateImage(entry->GetBitmap());
+        entry->SetKey(std::make_unique<CObjQRCode>(*this));
+        return;
+    }
+    auto copy = std::make_unique<CObjQRCode>(*this);
+    CQRContents rowText;
+    rowText.m_text.m_text = GetEncodeText();
+    copy->SetContents(rowText);
+    CObjQRCode* owner = copy.get();
+    entry->SetKey(std::move(copy));
+    owner->UpdateImage(entry->GetBitmap());
+}
+
+BOOL CObjQRCode::IsStale(const CObjBase* key)
+{
+    const auto* copy = dynamic_cast<const CObjQRCode*>(key);
+    if (!copy) return TRUE;
+    const CRect mine = GetRect(), theirs = copy->GetRect();
+    if (m_block.autoSize && (mine.Width() != theirs.Width() || mine.Height() != theirs.Height()))
+        return TRUE;
+    if ((m_block.autoSize != 0) != (copy->m_block.autoSize != 0) || m_block.kind != copy->m_block.kind ||
+        m_block.level != copy->m_block.level || m_block.version != copy->m_block.version)
+        return TRUE;
+    if (GetLink().GetColumn() != copy->GetLink().GetColumn()) return TRUE;
+    if (ActiveMergeRow() >= 0 && GetLink().GetColumn() != -1)
+        return copy->m_contents.m_text.m_text != GetEncodeText();
+    return copy->GetContent().BuildText() != GetContent().BuildText();
+}
+
+CImgCacheList& CObjQRCode::GetSharedEntries()
+{
+    static CImgCacheList shared;
+    return shared;
+}
+
+QRBlock CObjQRCode::AssignContents(CQRContents& target) const
+{
+    target.Assign(m_contents);
+    return m_block;
+}
+
+void CObjQRCode::SetQRData(const QRBlock* block, const CQRContents* contents)
+{
+    ResetAttributes();
+    if (block) m_block = *block;
+    if (contents) m_contents.Assign(*contents);
+}
+
+int GetQRSymbolSize(const CObjQRCode& object)
+{
+    const QRBlock& b = object.GetBlock();
+    return (b.moduleSize / 10) * (b.version * 4 + 17);
+}
+
+int GetQRCodeExtent(const CObjQRCode& object)
+{
+    return GetQRSymbolSize(object) + 4 * (object.GetBlock().moduleSize / 10);
+}
+
+void CObjQRCode::RenderModules(CVRNBitmap& bitmap) const
+{
+    static const BYTE kBlack[3] = {0, 0, 0};
+    static const BYTE kWhite[3] = {255, 255, 255};
+    bitmap.Clear();
+    if (!bitmap.Create(CSize(m_matrix.m_width, m_matrix.m_height))) return;
+    for (int y = 0; y < m_matrix.m_height; ++y)
+        for (int x = 0; x < m_matrix.m_width; ++x)
+            bitmap.PutPixel(m_matrix.At(x, y) ? kBlack : kWhite, x, y);
+}

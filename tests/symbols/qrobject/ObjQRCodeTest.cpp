@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "merge/TextTable.h"
+#include "objects/DrawContext.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/MemFile.h"
+#include "symbols/ObjQRCode.h"
+#include "symbols/QREncode.h"
+
+namespace {
+
+std::vector<BYTE> ReadFixture()
+{
+    const std::string path = std::string(LUMORA_TEST_TMPDIR) + "/qr_record.bin";
+    const std::string cmd = std::string("/usr/bin/python3 " LUMORA_SOURCE_DIR
+                                        "/tests/fixtures/symbols/make_qr_record.py ") + path;
+    if (std::system(cmd.c_str()) != 0) return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<BYTE> Bytes(CMemFile& f)
+{
+    std::vector<BYTE> out(f.GetLength());
+    f.SeekToBegin();
+    f.Read(out.data(), static_cast<UINT>(out.size()));
+    return out;
+}
+
+// Loads a record (its type code first, as the object list reads it).
+void LoadRecord(CObjQRCode& qr, const std::vector<BYTE>& bytes, UINT schema)
+{
+    CMemFile file;
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    ar.SetObjectSchema(schema);
+    WORD type = 0;
+    ar >> type;
+    ASSERT_EQ(type, OBJ_QRCODE);
+    qr.SerializeRecord(ar, FALSE);
+}
+
+} // namespace
+
+TEST(ObjQRCode, RecordRoundTripIsByteExact)
+{
+    const std::vector<BYTE> fixture = ReadFixture();
+    ASSERT_FALSE(fixture.empty());
+    CObjQRCode qr;
+    LoadRecord(qr, fixture, 144);
+    EXPECT_EQ(qr.GetName(), "QR名");
+    EXPECT_EQ(qr.GetRect(), CRect(100, 200, 400, 500));
+    EXPECT_EQ(qr.GetBlock().moduleSize, 120);
+    EXPECT_EQ(qr.GetBlock().version, 3);
+    EXPECT_EQ(qr.GetBlock().level, 2);
+    EXPECT_EQ(qr.GetKind(), QRK_DOCOMO_ADDR);
+    EXPECT_EQ(qr.GetContents().m_docomoAddr.m_name, "山田");
+    EXPECT_EQ(qr.GetContents().m_text.m_text, "本文テキスト");
+    EXPECT_EQ(qr.GetContents().m_vodafoneMail.m_body, "f35");
+
+    CMemFile out;
+    {
+        CArchive ar(&out, CArchive::store);
+        qr.SerializeRecord(ar, FALSE);
+        ar.Close();
+    }
+    EXPECT_EQ(Bytes(out), fixture);
+}
+
+TEST(ObjQRCode, OldSchemaReadsNothingAndDamagedBlocksAreClamped)
+{
+    std::vector<BYTE> fixture = ReadFixture();
+    ASSERT_FALSE(fixture.empty());
+    {
+        CMemFile file;
+        file.Write(fixture.data(), static_cast<UINT>(fixture.size()));
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load);
+        ar.SetObjectSchema(127);
+        WORD type = 0;
+        ar >> type;
+        CObjQRCode qr;
+        qr.SetName("kept");
+        qr.SerializeRecord(ar, FALSE);
+        EXPECT_EQ(qr.GetName(), "kept");
+        EXPECT_EQ(ar.GetBytesRemaining(), fixture.size() - 2);
+    }
+    // The block sits after type, header, rotor, the name "QR名" (1 + 4) and the link.
+    const size_t block = 2 + 36 + 56 + 5 + 4;
+    fixture[block + 2] = 99; // version
+    fixture[block + 3] = 7;  // level
+    fixture[block + 4] = 0;  // manual size
+    fixture[block + 5] = 9;  // kind
+    CObjQRCode qr;
+    LoadRecord(qr, fixture, 144);
+    EXPECT_EQ(qr.GetBlock().level, 3);
+    EXPECT_EQ(qr.GetBlock().version, 40);
+    EXPECT_EQ(qr.GetKind(), QRK_TEXT);
+}
+
+TEST(ObjQRCode, CarrierClamps)
+{
+    struct Case {
+        int kind, level, version, cell;
+        int wantLevel, wantVersion, wantCell;
+    };
+    const Case cases[] = {
+        {QRK_TEXT, -1, 0, 10, 0, 1, 25},          {QRK_TEXT, 5, 41, 200, 3, 40, 100},
+        {QRK_AU_ADDR, 0, 16, 25, 0, 15, 25},      {QRK_AU_MAIL, 3, -5, 101, 3, 1, 100},
+        {QRK_DOCOMO_ADDR, 2, 11, 25, 2, 10, 28},  {QRK_DOCOMO_BOOKMARK, 0, 10, 27, 0, 10, 28},
+        {QRK_VODAFONE_ADDR, 0, 20, 25, 1, 15, 25}, {QRK_VODAFONE_MAIL, 3, 15, 99, 3, 15, 99},
+    };
+    for (const Case& c : cases) {
+        CObjQRCode qr;
+        qr.SetKind(c.kind);
+        qr.SetECLevel(c.level);
+        qr.SetVersion(c.version);
+        qr.SetModuleSize(c.cell);
+        EXPECT_EQ(qr.GetBlock().level, c.wantLevel) << "kind " << c.kind;
+        EXPECT_EQ(qr.GetBlock().version, c.wantVersion) << "kind " << c.kind;
+        EXPECT_EQ(qr.GetBlock().moduleSize, c.wantCell) << "kind " << c.kind;
+    }
+    int low = 0, high = 0;
+    QRTypeT<qr_docomo_traits, 2> docomo;
+    docomo.GetCellSizeRange(low, high);
+    EXPECT_EQ(low, 25); // the reported range allows 25; the clamp stores 28
+    QRTypeT<qr_vodafone_traits, 3> vodafone;
+    vodafone.GetECLevelRange(low, high);
+    EXPECT_EQ(low, 1);
+}
+
+TEST(ObjQRCode, AutomaticAndManualSizes)
+{
+    CObjQRCode qr;
+    qr.SetRect(RECT{0, 0, 300, 300});
+    qr.GetContents().m_text.m_text = "LUMORA";
+    qr.UpdateImage(qr.GetBitmap());
+    ASSERT_EQ(qr.GetResult(), QR_BUILT);
+    EXPECT_EQ(qr.GetBlock().version, 1);
+    EXPECT_EQ(qr.GetBlock().moduleSize, 120); // 3000 / 25
+    EXPECT_EQ(qr.TestAndClearChanged(), 1);
+    EXPECT_EQ(qr.GetBitmap().GetSize().cx, 21);
+    EXPECT_EQ(qr.GetMatrix().m_width, 21);
+
+    qr.SetAutoSize(FALSE);
+    qr.SetVersion(4);
+    qr.SetModuleSize(25);
+    EXPECT_EQ(GetQRSymbolSize(qr), 2 * (4 * 4 + 17));
+    EXPECT_EQ(GetQRCodeExtent(qr), 2 * (4 * 4 + 17) + 8);
+    qr.UpdateImage(qr.GetBitmap());
+    EXPECT_EQ(qr.GetMatrix().m_width, 33);
+}
+
+TEST(ObjQRCode, ResultCodes)
+{
+    CObjQRCode qr;
+    qr.SetRect(RECT{0, 0, 300, 300});
+    qr.UpdateImage(qr.GetBitmap());
+    EXPECT_EQ(qr.GetResult(), QR_NOTHING);
+    EXPECT_EQ(qr.GetBitmap().GetSize().cx, 0);
+    // A DoCoMo bookmark stops at version 10.
+    qr.SetKind(QRK_DOCOMO_BOOKMARK);
+    qr.GetContents().m_docomoBookmark.m_url = std::string(100, 'u');
+    qr.GetContents().m_docomoBookmark.m_site = std::string(64, 's');
+    qr.SetECLevel(QR_LEVEL_L);
+    qr.UpdateImage(qr.GetBitmap());
+    EXPECT_EQ(qr.GetResult(), QR_BUILT);
+    EXPECT_LE(qr.GetBlock().version, 10);
+    qr.GetContents().m_docomoBookmark.m_url = std::string(400, 'u');
+    qr.UpdateImage(qr.GetBitmap());
+    EXPECT_EQ(qr.GetResult(), QR_TOO_LONG);
+}
+
+TEST(ObjQRCode, AnglesSnapToQuarterTurns)
+{
+    CObjQRCode qr;
+    const std::pair<int, int> cases[] = {{0, 0}, {44, 0}, {45, 90}, {134, 90}, {135, 180}, {315, 360}, {359, 360}};
+    for (auto [in, want] : cases) {
+        int a = in;
+        EXPECT_TRUE(qr.NormalizeAngle(a));
+        EXPECT_EQ(a, want) << in;
+    }
+    EXPECT_FALSE(qr.CanRotateTo(30));
+}
+
+TEST(ObjQRCode, CacheEntriesFollowTheObject)
+{
+    CObjQRCode qr;
+    qr.SetRect(RECT{0, 0, 300, 300});
+    qr.GetContents().m_text.m_text = "cache";
+    CImgCacheEntity* own = qr.GetValidCacheEntry(0);
+    EXPECT_EQ(own->GetKey(), nullptr);
+    qr.BuildSymbolImage(0);
+    ASSERT_NE(own->GetKey(), nullptr);
+    EXPECT_EQ(qr.GetValidCacheEntry(0)->GetKey(), own->GetKey());
+
+    // The module size alone does not rebuild: the bitmap has one pixel a module.
+    qr.SetModuleSize(60);
+    EXPECT_NE(qr.GetValidCacheEntry(0)->GetKey(), nullptr);
+    // A new text invalidates the entry at its next use, not before.
+    qr.GetContents().m_text.m_text = "changed";
+    EXPECT_NE(own->GetKey(), nullptr);
+    EXPECT_EQ(qr.GetValidCacheEntry(0)->GetKey(), nullptr);
+
+    // A copy renders again; shared entries grow on demand.
+    CObjQRCode copy(qr);
+    EXPECT_EQ(copy.GetCacheEntry(0)->GetKey(), nullptr);
+    const size_t before = qr.GetSharedEntries().size();
+    qr.GetCacheEntry(static_cast<int>(before) + 5);
+    EXPECT_EQ(qr.GetSharedEntries().size(), before + 5);
+}
+
+TEST(ObjQRCode, MergeRowsEncodeTheirCell)
+{
+    CTextTable table;
+    table.SetCell(2, 0, "row one");
+    table.SetCell(2, 1, "row two");
+    table.SetLinkMode(1);
+    SetCurrentLinkTable(&table);
+
+    CObjQRCode qr;
+    qr.SetRect(RECT{0, 0, 300, 300});
+    qr.GetContents().m_text.m_text = "payload";
+    qr.GetLink().SetColumn(2);
+    SDrawContext context;
+    context.Init(96, 96);
+    context.linkMode = 1;
+    context.mergeRow = 1;
+    // The label view has drawn the object itself before printing starts.
+    qr.BuildSymbolImage(0);
+    qr.SetDrawContext(&context);
+    EXPECT_EQ(qr.GetEncodeText(), "row two");
+    qr.BuildSymbolImage(2);
+    auto* key = dynamic_cast<CObjQRCode*>(qr.GetCacheEntry(2)->GetKey());
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetEncodedText(), "row two");
+    EXPECT_FALSE(qr.IsStale(key));
+    context.mergeRow = 0; // another row's text makes the entry stale
+    EXPECT_TRUE(qr.IsStale(key));
+    // An empty cell falls back to the payload.
+    context.mergeRow = 5;
+    EXPECT_EQ(qr.GetEncodeText(), "payload");
+    qr.SetDrawContext(nullptr);
+    EXPECT_EQ(qr.GetEncodeText(), "payload");
+    SetCurrentLinkTable(nullptr);
+}
