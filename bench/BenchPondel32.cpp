@@ -21,11 +21,11 @@ namespace {
 
 struct Sample {
     const char* name;
-    int32_t ourType;  // CheckBarcode type
+    int32_t ourType; // CheckBarcode type
     int32_t withCheck;
     const char* text; // the same characters for both encoders
     int zintSymbology;
-    int zintOption2;  // check-digit option where zint needs one to match
+    int zintOption2; // check-digit option where zint needs one to match
 };
 
 // zint adds the EAN/UPC check digit itself; ITF gets one with option_2 = 1 as

@@ -28,7 +28,8 @@ enum class Kind { Byte, Mixed };
 std::string ByteText(size_t n) {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz,;!?=&_~";
     std::string s;
-    for (size_t i = 0; i < n; ++i) s += kChars[(i * 7 + i / 5) % (sizeof kChars - 1)];
+    for (size_t i = 0; i < n; ++i)
+        s += kChars[(i * 7 + i / 5) % (sizeof kChars - 1)];
     return s;
 }
 
@@ -38,12 +39,15 @@ std::string MixedText(size_t n) {
         "ORDER-20261217 LOT:AB/7 qty=0042 https://example.jp/p?id=98765432101234 "
         "KANBAN 4901234567894 Tokyo-3 ";
     std::string s;
-    while (s.size() < n) s += kPattern;
+    while (s.size() < n)
+        s += kPattern;
     s.resize(n);
     return s;
 }
 
-std::string MakeText(Kind kind, size_t n) { return kind == Kind::Byte ? ByteText(n) : MixedText(n); }
+std::string MakeText(Kind kind, size_t n) {
+    return kind == Kind::Byte ? ByteText(n) : MixedText(n);
+}
 
 QRcode* TheirEncode(Kind kind, const std::string& text, int version, int level) {
     if (kind == Kind::Byte)

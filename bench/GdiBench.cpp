@@ -12,8 +12,7 @@ namespace {
 constexpr int kW = 2000;
 constexpr int kH = 1200;
 
-void BM_FillSolidRect(benchmark::State& state)
-{
+void BM_FillSolidRect(benchmark::State& state) {
     COwnedImageDC dc(kW, kH);
     for (auto _ : state) {
         dc.FillSolidRect(10, 10, kW - 20, kH - 20, RGB(200, 30, 40));
@@ -23,8 +22,7 @@ void BM_FillSolidRect(benchmark::State& state)
 }
 BENCHMARK(BM_FillSolidRect);
 
-void BM_FillHatchBrush(benchmark::State& state)
-{
+void BM_FillHatchBrush(benchmark::State& state) {
     COwnedImageDC dc(kW, kH);
     CBrush brush(HS_DIAGCROSS, RGB(0, 0, 255));
     RECT r{0, 0, kW, kH};
@@ -36,8 +34,7 @@ void BM_FillHatchBrush(benchmark::State& state)
 }
 BENCHMARK(BM_FillHatchBrush);
 
-void BM_Polygon(benchmark::State& state)
-{
+void BM_Polygon(benchmark::State& state) {
     // A 360-point ellipse polygon as the ellipse drawer builds it, with a clip.
     COwnedImageDC dc(kW, kH);
     std::vector<POINT> pts(360);
@@ -57,14 +54,14 @@ void BM_Polygon(benchmark::State& state)
 }
 BENCHMARK(BM_Polygon);
 
-void BM_StretchDIBits(benchmark::State& state)
-{
+void BM_StretchDIBits(benchmark::State& state) {
     // A 24-bit picture of 800 x 600 stretched over the label.
     const int sw = 800, sh = 600;
     BITMAPINFO bmi{};
     bmi.bmiHeader = {40, sw, sh, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<uint8_t> bits(size_t(DibRowBytes(sw, 24)) * sh);
-    for (size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(i * 7);
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = uint8_t(i * 7);
     COwnedImageDC dc(kW, kH);
     dc.SetStretchBltMode(int(state.range(0)));
     for (auto _ : state) {
@@ -75,8 +72,7 @@ void BM_StretchDIBits(benchmark::State& state)
 }
 BENCHMARK(BM_StretchDIBits)->Arg(COLORONCOLOR)->Arg(HALFTONE);
 
-void BM_BitBltRop3(benchmark::State& state)
-{
+void BM_BitBltRop3(benchmark::State& state) {
     // The masking idiom of transparent pictures: AND with a mono mask, then OR.
     COwnedImageDC dst(kW, kH, 96, RGB(0, 128, 0));
     COwnedImageDC pic(kW, kH, 96, RGB(250, 10, 10));
@@ -98,10 +94,13 @@ void BM_BitBltRop3(benchmark::State& state)
     maskDC.SelectObject(old);
     state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
 }
-BENCHMARK(BM_BitBltRop3)->Arg(int64_t(SRCCOPY))->Arg(int64_t(SRCAND))->Arg(int64_t(SRCPAINT))->Arg(0x220326);
+BENCHMARK(BM_BitBltRop3)
+    ->Arg(int64_t(SRCCOPY))
+    ->Arg(int64_t(SRCAND))
+    ->Arg(int64_t(SRCPAINT))
+    ->Arg(0x220326);
 
-void BM_DibSectionFill(benchmark::State& state)
-{
+void BM_DibSectionFill(benchmark::State& state) {
     // Drawing into a 24-bit DIB section: the pixels are decoded and encoded
     // around every operation.
     BITMAPINFO bmi{};

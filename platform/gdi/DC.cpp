@@ -19,8 +19,7 @@ struct DCWrapperTable {
     std::unordered_map<HDC, CDC*> permanent;
     std::unordered_map<HDC, std::unique_ptr<CDC>> temporary;
     std::unordered_map<HDC, std::unique_ptr<HDC__>> handles; // made by ::CreateCompatibleDC
-    static DCWrapperTable& Get()
-    {
+    static DCWrapperTable& Get() {
         static auto* t = new DCWrapperTable();
         return *t;
     }
@@ -37,9 +36,9 @@ public:
     int DpiX() const override { return m_dpiX; }
     int DpiY() const override { return m_dpiY; }
     QSize Size() const override { return m_size; }
-    int BitsPixel() const override
-    {
-        return m_owner->s.bitmap && m_owner->s.bitmap->mono && !m_owner->s.bitmap->dibSection ? 1 : 32;
+    int BitsPixel() const override {
+        return m_owner->s.bitmap && m_owner->s.bitmap->mono && !m_owner->s.bitmap->dibSection ? 1
+                                                                                              : 32;
     }
     BitmapData* Raster() override { return m_owner->s.bitmap.get(); }
     bool IsMemory() const override { return true; }
@@ -51,22 +50,20 @@ private:
     int m_tech;
 };
 
-void SetSelectedBitmap(HDC__& d, std::shared_ptr<BitmapData> bm)
-{
+void SetSelectedBitmap(HDC__& d, std::shared_ptr<BitmapData> bm) {
     if (d.s.bitmap && d.s.bitmap->selectedInto == &d) d.s.bitmap->selectedInto = nullptr;
     d.s.bitmap = std::move(bm);
     if (d.s.bitmap && !d.s.bitmap->stock) d.s.bitmap->selectedInto = &d;
 }
 
-void InitDefaults(HDC__& d)
-{
+void InitDefaults(HDC__& d) {
     d.s.pen = GdiLookupAs<PenData>(GetStockObject(BLACK_PEN), GdiObjectData::Kind::Pen);
     d.s.brush = GdiLookupAs<BrushData>(GetStockObject(WHITE_BRUSH), GdiObjectData::Kind::Brush);
-    d.s.palette = GdiLookupAs<PaletteData>(GetStockObject(DEFAULT_PALETTE), GdiObjectData::Kind::Palette);
+    d.s.palette =
+        GdiLookupAs<PaletteData>(GetStockObject(DEFAULT_PALETTE), GdiObjectData::Kind::Palette);
 }
 
-std::unique_ptr<HDC__> NewMemoryDC(HDC ref)
-{
+std::unique_ptr<HDC__> NewMemoryDC(HDC ref) {
     auto d = std::make_unique<HDC__>();
     int dpiX = 96, dpiY = 96, tech = DT_RASDISPLAY;
     QSize size(1920, 1440);
@@ -87,8 +84,7 @@ std::unique_ptr<HDC__> NewMemoryDC(HDC ref)
     return d;
 }
 
-void ReleaseHdc(HDC__& d)
-{
+void ReleaseHdc(HDC__& d) {
     if (d.s.bitmap && d.s.bitmap->selectedInto == &d) d.s.bitmap->selectedInto = nullptr;
     for (auto& st : d.saved)
         if (st.bitmap && st.bitmap->selectedInto == &d) st.bitmap->selectedInto = nullptr;
@@ -96,10 +92,11 @@ void ReleaseHdc(HDC__& d)
 
 } // namespace
 
-void GdiInitDC(HDC__& d) { InitDefaults(d); }
+void GdiInitDC(HDC__& d) {
+    InitDefaults(d);
+}
 
-HDC CreateCompatibleDC(HDC ref)
-{
+HDC CreateCompatibleDC(HDC ref) {
     auto d = NewMemoryDC(ref);
     HDC h = d.get();
     auto& t = DCWrapperTable::Get();
@@ -108,8 +105,7 @@ HDC CreateCompatibleDC(HDC ref)
     return h;
 }
 
-BOOL DeleteDC(HDC h)
-{
+BOOL DeleteDC(HDC h) {
     if (!h) return FALSE;
     auto& t = DCWrapperTable::Get();
     std::unique_ptr<HDC__> owned;
@@ -136,14 +132,12 @@ BOOL DeleteDC(HDC h)
     return TRUE;
 }
 
-CDC::~CDC()
-{
+CDC::~CDC() {
     if (m_temporary) return;
     DeleteDC();
 }
 
-BOOL CDC::Attach(HDC hdc)
-{
+BOOL CDC::Attach(HDC hdc) {
     if (!hdc) return FALSE;
     auto& t = DCWrapperTable::Get();
     std::lock_guard lock(t.mutex);
@@ -152,8 +146,7 @@ BOOL CDC::Attach(HDC hdc)
     return TRUE;
 }
 
-HDC CDC::Detach()
-{
+HDC CDC::Detach() {
     auto& t = DCWrapperTable::Get();
     std::lock_guard lock(t.mutex);
     HDC h = m_hDC;
@@ -163,14 +156,12 @@ HDC CDC::Detach()
     return h;
 }
 
-void CDC::AdoptHdc(std::unique_ptr<HDC__> hdc)
-{
+void CDC::AdoptHdc(std::unique_ptr<HDC__> hdc) {
     m_owned = std::move(hdc);
     Attach(m_owned.get());
 }
 
-CDC* CDC::FromHandle(HDC hdc)
-{
+CDC* CDC::FromHandle(HDC hdc) {
     if (!hdc) return nullptr;
     auto& t = DCWrapperTable::Get();
     std::lock_guard lock(t.mutex);
@@ -186,15 +177,13 @@ CDC* CDC::FromHandle(HDC hdc)
     return raw;
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* dc)
-{
+BOOL CDC::CreateCompatibleDC(CDC* dc) {
     if (m_hDC) return FALSE;
     AdoptHdc(NewMemoryDC(dc ? dc->m_hDC : nullptr));
     return TRUE;
 }
 
-BOOL CDC::DeleteDC()
-{
+BOOL CDC::DeleteDC() {
     if (!m_hDC) return FALSE;
     HDC h = Detach();
     if (m_owned && m_owned.get() == h) {
@@ -215,25 +204,23 @@ BOOL CDC::DeleteDC()
 }
 
 // ---- recording ----------------------------------------------------------------
-int GdiCallLog::Find(const std::string& prefix, size_t from) const
-{
+int GdiCallLog::Find(const std::string& prefix, size_t from) const {
     for (size_t i = from; i < calls.size(); ++i)
         if (calls[i].compare(0, prefix.size(), prefix) == 0) return int(i);
     return -1;
 }
 
-bool CDC::IsRecording() const { return m_hDC && m_hDC->log; }
-void CDC::Record(const std::string& line) const
-{
+bool CDC::IsRecording() const {
+    return m_hDC && m_hDC->log;
+}
+void CDC::Record(const std::string& line) const {
     if (m_hDC && m_hDC->log) m_hDC->log->calls.push_back(line);
 }
-void CDC::FormatArg(std::ostream& os, Hex h)
-{
+void CDC::FormatArg(std::ostream& os, Hex h) {
     os << "0x" << std::hex << std::uppercase << std::setw(6) << std::setfill('0') << h.v << std::dec
        << std::nouppercase << std::setfill(' ');
 }
-void CDC::FormatArg(std::ostream& os, Points pts)
-{
+void CDC::FormatArg(std::ostream& os, Points pts) {
     os << '[';
     for (int i = 0; i < pts.n; ++i) {
         if (i) os << ',';
@@ -242,21 +229,25 @@ void CDC::FormatArg(std::ostream& os, Points pts)
     os << ']';
 }
 
-DCState& CDC::State() { return m_hDC->s; }
-const DCState& CDC::State() const { return m_hDC->s; }
-GdiDevice* CDC::Device() const { return m_hDC ? m_hDC->device.get() : nullptr; }
+DCState& CDC::State() {
+    return m_hDC->s;
+}
+const DCState& CDC::State() const {
+    return m_hDC->s;
+}
+GdiDevice* CDC::Device() const {
+    return m_hDC ? m_hDC->device.get() : nullptr;
+}
 
 // ---- state --------------------------------------------------------------------
-int CDC::SaveDC()
-{
+int CDC::SaveDC() {
     if (!m_hDC) return 0;
     RecordCall("SaveDC");
     m_hDC->saved.push_back(m_hDC->s);
     return int(m_hDC->saved.size());
 }
 
-BOOL CDC::RestoreDC(int saved)
-{
+BOOL CDC::RestoreDC(int saved) {
     if (!m_hDC) return FALSE;
     RecordCall("RestoreDC", saved);
     auto& st = m_hDC->saved;
@@ -272,72 +263,92 @@ BOOL CDC::RestoreDC(int saved)
     return TRUE;
 }
 
-int CDC::GetDeviceCaps(int index) const
-{
+int CDC::GetDeviceCaps(int index) const {
     if (!m_hDC || !m_hDC->device) return 0;
     const GdiDevice& dev = *m_hDC->device;
     switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return dev.Technology();
-    case HORZRES: return dev.Size().width();
-    case VERTRES: return dev.Size().height();
-    case HORZSIZE: return MulDiv(dev.Size().width(), 254, dev.DpiX() * 10);
-    case VERTSIZE: return MulDiv(dev.Size().height(), 254, dev.DpiY() * 10);
-    case LOGPIXELSX: return dev.DpiX();
-    case LOGPIXELSY: return dev.DpiY();
-    case BITSPIXEL: return dev.BitsPixel();
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case NUMBRUSHES: return -1;
-    case NUMPENS: return -1;
-    case SIZEPALETTE: return 0;
-    case NUMRESERVED: return 0;
-    case COLORRES: return 24;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DIBTODEV | RC_STRETCHDIB;
-    case ASPECTX: return 36;
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case PHYSICALWIDTH: return dev.IsPrinting() ? dev.PhysicalSize().width() : 0;
-    case PHYSICALHEIGHT: return dev.IsPrinting() ? dev.PhysicalSize().height() : 0;
-    case PHYSICALOFFSETX: return dev.IsPrinting() ? dev.PhysicalOffset().x() : 0;
-    case PHYSICALOFFSETY: return dev.IsPrinting() ? dev.PhysicalOffset().y() : 0;
-    default: return 0;
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return dev.Technology();
+    case HORZRES:
+        return dev.Size().width();
+    case VERTRES:
+        return dev.Size().height();
+    case HORZSIZE:
+        return MulDiv(dev.Size().width(), 254, dev.DpiX() * 10);
+    case VERTSIZE:
+        return MulDiv(dev.Size().height(), 254, dev.DpiY() * 10);
+    case LOGPIXELSX:
+        return dev.DpiX();
+    case LOGPIXELSY:
+        return dev.DpiY();
+    case BITSPIXEL:
+        return dev.BitsPixel();
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case NUMBRUSHES:
+        return -1;
+    case NUMPENS:
+        return -1;
+    case SIZEPALETTE:
+        return 0;
+    case NUMRESERVED:
+        return 0;
+    case COLORRES:
+        return 24;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_STRETCHBLT | RC_DIBTODEV | RC_STRETCHDIB;
+    case ASPECTX:
+        return 36;
+    case ASPECTY:
+        return 36;
+    case ASPECTXY:
+        return 51;
+    case PHYSICALWIDTH:
+        return dev.IsPrinting() ? dev.PhysicalSize().width() : 0;
+    case PHYSICALHEIGHT:
+        return dev.IsPrinting() ? dev.PhysicalSize().height() : 0;
+    case PHYSICALOFFSETX:
+        return dev.IsPrinting() ? dev.PhysicalOffset().x() : 0;
+    case PHYSICALOFFSETY:
+        return dev.IsPrinting() ? dev.PhysicalOffset().y() : 0;
+    default:
+        return 0;
     }
 }
 
-BOOL CDC::IsPrinting() const { return m_hDC && m_hDC->device && m_hDC->device->IsPrinting(); }
+BOOL CDC::IsPrinting() const {
+    return m_hDC && m_hDC->device && m_hDC->device->IsPrinting();
+}
 
-int CDC::StartDoc(const DOCINFO* di)
-{
+int CDC::StartDoc(const DOCINFO* di) {
     if (!m_hDC || !m_hDC->device) return SP_ERROR;
     RecordCall("StartDoc", di && di->lpszDocName ? di->lpszDocName : "");
     return m_hDC->device->StartDoc(di);
 }
-int CDC::StartDoc(const char* name)
-{
+int CDC::StartDoc(const char* name) {
     DOCINFO di{int(sizeof(DOCINFO)), name, nullptr, nullptr, 0};
     return StartDoc(&di);
 }
-int CDC::StartPage()
-{
+int CDC::StartPage() {
     if (!m_hDC || !m_hDC->device) return SP_ERROR;
     RecordCall("StartPage");
     return m_hDC->device->StartPage();
 }
-int CDC::EndPage()
-{
+int CDC::EndPage() {
     if (!m_hDC || !m_hDC->device) return SP_ERROR;
     RecordCall("EndPage");
     return m_hDC->device->EndPage();
 }
-int CDC::EndDoc()
-{
+int CDC::EndDoc() {
     if (!m_hDC || !m_hDC->device) return SP_ERROR;
     RecordCall("EndDoc");
     return m_hDC->device->EndDoc();
 }
-int CDC::AbortDoc()
-{
+int CDC::AbortDoc() {
     if (!m_hDC || !m_hDC->device) return SP_ERROR;
     RecordCall("AbortDoc");
     return m_hDC->device->AbortDoc();
@@ -346,8 +357,7 @@ int CDC::AbortDoc()
 // ---- mapping ------------------------------------------------------------------
 namespace {
 
-void MetricExtents(HDC__& d, int unitsPerInch)
-{
+void MetricExtents(HDC__& d, int unitsPerInch) {
     // The metric and English modes map from the device's resolution exactly.
     d.s.winExt = SIZE{unitsPerInch, unitsPerInch};
     d.s.vpExt = SIZE{d.device ? d.device->DpiX() : 96, -(d.device ? d.device->DpiY() : 96)};
@@ -355,8 +365,7 @@ void MetricExtents(HDC__& d, int unitsPerInch)
 
 // MM_ISOTROPIC: the viewport extent of the axis with the larger scale shrinks so
 // that a logical unit has the same physical size on both axes.
-void FixIsotropic(HDC__& d)
-{
+void FixIsotropic(HDC__& d) {
     DCState& s = d.s;
     if (s.winExt.cx == 0 || s.winExt.cy == 0 || s.vpExt.cx == 0 || s.vpExt.cy == 0) return;
     double dpiX = d.device ? d.device->DpiX() : 96, dpiY = d.device ? d.device->DpiY() : 96;
@@ -375,8 +384,7 @@ void FixIsotropic(HDC__& d)
 
 } // namespace
 
-int CDC::SetMapMode(int mode)
-{
+int CDC::SetMapMode(int mode) {
     if (!m_hDC || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
     RecordCall("SetMapMode", mode);
     int old = m_hDC->s.mapMode;
@@ -386,53 +394,65 @@ int CDC::SetMapMode(int mode)
         m_hDC->s.winExt = SIZE{1, 1};
         m_hDC->s.vpExt = SIZE{1, 1};
         break;
-    case MM_LOMETRIC: MetricExtents(*m_hDC, 254); break;
-    case MM_HIMETRIC: MetricExtents(*m_hDC, 2540); break;
-    case MM_LOENGLISH: MetricExtents(*m_hDC, 100); break;
-    case MM_HIENGLISH: MetricExtents(*m_hDC, 1000); break;
-    case MM_TWIPS: MetricExtents(*m_hDC, 1440); break;
+    case MM_LOMETRIC:
+        MetricExtents(*m_hDC, 254);
+        break;
+    case MM_HIMETRIC:
+        MetricExtents(*m_hDC, 2540);
+        break;
+    case MM_LOENGLISH:
+        MetricExtents(*m_hDC, 100);
+        break;
+    case MM_HIENGLISH:
+        MetricExtents(*m_hDC, 1000);
+        break;
+    case MM_TWIPS:
+        MetricExtents(*m_hDC, 1440);
+        break;
     case MM_ISOTROPIC:
         // Starts from the MM_LOMETRIC extents; the caller sets its own next.
         if (old != MM_ISOTROPIC && old != MM_ANISOTROPIC) MetricExtents(*m_hDC, 254);
         break;
-    case MM_ANISOTROPIC: break; // keeps the previous mode's extents
+    case MM_ANISOTROPIC:
+        break; // keeps the previous mode's extents
     }
     return old;
 }
 
-int CDC::GetMapMode() const { return m_hDC ? m_hDC->s.mapMode : 0; }
+int CDC::GetMapMode() const {
+    return m_hDC ? m_hDC->s.mapMode : 0;
+}
 
-CPoint CDC::SetWindowOrg(int x, int y)
-{
+CPoint CDC::SetWindowOrg(int x, int y) {
     if (!m_hDC) return CPoint();
     RecordCall("SetWindowOrg", x, y);
     CPoint old(m_hDC->s.winOrg);
     m_hDC->s.winOrg = POINT{x, y};
     return old;
 }
-CPoint CDC::GetWindowOrg() const { return m_hDC ? CPoint(m_hDC->s.winOrg) : CPoint(); }
-CPoint CDC::OffsetWindowOrg(int dx, int dy)
-{
+CPoint CDC::GetWindowOrg() const {
+    return m_hDC ? CPoint(m_hDC->s.winOrg) : CPoint();
+}
+CPoint CDC::OffsetWindowOrg(int dx, int dy) {
     CPoint o = GetWindowOrg();
     return SetWindowOrg(o.x + dx, o.y + dy);
 }
-CPoint CDC::SetViewportOrg(int x, int y)
-{
+CPoint CDC::SetViewportOrg(int x, int y) {
     if (!m_hDC) return CPoint();
     RecordCall("SetViewportOrg", x, y);
     CPoint old(m_hDC->s.vpOrg);
     m_hDC->s.vpOrg = POINT{x, y};
     return old;
 }
-CPoint CDC::GetViewportOrg() const { return m_hDC ? CPoint(m_hDC->s.vpOrg) : CPoint(); }
-CPoint CDC::OffsetViewportOrg(int dx, int dy)
-{
+CPoint CDC::GetViewportOrg() const {
+    return m_hDC ? CPoint(m_hDC->s.vpOrg) : CPoint();
+}
+CPoint CDC::OffsetViewportOrg(int dx, int dy) {
     CPoint o = GetViewportOrg();
     return SetViewportOrg(o.x + dx, o.y + dy);
 }
 
-CSize CDC::SetWindowExt(int cx, int cy)
-{
+CSize CDC::SetWindowExt(int cx, int cy) {
     if (!m_hDC) return CSize();
     RecordCall("SetWindowExt", cx, cy);
     CSize old(m_hDC->s.winExt);
@@ -443,10 +463,11 @@ CSize CDC::SetWindowExt(int cx, int cy)
     if (mode == MM_ISOTROPIC) FixIsotropic(*m_hDC);
     return old;
 }
-CSize CDC::GetWindowExt() const { return m_hDC ? CSize(m_hDC->s.winExt) : CSize(); }
+CSize CDC::GetWindowExt() const {
+    return m_hDC ? CSize(m_hDC->s.winExt) : CSize();
+}
 
-CSize CDC::SetViewportExt(int cx, int cy)
-{
+CSize CDC::SetViewportExt(int cx, int cy) {
     if (!m_hDC) return CSize();
     RecordCall("SetViewportExt", cx, cy);
     CSize old(m_hDC->s.vpExt);
@@ -457,23 +478,22 @@ CSize CDC::SetViewportExt(int cx, int cy)
     if (mode == MM_ISOTROPIC) FixIsotropic(*m_hDC);
     return old;
 }
-CSize CDC::GetViewportExt() const { return m_hDC ? CSize(m_hDC->s.vpExt) : CSize(); }
+CSize CDC::GetViewportExt() const {
+    return m_hDC ? CSize(m_hDC->s.vpExt) : CSize();
+}
 
-CSize CDC::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom)
-{
+CSize CDC::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom) {
     CSize e = GetViewportExt();
     if (xDenom == 0 || yDenom == 0) return e;
     return SetViewportExt(MulDiv(e.cx, xNum, xDenom), MulDiv(e.cy, yNum, yDenom));
 }
-CSize CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom)
-{
+CSize CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom) {
     CSize e = GetWindowExt();
     if (xDenom == 0 || yDenom == 0) return e;
     return SetWindowExt(MulDiv(e.cx, xNum, xDenom), MulDiv(e.cy, yNum, yDenom));
 }
 
-void CDC::LPtoDP(POINT* pts, int count) const
-{
+void CDC::LPtoDP(POINT* pts, int count) const {
     if (!m_hDC || !pts) return;
     for (int i = 0; i < count; ++i) {
         QPoint p = gdi::ToDevice(*m_hDC, pts[i].x, pts[i].y);
@@ -481,16 +501,14 @@ void CDC::LPtoDP(POINT* pts, int count) const
     }
 }
 
-void CDC::LPtoDP(SIZE* s) const
-{
+void CDC::LPtoDP(SIZE* s) const {
     if (!m_hDC || !s) return;
     const DCState& st = m_hDC->s;
     s->cx = MulDiv(s->cx, std::abs(st.vpExt.cx), std::abs(st.winExt.cx));
     s->cy = MulDiv(s->cy, std::abs(st.vpExt.cy), std::abs(st.winExt.cy));
 }
 
-void CDC::DPtoLP(POINT* pts, int count) const
-{
+void CDC::DPtoLP(POINT* pts, int count) const {
     if (!m_hDC || !pts) return;
     const DCState& s = m_hDC->s;
     for (int i = 0; i < count; ++i) {
@@ -499,16 +517,14 @@ void CDC::DPtoLP(POINT* pts, int count) const
     }
 }
 
-void CDC::DPtoLP(SIZE* sz) const
-{
+void CDC::DPtoLP(SIZE* sz) const {
     if (!m_hDC || !sz) return;
     const DCState& st = m_hDC->s;
     sz->cx = MulDiv(sz->cx, std::abs(st.winExt.cx), std::abs(st.vpExt.cx));
     sz->cy = MulDiv(sz->cy, std::abs(st.winExt.cy), std::abs(st.vpExt.cy));
 }
 
-QTransform CDC::LogicalToDevice() const
-{
+QTransform CDC::LogicalToDevice() const {
     if (!m_hDC) return QTransform();
     const DCState& s = m_hDC->s;
     double sx = double(s.vpExt.cx) / s.winExt.cx, sy = double(s.vpExt.cy) / s.winExt.cy;
@@ -517,36 +533,31 @@ QTransform CDC::LogicalToDevice() const
 
 namespace gdi {
 
-QPoint ToDevice(const HDC__& d, int x, int y)
-{
+QPoint ToDevice(const HDC__& d, int x, int y) {
     const DCState& s = d.s;
     return QPoint(MulDiv(x - s.winOrg.x, s.vpExt.cx, s.winExt.cx) + s.vpOrg.x,
                   MulDiv(y - s.winOrg.y, s.vpExt.cy, s.winExt.cy) + s.vpOrg.y);
 }
 
-QPointF ToDeviceF(const HDC__& d, double x, double y)
-{
+QPointF ToDeviceF(const HDC__& d, double x, double y) {
     const DCState& s = d.s;
     return QPointF((x - s.winOrg.x) * s.vpExt.cx / s.winExt.cx + s.vpOrg.x,
                    (y - s.winOrg.y) * s.vpExt.cy / s.winExt.cy + s.vpOrg.y);
 }
 
-int DevicePenWidth(const HDC__& d, int width)
-{
+int DevicePenWidth(const HDC__& d, int width) {
     const DCState& s = d.s;
     int w = MulDiv(width, std::abs(s.vpExt.cx), std::abs(s.winExt.cx));
     return w < 1 ? 1 : w;
 }
 
-QRect DeviceBounds(const HDC__& d)
-{
+QRect DeviceBounds(const HDC__& d) {
     if (!d.device) return QRect();
     if (BitmapData* bm = const_cast<GdiDevice*>(d.device.get())->Raster()) return bm->Bounds();
     return QRect(QPoint(0, 0), d.device->Size());
 }
 
-QRegion VisibleRegion(const HDC__& d)
-{
+QRegion VisibleRegion(const HDC__& d) {
     QRegion r(DeviceBounds(d));
     if (d.s.clip) r &= *d.s.clip;
     return r;
@@ -555,8 +566,7 @@ QRegion VisibleRegion(const HDC__& d)
 } // namespace gdi
 
 // ---- objects --------------------------------------------------------------------
-HGDIOBJ CDC::SelectObject(HGDIOBJ obj)
-{
+HGDIOBJ CDC::SelectObject(HGDIOBJ obj) {
     if (!m_hDC) return nullptr;
     auto p = GdiLookup(obj);
     if (!p) return nullptr;
@@ -593,26 +603,25 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ obj)
         SelectClipRgn(CRgn::FromHandle(obj));
         return reinterpret_cast<HGDIOBJ>(intptr_t(GdiRegionType(DeviceClip())));
     }
-    case GdiObjectData::Kind::Palette: return nullptr; // SelectPalette only
+    case GdiObjectData::Kind::Palette:
+        return nullptr; // SelectPalette only
     }
     return nullptr;
 }
 
-CPen* CDC::SelectObject(CPen* pen)
-{
+CPen* CDC::SelectObject(CPen* pen) {
     return pen ? CPen::FromHandle(SelectObject(pen->m_hObject)) : nullptr;
 }
-CBrush* CDC::SelectObject(CBrush* brush)
-{
+CBrush* CDC::SelectObject(CBrush* brush) {
     return brush ? CBrush::FromHandle(SelectObject(brush->m_hObject)) : nullptr;
 }
-CBitmap* CDC::SelectObject(CBitmap* bitmap)
-{
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     return bitmap ? CBitmap::FromHandle(SelectObject(bitmap->m_hObject)) : nullptr;
 }
-int CDC::SelectObject(CRgn* rgn) { return SelectClipRgn(rgn); }
-CGdiObject* CDC::SelectObject(CGdiObject* obj)
-{
+int CDC::SelectObject(CRgn* rgn) {
+    return SelectClipRgn(rgn);
+}
+CGdiObject* CDC::SelectObject(CGdiObject* obj) {
     if (!obj) return nullptr;
     if (obj->GetObjectType() == OBJ_REGION) {
         SelectClipRgn(static_cast<CRgn*>(obj));
@@ -620,35 +629,40 @@ CGdiObject* CDC::SelectObject(CGdiObject* obj)
     }
     return CGdiObject::FromHandle(SelectObject(obj->m_hObject));
 }
-CGdiObject* CDC::SelectStockObject(int index)
-{
+CGdiObject* CDC::SelectStockObject(int index) {
     return CGdiObject::FromHandle(SelectObject(GetStockObject(index)));
 }
-CPen* CDC::GetCurrentPen() const { return m_hDC ? CPen::FromHandle(m_hDC->s.pen.get()) : nullptr; }
-CBrush* CDC::GetCurrentBrush() const
-{
+CPen* CDC::GetCurrentPen() const {
+    return m_hDC ? CPen::FromHandle(m_hDC->s.pen.get()) : nullptr;
+}
+CBrush* CDC::GetCurrentBrush() const {
     return m_hDC ? CBrush::FromHandle(m_hDC->s.brush.get()) : nullptr;
 }
-CBitmap* CDC::GetCurrentBitmap() const
-{
+CBitmap* CDC::GetCurrentBitmap() const {
     return m_hDC ? CBitmap::FromHandle(m_hDC->s.bitmap.get()) : nullptr;
 }
-HGDIOBJ CDC::GetCurrentObject(UINT type) const
-{
+HGDIOBJ CDC::GetCurrentObject(UINT type) const {
     if (!m_hDC) return nullptr;
     switch (type) {
-    case OBJ_PEN: return m_hDC->s.pen.get();
-    case OBJ_BRUSH: return m_hDC->s.brush.get();
-    case OBJ_FONT: return m_hDC->s.font.get();
-    case OBJ_BITMAP: return m_hDC->s.bitmap.get();
-    case OBJ_PAL: return m_hDC->s.palette.get();
-    default: return nullptr;
+    case OBJ_PEN:
+        return m_hDC->s.pen.get();
+    case OBJ_BRUSH:
+        return m_hDC->s.brush.get();
+    case OBJ_FONT:
+        return m_hDC->s.font.get();
+    case OBJ_BITMAP:
+        return m_hDC->s.bitmap.get();
+    case OBJ_PAL:
+        return m_hDC->s.palette.get();
+    default:
+        return nullptr;
     }
 }
-std::shared_ptr<GdiObjectData> CDC::CurrentFontData() const { return m_hDC ? m_hDC->s.font : nullptr; }
+std::shared_ptr<GdiObjectData> CDC::CurrentFontData() const {
+    return m_hDC ? m_hDC->s.font : nullptr;
+}
 
-CPalette* CDC::SelectPalette(CPalette* pal, BOOL)
-{
+CPalette* CDC::SelectPalette(CPalette* pal, BOOL) {
     if (!m_hDC || !pal) return nullptr;
     auto p = GdiLookupAs<PaletteData>(pal->m_hObject, GdiObjectData::Kind::Palette);
     if (!p) return nullptr;
@@ -658,25 +672,28 @@ CPalette* CDC::SelectPalette(CPalette* pal, BOOL)
     return CPalette::FromHandle(old);
 }
 // True-colour devices: realising a palette maps nothing.
-UINT CDC::RealizePalette()
-{
+UINT CDC::RealizePalette() {
     RecordCall("RealizePalette");
     return 0;
 }
 
 // ---- attributes -------------------------------------------------------------------
 #define LUMORA_DC_SETTER(Name, field, Type, fmt)                                                   \
-    Type CDC::Set##Name(Type v)                                                                    \
-    {                                                                                              \
+    Type CDC::Set##Name(Type v) {                                                                  \
         if (!m_hDC) return Type();                                                                 \
         RecordCall("Set" #Name, fmt(v));                                                           \
         Type old = m_hDC->s.field;                                                                 \
         m_hDC->s.field = v;                                                                        \
         return old;                                                                                \
     }                                                                                              \
-    Type CDC::Get##Name() const { return m_hDC ? m_hDC->s.field : Type(); }
+    Type CDC::Get##Name() const {                                                                  \
+        return m_hDC ? m_hDC->s.field : Type();                                                    \
+    }
 
-#define LUMORA_AS_HEX(v) CDC::Hex{DWORD(v)}
+#define LUMORA_AS_HEX(v)                                                                           \
+    CDC::Hex {                                                                                     \
+        DWORD(v)                                                                                   \
+    }
 #define LUMORA_AS_INT(v) int(v)
 LUMORA_DC_SETTER(TextColor, textColor, COLORREF, LUMORA_AS_HEX)
 LUMORA_DC_SETTER(BkColor, bkColor, COLORREF, LUMORA_AS_HEX)
@@ -685,46 +702,54 @@ LUMORA_DC_SETTER(PolyFillMode, polyFillMode, int, LUMORA_AS_INT)
 LUMORA_DC_SETTER(StretchBltMode, stretchMode, int, LUMORA_AS_INT)
 LUMORA_DC_SETTER(ArcDirection, arcDirection, int, LUMORA_AS_INT)
 
-int CDC::SetBkMode(int mode)
-{
+int CDC::SetBkMode(int mode) {
     if (!m_hDC || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
     RecordCall("SetBkMode", mode);
     int old = m_hDC->s.bkMode;
     m_hDC->s.bkMode = mode;
     return old;
 }
-int CDC::GetBkMode() const { return m_hDC ? m_hDC->s.bkMode : 0; }
+int CDC::GetBkMode() const {
+    return m_hDC ? m_hDC->s.bkMode : 0;
+}
 
-CPoint CDC::SetBrushOrg(int x, int y)
-{
+CPoint CDC::SetBrushOrg(int x, int y) {
     if (!m_hDC) return CPoint();
     RecordCall("SetBrushOrg", x, y);
     CPoint old(m_hDC->s.brushOrg);
     m_hDC->s.brushOrg = POINT{x, y};
     return old;
 }
-CPoint CDC::GetBrushOrg() const { return m_hDC ? CPoint(m_hDC->s.brushOrg) : CPoint(); }
+CPoint CDC::GetBrushOrg() const {
+    return m_hDC ? CPoint(m_hDC->s.brushOrg) : CPoint();
+}
 
 // ---- clipping -----------------------------------------------------------------------
-bool CDC::HasClip() const { return m_hDC && m_hDC->s.clip.has_value(); }
-QRect CDC::DeviceRect() const { return m_hDC ? gdi::DeviceBounds(*m_hDC) : QRect(); }
-QRegion CDC::DeviceClip() const
-{
+bool CDC::HasClip() const {
+    return m_hDC && m_hDC->s.clip.has_value();
+}
+QRect CDC::DeviceRect() const {
+    return m_hDC ? gdi::DeviceBounds(*m_hDC) : QRect();
+}
+QRegion CDC::DeviceClip() const {
     if (!m_hDC) return QRegion();
     return m_hDC->s.clip ? *m_hDC->s.clip : QRegion(gdi::DeviceBounds(*m_hDC));
 }
 
-int CDC::SelectClipRgn(CRgn* rgn) { return SelectClipRgn(rgn, RGN_COPY); }
+int CDC::SelectClipRgn(CRgn* rgn) {
+    return SelectClipRgn(rgn, RGN_COPY);
+}
 
-int CDC::SelectClipRgn(CRgn* rgn, int mode)
-{
+int CDC::SelectClipRgn(CRgn* rgn, int mode) {
     if (!m_hDC) return RGN_ERROR;
     DCState& s = m_hDC->s;
-    auto data = rgn ? GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region) : nullptr;
+    auto data =
+        rgn ? GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region) : nullptr;
     if (IsRecording()) {
         if (data) {
             QRect b = data->region.boundingRect();
-            RecordCall("SelectClipRgn", RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1}, mode);
+            RecordCall("SelectClipRgn", RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1},
+                       mode);
         } else {
             RecordCall("SelectClipRgn", "null", mode);
         }
@@ -736,19 +761,29 @@ int CDC::SelectClipRgn(CRgn* rgn, int mode)
     }
     QRegion cur = DeviceClip();
     switch (mode) {
-    case RGN_COPY: s.clip = data->region; break;
-    case RGN_AND: s.clip = cur & data->region; break;
-    case RGN_OR: s.clip = cur | data->region; break;
-    case RGN_XOR: s.clip = cur ^ data->region; break;
-    case RGN_DIFF: s.clip = cur - data->region; break;
-    default: return RGN_ERROR;
+    case RGN_COPY:
+        s.clip = data->region;
+        break;
+    case RGN_AND:
+        s.clip = cur & data->region;
+        break;
+    case RGN_OR:
+        s.clip = cur | data->region;
+        break;
+    case RGN_XOR:
+        s.clip = cur ^ data->region;
+        break;
+    case RGN_DIFF:
+        s.clip = cur - data->region;
+        break;
+    default:
+        return RGN_ERROR;
     }
     return GdiRegionType(*s.clip);
 }
 
 namespace {
-QRect LogicalRectToDevice(const HDC__& d, int l, int t, int r, int b)
-{
+QRect LogicalRectToDevice(const HDC__& d, int l, int t, int r, int b) {
     QPoint a = gdi::ToDevice(d, l, t), c = gdi::ToDevice(d, r, b);
     int x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x());
     int y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y());
@@ -756,8 +791,7 @@ QRect LogicalRectToDevice(const HDC__& d, int l, int t, int r, int b)
 }
 } // namespace
 
-int CDC::IntersectClipRect(int l, int t, int r, int b)
-{
+int CDC::IntersectClipRect(int l, int t, int r, int b) {
     if (!m_hDC) return RGN_ERROR;
     RecordCall("IntersectClipRect", l, t, r, b);
     QRect q = LogicalRectToDevice(*m_hDC, l, t, r, b);
@@ -765,8 +799,7 @@ int CDC::IntersectClipRect(int l, int t, int r, int b)
     return GdiRegionType(*m_hDC->s.clip);
 }
 
-int CDC::ExcludeClipRect(int l, int t, int r, int b)
-{
+int CDC::ExcludeClipRect(int l, int t, int r, int b) {
     if (!m_hDC) return RGN_ERROR;
     RecordCall("ExcludeClipRect", l, t, r, b);
     QRect q = LogicalRectToDevice(*m_hDC, l, t, r, b);
@@ -774,8 +807,7 @@ int CDC::ExcludeClipRect(int l, int t, int r, int b)
     return GdiRegionType(*m_hDC->s.clip);
 }
 
-int CDC::OffsetClipRgn(int dx, int dy)
-{
+int CDC::OffsetClipRgn(int dx, int dy) {
     if (!m_hDC) return RGN_ERROR;
     RecordCall("OffsetClipRgn", dx, dy);
     if (!m_hDC->s.clip) return SIMPLEREGION;
@@ -785,8 +817,7 @@ int CDC::OffsetClipRgn(int dx, int dy)
     return GdiRegionType(*m_hDC->s.clip);
 }
 
-int CDC::GetClipBox(RECT* r) const
-{
+int CDC::GetClipBox(RECT* r) const {
     if (!m_hDC || !r) return RGN_ERROR;
     QRegion vis = m_hDC->s.clip ? *m_hDC->s.clip : QRegion(gdi::DeviceBounds(*m_hDC));
     if (vis.isEmpty()) {
@@ -801,22 +832,19 @@ int CDC::GetClipBox(RECT* r) const
     return GdiRegionType(vis);
 }
 
-BOOL CDC::RectVisible(const RECT* r) const
-{
+BOOL CDC::RectVisible(const RECT* r) const {
     if (!m_hDC || !r) return FALSE;
     QRect q = LogicalRectToDevice(*m_hDC, r->left, r->top, r->right, r->bottom);
     if (q.isEmpty()) return FALSE;
     return DeviceClip().intersects(q);
 }
 
-BOOL CDC::PtVisible(int x, int y) const
-{
+BOOL CDC::PtVisible(int x, int y) const {
     if (!m_hDC) return FALSE;
     return DeviceClip().contains(gdi::ToDevice(*m_hDC, x, y));
 }
 
-int CDC::GetClipRgn(CRgn* rgn) const
-{
+int CDC::GetClipRgn(CRgn* rgn) const {
     if (!m_hDC || !rgn) return -1;
     if (!m_hDC->s.clip) return 0;
     auto data = GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region);
@@ -826,8 +854,7 @@ int CDC::GetClipRgn(CRgn* rgn) const
 }
 
 // ---- paths ---------------------------------------------------------------------------
-BOOL CDC::BeginPath()
-{
+BOOL CDC::BeginPath() {
     if (!m_hDC) return FALSE;
     RecordCall("BeginPath");
     m_hDC->s.path.Clear();
@@ -835,16 +862,14 @@ BOOL CDC::BeginPath()
     return TRUE;
 }
 
-BOOL CDC::EndPath()
-{
+BOOL CDC::EndPath() {
     if (!m_hDC || m_hDC->s.pathState != 1) return FALSE;
     RecordCall("EndPath");
     m_hDC->s.pathState = 2;
     return TRUE;
 }
 
-BOOL CDC::AbortPath()
-{
+BOOL CDC::AbortPath() {
     if (!m_hDC) return FALSE;
     RecordCall("AbortPath");
     m_hDC->s.path.Clear();
@@ -852,8 +877,7 @@ BOOL CDC::AbortPath()
     return TRUE;
 }
 
-BOOL CDC::CloseFigure()
-{
+BOOL CDC::CloseFigure() {
     if (!m_hDC || m_hDC->s.pathState != 1) return FALSE;
     RecordCall("CloseFigure");
     auto& t = m_hDC->s.path.types;
@@ -862,10 +886,11 @@ BOOL CDC::CloseFigure()
     return TRUE;
 }
 
-bool CDC::IsPathOpen() const { return m_hDC && m_hDC->s.pathState == 1; }
+bool CDC::IsPathOpen() const {
+    return m_hDC && m_hDC->s.pathState == 1;
+}
 
-bool CDC::AddToPath(const QPainterPath& logical)
-{
+bool CDC::AddToPath(const QPainterPath& logical) {
     if (!IsPathOpen()) return false;
     GdiPath& gp = m_hDC->s.path;
     auto dev = [&](const QPointF& p) {
@@ -902,10 +927,12 @@ bool CDC::AddToPath(const QPainterPath& logical)
             }
             i += 2;
             if (QPointF(logical.elementAt(std::min(i, logical.elementCount() - 1))) == start &&
-                (i + 1 == logical.elementCount() || logical.elementAt(i + 1).type == QPainterPath::MoveToElement))
+                (i + 1 == logical.elementCount() ||
+                 logical.elementAt(i + 1).type == QPainterPath::MoveToElement))
                 gp.types.back() |= PT_CLOSEFIGURE;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (!gp.pts.empty()) {
@@ -917,8 +944,7 @@ bool CDC::AddToPath(const QPainterPath& logical)
     return true;
 }
 
-int CDC::GetPath(POINT* pts, BYTE* types, int count) const
-{
+int CDC::GetPath(POINT* pts, BYTE* types, int count) const {
     if (!m_hDC || m_hDC->s.pathState != 2) return -1;
     const GdiPath& gp = m_hDC->s.path;
     int n = int(gp.pts.size());
@@ -933,106 +959,89 @@ int CDC::GetPath(POINT* pts, BYTE* types, int count) const
 }
 
 // ---- handle functions -----------------------------------------------------------------
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj)
-{
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->SelectObject(obj) : nullptr;
 }
-HGDIOBJ GetCurrentObject(HDC dc, UINT type)
-{
+HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->GetCurrentObject(type) : nullptr;
 }
-int SelectClipRgn(HDC dc, HRGN rgn) { return ExtSelectClipRgn(dc, rgn, RGN_COPY); }
-int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode)
-{
+int SelectClipRgn(HDC dc, HRGN rgn) {
+    return ExtSelectClipRgn(dc, rgn, RGN_COPY);
+}
+int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode) {
     CDC* c = CDC::FromHandle(dc);
     if (!c) return RGN_ERROR;
     return c->SelectClipRgn(rgn ? CRgn::FromHandle(rgn) : nullptr, mode);
 }
-int GetClipBox(HDC dc, RECT* r)
-{
+int GetClipBox(HDC dc, RECT* r) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->GetClipBox(r) : RGN_ERROR;
 }
-int GetClipRgn(HDC dc, HRGN rgn)
-{
+int GetClipRgn(HDC dc, HRGN rgn) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->GetClipRgn(CRgn::FromHandle(rgn)) : -1;
 }
-HRGN PathToRegion(HDC dc)
-{
+HRGN PathToRegion(HDC dc) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->PathToRegion() : nullptr;
 }
-int SaveDC(HDC dc)
-{
+int SaveDC(HDC dc) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->SaveDC() : 0;
 }
-BOOL RestoreDC(HDC dc, int saved)
-{
+BOOL RestoreDC(HDC dc, int saved) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->RestoreDC(saved) : FALSE;
 }
-int GetDeviceCaps(HDC dc, int index)
-{
+int GetDeviceCaps(HDC dc, int index) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->GetDeviceCaps(index) : 0;
 }
-int SetMapMode(HDC dc, int mode)
-{
+int SetMapMode(HDC dc, int mode) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->SetMapMode(mode) : 0;
 }
-BOOL LPtoDP(HDC dc, POINT* pts, int count)
-{
+BOOL LPtoDP(HDC dc, POINT* pts, int count) {
     CDC* c = CDC::FromHandle(dc);
     if (!c) return FALSE;
     c->LPtoDP(pts, count);
     return TRUE;
 }
-BOOL DPtoLP(HDC dc, POINT* pts, int count)
-{
+BOOL DPtoLP(HDC dc, POINT* pts, int count) {
     CDC* c = CDC::FromHandle(dc);
     if (!c) return FALSE;
     c->DPtoLP(pts, count);
     return TRUE;
 }
-COLORREF SetTextColor(HDC dc, COLORREF v)
-{
+COLORREF SetTextColor(HDC dc, COLORREF v) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->SetTextColor(v) : CLR_INVALID;
 }
-COLORREF SetBkColor(HDC dc, COLORREF v)
-{
+COLORREF SetBkColor(HDC dc, COLORREF v) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->SetBkColor(v) : CLR_INVALID;
 }
-int SetBkMode(HDC dc, int mode)
-{
+int SetBkMode(HDC dc, int mode) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->SetBkMode(mode) : 0;
 }
-int SetStretchBltMode(HDC dc, int mode)
-{
+int SetStretchBltMode(HDC dc, int mode) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->SetStretchBltMode(mode) : 0;
 }
-int GetStretchBltMode(HDC dc)
-{
+int GetStretchBltMode(HDC dc) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->GetStretchBltMode() : 0;
 }
-HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL bg)
-{
+HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL bg) {
     CDC* c = CDC::FromHandle(dc);
     if (!c) return nullptr;
     CPalette* old = c->SelectPalette(CPalette::FromHandle(pal), bg);
     return old ? old->m_hObject : nullptr;
 }
-UINT RealizePalette(HDC dc)
-{
+UINT RealizePalette(HDC dc) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->RealizePalette() : 0;
 }

@@ -87,7 +87,10 @@ struct GdiPath {
     std::vector<POINT> pts;
     std::vector<BYTE> types;
     bool Empty() const { return pts.empty(); }
-    void Clear() { pts.clear(); types.clear(); }
+    void Clear() {
+        pts.clear();
+        types.clear();
+    }
 };
 
 // Everything SaveDC saves.
@@ -149,8 +152,7 @@ public:
     BOOL CreateCompatibleDC(CDC* dc);
     // Printer DCs by device name (defined in platform/print).
     BOOL CreateDC(const char* driver, const char* device, const char* output, const void* devMode);
-    BOOL CreateIC(const char* driver, const char* device, const char* output, const void* devMode)
-    {
+    BOOL CreateIC(const char* driver, const char* device, const char* output, const void* devMode) {
         return CreateDC(driver, device, output, devMode);
     }
     BOOL DeleteDC();
@@ -247,16 +249,24 @@ public:
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL Rectangle(const RECT* r) { return Rectangle(r->left, r->top, r->right, r->bottom); }
     BOOL RoundRect(int x1, int y1, int x2, int y2, int w, int h);
-    BOOL RoundRect(const RECT* r, POINT p) { return RoundRect(r->left, r->top, r->right, r->bottom, p.x, p.y); }
+    BOOL RoundRect(const RECT* r, POINT p) {
+        return RoundRect(r->left, r->top, r->right, r->bottom, p.x, p.y);
+    }
     BOOL Ellipse(int x1, int y1, int x2, int y2);
     BOOL Ellipse(const RECT* r) { return Ellipse(r->left, r->top, r->right, r->bottom); }
     BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
-    BOOL Arc(const RECT* r, POINT s, POINT e) { return Arc(r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y); }
+    BOOL Arc(const RECT* r, POINT s, POINT e) {
+        return Arc(r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y);
+    }
     BOOL ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     BOOL Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
-    BOOL Chord(const RECT* r, POINT s, POINT e) { return Chord(r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y); }
+    BOOL Chord(const RECT* r, POINT s, POINT e) {
+        return Chord(r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y);
+    }
     BOOL Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
-    BOOL Pie(const RECT* r, POINT s, POINT e) { return Pie(r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y); }
+    BOOL Pie(const RECT* r, POINT s, POINT e) {
+        return Pie(r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y);
+    }
     void FillRect(const RECT* r, CBrush* brush);
     void FillRect(const RECT* r, HBRUSH brush);
     void FillSolidRect(const RECT* r, COLORREF c);
@@ -285,9 +295,13 @@ public:
     int SelectClipRgn(CRgn* rgn, int mode);
     int ExtSelectClipRgn(CRgn* rgn, int mode) { return SelectClipRgn(rgn, mode); }
     int IntersectClipRect(int l, int t, int r, int b);
-    int IntersectClipRect(const RECT* r) { return IntersectClipRect(r->left, r->top, r->right, r->bottom); }
+    int IntersectClipRect(const RECT* r) {
+        return IntersectClipRect(r->left, r->top, r->right, r->bottom);
+    }
     int ExcludeClipRect(int l, int t, int r, int b);
-    int ExcludeClipRect(const RECT* r) { return ExcludeClipRect(r->left, r->top, r->right, r->bottom); }
+    int ExcludeClipRect(const RECT* r) {
+        return ExcludeClipRect(r->left, r->top, r->right, r->bottom);
+    }
     int OffsetClipRgn(int dx, int dy);
     // Logical bounds of the visible area; the region type.
     int GetClipBox(RECT* r) const;
@@ -313,8 +327,8 @@ public:
 
     // ---- bitmaps ----
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop);
-    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc,
-                    int hSrc, DWORD rop);
+    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc,
+                    DWORD rop);
     // ySrc counts from the bottom row of a bottom-up DIB.
     int StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,
                       const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
@@ -384,8 +398,7 @@ public:
     // Recording: true when calls are logged; Record adds one formatted line.
     bool IsRecording() const;
     void Record(const std::string& line) const;
-    template <class... A> void RecordCall(const char* name, const A&... args) const
-    {
+    template <class... A> void RecordCall(const char* name, const A&... args) const {
         if (!IsRecording()) return;
         std::ostringstream os;
         os << name << '(';
@@ -403,14 +416,20 @@ public:
     static void FormatArg(std::ostream& os, double v) { os << v; }
     static void FormatArg(std::ostream& os, const std::string& v) { os << '"' << v << '"'; }
     static void FormatArg(std::ostream& os, const char* v) { os << '"' << (v ? v : "") << '"'; }
-    static void FormatArg(std::ostream& os, const POINT& p) { os << '(' << p.x << ',' << p.y << ')'; }
-    static void FormatArg(std::ostream& os, const RECT& r)
-    {
+    static void FormatArg(std::ostream& os, const POINT& p) {
+        os << '(' << p.x << ',' << p.y << ')';
+    }
+    static void FormatArg(std::ostream& os, const RECT& r) {
         os << '(' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << ')';
     }
-    struct Hex { DWORD v; };
+    struct Hex {
+        DWORD v;
+    };
     static void FormatArg(std::ostream& os, Hex h);
-    struct Points { const POINT* p; int n; };
+    struct Points {
+        const POINT* p;
+        int n;
+    };
     static void FormatArg(std::ostream& os, Points pts);
 
 protected:

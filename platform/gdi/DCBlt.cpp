@@ -15,8 +15,7 @@ namespace {
 // those destination pixels are left alone.
 constexpr QRgb kInvalid = 0x00000000u;
 
-QImage StretchPixels(const QImage& src, int dw, int dh, bool mirrorX, bool mirrorY, int mode)
-{
+QImage StretchPixels(const QImage& src, int dw, int dh, bool mirrorX, bool mirrorY, int mode) {
     int sw = src.width(), sh = src.height();
     if (sw == dw && sh == dh) return (mirrorX || mirrorY) ? src.mirrored(mirrorX, mirrorY) : src;
     QImage out(dw, dh, QImage::Format_ARGB32);
@@ -33,7 +32,8 @@ QImage StretchPixels(const QImage& src, int dw, int dh, bool mirrorX, bool mirro
             int sy = int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
             const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
             QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(mirrorY ? dh - 1 - y : y));
-            for (int x = 0; x < dw; ++x) o[x] = in[xmap[size_t(x)]];
+            for (int x = 0; x < dw; ++x)
+                o[x] = in[xmap[size_t(x)]];
         }
         return out;
     }
@@ -89,8 +89,7 @@ struct DevRect {
     bool flipX = false, flipY = false;
 };
 
-DevRect ToDevRect(const HDC__& d, int x, int y, int w, int h)
-{
+DevRect ToDevRect(const HDC__& d, int x, int y, int w, int h) {
     QPoint a = ToDevice(d, x, y), b = ToDevice(d, x + w, y + h);
     DevRect r;
     r.flipX = b.x() < a.x();
@@ -103,15 +102,16 @@ DevRect ToDevRect(const HDC__& d, int x, int y, int w, int h)
     return r;
 }
 
-QRgb MonoOf(QRgb p) { return GdiIsLight(GdiFromRgb(p)) ? 0xFFFFFFFFu : 0xFF000000u; }
+QRgb MonoOf(QRgb p) {
+    return GdiIsLight(GdiFromRgb(p)) ? 0xFFFFFFFFu : 0xFF000000u;
+}
 
 // Vector devices cannot read back, so a ROP3 is applied against white paper:
 // pixels that would leave the destination unchanged stay transparent.
 // The source keeps its own resolution (the page scales it), so pictures go
 // into the document at the size they have.
 QImage VectorCompose(const HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
-                     const std::shared_ptr<BrushData>& brush)
-{
+                     const std::shared_ptr<BrushData>& brush) {
     QSize size = src ? src->size() : dst.size();
     QImage out(size, QImage::Format_ARGB32);
     for (int y = 0; y < size.height(); ++y) {
@@ -127,7 +127,8 @@ QImage VectorCompose(const HDC__& d, const QRect& dst, const QImage* src, DWORD 
             }
             QRgb pp = 0;
             if (brush && !BrushPixel(d, *brush, px, py, true, false, pp)) pp = 0;
-            uint32_t rw = Rop3(rop, pp, sp, 0xFFFFFF) & 0xFFFFFF, rb = Rop3(rop, pp, sp, 0) & 0xFFFFFF;
+            uint32_t rw = Rop3(rop, pp, sp, 0xFFFFFF) & 0xFFFFFF,
+                     rb = Rop3(rop, pp, sp, 0) & 0xFFFFFF;
             if (rw == 0xFFFFFF && rb == 0)
                 o[x] = 0;
             else if (rw == rb || rb == 0)
@@ -143,10 +144,9 @@ QImage VectorCompose(const HDC__& d, const QRect& dst, const QImage* src, DWORD 
 
 // How source pixels meet a destination of the other colour kind.
 struct SrcConv {
-    int kind = 0;        // 0 none, 1 mono to colour, 2 colour to mono
+    int kind = 0;          // 0 none, 1 mono to colour, 2 colour to mono
     QRgb text = 0, bk = 0; // kind 1: the destination's colours; kind 2: bk = source background
-    QRgb operator()(QRgb p) const
-    {
+    QRgb operator()(QRgb p) const {
         if (kind == 1) return (p & 0xFFFFFF) ? bk : text;
         if (kind == 2) return (p & 0xFFFFFF) == bk ? 0xFFFFFFFFu : 0xFF000000u;
         return p;
@@ -155,8 +155,7 @@ struct SrcConv {
 
 // Applies a ROP3 over a device rectangle; src (if any) has the rectangle's size.
 void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
-                  const std::shared_ptr<BrushData>& brush, const SrcConv& conv = SrcConv())
-{
+                  const std::shared_ptr<BrushData>& brush, const SrcConv& conv = SrcConv()) {
     if (!d.device || dst.isEmpty()) return;
     std::shared_ptr<BrushData> pat = RopUsesPattern(rop) ? brush : nullptr;
     if (RopUsesPattern(rop) && (!pat || pat->style == BS_NULL)) {
@@ -179,8 +178,10 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
         WithPixels(bm, r, false, [&](QImage& img, QPoint o) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - o.y())) - o.x();
-                const QRgb* s = src ? reinterpret_cast<const QRgb*>(src->constScanLine(y - dst.top())) - dst.left()
-                                    : nullptr;
+                const QRgb* s =
+                    src ? reinterpret_cast<const QRgb*>(src->constScanLine(y - dst.top())) -
+                              dst.left()
+                        : nullptr;
                 if (!src && solid && rop == PATCOPY) {
                     std::fill(px + r.left(), px + r.right() + 1, solidColor | 0xFF000000u);
                     continue;
@@ -203,8 +204,7 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
 
 namespace {
 // Vector devices take the source unscaled; false for raster devices.
-bool VectorBlt(HDC__& d, const QRect& dst, const QImage& src, bool flipX, bool flipY, DWORD rop)
-{
+bool VectorBlt(HDC__& d, const QRect& dst, const QImage& src, bool flipX, bool flipY, DWORD rop) {
     if (!d.device || d.device->Raster()) return false;
     if (!d.device->Vector()) return true;
     QImage oriented = (flipX || flipY) ? src.mirrored(flipX, flipY) : src;
@@ -214,13 +214,11 @@ bool VectorBlt(HDC__& d, const QRect& dst, const QImage& src, bool flipX, bool f
 }
 } // namespace
 
-void GdiPatBltDevice(HDC__& d, const QRect& r, DWORD rop, const std::shared_ptr<BrushData>& brush)
-{
+void GdiPatBltDevice(HDC__& d, const QRect& r, DWORD rop, const std::shared_ptr<BrushData>& brush) {
     GdiBltDevice(d, r, nullptr, rop, brush);
 }
 
-BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
-{
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
     if (!m_hDC) return FALSE;
     RecordCall("PatBlt", x, y, w, h, Hex{rop});
     if (RopUsesSource(rop)) return FALSE;
@@ -229,14 +227,12 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
     return TRUE;
 }
 
-BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop)
-{
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop) {
     return StretchBlt(x, y, w, h, src, xSrc, ySrc, w, h, rop);
 }
 
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc,
-                     DWORD rop)
-{
+                     DWORD rop) {
     if (!m_hDC) return FALSE;
     RecordCall("StretchBlt", x, y, w, h, xSrc, ySrc, wSrc, hSrc, Hex{rop});
     HDC__& d = *m_hDC;
@@ -260,10 +256,11 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
             sr.rect.size() == dr.rect.size() && !dr.flipX && !dr.flipY && !sr.flipX && !sr.flipY &&
             sbm0->Bounds().contains(sr.rect)) {
             const QImage& n = *native;
-            QImage view(n.constScanLine(sr.rect.top()) + 4 * sr.rect.left(), sr.rect.width(), sr.rect.height(),
-                        n.bytesPerLine(), QImage::Format_RGB32);
+            QImage view(n.constScanLine(sr.rect.top()) + 4 * sr.rect.left(), sr.rect.width(),
+                        sr.rect.height(), n.bytesPerLine(), QImage::Format_RGB32);
             SrcConv conv;
-            if (sbm0->mono && !dbm->mono) conv = SrcConv{1, GdiToRgb(d.s.textColor), GdiToRgb(d.s.bkColor)};
+            if (sbm0->mono && !dbm->mono)
+                conv = SrcConv{1, GdiToRgb(d.s.textColor), GdiToRgb(d.s.bkColor)};
             if (!sbm0->mono && dbm->mono) conv = SrcConv{2, 0, GdiToRgb(s.s.bkColor) & 0xFFFFFF};
             GdiBltDevice(d, dr.rect, &view, rop, d.s.brush, conv);
             return TRUE;
@@ -283,12 +280,14 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
             QRgb srcBk = GdiToRgb(s.s.bkColor) & 0xFFFFFF;
             for (int yy = 0; yy < inside.height(); ++yy) {
                 const QRgb* in = reinterpret_cast<const QRgb*>(block.constScanLine(yy));
-                QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(inside.top() - sr.rect.top() + yy)) +
-                            (inside.left() - sr.rect.left());
+                QRgb* out =
+                    reinterpret_cast<QRgb*>(sp.scanLine(inside.top() - sr.rect.top() + yy)) +
+                    (inside.left() - sr.rect.left());
                 for (int xx = 0; xx < inside.width(); ++xx) {
                     QRgb p = in[xx] | 0xFF000000u;
                     if (srcMono && !dstMono)
-                        p = (p & 0xFFFFFF) ? bkC : textC; // 0 takes the text colour, 1 the background
+                        p = (p & 0xFFFFFF) ? bkC
+                                           : textC; // 0 takes the text colour, 1 the background
                     else if (!srcMono && dstMono)
                         p = (p & 0xFFFFFF) == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
                     out[xx] = p;
@@ -320,8 +319,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
 }
 
 int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc,
-                       const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop)
-{
+                       const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop) {
     if (!m_hDC) return 0;
     RecordCall("StretchDIBits", x, y, w, h, xSrc, ySrc, wSrc, hSrc, Hex{rop});
     DibFormat f;
@@ -348,7 +346,8 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
         QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(yy)) + (cx0 - sx0);
         DecodeDibRow(f, base + f.RowOffset(row), cx0, cx1 - cx0, out);
         if (dstMono)
-            for (int k = 0; k < cx1 - cx0; ++k) out[k] = MonoOf(out[k]);
+            for (int k = 0; k < cx1 - cx0; ++k)
+                out[k] = MonoOf(out[k]);
     }
     if (VectorBlt(d, dr.rect, sp, dr.flipX != srcFlipX, dr.flipY != srcFlipY, rop)) return sh;
     QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != srcFlipX,
@@ -358,10 +357,10 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
 }
 
 int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
-                           UINT scanLines, const void* bits, const BITMAPINFO* bmi, UINT usage)
-{
+                           UINT scanLines, const void* bits, const BITMAPINFO* bmi, UINT usage) {
     if (!m_hDC) return 0;
-    RecordCall("SetDIBitsToDevice", x, y, unsigned(w), unsigned(h), xSrc, ySrc, startScan, scanLines);
+    RecordCall("SetDIBitsToDevice", x, y, unsigned(w), unsigned(h), xSrc, ySrc, startScan,
+               scanLines);
     DibFormat f;
     if (!bits || !f.FromHeader(bmi, usage) || w == 0 || h == 0) return 0;
     if (w > DWORD(f.width) || h > DWORD(f.height)) {
@@ -386,71 +385,64 @@ int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, U
         QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(i)) + (cx0 - xSrc);
         DecodeDibRow(f, rowPtr, cx0, cx1 - cx0, out);
         if (dstMono)
-            for (int k = 0; k < cx1 - cx0; ++k) out[k] = MonoOf(out[k]);
+            for (int k = 0; k < cx1 - cx0; ++k)
+                out[k] = MonoOf(out[k]);
     }
     GdiBltDevice(d, dst, &sp, SRCCOPY, nullptr);
     return int(scanLines);
 }
 
-void CDC::DrawDeviceImage(const QRect& device, const QImage& img, DWORD rop)
-{
+void CDC::DrawDeviceImage(const QRect& device, const QImage& img, DWORD rop) {
     if (!m_hDC || device.isEmpty() || img.isNull()) return;
     QImage src = img.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < src.height(); ++y) {
         QRgb* p = reinterpret_cast<QRgb*>(src.scanLine(y));
-        for (int x = 0; x < src.width(); ++x) p[x] |= 0xFF000000u;
+        for (int x = 0; x < src.width(); ++x)
+            p[x] |= 0xFF000000u;
     }
     QImage st = StretchPixels(src, device.width(), device.height(), false, false, COLORONCOLOR);
     GdiBltDevice(*m_hDC, device, &st, rop, m_hDC->s.brush);
 }
 
 // ---- handle functions ---------------------------------------------------------------------
-BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush)
-{
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->FillRgn(CRgn::FromHandle(rgn), CBrush::FromHandle(brush)) : FALSE;
 }
-int FillRect(HDC dc, const RECT* r, HBRUSH brush)
-{
+int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
     CDC* c = CDC::FromHandle(dc);
     if (!c) return 0;
     c->FillRect(r, brush);
     return 1;
 }
-BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop)
-{
+BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->PatBlt(x, y, w, h, rop) : FALSE;
 }
-BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop)
-{
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop) {
     CDC* c = CDC::FromHandle(dst);
     return c ? c->BitBlt(x, y, w, h, CDC::FromHandle(src), xs, ys, rop) : FALSE;
 }
-BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop)
-{
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs,
+                DWORD rop) {
     CDC* c = CDC::FromHandle(dst);
     return c ? c->StretchBlt(x, y, w, h, CDC::FromHandle(src), xs, ys, ws, hs, rop) : FALSE;
 }
-int StretchDIBits(HDC dc, int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
-                  const BITMAPINFO* bmi, UINT usage, DWORD rop)
-{
+int StretchDIBits(HDC dc, int x, int y, int w, int h, int xs, int ys, int ws, int hs,
+                  const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->StretchDIBits(x, y, w, h, xs, ys, ws, hs, bits, bmi, usage, rop) : 0;
 }
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int xs, int ys, UINT start, UINT lines,
-                      const void* bits, const BITMAPINFO* bmi, UINT usage)
-{
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int xs, int ys, UINT start,
+                      UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->SetDIBitsToDevice(x, y, w, h, xs, ys, start, lines, bits, bmi, usage) : 0;
 }
-COLORREF GetPixel(HDC dc, int x, int y)
-{
+COLORREF GetPixel(HDC dc, int x, int y) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->GetPixel(x, y) : CLR_INVALID;
 }
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF v)
-{
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF v) {
     CDC* c = CDC::FromHandle(dc);
     return c ? c->SetPixel(x, y, v) : CLR_INVALID;
 }

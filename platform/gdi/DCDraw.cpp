@@ -12,20 +12,17 @@ using namespace gdi;
 
 namespace gdi {
 
-bool IsMonoTarget(HDC__& d)
-{
+bool IsMonoTarget(HDC__& d) {
     BitmapData* bm = d.device ? d.device->Raster() : nullptr;
     return bm && bm->mono;
 }
 
-QRgb TargetColor(HDC__& d, COLORREF c)
-{
+QRgb TargetColor(HDC__& d, COLORREF c) {
     if (IsMonoTarget(d)) return GdiIsLight(c) ? 0xFFFFFFFFu : 0xFF000000u;
     return GdiToRgb(c);
 }
 
-PaintSpec PenSpec(HDC__& d)
-{
+PaintSpec PenSpec(HDC__& d) {
     PaintSpec s;
     const PenData* pen = d.s.pen.get();
     if (!pen || pen->BaseStyle() == PS_NULL || d.s.rop2 == R2_NOP) {
@@ -39,8 +36,7 @@ PaintSpec PenSpec(HDC__& d)
     return s;
 }
 
-PaintSpec BrushSpec(HDC__& d, const std::shared_ptr<BrushData>& b)
-{
+PaintSpec BrushSpec(HDC__& d, const std::shared_ptr<BrushData>& b) {
     PaintSpec s;
     if (!b || b->style == BS_NULL || d.s.rop2 == R2_NOP) {
         s.none = true;
@@ -56,13 +52,17 @@ PaintSpec BrushSpec(HDC__& d, const std::shared_ptr<BrushData>& b)
     return s;
 }
 
-PaintSpec BrushSpec(HDC__& d) { return BrushSpec(d, d.s.brush); }
+PaintSpec BrushSpec(HDC__& d) {
+    return BrushSpec(d, d.s.brush);
+}
 
-bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, bool mono, QRgb& out)
-{
+bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, bool mono,
+                QRgb& out) {
     COLORREF c;
     switch (b.style) {
-    case BS_SOLID: c = b.color; break;
+    case BS_SOLID:
+        c = b.color;
+        break;
     case BS_HATCHED: {
         int px = x - d.s.brushOrg.x, py = y - d.s.brushOrg.y;
         if (HatchBit(b.hatch, px, py))
@@ -83,19 +83,20 @@ bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, b
         if (b.monoPattern) {
             c = (p & 0xFFFFFF) ? d.s.bkColor : d.s.textColor;
         } else {
-            out = mono ? (GdiIsLight(GdiFromRgb(p)) ? 0xFFFFFFFFu : 0xFF000000u) : (p | 0xFF000000u);
+            out =
+                mono ? (GdiIsLight(GdiFromRgb(p)) ? 0xFFFFFFFFu : 0xFF000000u) : (p | 0xFF000000u);
             return true;
         }
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     out = mono ? (GdiIsLight(c) ? 0xFFFFFFFFu : 0xFF000000u) : GdiToRgb(c);
     return true;
 }
 
-void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec)
-{
+void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
     if (spec.none || c.Empty() || !d.device) return;
     BitmapData* bm = d.device->Raster();
     if (!bm) {
@@ -134,13 +135,13 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec)
 
 namespace {
 
-QBrush VectorBrush(const HDC__& d, const PaintSpec& spec)
-{
+QBrush VectorBrush(const HDC__& d, const PaintSpec& spec) {
     if (!spec.useBrush) return QBrush(QColor::fromRgb(spec.color));
     const BrushData& b = *spec.brush;
     if (b.style == BS_HATCHED) {
-        static const Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
-                                                Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        static const Qt::BrushStyle styles[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                Qt::FDiagPattern, Qt::BDiagPattern,
+                                                Qt::CrossPattern, Qt::DiagCrossPattern};
         return QBrush(QColor::fromRgb(GdiToRgb(b.color)), styles[std::clamp(b.hatch, 0, 5)]);
     }
     QImage pat = b.pattern.convertToFormat(QImage::Format_RGB32);
@@ -161,8 +162,7 @@ QBrush VectorBrush(const HDC__& d, const PaintSpec& spec)
 namespace {
 // Runs f on the device's vector painter and on its page shadow, each with the
 // clip set and restored afterwards.
-template <class F> void ForVectorPainters(HDC__& d, F f)
-{
+template <class F> void ForVectorPainters(HDC__& d, F f) {
     if (!d.device) return;
     for (QPainter* p : {d.device->Vector(), d.device->Shadow()}) {
         if (!p) continue;
@@ -175,8 +175,7 @@ template <class F> void ForVectorPainters(HDC__& d, F f)
 }
 } // namespace
 
-void VectorFill(HDC__& d, const QPainterPath& path, const PaintSpec& spec)
-{
+void VectorFill(HDC__& d, const QPainterPath& path, const PaintSpec& spec) {
     if (spec.none) return;
     QBrush brush = VectorBrush(d, spec);
     bool hatchBack = spec.useBrush && spec.brush->style == BS_HATCHED && d.s.bkMode == OPAQUE;
@@ -187,24 +186,36 @@ void VectorFill(HDC__& d, const QPainterPath& path, const PaintSpec& spec)
 }
 
 void VectorStroke(HDC__& d, const QPainterPath& centre, qreal width, const PenData* pen,
-                  const PaintSpec& spec)
-{
+                  const PaintSpec& spec) {
     if (spec.none) return;
     QPen qp(QColor::fromRgb(spec.color), width);
     qp.setCapStyle(Qt::RoundCap);
     qp.setJoinStyle(Qt::RoundJoin);
     if (pen && pen->extended) {
         UINT cap = pen->style & PS_ENDCAP_MASK, join = pen->style & PS_JOIN_MASK;
-        qp.setCapStyle(cap == PS_ENDCAP_FLAT ? Qt::FlatCap : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap);
-        qp.setJoinStyle(join == PS_JOIN_MITER ? Qt::MiterJoin : join == PS_JOIN_BEVEL ? Qt::BevelJoin : Qt::RoundJoin);
+        qp.setCapStyle(cap == PS_ENDCAP_FLAT     ? Qt::FlatCap
+                       : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
+                                                 : Qt::RoundCap);
+        qp.setJoinStyle(join == PS_JOIN_MITER   ? Qt::MiterJoin
+                        : join == PS_JOIN_BEVEL ? Qt::BevelJoin
+                                                : Qt::RoundJoin);
     }
     if (pen && width <= 1.0) {
         switch (pen->BaseStyle()) {
-        case PS_DASH: qp.setDashPattern({6, 2}); break;
-        case PS_DOT: qp.setDashPattern({1, 1}); break;
-        case PS_DASHDOT: qp.setDashPattern({3, 2, 1, 2}); break;
-        case PS_DASHDOTDOT: qp.setDashPattern({3, 1, 1, 1, 1, 1}); break;
-        default: break;
+        case PS_DASH:
+            qp.setDashPattern({6, 2});
+            break;
+        case PS_DOT:
+            qp.setDashPattern({1, 1});
+            break;
+        case PS_DASHDOT:
+            qp.setDashPattern({3, 2, 1, 2});
+            break;
+        case PS_DASHDOTDOT:
+            qp.setDashPattern({3, 1, 1, 1, 1, 1});
+            break;
+        default:
+            break;
         }
     }
     QPainterPath shifted = centre.translated(0.5, 0.5);
@@ -215,8 +226,7 @@ void VectorStroke(HDC__& d, const QPainterPath& centre, qreal width, const PenDa
     });
 }
 
-void VectorImage(HDC__& d, const QRect& target, const QImage& argb)
-{
+void VectorImage(HDC__& d, const QRect& target, const QImage& argb) {
     ForVectorPainters(d, [&](QPainter* p) {
         // Pictures stay lossless (barcodes and symbols must not smear).
         p->setRenderHint(QPainter::LosslessImageRendering, true);
@@ -230,46 +240,48 @@ void VectorImage(HDC__& d, const QRect& target, const QImage& argb)
 namespace {
 
 // Cosmetic pen styles in pixels: the platform's style unit for one-pixel pens.
-std::vector<int> CosmeticRuns(const PenData& pen)
-{
+std::vector<int> CosmeticRuns(const PenData& pen) {
     switch (pen.BaseStyle()) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    case PS_ALTERNATE: return {1, 1};
+    case PS_DASH:
+        return {18, 6};
+    case PS_DOT:
+        return {3, 3};
+    case PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE:
+        return {1, 1};
     case PS_USERSTYLE: {
         std::vector<int> r;
-        for (DWORD v : pen.userStyle) r.push_back(int(std::min<DWORD>(v ? v : 1, 1 << 16)));
+        for (DWORD v : pen.userStyle)
+            r.push_back(int(std::min<DWORD>(v ? v : 1, 1 << 16)));
         if (r.size() % 2) r.insert(r.end(), r.begin(), r.end());
         return r;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
-bool PenVisible(const HDC__& d)
-{
+bool PenVisible(const HDC__& d) {
     return d.s.pen && d.s.pen->BaseStyle() != PS_NULL;
 }
 
-int PenDeviceWidth(const HDC__& d)
-{
+int PenDeviceWidth(const HDC__& d) {
     const PenData* pen = d.s.pen.get();
     if (!pen || pen->width <= 1) return 1;
     return DevicePenWidth(d, pen->width);
 }
 
-QRect PathPixelBounds(const QPainterPath& p, int grow)
-{
+QRect PathPixelBounds(const QPainterPath& p, int grow) {
     QRectF b = p.controlPointRect();
     return QRect(QPoint(int(std::floor(b.left())) - grow, int(std::floor(b.top())) - grow),
                  QPoint(int(std::ceil(b.right())) + grow, int(std::ceil(b.bottom())) + grow));
 }
 
 // Strokes a path whose vertices name pixels with the selected pen.
-void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false)
-{
+void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false) {
     PaintSpec spec = PenSpec(d);
     if (spec.none || path.isEmpty()) return;
     const PenData& pen = *d.s.pen;
@@ -295,8 +307,12 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false)
     Qt::PenJoinStyle join = Qt::RoundJoin;
     if (pen.extended) {
         UINT c = pen.style & PS_ENDCAP_MASK, j = pen.style & PS_JOIN_MASK;
-        cap = c == PS_ENDCAP_FLAT ? Qt::FlatCap : c == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap;
-        join = j == PS_JOIN_MITER ? Qt::MiterJoin : j == PS_JOIN_BEVEL ? Qt::BevelJoin : Qt::RoundJoin;
+        cap = c == PS_ENDCAP_FLAT     ? Qt::FlatCap
+              : c == PS_ENDCAP_SQUARE ? Qt::SquareCap
+                                      : Qt::RoundCap;
+        join = j == PS_JOIN_MITER   ? Qt::MiterJoin
+               : j == PS_JOIN_BEVEL ? Qt::BevelJoin
+                                    : Qt::RoundJoin;
     }
     st.setCapStyle(cap);
     st.setJoinStyle(join);
@@ -308,8 +324,7 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false)
 // Fills a shape whose outline vertices name pixels: with a visible pen the
 // outline pixels belong to the shape, without one the right and bottom edge
 // pixels are left out.
-void FillPixelShape(HDC__& d, const QPainterPath& path, Qt::FillRule rule, bool withPen)
-{
+void FillPixelShape(HDC__& d, const QPainterPath& path, Qt::FillRule rule, bool withPen) {
     PaintSpec spec = BrushSpec(d);
     if (spec.none) return;
     if (!d.device->Raster()) {
@@ -317,12 +332,12 @@ void FillPixelShape(HDC__& d, const QPainterPath& path, Qt::FillRule rule, bool 
         return;
     }
     QRect limit = DeviceBounds(d);
-    Coverage c = withPen ? FillCoverageInclusive(path, rule, limit) : FillCoverage(path, rule, limit);
+    Coverage c =
+        withPen ? FillCoverageInclusive(path, rule, limit) : FillCoverage(path, rule, limit);
     PaintCoverage(d, c, spec);
 }
 
-QPainterPath PolyPath(const HDC__& d, const POINT* pts, int n, bool close)
-{
+QPainterPath PolyPath(const HDC__& d, const POINT* pts, int n, bool close) {
     QPainterPath p;
     for (int i = 0; i < n; ++i) {
         QPoint q = ToDevice(d, pts[i].x, pts[i].y);
@@ -335,26 +350,29 @@ QPainterPath PolyPath(const HDC__& d, const POINT* pts, int n, bool close)
     return p;
 }
 
-Qt::FillRule Rule(const HDC__& d) { return d.s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill; }
+Qt::FillRule Rule(const HDC__& d) {
+    return d.s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+}
 
-bool InPath(const HDC__& d) { return d.s.pathState == 1; }
+bool InPath(const HDC__& d) {
+    return d.s.pathState == 1;
+}
 
-void PathAdd(HDC__& d, QPoint p, BYTE type)
-{
+void PathAdd(HDC__& d, QPoint p, BYTE type) {
     d.s.path.pts.push_back(POINT{p.x(), p.y()});
     d.s.path.types.push_back(type);
 }
 
 // Adds a device path (lines and cubics) to the open bracket.
-void PathAddQt(HDC__& d, const QPainterPath& qp, bool closeFigures)
-{
+void PathAddQt(HDC__& d, const QPainterPath& qp, bool closeFigures) {
     QPointF start;
     int n = qp.elementCount();
     for (int i = 0; i < n; ++i) {
         QPainterPath::Element e = qp.elementAt(i);
         QPoint p(int(std::lround(e.x)), int(std::lround(e.y)));
         if (e.type == QPainterPath::MoveToElement) {
-            if (closeFigures && i > 0 && !d.s.path.types.empty()) d.s.path.types.back() |= PT_CLOSEFIGURE;
+            if (closeFigures && i > 0 && !d.s.path.types.empty())
+                d.s.path.types.back() |= PT_CLOSEFIGURE;
             PathAdd(d, p, PT_MOVETO);
             start = e;
         } else if (e.type == QPainterPath::LineToElement) {
@@ -370,8 +388,7 @@ void PathAddQt(HDC__& d, const QPainterPath& qp, bool closeFigures)
     if (closeFigures && !d.s.path.types.empty()) d.s.path.types.back() |= PT_CLOSEFIGURE;
 }
 
-QPainterPath GdiPathToQt(const GdiPath& gp, bool closeAll)
-{
+QPainterPath GdiPathToQt(const GdiPath& gp, bool closeAll) {
     QPainterPath p;
     size_t n = gp.pts.size();
     QPointF start;
@@ -384,17 +401,21 @@ QPainterPath GdiPathToQt(const GdiPath& gp, bool closeAll)
             p.moveTo(pt);
             start = pt;
             break;
-        case PT_LINETO: p.lineTo(pt); break;
+        case PT_LINETO:
+            p.lineTo(pt);
+            break;
         case PT_BEZIERTO:
             if (i + 2 < n) {
-                p.cubicTo(pt, QPointF(gp.pts[i + 1].x, gp.pts[i + 1].y), QPointF(gp.pts[i + 2].x, gp.pts[i + 2].y));
+                p.cubicTo(pt, QPointF(gp.pts[i + 1].x, gp.pts[i + 1].y),
+                          QPointF(gp.pts[i + 2].x, gp.pts[i + 2].y));
                 i += 2;
                 t = gp.types[i];
             } else {
                 p.lineTo(pt);
             }
             break;
-        default: break;
+        default:
+            break;
         }
         if (t & PT_CLOSEFIGURE) {
             p.closeSubpath();
@@ -407,8 +428,7 @@ QPainterPath GdiPathToQt(const GdiPath& gp, bool closeAll)
 
 // The box of a rectangle-bounded shape in pixel coordinates, right and bottom
 // excluded; an inside-frame pen moves it inwards by half the pen width.
-QRectF ShapeBox(const HDC__& d, int x1, int y1, int x2, int y2)
-{
+QRectF ShapeBox(const HDC__& d, int x1, int y1, int x2, int y2) {
     QPoint a = ToDevice(d, x1, y1), b = ToDevice(d, x2, y2);
     int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
     int t = std::min(a.y(), b.y()), btm = std::max(a.y(), b.y());
@@ -428,8 +448,7 @@ struct ArcInfo {
     double start = 0, sweep = 360;
 };
 
-ArcInfo ComputeArc(const HDC__& d, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
-{
+ArcInfo ComputeArc(const HDC__& d, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     ArcInfo a;
     a.box = ShapeBox(d, x1, y1, x2, y2);
     QPointF c = a.box.center();
@@ -454,8 +473,7 @@ ArcInfo ComputeArc(const HDC__& d, int x1, int y1, int x2, int y2, int x3, int y
 } // namespace
 
 // ---- lines -----------------------------------------------------------------------------
-CPoint CDC::MoveTo(int x, int y)
-{
+CPoint CDC::MoveTo(int x, int y) {
     if (!m_hDC) return CPoint();
     RecordCall("MoveTo", x, y);
     CPoint old(m_hDC->s.curPos);
@@ -464,11 +482,12 @@ CPoint CDC::MoveTo(int x, int y)
     return old;
 }
 
-CPoint CDC::GetCurrentPosition() const { return m_hDC ? CPoint(m_hDC->s.curPos) : CPoint(); }
+CPoint CDC::GetCurrentPosition() const {
+    return m_hDC ? CPoint(m_hDC->s.curPos) : CPoint();
+}
 
 namespace {
-void EnsureFigure(HDC__& d)
-{
+void EnsureFigure(HDC__& d) {
     // A line after a closed figure or at the start of a path starts at the current position.
     auto& t = d.s.path.types;
     if (t.empty() || (t.back() & PT_CLOSEFIGURE))
@@ -476,8 +495,7 @@ void EnsureFigure(HDC__& d)
 }
 } // namespace
 
-BOOL CDC::LineTo(int x, int y)
-{
+BOOL CDC::LineTo(int x, int y) {
     if (!m_hDC) return FALSE;
     RecordCall("LineTo", x, y);
     HDC__& d = *m_hDC;
@@ -495,8 +513,7 @@ BOOL CDC::LineTo(int x, int y)
     return TRUE;
 }
 
-BOOL CDC::Polyline(const POINT* pts, int count)
-{
+BOOL CDC::Polyline(const POINT* pts, int count) {
     if (!m_hDC || !pts || count < 2) return FALSE;
     RecordCall("Polyline", Points{pts, count});
     HDC__& d = *m_hDC;
@@ -508,26 +525,26 @@ BOOL CDC::Polyline(const POINT* pts, int count)
     return TRUE;
 }
 
-BOOL CDC::PolylineTo(const POINT* pts, int count)
-{
+BOOL CDC::PolylineTo(const POINT* pts, int count) {
     if (!m_hDC || !pts || count < 1) return FALSE;
     RecordCall("PolylineTo", Points{pts, count});
     HDC__& d = *m_hDC;
     if (InPath(d)) {
         EnsureFigure(d);
-        for (int i = 0; i < count; ++i) PathAdd(d, ToDevice(d, pts[i].x, pts[i].y), PT_LINETO);
+        for (int i = 0; i < count; ++i)
+            PathAdd(d, ToDevice(d, pts[i].x, pts[i].y), PT_LINETO);
     } else {
         QPainterPath p;
         p.moveTo(ToDevice(d, d.s.curPos.x, d.s.curPos.y));
-        for (int i = 0; i < count; ++i) p.lineTo(ToDevice(d, pts[i].x, pts[i].y));
+        for (int i = 0; i < count; ++i)
+            p.lineTo(ToDevice(d, pts[i].x, pts[i].y));
         StrokePixelPath(d, p);
     }
     d.s.curPos = pts[count - 1];
     return TRUE;
 }
 
-BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int polyCount)
-{
+BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int polyCount) {
     if (!m_hDC || !pts || !counts || polyCount <= 0) return FALSE;
     const POINT* cur = pts;
     for (int i = 0; i < polyCount; ++i) {
@@ -537,8 +554,7 @@ BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int polyCount)
     return TRUE;
 }
 
-BOOL CDC::Polygon(const POINT* pts, int count)
-{
+BOOL CDC::Polygon(const POINT* pts, int count) {
     if (!m_hDC || !pts || count < 2) return FALSE;
     RecordCall("Polygon", Points{pts, count});
     HDC__& d = *m_hDC;
@@ -553,8 +569,7 @@ BOOL CDC::Polygon(const POINT* pts, int count)
     return TRUE;
 }
 
-BOOL CDC::PolyPolygon(const POINT* pts, const INT* counts, int polyCount)
-{
+BOOL CDC::PolyPolygon(const POINT* pts, const INT* counts, int polyCount) {
     if (!m_hDC || !pts || !counts || polyCount <= 0) return FALSE;
     RecordCall("PolyPolygon", polyCount);
     HDC__& d = *m_hDC;
@@ -574,8 +589,7 @@ BOOL CDC::PolyPolygon(const POINT* pts, const INT* counts, int polyCount)
     return TRUE;
 }
 
-BOOL CDC::PolyBezier(const POINT* pts, int count)
-{
+BOOL CDC::PolyBezier(const POINT* pts, int count) {
     if (!m_hDC || !pts || count < 4 || (count - 1) % 3) return FALSE;
     RecordCall("PolyBezier", Points{pts, count});
     HDC__& d = *m_hDC;
@@ -591,14 +605,14 @@ BOOL CDC::PolyBezier(const POINT* pts, int count)
     return TRUE;
 }
 
-BOOL CDC::PolyBezierTo(const POINT* pts, int count)
-{
+BOOL CDC::PolyBezierTo(const POINT* pts, int count) {
     if (!m_hDC || !pts || count < 3 || count % 3) return FALSE;
     RecordCall("PolyBezierTo", Points{pts, count});
     HDC__& d = *m_hDC;
     if (InPath(d)) {
         EnsureFigure(d);
-        for (int i = 0; i < count; ++i) PathAdd(d, ToDevice(d, pts[i].x, pts[i].y), PT_BEZIERTO);
+        for (int i = 0; i < count; ++i)
+            PathAdd(d, ToDevice(d, pts[i].x, pts[i].y), PT_BEZIERTO);
     } else {
         QPainterPath p;
         p.moveTo(ToDevice(d, d.s.curPos.x, d.s.curPos.y));
@@ -611,8 +625,7 @@ BOOL CDC::PolyBezierTo(const POINT* pts, int count)
     return TRUE;
 }
 
-BOOL CDC::PolyDraw(const POINT* pts, const BYTE* types, int count)
-{
+BOOL CDC::PolyDraw(const POINT* pts, const BYTE* types, int count) {
     if (!m_hDC || !pts || !types || count <= 0) return FALSE;
     RecordCall("PolyDraw", Points{pts, count});
     POINT start = m_hDC->s.curPos;
@@ -640,8 +653,7 @@ BOOL CDC::PolyDraw(const POINT* pts, const BYTE* types, int count)
 }
 
 // ---- shapes ---------------------------------------------------------------------------
-BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
-{
+BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     if (!m_hDC) return FALSE;
     RecordCall("Rectangle", x1, y1, x2, y2);
     HDC__& d = *m_hDC;
@@ -656,7 +668,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
     }
     if (box.width() < 0 || box.height() < 0) return TRUE;
     QPainterPath p;
-    p.addPolygon(QPolygonF(QRectF(box)) );
+    p.addPolygon(QPolygonF(QRectF(box)));
     p.closeSubpath();
     bool pen = PenVisible(d);
     FillPixelShape(d, p, Qt::OddEvenFill, pen);
@@ -664,15 +676,15 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
     return TRUE;
 }
 
-BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int w, int h)
-{
+BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
     if (!m_hDC) return FALSE;
     RecordCall("RoundRect", x1, y1, x2, y2, w, h);
     HDC__& d = *m_hDC;
     QRectF box = ShapeBox(d, x1, y1, x2, y2);
     SIZE corner{std::abs(w), std::abs(h)};
     LPtoDP(&corner);
-    double rx = std::min<double>(corner.cx, box.width()) / 2, ry = std::min<double>(corner.cy, box.height()) / 2;
+    double rx = std::min<double>(corner.cx, box.width()) / 2,
+           ry = std::min<double>(corner.cy, box.height()) / 2;
     QPainterPath p;
     if (rx <= 0 || ry <= 0)
         p.addRect(box);
@@ -688,8 +700,7 @@ BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int w, int h)
     return TRUE;
 }
 
-BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
-{
+BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) {
     if (!m_hDC) return FALSE;
     RecordCall("Ellipse", x1, y1, x2, y2);
     HDC__& d = *m_hDC;
@@ -707,8 +718,7 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
     return TRUE;
 }
 
-BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
-{
+BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     if (!m_hDC) return FALSE;
     RecordCall("Arc", x1, y1, x2, y2, x3, y3, x4, y4);
     HDC__& d = *m_hDC;
@@ -723,8 +733,7 @@ BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     return TRUE;
 }
 
-BOOL CDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
-{
+BOOL CDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     if (!m_hDC) return FALSE;
     RecordCall("ArcTo", x1, y1, x2, y2, x3, y3, x4, y4);
     HDC__& d = *m_hDC;
@@ -755,8 +764,7 @@ BOOL CDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     return TRUE;
 }
 
-BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
-{
+BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     if (!m_hDC) return FALSE;
     RecordCall("Chord", x1, y1, x2, y2, x3, y3, x4, y4);
     HDC__& d = *m_hDC;
@@ -774,8 +782,7 @@ BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     return TRUE;
 }
 
-BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
-{
+BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     if (!m_hDC) return FALSE;
     RecordCall("Pie", x1, y1, x2, y2, x3, y3, x4, y4);
     HDC__& d = *m_hDC;
@@ -798,16 +805,14 @@ BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 void GdiPatBltDevice(HDC__& d, const QRect& r, DWORD rop, const std::shared_ptr<BrushData>& brush);
 
 namespace {
-QRect DeviceRectOf(const HDC__& d, int l, int t, int r, int b)
-{
+QRect DeviceRectOf(const HDC__& d, int l, int t, int r, int b) {
     QPoint a = ToDevice(d, l, t), c = ToDevice(d, r, b);
     return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
                  QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
 }
 } // namespace
 
-void CDC::FillRect(const RECT* r, HBRUSH brush)
-{
+void CDC::FillRect(const RECT* r, HBRUSH brush) {
     if (!m_hDC || !r) return;
     RecordCall("FillRect", *r, Hex{DWORD(reinterpret_cast<uintptr_t>(brush) & 0xFFFFFF)});
     auto b = GdiLookupAs<BrushData>(brush, GdiObjectData::Kind::Brush);
@@ -815,13 +820,11 @@ void CDC::FillRect(const RECT* r, HBRUSH brush)
     GdiPatBltDevice(*m_hDC, DeviceRectOf(*m_hDC, r->left, r->top, r->right, r->bottom), PATCOPY, b);
 }
 
-void CDC::FillRect(const RECT* r, CBrush* brush)
-{
+void CDC::FillRect(const RECT* r, CBrush* brush) {
     if (brush) FillRect(r, static_cast<HBRUSH>(brush->m_hObject));
 }
 
-void CDC::FillSolidRect(const RECT* r, COLORREF c)
-{
+void CDC::FillSolidRect(const RECT* r, COLORREF c) {
     if (!m_hDC || !r) return;
     RecordCall("FillSolidRect", *r, Hex{c});
     // Like the class library: the background colour stays set to c.
@@ -831,14 +834,12 @@ void CDC::FillSolidRect(const RECT* r, COLORREF c)
     GdiPatBltDevice(*m_hDC, DeviceRectOf(*m_hDC, r->left, r->top, r->right, r->bottom), PATCOPY, b);
 }
 
-void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c)
-{
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c) {
     RECT r{x, y, x + cx, y + cy};
     FillSolidRect(&r, c);
 }
 
-void CDC::FrameRect(const RECT* r, CBrush* brush)
-{
+void CDC::FrameRect(const RECT* r, CBrush* brush) {
     if (!m_hDC || !r || !brush) return;
     RecordCall("FrameRect", *r);
     RECT n{std::min(r->left, r->right), std::min(r->top, r->bottom), std::max(r->left, r->right),
@@ -853,28 +854,25 @@ void CDC::FrameRect(const RECT* r, CBrush* brush)
     GdiPatBltDevice(d, DeviceRectOf(d, n.right - 1, n.top, n.right, n.bottom), PATCOPY, b);
 }
 
-void CDC::InvertRect(const RECT* r)
-{
+void CDC::InvertRect(const RECT* r) {
     if (!m_hDC || !r) return;
     RecordCall("InvertRect", *r);
-    GdiPatBltDevice(*m_hDC, DeviceRectOf(*m_hDC, r->left, r->top, r->right, r->bottom), DSTINVERT, nullptr);
+    GdiPatBltDevice(*m_hDC, DeviceRectOf(*m_hDC, r->left, r->top, r->right, r->bottom), DSTINVERT,
+                    nullptr);
 }
 
-void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br)
-{
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br) {
     FillSolidRect(x, y, cx - 1, 1, tl);
     FillSolidRect(x, y, 1, cy - 1, tl);
     FillSolidRect(x + cx, y, -1, cy, br);
     FillSolidRect(x, y + cy, cx, -1, br);
 }
 
-void CDC::Draw3dRect(const RECT* r, COLORREF tl, COLORREF br)
-{
+void CDC::Draw3dRect(const RECT* r, COLORREF tl, COLORREF br) {
     if (r) Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, tl, br);
 }
 
-void CDC::DrawFocusRect(const RECT* r)
-{
+void CDC::DrawFocusRect(const RECT* r) {
     if (!m_hDC || !r) return;
     RecordCall("DrawFocusRect", *r);
     HDC__& d = *m_hDC;
@@ -894,8 +892,7 @@ void CDC::DrawFocusRect(const RECT* r)
     PaintCoverage(d, c, s);
 }
 
-COLORREF CDC::SetPixel(int x, int y, COLORREF c)
-{
+COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
     if (!m_hDC) return CLR_INVALID;
     RecordCall("SetPixel", x, y, Hex{c});
     HDC__& d = *m_hDC;
@@ -917,10 +914,11 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c)
     return GdiFromRgb(col);
 }
 
-BOOL CDC::SetPixelV(int x, int y, COLORREF c) { return SetPixel(x, y, c) != CLR_INVALID; }
+BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
+    return SetPixel(x, y, c) != CLR_INVALID;
+}
 
-COLORREF CDC::GetPixel(int x, int y) const
-{
+COLORREF CDC::GetPixel(int x, int y) const {
     if (!m_hDC || !m_hDC->device) return CLR_INVALID;
     HDC__& d = *m_hDC;
     QPoint p = ToDevice(d, x, y);
@@ -934,8 +932,7 @@ COLORREF CDC::GetPixel(int x, int y) const
 // ---- regions -------------------------------------------------------------------------------
 namespace {
 
-Coverage RegionCoverage(const QRegion& r, const QRect& limit)
-{
+Coverage RegionCoverage(const QRegion& r, const QRect& limit) {
     Coverage c = MakeCoverage(r.boundingRect(), limit);
     if (c.Empty()) return c;
     for (const QRect& q : r) {
@@ -946,8 +943,7 @@ Coverage RegionCoverage(const QRegion& r, const QRect& limit)
     return c;
 }
 
-void PaintRegion(HDC__& d, const QRegion& r, const PaintSpec& spec)
-{
+void PaintRegion(HDC__& d, const QRegion& r, const PaintSpec& spec) {
     if (spec.none || r.isEmpty()) return;
     if (!d.device->Raster()) {
         QPainterPath p;
@@ -960,8 +956,7 @@ void PaintRegion(HDC__& d, const QRegion& r, const PaintSpec& spec)
 
 } // namespace
 
-BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush)
-{
+BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
     if (!m_hDC || !rgn || !brush) return FALSE;
     RecordCall("FillRgn");
     auto b = GdiLookupAs<BrushData>(brush->m_hObject, GdiObjectData::Kind::Brush);
@@ -971,8 +966,7 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush)
     return TRUE;
 }
 
-BOOL CDC::PaintRgn(CRgn* rgn)
-{
+BOOL CDC::PaintRgn(CRgn* rgn) {
     if (!m_hDC || !rgn) return FALSE;
     RecordCall("PaintRgn");
     auto r = GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region);
@@ -981,8 +975,7 @@ BOOL CDC::PaintRgn(CRgn* rgn)
     return TRUE;
 }
 
-BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h)
-{
+BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h) {
     if (!m_hDC || !rgn || !brush) return FALSE;
     RecordCall("FrameRgn", w, h);
     auto b = GdiLookupAs<BrushData>(brush->m_hObject, GdiObjectData::Kind::Brush);
@@ -992,14 +985,13 @@ BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h)
     LPtoDP(&s);
     int dw = std::max<int>(1, s.cx), dh = std::max<int>(1, s.cy);
     const QRegion& R = r->region;
-    QRegion inner = R & R.translated(dw, 0) & R.translated(-dw, 0) & R.translated(0, dh) &
-                    R.translated(0, -dh);
+    QRegion inner =
+        R & R.translated(dw, 0) & R.translated(-dw, 0) & R.translated(0, dh) & R.translated(0, -dh);
     PaintRegion(*m_hDC, R - inner, BrushSpec(*m_hDC, b));
     return TRUE;
 }
 
-BOOL CDC::InvertRgn(CRgn* rgn)
-{
+BOOL CDC::InvertRgn(CRgn* rgn) {
     if (!m_hDC || !rgn) return FALSE;
     RecordCall("InvertRgn");
     auto r = GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region);
@@ -1013,8 +1005,7 @@ BOOL CDC::InvertRgn(CRgn* rgn)
 
 // ---- paths -------------------------------------------------------------------------------
 namespace {
-bool TakePath(HDC__& d, GdiPath& out)
-{
+bool TakePath(HDC__& d, GdiPath& out) {
     if (d.s.pathState != 2) return false;
     out = std::move(d.s.path);
     d.s.path.Clear();
@@ -1023,8 +1014,7 @@ bool TakePath(HDC__& d, GdiPath& out)
 }
 } // namespace
 
-BOOL CDC::StrokePath()
-{
+BOOL CDC::StrokePath() {
     if (!m_hDC) return FALSE;
     RecordCall("StrokePath");
     GdiPath gp;
@@ -1033,8 +1023,7 @@ BOOL CDC::StrokePath()
     return TRUE;
 }
 
-BOOL CDC::FillPath()
-{
+BOOL CDC::FillPath() {
     if (!m_hDC) return FALSE;
     RecordCall("FillPath");
     GdiPath gp;
@@ -1043,8 +1032,7 @@ BOOL CDC::FillPath()
     return TRUE;
 }
 
-BOOL CDC::StrokeAndFillPath()
-{
+BOOL CDC::StrokeAndFillPath() {
     if (!m_hDC) return FALSE;
     RecordCall("StrokeAndFillPath");
     GdiPath gp;
@@ -1055,8 +1043,7 @@ BOOL CDC::StrokeAndFillPath()
     return TRUE;
 }
 
-BOOL CDC::FlattenPath()
-{
+BOOL CDC::FlattenPath() {
     if (!m_hDC || m_hDC->s.pathState != 2) return FALSE;
     RecordCall("FlattenPath");
     QPainterPath p = GdiPathToQt(m_hDC->s.path, false);
@@ -1071,8 +1058,7 @@ BOOL CDC::FlattenPath()
     return TRUE;
 }
 
-HRGN CDC::PathToRegion()
-{
+HRGN CDC::PathToRegion() {
     if (!m_hDC) return nullptr;
     RecordCall("PathToRegion");
     GdiPath gp;
@@ -1082,8 +1068,7 @@ HRGN CDC::PathToRegion()
     return GdiRegister(r);
 }
 
-BOOL CDC::SelectClipPath(int mode)
-{
+BOOL CDC::SelectClipPath(int mode) {
     if (!m_hDC) return FALSE;
     RecordCall("SelectClipPath", mode);
     HRGN h = PathToRegion();
@@ -1093,11 +1078,12 @@ BOOL CDC::SelectClipPath(int mode)
     return SelectClipRgn(&rgn, mode) != RGN_ERROR;
 }
 
-BOOL CRgn::CreateFromPath(CDC* dc) { return dc ? Attach(dc->PathToRegion()) : FALSE; }
+BOOL CRgn::CreateFromPath(CDC* dc) {
+    return dc ? Attach(dc->PathToRegion()) : FALSE;
+}
 
 // ---- low-level access ----------------------------------------------------------------------
-void CDC::FillDevicePath(const QPainterPath& device, COLORREF color, Qt::FillRule rule)
-{
+void CDC::FillDevicePath(const QPainterPath& device, COLORREF color, Qt::FillRule rule) {
     if (!m_hDC || !m_hDC->device) return;
     PaintSpec s;
     s.color = TargetColor(*m_hDC, color);
@@ -1112,8 +1098,7 @@ void CDC::FillDevicePath(const QPainterPath& device, COLORREF color, Qt::FillRul
     PaintCoverage(*m_hDC, FillCoverage(device, rule, DeviceBounds(*m_hDC)), s);
 }
 
-void CDC::FillDevicePathWithBrush(const QPainterPath& device, Qt::FillRule rule)
-{
+void CDC::FillDevicePathWithBrush(const QPainterPath& device, Qt::FillRule rule) {
     if (!m_hDC || !m_hDC->device) return;
     PaintSpec s = BrushSpec(*m_hDC);
     if (!m_hDC->device->Raster()) {
@@ -1125,8 +1110,7 @@ void CDC::FillDevicePathWithBrush(const QPainterPath& device, Qt::FillRule rule)
     PaintCoverage(*m_hDC, FillCoverage(device, rule, DeviceBounds(*m_hDC)), s);
 }
 
-void CDC::StrokeDevicePath(const QPainterPath& device)
-{
+void CDC::StrokeDevicePath(const QPainterPath& device) {
     if (!m_hDC || !m_hDC->device) return;
     StrokePixelPath(*m_hDC, device);
 }

@@ -9,11 +9,11 @@ namespace gdi {
 
 // What a coverage mask is painted with.
 struct PaintSpec {
-    bool none = false;             // nothing to paint (null pen or brush)
+    bool none = false; // nothing to paint (null pen or brush)
     bool useBrush = false;
-    QRgb color = 0xFF000000u;      // solid colour
+    QRgb color = 0xFF000000u; // solid colour
     std::shared_ptr<BrushData> brush;
-    bool paintGaps = false;        // styled line gaps in the background colour
+    bool paintGaps = false; // styled line gaps in the background colour
     QRgb gapColor = 0xFFFFFFFFu;
     int rop2 = R2_COPYPEN;
 };
@@ -32,7 +32,8 @@ PaintSpec BrushSpec(HDC__& d);
 PaintSpec BrushSpec(HDC__& d, const std::shared_ptr<BrushData>& b);
 // The brush colour at a device pixel (pattern phase from the brush origin);
 // false when the pixel is left alone (hatch gap in transparent mode).
-bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, bool mono, QRgb& out);
+bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, bool mono,
+                QRgb& out);
 
 void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec);
 
@@ -44,8 +45,7 @@ void VectorImage(HDC__& d, const QRect& target, const QImage& argb);
 
 // Runs f(image, origin) with the pixels of rect r of the raster target;
 // writes them back afterwards unless readOnly.
-template <class F> void WithPixels(BitmapData* bm, const QRect& r0, bool readOnly, F f)
-{
+template <class F> void WithPixels(BitmapData* bm, const QRect& r0, bool readOnly, F f) {
     if (!bm) return;
     QRect r = r0.intersected(bm->Bounds());
     if (r.isEmpty()) return;

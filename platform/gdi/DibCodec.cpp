@@ -11,8 +11,7 @@ struct MaskInfo {
     uint32_t max = 0;
 };
 
-MaskInfo Analyse(DWORD mask)
-{
+MaskInfo Analyse(DWORD mask) {
     MaskInfo m;
     if (mask == 0) return m;
     m.shift = std::countr_zero(mask);
@@ -20,31 +19,27 @@ MaskInfo Analyse(DWORD mask)
     return m;
 }
 
-uint8_t Extract(uint32_t v, DWORD mask)
-{
+uint8_t Extract(uint32_t v, DWORD mask) {
     MaskInfo m = Analyse(mask);
     if (m.max == 0) return 0;
     uint32_t c = (v & mask) >> m.shift;
     return static_cast<uint8_t>((c * 255 + m.max / 2) / m.max);
 }
 
-uint32_t Insert(uint8_t c, DWORD mask)
-{
+uint32_t Insert(uint8_t c, DWORD mask) {
     MaskInfo m = Analyse(mask);
     if (m.max == 0) return 0;
     uint32_t v = (static_cast<uint32_t>(c) * m.max + 127) / 255;
     return (v << m.shift) & mask;
 }
 
-QRgb TableColor(const DibFormat& f, int idx)
-{
+QRgb TableColor(const DibFormat& f, int idx) {
     if (idx < 0 || idx >= f.colorCount || !f.colors) return 0xFF000000u;
     const RGBQUAD& q = f.colors[idx];
     return qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
 }
 
-bool ValidMask(DWORD m)
-{
+bool ValidMask(DWORD m) {
     // One contiguous run of bits.
     if (m == 0) return false;
     DWORD s = m >> std::countr_zero(m);
@@ -53,8 +48,7 @@ bool ValidMask(DWORD m)
 
 } // namespace
 
-bool DibFormat::FromHeader(const BITMAPINFO* bmi, UINT usage, size_t bytesAfter)
-{
+bool DibFormat::FromHeader(const BITMAPINFO* bmi, UINT usage, size_t bytesAfter) {
     if (!bmi) return false;
     const BITMAPINFOHEADER& h = bmi->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 1024) return false;
@@ -76,8 +70,9 @@ bool DibFormat::FromHeader(const BITMAPINFO* bmi, UINT usage, size_t bytesAfter)
     masks[0] = masks[1] = masks[2] = 0;
     if (bpp <= 8) {
         int maxColors = 1 << bpp;
-        int n = h.biClrUsed ? static_cast<int>(h.biClrUsed > DWORD(maxColors) ? maxColors : h.biClrUsed)
-                            : maxColors;
+        int n = h.biClrUsed
+                    ? static_cast<int>(h.biClrUsed > DWORD(maxColors) ? maxColors : h.biClrUsed)
+                    : maxColors;
         size_t need = static_cast<size_t>(n) * (usage == DIB_PAL_COLORS ? 2 : 4);
         if (need > bytesAfter) return false;
         if (usage == DIB_PAL_COLORS) return false; // no palette-index tables on true colour
@@ -100,33 +95,40 @@ bool DibFormat::FromHeader(const BITMAPINFO* bmi, UINT usage, size_t bytesAfter)
     return true;
 }
 
-void DecodeDibRow(const DibFormat& f, const uint8_t* row, int x0, int n, QRgb* out)
-{
+void DecodeDibRow(const DibFormat& f, const uint8_t* row, int x0, int n, QRgb* out) {
     for (int i = 0; i < n; ++i) {
         int x = x0 + i;
         switch (f.bpp) {
-        case 1: out[i] = TableColor(f, (row[x >> 3] >> (7 - (x & 7))) & 1); break;
-        case 4: out[i] = TableColor(f, (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF); break;
-        case 8: out[i] = TableColor(f, row[x]); break;
+        case 1:
+            out[i] = TableColor(f, (row[x >> 3] >> (7 - (x & 7))) & 1);
+            break;
+        case 4:
+            out[i] = TableColor(f, (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
+            break;
+        case 8:
+            out[i] = TableColor(f, row[x]);
+            break;
         case 16: {
             uint32_t v = row[2 * x] | (row[2 * x + 1] << 8);
             out[i] = qRgb(Extract(v, f.masks[0]), Extract(v, f.masks[1]), Extract(v, f.masks[2]));
             break;
         }
-        case 24: out[i] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
+        case 24:
+            out[i] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            break;
         case 32: {
             const uint8_t* p = row + 4 * x;
             uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
             out[i] = qRgb(Extract(v, f.masks[0]), Extract(v, f.masks[1]), Extract(v, f.masks[2]));
             break;
         }
-        default: out[i] = 0xFF000000u;
+        default:
+            out[i] = 0xFF000000u;
         }
     }
 }
 
-int NearestColorIndex(const RGBQUAD* colors, int count, QRgb c)
-{
+int NearestColorIndex(const RGBQUAD* colors, int count, QRgb c) {
     int best = 0;
     long bestD = LONG_MAX;
     for (int i = 0; i < count; ++i) {
@@ -144,8 +146,7 @@ int NearestColorIndex(const RGBQUAD* colors, int count, QRgb c)
 }
 
 void EncodeDibRow(const DibFormat& f, uint8_t* row, int x0, int n, const QRgb* in,
-                  std::unordered_map<QRgb, int>& cache)
-{
+                  std::unordered_map<QRgb, int>& cache) {
     auto index = [&](QRgb c) {
         c |= 0xFF000000u;
         auto it = cache.find(c);
@@ -172,9 +173,12 @@ void EncodeDibRow(const DibFormat& f, uint8_t* row, int x0, int n, const QRgb* i
             b = (x & 1) ? uint8_t((b & 0xF0) | v) : uint8_t((b & 0x0F) | (v << 4));
             break;
         }
-        case 8: row[x] = uint8_t(index(c)); break;
+        case 8:
+            row[x] = uint8_t(index(c));
+            break;
         case 16: {
-            uint32_t v = Insert(uint8_t(qRed(c)), f.masks[0]) | Insert(uint8_t(qGreen(c)), f.masks[1]) |
+            uint32_t v = Insert(uint8_t(qRed(c)), f.masks[0]) |
+                         Insert(uint8_t(qGreen(c)), f.masks[1]) |
                          Insert(uint8_t(qBlue(c)), f.masks[2]);
             row[2 * x] = uint8_t(v);
             row[2 * x + 1] = uint8_t(v >> 8);
@@ -186,35 +190,37 @@ void EncodeDibRow(const DibFormat& f, uint8_t* row, int x0, int n, const QRgb* i
             row[3 * x + 2] = uint8_t(qRed(c));
             break;
         case 32: {
-            uint32_t v = Insert(uint8_t(qRed(c)), f.masks[0]) | Insert(uint8_t(qGreen(c)), f.masks[1]) |
+            uint32_t v = Insert(uint8_t(qRed(c)), f.masks[0]) |
+                         Insert(uint8_t(qGreen(c)), f.masks[1]) |
                          Insert(uint8_t(qBlue(c)), f.masks[2]);
             std::memcpy(row + 4 * x, &v, 4);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }
 
-void DefaultColorTable(int bpp, RGBQUAD* out)
-{
-    auto set = [&](int i, int r, int g, int b) {
-        out[i] = RGBQUAD{BYTE(b), BYTE(g), BYTE(r), 0};
-    };
+void DefaultColorTable(int bpp, RGBQUAD* out) {
+    auto set = [&](int i, int r, int g, int b) { out[i] = RGBQUAD{BYTE(b), BYTE(g), BYTE(r), 0}; };
     if (bpp == 1) {
         set(0, 0, 0, 0);
         set(1, 255, 255, 255);
     } else if (bpp == 4) {
-        static const int vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                       {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                       {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                                       {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-        for (int i = 0; i < 16; ++i) set(i, vga[i][0], vga[i][1], vga[i][2]);
+        static const int vga[16][3] = {
+            {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+            {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+            {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+            {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        for (int i = 0; i < 16; ++i)
+            set(i, vga[i][0], vga[i][1], vga[i][2]);
     } else if (bpp == 8) {
         int i = 0;
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
-                for (int b = 0; b < 6; ++b) set(i++, r * 51, g * 51, b * 51);
+                for (int b = 0; b < 6; ++b)
+                    set(i++, r * 51, g * 51, b * 51);
         for (int k = 0; i < 256; ++i, ++k) {
             int v = (k + 1) * 255 / 41;
             set(i, v, v, v);

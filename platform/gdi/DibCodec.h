@@ -25,8 +25,7 @@ struct DibFormat {
     bool FromHeader(const BITMAPINFO* bmi, UINT usage, size_t bytesAfter = SIZE_MAX);
     size_t ImageBytes() const { return static_cast<size_t>(stride) * height; }
     // Byte offset of the row that is y-th from the top.
-    size_t RowOffset(int y) const
-    {
+    size_t RowOffset(int y) const {
         return static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
     }
 };

@@ -13,13 +13,11 @@
 // ---- the object table ------------------------------------------------------
 namespace {
 
-std::recursive_mutex& TableMutex()
-{
+std::recursive_mutex& TableMutex() {
     static std::recursive_mutex m;
     return m;
 }
-std::unordered_map<GdiObjectData*, std::shared_ptr<GdiObjectData>>& Table()
-{
+std::unordered_map<GdiObjectData*, std::shared_ptr<GdiObjectData>>& Table() {
     static auto* t = new std::unordered_map<GdiObjectData*, std::shared_ptr<GdiObjectData>>();
     return *t;
 }
@@ -29,15 +27,13 @@ std::unordered_map<GdiObjectData*, std::shared_ptr<GdiObjectData>>& Table()
 struct GdiWrapperTable {
     std::unordered_map<HGDIOBJ, CGdiObject*> permanent;
     std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> temporary;
-    static GdiWrapperTable& Get()
-    {
+    static GdiWrapperTable& Get() {
         static auto* t = new GdiWrapperTable();
         return *t;
     }
 };
 
-HGDIOBJ GdiRegister(std::shared_ptr<GdiObjectData> obj)
-{
+HGDIOBJ GdiRegister(std::shared_ptr<GdiObjectData> obj) {
     if (!obj) return nullptr;
     std::lock_guard lock(TableMutex());
     HGDIOBJ h = obj.get();
@@ -45,16 +41,14 @@ HGDIOBJ GdiRegister(std::shared_ptr<GdiObjectData> obj)
     return h;
 }
 
-std::shared_ptr<GdiObjectData> GdiLookup(HGDIOBJ h)
-{
+std::shared_ptr<GdiObjectData> GdiLookup(HGDIOBJ h) {
     if (!h) return nullptr;
     std::lock_guard lock(TableMutex());
     auto it = Table().find(h);
     return it == Table().end() ? nullptr : it->second;
 }
 
-size_t GdiLiveObjectCount()
-{
+size_t GdiLiveObjectCount() {
     std::lock_guard lock(TableMutex());
     size_t n = 0;
     for (auto& [k, v] : Table())
@@ -62,8 +56,7 @@ size_t GdiLiveObjectCount()
     return n;
 }
 
-BOOL DeleteObject(HGDIOBJ h)
-{
+BOOL DeleteObject(HGDIOBJ h) {
     std::shared_ptr<GdiObjectData> keep;
     std::unique_ptr<CGdiObject> wrapper;
     {
@@ -93,43 +86,46 @@ BOOL DeleteObject(HGDIOBJ h)
     return TRUE;
 }
 
-DWORD GetObjectType(HGDIOBJ h)
-{
+DWORD GetObjectType(HGDIOBJ h) {
     auto p = GdiLookup(h);
     if (!p) return 0;
     switch (p->kind) {
-    case GdiObjectData::Kind::Pen: return static_cast<PenData*>(p.get())->extended ? OBJ_EXTPEN : OBJ_PEN;
-    case GdiObjectData::Kind::Brush: return OBJ_BRUSH;
-    case GdiObjectData::Kind::Bitmap: return OBJ_BITMAP;
-    case GdiObjectData::Kind::Region: return OBJ_REGION;
-    case GdiObjectData::Kind::Palette: return OBJ_PAL;
-    case GdiObjectData::Kind::Font: return OBJ_FONT;
+    case GdiObjectData::Kind::Pen:
+        return static_cast<PenData*>(p.get())->extended ? OBJ_EXTPEN : OBJ_PEN;
+    case GdiObjectData::Kind::Brush:
+        return OBJ_BRUSH;
+    case GdiObjectData::Kind::Bitmap:
+        return OBJ_BITMAP;
+    case GdiObjectData::Kind::Region:
+        return OBJ_REGION;
+    case GdiObjectData::Kind::Palette:
+        return OBJ_PAL;
+    case GdiObjectData::Kind::Font:
+        return OBJ_FONT;
     }
     return 0;
 }
 
 // ---- pens and brushes -------------------------------------------------------
-HPEN CreatePen(int style, int width, COLORREF color)
-{
+HPEN CreatePen(int style, int width, COLORREF color) {
     if (style < 0 || style > int(PS_INSIDEFRAME)) return nullptr;
     auto p = std::make_shared<PenData>();
     p->style = UINT(style);
     p->width = width < 0 ? 0 : width;
     p->color = color & 0xFFFFFF;
     // Only solid, null and inside-frame pens may be wider than one pixel.
-    if (p->width > 1 && style != int(PS_SOLID) && style != int(PS_NULL) && style != int(PS_INSIDEFRAME))
+    if (p->width > 1 && style != int(PS_SOLID) && style != int(PS_NULL) &&
+        style != int(PS_INSIDEFRAME))
         p->style = PS_SOLID;
     return GdiRegister(p);
 }
 
-HPEN CreatePenIndirect(const LOGPEN* lp)
-{
+HPEN CreatePenIndirect(const LOGPEN* lp) {
     return lp ? CreatePen(int(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor) : nullptr;
 }
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount,
-                  const DWORD* styles)
-{
+                  const DWORD* styles) {
     if (!lb) return nullptr;
     auto p = std::make_shared<PenData>();
     p->extended = true;
@@ -148,16 +144,14 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD styleCount
     return GdiRegister(p);
 }
 
-HBRUSH CreateSolidBrush(COLORREF color)
-{
+HBRUSH CreateSolidBrush(COLORREF color) {
     auto b = std::make_shared<BrushData>();
     b->style = BS_SOLID;
     b->color = color & 0xFFFFFF;
     return GdiRegister(b);
 }
 
-HBRUSH CreateHatchBrush(int hatch, COLORREF color)
-{
+HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
     if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
     auto b = std::make_shared<BrushData>();
     b->style = BS_HATCHED;
@@ -166,8 +160,7 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color)
     return GdiRegister(b);
 }
 
-HBRUSH CreatePatternBrush(HBITMAP bitmap)
-{
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     auto bm = GdiLookupAs<BitmapData>(bitmap, GdiObjectData::Kind::Bitmap);
     if (!bm || bm->width <= 0 || bm->height <= 0) return nullptr;
     auto b = std::make_shared<BrushData>();
@@ -179,14 +172,14 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
     return GdiRegister(b);
 }
 
-HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage)
-{
+HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage) {
     if (!packed) return nullptr;
     DibFormat f;
     auto* bmi = static_cast<const BITMAPINFO*>(packed);
     if (!f.FromHeader(bmi, usage)) return nullptr;
-    const uint8_t* bits = reinterpret_cast<const uint8_t*>(packed) + bmi->bmiHeader.biSize +
-                          (f.bpp <= 8 ? f.colorCount * 4 : (bmi->bmiHeader.biCompression == BI_BITFIELDS ? 12 : 0));
+    const uint8_t* bits =
+        reinterpret_cast<const uint8_t*>(packed) + bmi->bmiHeader.biSize +
+        (f.bpp <= 8 ? f.colorCount * 4 : (bmi->bmiHeader.biCompression == BI_BITFIELDS ? 12 : 0));
     auto b = std::make_shared<BrushData>();
     b->style = BS_DIBPATTERNPT;
     b->pattern = QImage(f.width, f.height, QImage::Format_RGB32);
@@ -196,24 +189,29 @@ HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage)
     return GdiRegister(b);
 }
 
-HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
-{
+HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     if (!lb) return nullptr;
     switch (lb->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(lb->lbColor);
-    case BS_HATCHED: return CreateHatchBrush(int(lb->lbHatch), lb->lbColor);
-    case BS_NULL: return GetStockObject(NULL_BRUSH);
-    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
-    case BS_DIBPATTERNPT: return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch), lb->lbColor);
-    default: return nullptr;
+    case BS_SOLID:
+        return CreateSolidBrush(lb->lbColor);
+    case BS_HATCHED:
+        return CreateHatchBrush(int(lb->lbHatch), lb->lbColor);
+    case BS_NULL:
+        return GetStockObject(NULL_BRUSH);
+    case BS_PATTERN:
+        return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+    case BS_DIBPATTERNPT:
+        return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch), lb->lbColor);
+    default:
+        return nullptr;
     }
 }
 
-HBRUSH GetHalftoneBrush()
-{
+HBRUSH GetHalftoneBrush() {
     static HBRUSH h = [] {
         WORD rows[8];
-        for (int i = 0; i < 8; ++i) rows[i] = (i & 1) ? 0x55 : 0xAA;
+        for (int i = 0; i < 8; ++i)
+            rows[i] = (i & 1) ? 0x55 : 0xAA;
         HBITMAP bm = CreateBitmap(8, 8, 1, 1, rows);
         HBRUSH b = CreatePatternBrush(bm);
         DeleteObject(bm);
@@ -224,8 +222,7 @@ HBRUSH GetHalftoneBrush()
 }
 
 // ---- stock objects ----------------------------------------------------------
-HGDIOBJ GetStockObject(int index)
-{
+HGDIOBJ GetStockObject(int index) {
     static std::once_flag once;
     static HGDIOBJ stock[20] = {};
     std::call_once(once, [] {
@@ -250,7 +247,8 @@ HGDIOBJ GetStockObject(int index)
             auto p = std::make_shared<PaletteData>();
             RGBQUAD t[16];
             DefaultColorTable(4, t);
-            for (auto& q : t) p->entries.push_back(PALETTEENTRY{q.rgbRed, q.rgbGreen, q.rgbBlue, 0});
+            for (auto& q : t)
+                p->entries.push_back(PALETTEENTRY{q.rgbRed, q.rgbGreen, q.rgbBlue, 0});
             stock[DEFAULT_PALETTE] = mark(GdiRegister(p));
         }
         stock[DC_BRUSH] = stock[WHITE_BRUSH];
@@ -260,8 +258,7 @@ HGDIOBJ GetStockObject(int index)
     return stock[index];
 }
 
-HBITMAP GdiStockBitmap()
-{
+HBITMAP GdiStockBitmap() {
     static HBITMAP h = [] {
         HBITMAP b = CreateBitmap(1, 1, 1, 1, nullptr);
         if (auto p = GdiLookup(b)) p->stock = true;
@@ -273,13 +270,11 @@ HBITMAP GdiStockBitmap()
 // ---- bitmaps ----------------------------------------------------------------
 namespace {
 
-bool SizeOk(int w, int h)
-{
+bool SizeOk(int w, int h) {
     return w > 0 && h > 0 && w <= 65536 && h <= 65536 && int64_t(w) * h <= (int64_t(1) << 27);
 }
 
-DibFormat FormatOf(const BitmapData& b)
-{
+DibFormat FormatOf(const BitmapData& b) {
     DibFormat f;
     f.width = b.width;
     f.height = b.height;
@@ -292,8 +287,7 @@ DibFormat FormatOf(const BitmapData& b)
     return f;
 }
 
-std::shared_ptr<BitmapData> MakeDdb(int w, int h, bool mono)
-{
+std::shared_ptr<BitmapData> MakeDdb(int w, int h, bool mono) {
     auto b = std::make_shared<BitmapData>();
     b->width = w;
     b->height = h;
@@ -306,8 +300,7 @@ std::shared_ptr<BitmapData> MakeDdb(int w, int h, bool mono)
 
 } // namespace
 
-QImage BitmapData::Read(const QRect& r0) const
-{
+QImage BitmapData::Read(const QRect& r0) const {
     QRect r = r0.intersected(Bounds());
     if (r.isEmpty()) return QImage();
     if (!dibSection) {
@@ -322,8 +315,7 @@ QImage BitmapData::Read(const QRect& r0) const
     return out;
 }
 
-void BitmapData::Write(const QImage& img, const QPoint& at)
-{
+void BitmapData::Write(const QImage& img, const QPoint& at) {
     QRect r = QRect(at, img.size()).intersected(Bounds());
     if (r.isEmpty()) return;
     int sx = r.left() - at.x(), sy = r.top() - at.y();
@@ -336,7 +328,8 @@ void BitmapData::Write(const QImage& img, const QPoint& at)
                 for (int x = 0; x < r.width(); ++x)
                     d[x] = GdiIsLight(GdiFromRgb(s[x])) ? 0xFFFFFFFFu : 0xFF000000u;
             } else {
-                for (int x = 0; x < r.width(); ++x) d[x] = s[x] | 0xFF000000u;
+                for (int x = 0; x < r.width(); ++x)
+                    d[x] = s[x] | 0xFF000000u;
             }
         }
         return;
@@ -348,8 +341,7 @@ void BitmapData::Write(const QImage& img, const QPoint& at)
                      reinterpret_cast<const QRgb*>(img.constScanLine(sy + y)) + sx, cache);
 }
 
-HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bitCount, const void* bits)
-{
+HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bitCount, const void* bits) {
     if (w == 0 || h == 0) {
         w = 1;
         h = 1;
@@ -363,13 +355,14 @@ HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bitCount, const void* bits)
         return nullptr;
     }
     if (!b) return nullptr;
-    if (bits) SetBitmapBits(GdiRegister(b), 0x7FFFFFFF, bits);
-    else GdiRegister(b);
+    if (bits)
+        SetBitmapBits(GdiRegister(b), 0x7FFFFFFF, bits);
+    else
+        GdiRegister(b);
     return b.get();
 }
 
-HBITMAP CreateCompatibleBitmap(HDC dc, int w, int h)
-{
+HBITMAP CreateCompatibleBitmap(HDC dc, int w, int h) {
     if (!dc) return nullptr;
     if (w == 0 || h == 0) return CreateBitmap(1, 1, 1, 1, nullptr);
     if (!SizeOk(w, h)) return nullptr;
@@ -384,8 +377,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int w, int h)
     return b ? GdiRegister(b) : nullptr;
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE, DWORD)
-{
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE, DWORD) {
     if (bits) *bits = nullptr;
     DibFormat f;
     if (!f.FromHeader(bmi, usage)) return nullptr;
@@ -412,8 +404,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HA
 }
 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* bmi, UINT usage)
-{
+                       const BITMAPINFO* bmi, UINT usage) {
     if (!header || header->biWidth <= 0 || header->biHeight == 0 || header->biHeight == INT_MIN)
         return nullptr;
     int w = header->biWidth, h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
@@ -425,8 +416,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 }
 
 int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* bmi,
-              UINT usage)
-{
+              UINT usage) {
     auto b = GdiLookupAs<BitmapData>(bitmap, GdiObjectData::Kind::Bitmap);
     DibFormat f;
     if (!b || !bits || !f.FromHeader(bmi, usage)) return 0;
@@ -448,8 +438,8 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
     return done;
 }
 
-int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* bmi, UINT usage)
-{
+int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* bmi,
+              UINT usage) {
     auto b = GdiLookupAs<BitmapData>(bitmap, GdiObjectData::Kind::Bitmap);
     if (!b || !bmi || bmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
     BITMAPINFOHEADER& h = bmi->bmiHeader;
@@ -497,8 +487,7 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
     return int(lines);
 }
 
-LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits)
-{
+LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits) {
     auto b = GdiLookupAs<BitmapData>(bitmap, GdiObjectData::Kind::Bitmap);
     if (!b || bytes <= 0 || !bits) return 0;
     // Device-dependent layout: rows padded to 2 bytes, top row first.
@@ -514,7 +503,8 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits)
         size_t avail = std::min(stride, total - size_t(y) * stride);
         for (int x = 0; x < b->width; ++x) {
             if (bpp == 1) {
-                if (size_t(x >> 3) < avail && GdiIsLight(GdiFromRgb(s[x]))) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+                if (size_t(x >> 3) < avail && GdiIsLight(GdiFromRgb(s[x])))
+                    row[x >> 3] |= uint8_t(0x80 >> (x & 7));
             } else if (size_t(x) * 4 + 4 <= avail) {
                 QRgb c = s[x];
                 row[4 * x] = uint8_t(qBlue(c));
@@ -527,8 +517,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits)
     return LONG(total);
 }
 
-LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits)
-{
+LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits) {
     auto b = GdiLookupAs<BitmapData>(bitmap, GdiObjectData::Kind::Bitmap);
     if (!b || !bits) return 0;
     int bpp = b->BitCount();
@@ -554,8 +543,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits)
     return LONG(total);
 }
 
-UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors)
-{
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors) {
     if (!dc || !dc->s.bitmap || !dc->s.bitmap->dibSection || !colors) return 0;
     auto& t = dc->s.bitmap->colors;
     if (start >= t.size()) return 0;
@@ -564,8 +552,7 @@ UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors)
     return count;
 }
 
-UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors)
-{
+UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors) {
     if (!dc || !dc->s.bitmap || !dc->s.bitmap->dibSection || !colors) return 0;
     auto& t = dc->s.bitmap->colors;
     if (start >= t.size()) return 0;
@@ -575,16 +562,14 @@ UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors)
 }
 
 // ---- palettes ---------------------------------------------------------------
-HPALETTE CreatePalette(const LOGPALETTE* lp)
-{
+HPALETTE CreatePalette(const LOGPALETTE* lp) {
     if (!lp || lp->palNumEntries == 0 || lp->palNumEntries > 1024) return nullptr;
     auto p = std::make_shared<PaletteData>();
     p->entries.assign(lp->palPalEntry, lp->palPalEntry + lp->palNumEntries);
     return GdiRegister(p);
 }
 
-UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* e)
-{
+UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* e) {
     auto p = GdiLookupAs<PaletteData>(pal, GdiObjectData::Kind::Palette);
     if (!p) return 0;
     if (!e) return UINT(p->entries.size());
@@ -594,8 +579,7 @@ UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* e)
     return count;
 }
 
-UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* e)
-{
+UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* e) {
     auto p = GdiLookupAs<PaletteData>(pal, GdiObjectData::Kind::Palette);
     if (!p || !e || start >= p->entries.size()) return 0;
     count = std::min<UINT>(count, UINT(p->entries.size()) - start);
@@ -604,8 +588,7 @@ UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY*
 }
 
 // ---- GetObject ----------------------------------------------------------------
-int GetObject(HGDIOBJ h, int bytes, void* out)
-{
+int GetObject(HGDIOBJ h, int bytes, void* out) {
     auto p = GdiLookup(h);
     if (!p) return 0;
     switch (p->kind) {
@@ -667,20 +650,19 @@ int GetObject(HGDIOBJ h, int bytes, void* out)
         std::memcpy(out, &n, sizeof n);
         return int(sizeof n);
     }
-    default: return p->GetObjectData(bytes, out);
+    default:
+        return p->GetObjectData(bytes, out);
     }
 }
 
 // ---- wrappers -----------------------------------------------------------------
-CGdiObject::~CGdiObject()
-{
+CGdiObject::~CGdiObject() {
     if (m_temporary || !m_hObject) return;
     HGDIOBJ h = Detach();
     ::DeleteObject(h);
 }
 
-BOOL CGdiObject::Attach(HGDIOBJ h)
-{
+BOOL CGdiObject::Attach(HGDIOBJ h) {
     if (!h) return FALSE;
     std::lock_guard lock(TableMutex());
     m_hObject = h;
@@ -688,8 +670,7 @@ BOOL CGdiObject::Attach(HGDIOBJ h)
     return TRUE;
 }
 
-HGDIOBJ CGdiObject::Detach()
-{
+HGDIOBJ CGdiObject::Detach() {
     std::lock_guard lock(TableMutex());
     HGDIOBJ h = m_hObject;
     auto& wt = GdiWrapperTable::Get();
@@ -699,22 +680,20 @@ HGDIOBJ CGdiObject::Detach()
     return h;
 }
 
-BOOL CGdiObject::DeleteObject()
-{
+BOOL CGdiObject::DeleteObject() {
     if (!m_hObject) return FALSE;
     return ::DeleteObject(Detach());
 }
 
-BOOL CGdiObject::CreateStockObject(int index)
-{
+BOOL CGdiObject::CreateStockObject(int index) {
     HGDIOBJ h = GetStockObject(index);
     if (!h) return FALSE;
     // Stock objects survive DeleteObject, so holding one permanently is safe.
     return Attach(h);
 }
 
-CGdiObject* CGdiObject::FromHandleAs(HGDIOBJ h, const std::function<std::unique_ptr<CGdiObject>()>& make)
-{
+CGdiObject* CGdiObject::FromHandleAs(HGDIOBJ h,
+                                     const std::function<std::unique_ptr<CGdiObject>()>& make) {
     if (!h) return nullptr;
     std::lock_guard lock(TableMutex());
     auto& wt = GdiWrapperTable::Get();
@@ -731,82 +710,93 @@ CGdiObject* CGdiObject::FromHandleAs(HGDIOBJ h, const std::function<std::unique_
     return raw;
 }
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ h)
-{
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
     auto p = GdiLookup(h);
     if (!p) return nullptr;
     switch (p->kind) {
-    case GdiObjectData::Kind::Pen: return CPen::FromHandle(h);
-    case GdiObjectData::Kind::Brush: return CBrush::FromHandle(h);
-    case GdiObjectData::Kind::Bitmap: return CBitmap::FromHandle(h);
-    case GdiObjectData::Kind::Region: return CRgn::FromHandle(h);
-    case GdiObjectData::Kind::Palette: return CPalette::FromHandle(h);
-    default: return FromHandleAs(h, [] { return std::make_unique<CGdiObject>(); });
+    case GdiObjectData::Kind::Pen:
+        return CPen::FromHandle(h);
+    case GdiObjectData::Kind::Brush:
+        return CBrush::FromHandle(h);
+    case GdiObjectData::Kind::Bitmap:
+        return CBitmap::FromHandle(h);
+    case GdiObjectData::Kind::Region:
+        return CRgn::FromHandle(h);
+    case GdiObjectData::Kind::Palette:
+        return CPalette::FromHandle(h);
+    default:
+        return FromHandleAs(h, [] { return std::make_unique<CGdiObject>(); });
     }
 }
 
-CPen* CPen::FromHandle(HPEN h)
-{
+CPen* CPen::FromHandle(HPEN h) {
     return static_cast<CPen*>(FromHandleAs(h, [] { return std::make_unique<CPen>(); }));
 }
-CBrush* CBrush::FromHandle(HBRUSH h)
-{
+CBrush* CBrush::FromHandle(HBRUSH h) {
     return static_cast<CBrush*>(FromHandleAs(h, [] { return std::make_unique<CBrush>(); }));
 }
-CBitmap* CBitmap::FromHandle(HBITMAP h)
-{
+CBitmap* CBitmap::FromHandle(HBITMAP h) {
     return static_cast<CBitmap*>(FromHandleAs(h, [] { return std::make_unique<CBitmap>(); }));
 }
-CPalette* CPalette::FromHandle(HPALETTE h)
-{
+CPalette* CPalette::FromHandle(HPALETTE h) {
     return static_cast<CPalette*>(FromHandleAs(h, [] { return std::make_unique<CPalette>(); }));
 }
-CRgn* CRgn::FromHandle(HRGN h)
-{
+CRgn* CRgn::FromHandle(HRGN h) {
     return static_cast<CRgn*>(FromHandleAs(h, [] { return std::make_unique<CRgn>(); }));
 }
 
-BOOL CPen::CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
-BOOL CPen::CreatePen(int style, int width, const LOGBRUSH* lb, int n, const DWORD* styles)
-{
+BOOL CPen::CreatePen(int style, int width, COLORREF color) {
+    return Attach(::CreatePen(style, width, color));
+}
+BOOL CPen::CreatePen(int style, int width, const LOGBRUSH* lb, int n, const DWORD* styles) {
     return Attach(::ExtCreatePen(DWORD(style), DWORD(width), lb, DWORD(n), styles));
 }
-BOOL CPen::CreatePenIndirect(const LOGPEN* lp) { return Attach(::CreatePenIndirect(lp)); }
+BOOL CPen::CreatePenIndirect(const LOGPEN* lp) {
+    return Attach(::CreatePenIndirect(lp));
+}
 
-CBrush::CBrush(CBitmap* bitmap) { CreatePatternBrush(bitmap); }
-BOOL CBrush::CreateSolidBrush(COLORREF c) { return Attach(::CreateSolidBrush(c)); }
-BOOL CBrush::CreateHatchBrush(int hatch, COLORREF c) { return Attach(::CreateHatchBrush(hatch, c)); }
-BOOL CBrush::CreatePatternBrush(CBitmap* bitmap)
-{
+CBrush::CBrush(CBitmap* bitmap) {
+    CreatePatternBrush(bitmap);
+}
+BOOL CBrush::CreateSolidBrush(COLORREF c) {
+    return Attach(::CreateSolidBrush(c));
+}
+BOOL CBrush::CreateHatchBrush(int hatch, COLORREF c) {
+    return Attach(::CreateHatchBrush(hatch, c));
+}
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
     return bitmap ? Attach(::CreatePatternBrush(bitmap->m_hObject)) : FALSE;
 }
-BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lb) { return Attach(::CreateBrushIndirect(lb)); }
-BOOL CBrush::CreateDIBPatternBrush(const void* packed, UINT usage)
-{
+BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lb) {
+    return Attach(::CreateBrushIndirect(lb));
+}
+BOOL CBrush::CreateDIBPatternBrush(const void* packed, UINT usage) {
     return Attach(::CreateDIBPatternBrushPt(packed, usage));
 }
-CBrush* CBrush::GetHalftoneBrush() { return CBrush::FromHandle(::GetHalftoneBrush()); }
+CBrush* CBrush::GetHalftoneBrush() {
+    return CBrush::FromHandle(::GetHalftoneBrush());
+}
 
-BOOL CBitmap::CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits)
-{
+BOOL CBitmap::CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits) {
     return Attach(::CreateBitmap(w, h, planes, bpp, bits));
 }
-BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int w, int h)
-{
+BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int w, int h) {
     return dc ? Attach(::CreateCompatibleBitmap(dc->m_hDC, w, h)) : FALSE;
 }
-CSize CBitmap::GetBitmapDimension() const { return CSize(0, 0); }
+CSize CBitmap::GetBitmapDimension() const {
+    return CSize(0, 0);
+}
 
-BOOL CPalette::CreatePalette(const LOGPALETTE* lp) { return Attach(::CreatePalette(lp)); }
-int CPalette::GetEntryCount() const
-{
+BOOL CPalette::CreatePalette(const LOGPALETTE* lp) {
+    return Attach(::CreatePalette(lp));
+}
+int CPalette::GetEntryCount() const {
     WORD n = 0;
     GetObject(sizeof n, &n);
     return n;
 }
 
-QRegion CRgn::Region() const
-{
+QRegion CRgn::Region() const {
     auto r = GdiLookupAs<RegionData>(m_hObject, GdiObjectData::Kind::Region);
     return r ? r->region : QRegion();
 }

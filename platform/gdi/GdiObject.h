@@ -24,8 +24,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // 1, 4, 8, 16, 24, 32 bits; BI_RGB, or BI_BITFIELDS for 16 and 32 bits.
 // The bits stay valid until the bitmap is deleted.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* bmi, UINT usage, void** bits,
-                         HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* bmi, UINT usage);
 // Reads scan lines (counted from the bottom for bottom-up targets) into bits in
@@ -95,7 +95,8 @@ public:
     // temporary one that lives until the handle is deleted. `make` builds a
     // temporary of the right class (the font code passes its own).
     static CGdiObject* FromHandle(HGDIOBJ h);
-    static CGdiObject* FromHandleAs(HGDIOBJ h, const std::function<std::unique_ptr<CGdiObject>()>& make);
+    static CGdiObject* FromHandleAs(HGDIOBJ h,
+                                    const std::function<std::unique_ptr<CGdiObject>()>& make);
 
 private:
     bool m_temporary = false;
@@ -106,8 +107,8 @@ class CPen : public CGdiObject {
 public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
-    CPen(int style, int width, const LOGBRUSH* lb, int styleCount = 0, const DWORD* styles = nullptr)
-    {
+    CPen(int style, int width, const LOGBRUSH* lb, int styleCount = 0,
+         const DWORD* styles = nullptr) {
         CreatePen(style, width, lb, styleCount, styles);
     }
     BOOL CreatePen(int style, int width, COLORREF color);
@@ -141,17 +142,14 @@ class CBitmap : public CGdiObject {
 public:
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
-    BOOL CreateDiscardableBitmap(class CDC* dc, int width, int height)
-    {
+    BOOL CreateDiscardableBitmap(class CDC* dc, int width, int height) {
         return CreateCompatibleBitmap(dc, width, height);
     }
     int GetBitmap(BITMAP* bm) const { return GetObject(sizeof(BITMAP), bm); }
-    DWORD GetBitmapBits(DWORD bytes, void* bits) const
-    {
+    DWORD GetBitmapBits(DWORD bytes, void* bits) const {
         return static_cast<DWORD>(::GetBitmapBits(m_hObject, static_cast<LONG>(bytes), bits));
     }
-    DWORD SetBitmapBits(DWORD bytes, const void* bits)
-    {
+    DWORD SetBitmapBits(DWORD bytes, const void* bits) {
         return static_cast<DWORD>(::SetBitmapBits(m_hObject, bytes, bits));
     }
     CSize GetBitmapDimension() const;
@@ -162,12 +160,10 @@ public:
 class CPalette : public CGdiObject {
 public:
     BOOL CreatePalette(const LOGPALETTE* lp);
-    UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* e) const
-    {
+    UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* e) const {
         return ::GetPaletteEntries(m_hObject, start, count, e);
     }
-    UINT SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* e)
-    {
+    UINT SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* e) {
         return ::SetPaletteEntries(m_hObject, start, count, e);
     }
     int GetEntryCount() const;
@@ -179,30 +175,24 @@ class CRgn : public CGdiObject {
 public:
     BOOL CreateRectRgn(int l, int t, int r, int b) { return Attach(::CreateRectRgn(l, t, r, b)); }
     BOOL CreateRectRgnIndirect(const RECT* r) { return Attach(::CreateRectRgnIndirect(r)); }
-    BOOL CreateEllipticRgn(int l, int t, int r, int b)
-    {
+    BOOL CreateEllipticRgn(int l, int t, int r, int b) {
         return Attach(::CreateEllipticRgn(l, t, r, b));
     }
     BOOL CreateEllipticRgnIndirect(const RECT* r) { return Attach(::CreateEllipticRgnIndirect(r)); }
-    BOOL CreateRoundRectRgn(int l, int t, int r, int b, int w, int h)
-    {
+    BOOL CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
         return Attach(::CreateRoundRectRgn(l, t, r, b, w, h));
     }
-    BOOL CreatePolygonRgn(const POINT* pts, int count, int mode)
-    {
+    BOOL CreatePolygonRgn(const POINT* pts, int count, int mode) {
         return Attach(::CreatePolygonRgn(pts, count, mode));
     }
-    BOOL CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int n, int mode)
-    {
+    BOOL CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int n, int mode) {
         return Attach(::CreatePolyPolygonRgn(pts, counts, n, mode));
     }
     BOOL CreateFromPath(class CDC* dc);
-    BOOL CreateFromData(const void* xform, int bytes, const RGNDATA* data)
-    {
+    BOOL CreateFromData(const void* xform, int bytes, const RGNDATA* data) {
         return Attach(::ExtCreateRegion(xform, static_cast<DWORD>(bytes), data));
     }
-    int CombineRgn(const CRgn* a, const CRgn* b, int mode)
-    {
+    int CombineRgn(const CRgn* a, const CRgn* b, int mode) {
         return ::CombineRgn(m_hObject, a ? a->m_hObject : nullptr, b ? b->m_hObject : nullptr,
                             mode);
     }
@@ -215,8 +205,7 @@ public:
     BOOL PtInRegion(POINT p) const { return ::PtInRegion(m_hObject, p.x, p.y); }
     BOOL RectInRegion(const RECT* r) const { return ::RectInRegion(m_hObject, r); }
     void SetRectRgn(int l, int t, int r, int b) { ::SetRectRgn(m_hObject, l, t, r, b); }
-    int GetRegionData(RGNDATA* d, int bytes) const
-    {
+    int GetRegionData(RGNDATA* d, int bytes) const {
         return static_cast<int>(::GetRegionData(m_hObject, static_cast<DWORD>(bytes), d));
     }
     operator HRGN() const { return m_hObject; }

@@ -27,8 +27,7 @@ struct GdiObjectData {
 
     // GetObject for kinds this file does not describe (fonts: LOGFONT).
     // Returns the bytes written, or the size needed when out is null.
-    virtual int GetObjectData(int bytes, void* out) const
-    {
+    virtual int GetObjectData(int bytes, void* out) const {
         (void)bytes;
         (void)out;
         return 0;
@@ -37,10 +36,10 @@ struct GdiObjectData {
 
 struct PenData : GdiObjectData {
     PenData() : GdiObjectData(Kind::Pen) {}
-    UINT style = PS_SOLID;   // the whole style word (type, caps, joins, style)
-    int width = 0;           // logical units; 0 = one device pixel
+    UINT style = PS_SOLID; // the whole style word (type, caps, joins, style)
+    int width = 0;         // logical units; 0 = one device pixel
     COLORREF color = 0;
-    bool extended = false;   // made by ExtCreatePen
+    bool extended = false; // made by ExtCreatePen
     UINT brushStyle = BS_SOLID;
     ULONG_PTR hatch = 0;
     std::vector<DWORD> userStyle;
@@ -81,7 +80,7 @@ struct BitmapData : GdiObjectData {
 
     int width = 0;
     int height = 0;
-    bool mono = false;       // one bit per pixel (DDB or 1-bit DIB section)
+    bool mono = false; // one bit per pixel (DDB or 1-bit DIB section)
     bool dibSection = false;
     struct HDC__* selectedInto = nullptr; // the memory DC holding it
 
@@ -91,9 +90,9 @@ struct BitmapData : GdiObjectData {
 
     // DIB-section layout.
     BITMAPINFOHEADER header{};
-    std::vector<RGBQUAD> colors;     // colour table (<= 256)
-    DWORD masks[3] = {0, 0, 0};      // BI_BITFIELDS masks (16 and 32 bits)
-    std::vector<uint8_t> bits;       // owned pixel rows
+    std::vector<RGBQUAD> colors; // colour table (<= 256)
+    DWORD masks[3] = {0, 0, 0};  // BI_BITFIELDS masks (16 and 32 bits)
+    std::vector<uint8_t> bits;   // owned pixel rows
     int stride = 0;
     bool topDown = false;
 
@@ -111,8 +110,7 @@ struct BitmapData : GdiObjectData {
 // The object table.
 HGDIOBJ GdiRegister(std::shared_ptr<GdiObjectData> obj);
 std::shared_ptr<GdiObjectData> GdiLookup(HGDIOBJ h);
-template <class T> std::shared_ptr<T> GdiLookupAs(HGDIOBJ h, GdiObjectData::Kind k)
-{
+template <class T> std::shared_ptr<T> GdiLookupAs(HGDIOBJ h, GdiObjectData::Kind k) {
     auto p = GdiLookup(h);
     if (!p || p->kind != k) return nullptr;
     return std::static_pointer_cast<T>(p);
@@ -123,13 +121,13 @@ HBITMAP GdiStockBitmap();
 size_t GdiLiveObjectCount();
 
 // Monochrome rule used when a colour is drawn on a one-bit surface.
-inline bool GdiIsLight(COLORREF c)
-{
+inline bool GdiIsLight(COLORREF c) {
     return GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384;
 }
-inline QRgb GdiToRgb(COLORREF c)
-{
+inline QRgb GdiToRgb(COLORREF c) {
     return 0xFF000000u | (static_cast<QRgb>(GetRValue(c)) << 16) |
            (static_cast<QRgb>(GetGValue(c)) << 8) | GetBValue(c);
 }
-inline COLORREF GdiFromRgb(QRgb p) { return RGB(qRed(p), qGreen(p), qBlue(p)); }
+inline COLORREF GdiFromRgb(QRgb p) {
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}

@@ -9,8 +9,7 @@
 
 namespace gdi {
 
-Coverage MakeCoverage(const QRect& bounds, const QRect& limit)
-{
+Coverage MakeCoverage(const QRect& bounds, const QRect& limit) {
     Coverage c;
     c.rect = bounds.intersected(limit);
     if (c.rect.isEmpty()) {
@@ -24,8 +23,7 @@ Coverage MakeCoverage(const QRect& bounds, const QRect& limit)
 
 namespace {
 
-Coverage Rasterise(const QPainterPath& path, Qt::FillRule rule, const QRect& limit, qreal shift)
-{
+Coverage Rasterise(const QPainterPath& path, Qt::FillRule rule, const QRect& limit, qreal shift) {
     QRectF b = path.controlPointRect().translated(shift, shift);
     if (b.isEmpty() && b.width() <= 0 && b.height() <= 0) return Coverage();
     QRect bounds(QPoint(int(std::floor(b.left())) - 1, int(std::floor(b.top())) - 1),
@@ -47,25 +45,23 @@ Coverage Rasterise(const QPainterPath& path, Qt::FillRule rule, const QRect& lim
     for (int y = 0; y < c.rect.height(); ++y) {
         const uint8_t* s = work.constScanLine(y);
         uint8_t* d = c.mask.scanLine(y);
-        for (int x = 0; x < c.rect.width(); ++x) d[x] = s[x] >= 128 ? kCover : 0;
+        for (int x = 0; x < c.rect.width(); ++x)
+            d[x] = s[x] >= 128 ? kCover : 0;
     }
     return c;
 }
 
 } // namespace
 
-Coverage FillCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit)
-{
+Coverage FillCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit) {
     return Rasterise(path, rule, limit, 0.0);
 }
 
-Coverage FillCoverageInclusive(const QPainterPath& path, Qt::FillRule rule, const QRect& limit)
-{
+Coverage FillCoverageInclusive(const QPainterPath& path, Qt::FillRule rule, const QRect& limit) {
     return Rasterise(path, rule, limit, 0.5);
 }
 
-void Merge(Coverage& a, const Coverage& b)
-{
+void Merge(Coverage& a, const Coverage& b) {
     if (b.Empty()) return;
     if (a.Empty()) {
         a = b;
@@ -89,8 +85,7 @@ void Merge(Coverage& a, const Coverage& b)
     }
 }
 
-void LineStyle::Step()
-{
+void LineStyle::Step() {
     if (runs.empty()) return;
     if (--left <= 0) {
         index = (index + 1) % int(runs.size());
@@ -98,8 +93,7 @@ void LineStyle::Step()
     }
 }
 
-void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style)
-{
+void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     // Bresenham along the major axis; the last pixel belongs to the next segment.
     int dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
     int sx = b.x() > a.x() ? 1 : -1, sy = b.y() > a.y() ? 1 : -1;
@@ -138,8 +132,7 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style)
     }
 }
 
-void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel)
-{
+void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel) {
     const QList<QPolygonF> polys = path.toSubpathPolygons();
     for (const QPolygonF& poly : polys) {
         QPoint prev;
@@ -155,8 +148,7 @@ void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool 
     }
 }
 
-QRegion RegionFromCoverage(const Coverage& c)
-{
+QRegion RegionFromCoverage(const Coverage& c) {
     QRegion r;
     if (c.Empty()) return r;
     // Rows with the same spans are merged into one band, as regions keep them.
@@ -173,14 +165,17 @@ QRegion RegionFromCoverage(const Coverage& c)
                 continue;
             }
             int s = x;
-            while (x < w && row[x] == kCover) ++x;
+            while (x < w && row[x] == kCover)
+                ++x;
             cur.emplace_back(c.rect.left() + s, x - s);
         }
         if (!cur.empty() && cur == prev) {
-            for (qsizetype i = bandStart; i < rects.size(); ++i) rects[i].setBottom(y);
+            for (qsizetype i = bandStart; i < rects.size(); ++i)
+                rects[i].setBottom(y);
         } else {
             bandStart = rects.size();
-            for (auto& [x0, len] : cur) rects.append(QRect(x0, y, len, 1));
+            for (auto& [x0, len] : cur)
+                rects.append(QRect(x0, y, len, 1));
         }
         prev.swap(cur);
     }
@@ -188,8 +183,7 @@ QRegion RegionFromCoverage(const Coverage& c)
     return r;
 }
 
-QRegion RegionFromPath(const QPainterPath& path, Qt::FillRule rule)
-{
+QRegion RegionFromPath(const QPainterPath& path, Qt::FillRule rule) {
     const QRect limit(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
     QRectF b = path.controlPointRect();
     // Regions beyond a sane size are refused rather than allocated.
@@ -197,18 +191,24 @@ QRegion RegionFromPath(const QPainterPath& path, Qt::FillRule rule)
     return RegionFromCoverage(FillCoverage(path, rule, limit));
 }
 
-bool HatchBit(int hatch, int x, int y)
-{
+bool HatchBit(int hatch, int x, int y) {
     x &= 7;
     y &= 7;
     switch (hatch) {
-    case HS_HORIZONTAL: return y == 7;
-    case HS_VERTICAL: return x == 7;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x == 7 - y;
-    case HS_CROSS: return x == 7 || y == 7;
-    case HS_DIAGCROSS: return x == y || x == 7 - y;
-    default: return false;
+    case HS_HORIZONTAL:
+        return y == 7;
+    case HS_VERTICAL:
+        return x == 7;
+    case HS_FDIAGONAL:
+        return x == y;
+    case HS_BDIAGONAL:
+        return x == 7 - y;
+    case HS_CROSS:
+        return x == 7 || y == 7;
+    case HS_DIAGCROSS:
+        return x == y || x == 7 - y;
+    default:
+        return false;
     }
 }
 

@@ -48,15 +48,19 @@ Coverage MakeCoverage(const QRect& bounds, const QRect& limit);
 QRegion RegionFromCoverage(const Coverage& c);
 QRegion RegionFromPath(const QPainterPath& path, Qt::FillRule rule);
 
-inline uint32_t Rop2(int code, uint32_t p, uint32_t d)
-{
+inline uint32_t Rop2(int code, uint32_t p, uint32_t d) {
     unsigned t = unsigned(code - 1) & 15;
     switch (code) {
-    case R2_COPYPEN: return p;
-    case R2_XORPEN: return p ^ d;
-    case R2_NOT: return ~d;
-    case R2_NOP: return d;
-    default: break;
+    case R2_COPYPEN:
+        return p;
+    case R2_XORPEN:
+        return p ^ d;
+    case R2_NOT:
+        return ~d;
+    case R2_NOP:
+        return d;
+    default:
+        break;
     }
     uint32_t r = 0;
     if (t & 1) r |= ~p & ~d;
@@ -66,26 +70,41 @@ inline uint32_t Rop2(int code, uint32_t p, uint32_t d)
     return r;
 }
 
-inline uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d)
-{
+inline uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
     unsigned t = (rop >> 16) & 0xFF;
     switch (t) {
-    case 0xCC: return s;
-    case 0x88: return s & d;
-    case 0xEE: return s | d;
-    case 0x66: return s ^ d;
-    case 0x33: return ~s;
-    case 0x22: return d & ~s;
-    case 0xF0: return p;
-    case 0xFC: return p | s;
-    case 0xFF: return 0xFFFFFFFF;
-    case 0x00: return 0;
-    case 0x55: return ~d;
-    case 0x5A: return p ^ d;
-    case 0xC0: return p & s;
-    case 0xBB: return ~s | d;
-    case 0xAA: return d;
-    default: break;
+    case 0xCC:
+        return s;
+    case 0x88:
+        return s & d;
+    case 0xEE:
+        return s | d;
+    case 0x66:
+        return s ^ d;
+    case 0x33:
+        return ~s;
+    case 0x22:
+        return d & ~s;
+    case 0xF0:
+        return p;
+    case 0xFC:
+        return p | s;
+    case 0xFF:
+        return 0xFFFFFFFF;
+    case 0x00:
+        return 0;
+    case 0x55:
+        return ~d;
+    case 0x5A:
+        return p ^ d;
+    case 0xC0:
+        return p & s;
+    case 0xBB:
+        return ~s | d;
+    case 0xAA:
+        return d;
+    default:
+        break;
     }
     uint32_t r = 0;
     for (unsigned i = 0; i < 8; ++i) {
@@ -94,18 +113,15 @@ inline uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d)
     }
     return r;
 }
-inline bool RopUsesSource(DWORD rop)
-{
+inline bool RopUsesSource(DWORD rop) {
     unsigned t = (rop >> 16) & 0xFF;
     return ((t >> 2) ^ t) & 0x33;
 }
-inline bool RopUsesPattern(DWORD rop)
-{
+inline bool RopUsesPattern(DWORD rop) {
     unsigned t = (rop >> 16) & 0xFF;
     return ((t >> 4) ^ t) & 0x0F;
 }
-inline bool RopUsesDest(DWORD rop)
-{
+inline bool RopUsesDest(DWORD rop) {
     unsigned t = (rop >> 16) & 0xFF;
     return ((t >> 1) ^ t) & 0x55;
 }

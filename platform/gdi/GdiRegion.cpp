@@ -8,50 +8,45 @@
 
 namespace {
 
-QRect NormRect(int l, int t, int r, int b)
-{
+QRect NormRect(int l, int t, int r, int b) {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
     return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 
-HRGN Make(const QRegion& r)
-{
+HRGN Make(const QRegion& r) {
     auto d = std::make_shared<RegionData>();
     d->region = r;
     return GdiRegister(d);
 }
 
-std::shared_ptr<RegionData> Rgn(HRGN h) { return GdiLookupAs<RegionData>(h, GdiObjectData::Kind::Region); }
+std::shared_ptr<RegionData> Rgn(HRGN h) {
+    return GdiLookupAs<RegionData>(h, GdiObjectData::Kind::Region);
+}
 
-bool SaneRect(int l, int t, int r, int b)
-{
+bool SaneRect(int l, int t, int r, int b) {
     const int64_t lim = int64_t(1) << 27;
     return std::abs(int64_t(r) - l) < lim && std::abs(int64_t(b) - t) < lim;
 }
 
 } // namespace
 
-int GdiRegionType(const QRegion& r)
-{
+int GdiRegionType(const QRegion& r) {
     if (r.isEmpty()) return NULLREGION;
     return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-HRGN CreateRectRgn(int l, int t, int r, int b)
-{
+HRGN CreateRectRgn(int l, int t, int r, int b) {
     if (!SaneRect(l, t, r, b)) return nullptr;
     QRect q = NormRect(l, t, r, b);
     return Make(q.isEmpty() ? QRegion() : QRegion(q));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* r)
-{
+HRGN CreateRectRgnIndirect(const RECT* r) {
     return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
 }
 
-HRGN CreateEllipticRgn(int l, int t, int r, int b)
-{
+HRGN CreateEllipticRgn(int l, int t, int r, int b) {
     if (!SaneRect(l, t, r, b)) return nullptr;
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
@@ -60,13 +55,11 @@ HRGN CreateEllipticRgn(int l, int t, int r, int b)
     return Make(gdi::RegionFromPath(p, Qt::OddEvenFill));
 }
 
-HRGN CreateEllipticRgnIndirect(const RECT* r)
-{
+HRGN CreateEllipticRgnIndirect(const RECT* r) {
     return r ? CreateEllipticRgn(r->left, r->top, r->right, r->bottom) : nullptr;
 }
 
-HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h)
-{
+HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
     if (!SaneRect(l, t, r, b)) return nullptr;
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
@@ -80,8 +73,7 @@ HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h)
     return Make(gdi::RegionFromPath(p, Qt::OddEvenFill));
 }
 
-HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, int mode)
-{
+HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, int mode) {
     if (!pts || !counts || polyCount <= 0) return nullptr;
     QPainterPath p;
     const POINT* cur = pts;
@@ -89,7 +81,8 @@ HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, in
         if (counts[i] < 0) return nullptr;
         if (counts[i] >= 2) {
             QPolygonF poly;
-            for (int k = 0; k < counts[i]; ++k) poly << QPointF(cur[k].x, cur[k].y);
+            for (int k = 0; k < counts[i]; ++k)
+                poly << QPointF(cur[k].x, cur[k].y);
             poly << poly.first();
             p.addPolygon(poly);
         }
@@ -98,21 +91,20 @@ HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, in
     return Make(gdi::RegionFromPath(p, mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
 }
 
-HRGN CreatePolygonRgn(const POINT* pts, int count, int mode)
-{
+HRGN CreatePolygonRgn(const POINT* pts, int count, int mode) {
     if (count < 0) return nullptr;
     INT c = count;
     return CreatePolyPolygonRgn(pts, &c, 1, mode);
 }
 
-HRGN ExtCreateRegion(const void*, DWORD bytes, const RGNDATA* data)
-{
+HRGN ExtCreateRegion(const void*, DWORD bytes, const RGNDATA* data) {
     if (!data || bytes < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER) ||
         data->rdh.iType != RDH_RECTANGLES)
         return nullptr;
     size_t avail = bytes - data->rdh.dwSize;
     if (data->rdh.dwSize > bytes || data->rdh.nCount > avail / sizeof(RECT)) return nullptr;
-    const RECT* rects = reinterpret_cast<const RECT*>(reinterpret_cast<const char*>(data) + data->rdh.dwSize);
+    const RECT* rects =
+        reinterpret_cast<const RECT*>(reinterpret_cast<const char*>(data) + data->rdh.dwSize);
     QRegion r;
     QList<QRect> list;
     for (DWORD i = 0; i < data->rdh.nCount; ++i) {
@@ -124,8 +116,7 @@ HRGN ExtCreateRegion(const void*, DWORD bytes, const RGNDATA* data)
     return Make(r);
 }
 
-int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode)
-{
+int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
     auto d = Rgn(dst), ra = Rgn(a);
     if (!d || !ra) return RGN_ERROR;
     QRegion res;
@@ -135,48 +126,52 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode)
         auto rb = Rgn(b);
         if (!rb) return RGN_ERROR;
         switch (mode) {
-        case RGN_AND: res = ra->region & rb->region; break;
-        case RGN_OR: res = ra->region | rb->region; break;
-        case RGN_XOR: res = ra->region ^ rb->region; break;
-        case RGN_DIFF: res = ra->region - rb->region; break;
-        default: return RGN_ERROR;
+        case RGN_AND:
+            res = ra->region & rb->region;
+            break;
+        case RGN_OR:
+            res = ra->region | rb->region;
+            break;
+        case RGN_XOR:
+            res = ra->region ^ rb->region;
+            break;
+        case RGN_DIFF:
+            res = ra->region - rb->region;
+            break;
+        default:
+            return RGN_ERROR;
         }
     }
     d->region = res;
     return GdiRegionType(res);
 }
 
-BOOL EqualRgn(HRGN a, HRGN b)
-{
+BOOL EqualRgn(HRGN a, HRGN b) {
     auto ra = Rgn(a), rb = Rgn(b);
     if (!ra || !rb) return ERROR;
     return ra->region == rb->region;
 }
 
-int OffsetRgn(HRGN rgn, int dx, int dy)
-{
+int OffsetRgn(HRGN rgn, int dx, int dy) {
     auto r = Rgn(rgn);
     if (!r) return RGN_ERROR;
     r->region.translate(dx, dy);
     return GdiRegionType(r->region);
 }
 
-BOOL PtInRegion(HRGN rgn, int x, int y)
-{
+BOOL PtInRegion(HRGN rgn, int x, int y) {
     auto r = Rgn(rgn);
     return r && r->region.contains(QPoint(x, y));
 }
 
-BOOL RectInRegion(HRGN rgn, const RECT* rc)
-{
+BOOL RectInRegion(HRGN rgn, const RECT* rc) {
     auto r = Rgn(rgn);
     if (!r || !rc) return FALSE;
     QRect q = NormRect(rc->left, rc->top, rc->right, rc->bottom);
     return !q.isEmpty() && r->region.intersects(q);
 }
 
-int GetRgnBox(HRGN rgn, RECT* box)
-{
+int GetRgnBox(HRGN rgn, RECT* box) {
     auto r = Rgn(rgn);
     if (!r || !box) return RGN_ERROR;
     QRect b = r->region.boundingRect();
@@ -187,8 +182,7 @@ int GetRgnBox(HRGN rgn, RECT* box)
     return GdiRegionType(r->region);
 }
 
-BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b)
-{
+BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b) {
     auto d = Rgn(rgn);
     if (!d) return FALSE;
     QRect q = NormRect(l, t, r, b);
@@ -196,8 +190,7 @@ BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b)
     return TRUE;
 }
 
-DWORD GetRegionData(HRGN rgn, DWORD bytes, RGNDATA* data)
-{
+DWORD GetRegionData(HRGN rgn, DWORD bytes, RGNDATA* data) {
     auto r = Rgn(rgn);
     if (!r) return 0;
     DWORD n = DWORD(r->region.rectCount());

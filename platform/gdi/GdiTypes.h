@@ -70,12 +70,12 @@ constexpr UINT BS_HATCHED = 2;
 constexpr UINT BS_PATTERN = 3;
 constexpr UINT BS_DIBPATTERN = 5;
 constexpr UINT BS_DIBPATTERNPT = 6;
-constexpr int HS_HORIZONTAL = 0;  // -----
-constexpr int HS_VERTICAL = 1;    // |||||
-constexpr int HS_FDIAGONAL = 2;   // \\\\\ (top-left to bottom-right)
-constexpr int HS_BDIAGONAL = 3;   // ///// (bottom-left to top-right)
-constexpr int HS_CROSS = 4;       // +++++
-constexpr int HS_DIAGCROSS = 5;   // xxxxx
+constexpr int HS_HORIZONTAL = 0; // -----
+constexpr int HS_VERTICAL = 1;   // |||||
+constexpr int HS_FDIAGONAL = 2;  // \\\\\ (top-left to bottom-right)
+constexpr int HS_BDIAGONAL = 3;  // ///// (bottom-left to top-right)
+constexpr int HS_CROSS = 4;      // +++++
+constexpr int HS_DIAGCROSS = 5;  // xxxxx
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;

@@ -12,15 +12,13 @@
 
 namespace {
 
-QSize PaperDots(const PrinterSettings& s)
-{
+QSize PaperDots(const PrinterSettings& s) {
     int w = MulDiv(s.paperWidth, s.dpi, 254), h = MulDiv(s.paperHeight, s.dpi, 254);
     if (s.orientation == DMORIENT_LANDSCAPE) std::swap(w, h);
     return QSize(std::max(w, 1), std::max(h, 1));
 }
 
-QSizeF PaperMm(const PrinterSettings& s)
-{
+QSizeF PaperMm(const PrinterSettings& s) {
     QSizeF mm(s.paperWidth / 10.0, s.paperHeight / 10.0);
     if (s.orientation == DMORIENT_LANDSCAPE) mm.transpose();
     return mm;
@@ -28,8 +26,8 @@ QSizeF PaperMm(const PrinterSettings& s)
 
 class PrinterDevice : public GdiDevice {
 public:
-    PrinterDevice(const PrinterSettings& s, std::string output) : m_s(s), m_output(std::move(output))
-    {
+    PrinterDevice(const PrinterSettings& s, std::string output)
+        : m_s(s), m_output(std::move(output)) {
         if (m_s.dpi < 72 || m_s.dpi > 2400) m_s.dpi = 600;
         m_paper = PaperDots(m_s);
         m_area = m_paper;
@@ -47,8 +45,7 @@ public:
             }
         }
     }
-    ~PrinterDevice() override
-    {
+    ~PrinterDevice() override {
         if (m_painter.isActive()) AbortDoc();
     }
     int Technology() const override { return DT_RASPRINTER; }
@@ -59,9 +56,10 @@ public:
     QPoint PhysicalOffset() const override { return m_offset; }
     BitmapData* Raster() override { return nullptr; }
     QPainter* Vector() override { return m_pageOpen ? &m_painter : nullptr; }
-    QPainter* Shadow() override { return m_pageOpen && m_shadowPainter.isActive() ? &m_shadowPainter : nullptr; }
-    QImage ReadBack(const QRect& r) override
-    {
+    QPainter* Shadow() override {
+        return m_pageOpen && m_shadowPainter.isActive() ? &m_shadowPainter : nullptr;
+    }
+    QImage ReadBack(const QRect& r) override {
         if (!m_pageOpen || m_shadow.isNull() || r.isEmpty()) return QImage();
         // Nearest shadow pixel for every device pixel; outside the page reads white.
         QImage out(r.size(), QImage::Format_RGB32);
@@ -77,8 +75,7 @@ public:
     }
     bool IsPrinting() const override { return true; }
 
-    int StartDoc(const DOCINFO* di) override
-    {
+    int StartDoc(const DOCINFO* di) override {
         if (m_inDoc) return SP_ERROR;
         std::string job = di && di->lpszDocName ? di->lpszDocName : "Lumora";
         std::string out = di && di->lpszOutput && *di->lpszOutput ? di->lpszOutput : m_output;
@@ -90,8 +87,8 @@ public:
             w->setResolution(m_s.dpi);
             w->setTitle(title);
             w->setCreator(QStringLiteral("Lumora"));
-            w->setPageLayout(QPageLayout(QPageSize(PaperMm(m_s), QPageSize::Millimeter), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
+            w->setPageLayout(QPageLayout(QPageSize(PaperMm(m_s), QPageSize::Millimeter),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
             m_target = std::move(w);
         } else {
             auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -101,7 +98,8 @@ public:
             p->setPageSize(QPageSize(PaperMm(m_s), QPageSize::Millimeter));
             p->setCopyCount(m_s.copies);
             p->setCollateCopies(m_s.collate != 0);
-            p->setColorMode(m_s.color == DMCOLOR_MONOCHROME ? QPrinter::GrayScale : QPrinter::Color);
+            p->setColorMode(m_s.color == DMCOLOR_MONOCHROME ? QPrinter::GrayScale
+                                                            : QPrinter::Color);
             p->setDocName(title);
             m_printer = p.get();
             m_target = std::move(p);
@@ -110,8 +108,7 @@ public:
         m_pages = 0;
         return 1;
     }
-    int StartPage() override
-    {
+    int StartPage() override {
         if (!m_inDoc || m_pageOpen) return SP_ERROR;
         if (m_pages == 0) {
             if (!m_painter.begin(m_target.get())) return SP_ERROR;
@@ -137,15 +134,13 @@ public:
         ++m_pages;
         return 1;
     }
-    int EndPage() override
-    {
+    int EndPage() override {
         if (!m_pageOpen) return SP_ERROR;
         m_pageOpen = false;
         if (m_shadowPainter.isActive()) m_shadowPainter.end();
         return 1;
     }
-    int EndDoc() override
-    {
+    int EndDoc() override {
         if (!m_inDoc) return SP_ERROR;
         m_pageOpen = false;
         if (m_shadowPainter.isActive()) m_shadowPainter.end();
@@ -155,8 +150,7 @@ public:
         m_printer = nullptr;
         return ok ? 1 : SP_ERROR;
     }
-    int AbortDoc() override
-    {
+    int AbortDoc() override {
         if (!m_inDoc) return SP_ERROR;
         if (m_printer) m_printer->abort();
         if (m_painter.isActive()) m_painter.end();
@@ -186,8 +180,7 @@ private:
 
 } // namespace
 
-std::string DefaultPdfOutput(const std::string& jobName)
-{
+std::string DefaultPdfOutput(const std::string& jobName) {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
     QString name = QString::fromStdString(jobName);
@@ -198,15 +191,13 @@ std::string DefaultPdfOutput(const std::string& jobName)
     return (dir + u'/' + name + QStringLiteral(".pdf")).toStdString();
 }
 
-BOOL CPrinterDC::Create(const PrinterSettings& settings, const std::string& output)
-{
+BOOL CPrinterDC::Create(const PrinterSettings& settings, const std::string& output) {
     if (m_hDC || !PrinterExists(settings.printer)) return FALSE;
     AdoptHdc(NewHdc(std::make_unique<PrinterDevice>(settings, output)));
     return TRUE;
 }
 
-BOOL CDC::CreateDC(const char*, const char* device, const char* output, const void* devMode)
-{
+BOOL CDC::CreateDC(const char*, const char* device, const char* output, const void* devMode) {
     if (m_hDC || !device || !PrinterExists(device)) return FALSE;
     PrinterSettings s = DefaultPrinterSettings(device);
     if (devMode) {
@@ -214,7 +205,8 @@ BOOL CDC::CreateDC(const char*, const char* device, const char* output, const vo
         s.printer = device;
     }
     // Ports such as "FILE:" or "LPT1:" are not files.
-    std::string out = output && *output && std::string(output).find(':') == std::string::npos ? output : "";
+    std::string out =
+        output && *output && std::string(output).find(':') == std::string::npos ? output : "";
     AdoptHdc(NewHdc(std::make_unique<PrinterDevice>(s, out)));
     return TRUE;
 }

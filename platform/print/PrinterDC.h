@@ -16,8 +16,7 @@ public:
     CPrinterDC() = default;
     // output: the file to print to (the PDF printer's file; for a system
     // printer a PDF file instead of the printer); empty for the default.
-    CPrinterDC(const PrinterSettings& settings, const std::string& output = std::string())
-    {
+    CPrinterDC(const PrinterSettings& settings, const std::string& output = std::string()) {
         Create(settings, output);
     }
     BOOL Create(const PrinterSettings& settings, const std::string& output = std::string());

@@ -13,75 +13,72 @@ const char* const kPdfPrinterName = "PDF";
 
 namespace {
 
-bool QtPrintersUsable() { return QCoreApplication::instance() != nullptr; }
+bool QtPrintersUsable() {
+    return QCoreApplication::instance() != nullptr;
+}
 
-std::string PaperName(const QPageSize& ps)
-{
+std::string PaperName(const QPageSize& ps) {
     std::string n = ps.name().toStdString();
     if (n.size() > 63) n.resize(63);
     return n;
 }
 
-PaperInfo FromQt(const QPageSize& ps)
-{
+PaperInfo FromQt(const QPageSize& ps) {
     QSizeF mm = ps.size(QPageSize::Millimeter);
     int wid = ps.windowsId();
     return PaperInfo{SHORT(wid > 0 && wid < 0x7FFF ? wid : DMPAPER_USER), PaperName(ps),
                      int(mm.width() * 10 + 0.5), int(mm.height() * 10 + 0.5)};
 }
 
-const std::vector<PaperInfo>& PdfPapers()
-{
+const std::vector<PaperInfo>& PdfPapers() {
     static const std::vector<PaperInfo> papers = [] {
         std::vector<PaperInfo> v;
-        for (QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::A6,
-                                         QPageSize::B4, QPageSize::B5, QPageSize::JisB4, QPageSize::JisB5,
-                                         QPageSize::Letter, QPageSize::Legal, QPageSize::Postcard})
+        for (QPageSize::PageSizeId id :
+             {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::A6, QPageSize::B4,
+              QPageSize::B5, QPageSize::JisB4, QPageSize::JisB5, QPageSize::Letter,
+              QPageSize::Legal, QPageSize::Postcard})
             v.push_back(FromQt(QPageSize(id)));
         return v;
     }();
     return papers;
 }
 
-QPrinterInfo QtPrinter(const std::string& name)
-{
+QPrinterInfo QtPrinter(const std::string& name) {
     if (!QtPrintersUsable() || name == kPdfPrinterName) return QPrinterInfo();
     return QPrinterInfo::printerInfo(QString::fromStdString(name));
 }
 
 // Names travel in CP932 inside the blocks, cut at a whole character.
-void CopyName(BYTE* dst, size_t cap, const std::string& utf8)
-{
+void CopyName(BYTE* dst, size_t cap, const std::string& utf8) {
     std::memset(dst, 0, cap);
     std::string b = Utf8ToCp932(CutToCp932Bytes(utf8, cap - 1));
     std::memcpy(dst, b.data(), std::min(b.size(), cap - 1));
 }
 
-std::string ReadName(const BYTE* src, size_t cap)
-{
+std::string ReadName(const BYTE* src, size_t cap) {
     size_t n = 0;
-    while (n < cap && src[n]) ++n;
+    while (n < cap && src[n])
+        ++n;
     return Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(src), n));
 }
 
-void NameToWide(const BYTE* src, size_t cap, char16_t* dst)
-{
+void NameToWide(const BYTE* src, size_t cap, char16_t* dst) {
     QString q = QString::fromStdString(ReadName(src, cap));
     std::memset(dst, 0, cap * 2);
-    for (qsizetype i = 0; i < q.size() && size_t(i) < cap - 1; ++i) dst[i] = q[i].unicode();
+    for (qsizetype i = 0; i < q.size() && size_t(i) < cap - 1; ++i)
+        dst[i] = q[i].unicode();
 }
 
-void NameFromWide(const char16_t* src, size_t cap, BYTE* dst)
-{
+void NameFromWide(const char16_t* src, size_t cap, BYTE* dst) {
     size_t n = 0;
-    while (n < cap && src[n]) ++n;
+    while (n < cap && src[n])
+        ++n;
     CopyName(dst, cap, QString::fromUtf16(src, qsizetype(n)).toStdString());
 }
 
 } // namespace
 
-std::vector<std::string> EnumPrinterNames()
-{
+std::vector<std::string> EnumPrinterNames() {
     std::vector<std::string> v;
     if (QtPrintersUsable())
         for (const QString& n : QPrinterInfo::availablePrinterNames())
@@ -90,8 +87,7 @@ std::vector<std::string> EnumPrinterNames()
     return v;
 }
 
-std::string GetDefaultPrinterName()
-{
+std::string GetDefaultPrinterName() {
     if (QtPrintersUsable()) {
         QString n = QPrinterInfo::defaultPrinterName();
         if (!n.isEmpty()) return n.toStdString();
@@ -99,25 +95,23 @@ std::string GetDefaultPrinterName()
     return kPdfPrinterName;
 }
 
-bool PrinterExists(const std::string& name)
-{
+bool PrinterExists(const std::string& name) {
     if (name == kPdfPrinterName) return true;
     return !QtPrinter(name).isNull();
 }
 
-std::vector<PaperInfo> GetPrinterPapers(const std::string& name)
-{
+std::vector<PaperInfo> GetPrinterPapers(const std::string& name) {
     if (name == kPdfPrinterName) return PdfPapers();
     QPrinterInfo pi = QtPrinter(name);
     std::vector<PaperInfo> v;
     if (pi.isNull()) return v;
-    for (const QPageSize& ps : pi.supportedPageSizes()) v.push_back(FromQt(ps));
+    for (const QPageSize& ps : pi.supportedPageSizes())
+        v.push_back(FromQt(ps));
     if (v.empty()) v = PdfPapers();
     return v;
 }
 
-PrinterSettings DefaultPrinterSettings(const std::string& name)
-{
+PrinterSettings DefaultPrinterSettings(const std::string& name) {
     PrinterSettings s;
     s.printer = name;
     if (name == kPdfPrinterName) return s;
@@ -133,14 +127,13 @@ PrinterSettings DefaultPrinterSettings(const std::string& name)
     return s;
 }
 
-void FillDevMode(const PrinterSettings& s, DEVMODEA* dm)
-{
+void FillDevMode(const PrinterSettings& s, DEVMODEA* dm) {
     std::memset(dm, 0, sizeof *dm);
     CopyName(dm->dmDeviceName, CCHDEVICENAME, s.printer);
     dm->dmSpecVersion = DM_SPECVERSION;
     dm->dmSize = sizeof(DEVMODEA);
-    dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE | DM_COPIES |
-                   DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE;
+    dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE |
+                   DM_COPIES | DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE;
     dm->dmOrientation = s.orientation;
     dm->dmPaperSize = s.paper;
     dm->dmPaperWidth = SHORT(s.paperWidth);
@@ -155,8 +148,7 @@ void FillDevMode(const PrinterSettings& s, DEVMODEA* dm)
     dm->dmCollate = s.collate;
 }
 
-bool ReadDevMode(const void* block, size_t bytes, PrinterSettings& s)
-{
+bool ReadDevMode(const void* block, size_t bytes, PrinterSettings& s) {
     // The fields up to dmFields must be there; the rest only as far as dmSize
     // (and the block) reach.
     if (!block || bytes < offsetof(DEVMODEA, dmOrientation)) return false;
@@ -164,7 +156,9 @@ bool ReadDevMode(const void* block, size_t bytes, PrinterSettings& s)
     std::memcpy(&dm, block, std::min(bytes, sizeof dm));
     size_t have = std::min<size_t>({bytes, dm.dmSize, sizeof dm});
     if (have < offsetof(DEVMODEA, dmOrientation)) return false;
-    auto has = [&](size_t off, size_t len, DWORD flag) { return (dm.dmFields & flag) && off + len <= have; };
+    auto has = [&](size_t off, size_t len, DWORD flag) {
+        return (dm.dmFields & flag) && off + len <= have;
+    };
     std::string name = ReadName(dm.dmDeviceName, CCHDEVICENAME);
     if (!name.empty()) s.printer = name;
     if (has(offsetof(DEVMODEA, dmOrientation), 2, DM_ORIENTATION) &&
@@ -197,29 +191,30 @@ bool ReadDevMode(const void* block, size_t bytes, PrinterSettings& s)
     return true;
 }
 
-void DevModeAToW(const DEVMODEA* a, DEVMODEW* w)
-{
+void DevModeAToW(const DEVMODEA* a, DEVMODEW* w) {
     std::memset(w, 0, sizeof *w);
     // Names: ASCII passes unchanged; other bytes become '?' rather than guessing.
     NameToWide(a->dmDeviceName, CCHDEVICENAME, w->dmDeviceName);
     NameToWide(a->dmFormName, CCHFORMNAME, w->dmFormName);
-    std::memcpy(&w->dmSpecVersion, &a->dmSpecVersion, offsetof(DEVMODEA, dmFormName) - offsetof(DEVMODEA, dmSpecVersion));
-    std::memcpy(&w->dmLogPixels, &a->dmLogPixels, sizeof(DEVMODEA) - offsetof(DEVMODEA, dmLogPixels));
+    std::memcpy(&w->dmSpecVersion, &a->dmSpecVersion,
+                offsetof(DEVMODEA, dmFormName) - offsetof(DEVMODEA, dmSpecVersion));
+    std::memcpy(&w->dmLogPixels, &a->dmLogPixels,
+                sizeof(DEVMODEA) - offsetof(DEVMODEA, dmLogPixels));
     w->dmSize = sizeof(DEVMODEW);
 }
 
-void DevModeWToA(const DEVMODEW* w, DEVMODEA* a)
-{
+void DevModeWToA(const DEVMODEW* w, DEVMODEA* a) {
     std::memset(a, 0, sizeof *a);
     NameFromWide(w->dmDeviceName, CCHDEVICENAME, a->dmDeviceName);
     NameFromWide(w->dmFormName, CCHFORMNAME, a->dmFormName);
-    std::memcpy(&a->dmSpecVersion, &w->dmSpecVersion, offsetof(DEVMODEA, dmFormName) - offsetof(DEVMODEA, dmSpecVersion));
-    std::memcpy(&a->dmLogPixels, &w->dmLogPixels, sizeof(DEVMODEA) - offsetof(DEVMODEA, dmLogPixels));
+    std::memcpy(&a->dmSpecVersion, &w->dmSpecVersion,
+                offsetof(DEVMODEA, dmFormName) - offsetof(DEVMODEA, dmSpecVersion));
+    std::memcpy(&a->dmLogPixels, &w->dmLogPixels,
+                sizeof(DEVMODEA) - offsetof(DEVMODEA, dmLogPixels));
     a->dmSize = sizeof(DEVMODEA);
 }
 
-HGLOBAL CreateDevModeBlock(const std::string& printer)
-{
+HGLOBAL CreateDevModeBlock(const std::string& printer) {
     if (!PrinterExists(printer)) return nullptr;
     HGLOBAL h = GlobalAlloc(GHND, sizeof(DEVMODEA));
     if (!h) return nullptr;
@@ -228,8 +223,8 @@ HGLOBAL CreateDevModeBlock(const std::string& printer)
     return h;
 }
 
-HGLOBAL CreateDevNamesBlock(const std::string& deviceUtf8, const std::string& portUtf8, bool isDefault)
-{
+HGLOBAL CreateDevNamesBlock(const std::string& deviceUtf8, const std::string& portUtf8,
+                            bool isDefault) {
     const std::string driver = "winspool";
     const std::string device = Utf8ToCp932(deviceUtf8), port = Utf8ToCp932(portUtf8);
     size_t total = sizeof(DEVNAMES) + driver.size() + 1 + device.size() + 1 + port.size() + 1;
@@ -250,8 +245,7 @@ HGLOBAL CreateDevNamesBlock(const std::string& deviceUtf8, const std::string& po
     return h;
 }
 
-bool ReadDevNames(HGLOBAL block, std::string* driver, std::string* device, std::string* port)
-{
+bool ReadDevNames(HGLOBAL block, std::string* driver, std::string* device, std::string* port) {
     size_t size = GlobalSize(block);
     if (!block || size < sizeof(DEVNAMES)) return false;
     const char* p = static_cast<const char*>(GlobalLock(block));
@@ -266,19 +260,20 @@ bool ReadDevNames(HGLOBAL block, std::string* driver, std::string* device, std::
         if (out) *out = Cp932ToUtf8(std::string_view(s, size_t(static_cast<const char*>(end) - s)));
         return true;
     };
-    bool ok = str(dn.wDriverOffset, driver) && str(dn.wDeviceOffset, device) && str(dn.wOutputOffset, port);
+    bool ok = str(dn.wDriverOffset, driver) && str(dn.wDeviceOffset, device) &&
+              str(dn.wOutputOffset, port);
     GlobalUnlock(block);
     return ok;
 }
 
-int DeviceCapabilities(const char* device, const char*, WORD cap, void* out, const DEVMODEA*)
-{
+int DeviceCapabilities(const char* device, const char*, WORD cap, void* out, const DEVMODEA*) {
     if (!device || !PrinterExists(device)) return -1;
     std::vector<PaperInfo> papers = GetPrinterPapers(device);
     switch (cap) {
     case DC_FIELDS:
-        return int(DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE | DM_COPIES |
-                   DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_COLLATE);
+        return int(DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE |
+                   DM_COPIES | DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION |
+                   DM_COLLATE);
     case DC_PAPERS:
         if (out)
             for (size_t i = 0; i < papers.size(); ++i) {
@@ -298,23 +293,33 @@ int DeviceCapabilities(const char* device, const char*, WORD cap, void* out, con
             for (size_t i = 0; i < papers.size(); ++i) {
                 char* slot = static_cast<char*>(out) + 64 * i;
                 std::memset(slot, 0, 64);
-                std::memcpy(slot, papers[i].name.data(), std::min<size_t>(papers[i].name.size(), 63));
+                std::memcpy(slot, papers[i].name.data(),
+                            std::min<size_t>(papers[i].name.size(), 63));
             }
         return int(papers.size());
-    case DC_COPIES: return 999;
-    case DC_SIZE: return int(sizeof(DEVMODEA));
-    case DC_EXTRA: return 0;
-    case DC_VERSION: return DM_SPECVERSION;
-    case DC_DUPLEX: return std::string(device) == kPdfPrinterName ? 0 : 1;
-    case DC_ORIENTATION: return 90;
-    case DC_COLORDEVICE: return 1;
-    case DC_TRUETYPE: return 1;
-    default: return -1;
+    case DC_COPIES:
+        return 999;
+    case DC_SIZE:
+        return int(sizeof(DEVMODEA));
+    case DC_EXTRA:
+        return 0;
+    case DC_VERSION:
+        return DM_SPECVERSION;
+    case DC_DUPLEX:
+        return std::string(device) == kPdfPrinterName ? 0 : 1;
+    case DC_ORIENTATION:
+        return 90;
+    case DC_COLORDEVICE:
+        return 1;
+    case DC_TRUETYPE:
+        return 1;
+    default:
+        return -1;
     }
 }
 
-LONG DocumentProperties(void*, HANDLE, const char* device, DEVMODEA* out, const DEVMODEA* in, DWORD mode)
-{
+LONG DocumentProperties(void*, HANDLE, const char* device, DEVMODEA* out, const DEVMODEA* in,
+                        DWORD mode) {
     if (!device || !PrinterExists(device)) return -1;
     if (mode == 0) return LONG(sizeof(DEVMODEA));
     PrinterSettings s = DefaultPrinterSettings(device);

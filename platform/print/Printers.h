@@ -14,10 +14,10 @@
 extern const char* const kPdfPrinterName; // "PDF"
 
 struct PaperInfo {
-    SHORT id;          // DMPAPER_*
-    std::string name;  // at most 63 bytes
-    int width;         // 0.1 mm, portrait
-    int height;        // 0.1 mm
+    SHORT id;         // DMPAPER_*
+    std::string name; // at most 63 bytes
+    int width;        // 0.1 mm, portrait
+    int height;       // 0.1 mm
 };
 
 // The settings a printer DC is made from (taken from or put into a DEVMODE).

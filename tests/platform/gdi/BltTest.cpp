@@ -9,8 +9,7 @@ constexpr COLORREF kS = RGB(0xF0, 0x0F, 0x55); // source
 constexpr COLORREF kD = RGB(0x3C, 0xA5, 0x33); // destination
 constexpr COLORREF kP = RGB(0x99, 0x66, 0xCC); // pattern (brush)
 
-TEST(GdiBlt, EveryRop3ThePartsUse)
-{
+TEST(GdiBlt, EveryRop3ThePartsUse) {
     struct Case {
         DWORD rop;
         COLORREF (*expect)(COLORREF p, COLORREF s, COLORREF d);
@@ -29,9 +28,11 @@ TEST(GdiBlt, EveryRop3ThePartsUse)
         {BLACKNESS, [](COLORREF, COLORREF, COLORREF) { return COLORREF(0); }, "BLACKNESS"},
         {DSTINVERT, [](COLORREF, COLORREF, COLORREF d) { return ~d & 0xFFFFFF; }, "DSTINVERT"},
         {PATINVERT, [](COLORREF p, COLORREF, COLORREF d) { return p ^ d; }, "PATINVERT"},
-        {MERGEPAINT, [](COLORREF, COLORREF s, COLORREF d) { return (~s | d) & 0xFFFFFF; }, "MERGEPAINT"},
+        {MERGEPAINT, [](COLORREF, COLORREF s, COLORREF d) { return (~s | d) & 0xFFFFFF; },
+         "MERGEPAINT"},
         // A code with no fast path: DPSnoa = D & (P | ~S)... evaluated from its truth table.
-        {0x00A803A9, [](COLORREF p, COLORREF s, COLORREF d) { return (d & (p | s)) & 0xFFFFFF; }, "DPSoa"},
+        {0x00A803A9, [](COLORREF p, COLORREF s, COLORREF d) { return (d & (p | s)) & 0xFFFFFF; },
+         "DPSoa"},
     };
     for (const Case& c : cases) {
         COwnedImageDC src(4, 4, 96, kS);
@@ -46,8 +47,7 @@ TEST(GdiBlt, EveryRop3ThePartsUse)
     }
 }
 
-TEST(GdiBlt, MonoToColourUsesTextAndBackground)
-{
+TEST(GdiBlt, MonoToColourUsesTextAndBackground) {
     // 0 bits take the destination's text colour, 1 bits its background colour.
     WORD rows[2] = {0x00C0, 0x0000}; // row 0: 11000000, row 1: 00000000 (word-aligned rows)
     CBitmap mono;
@@ -65,8 +65,7 @@ TEST(GdiBlt, MonoToColourUsesTextAndBackground)
     mem.SelectObject(old);
 }
 
-TEST(GdiBlt, ColourToMonoMatchesTheSourceBackground)
-{
+TEST(GdiBlt, ColourToMonoMatchesTheSourceBackground) {
     COwnedImageDC src(3, 1);
     src.SetPixel(0, 0, RGB(255, 255, 255));
     src.SetPixel(1, 0, RGB(250, 250, 250)); // almost white: black
@@ -94,8 +93,7 @@ TEST(GdiBlt, ColourToMonoMatchesTheSourceBackground)
     EXPECT_EQ(bits[0], 0xE0);
 }
 
-TEST(GdiBlt, MaskedTransparencyIdiom)
-{
+TEST(GdiBlt, MaskedTransparencyIdiom) {
     // The picture drawer's way: P = P AND NOT M; B = B AND M; B = B OR P.
     COwnedImageDC back(4, 1, 96, RGB(0, 128, 0));
     COwnedImageDC pic(4, 1);
@@ -120,8 +118,7 @@ TEST(GdiBlt, MaskedTransparencyIdiom)
     maskDC.SelectObject(old);
 }
 
-TEST(GdiBlt, FaintPatternOrSource)
-{
+TEST(GdiBlt, FaintPatternOrSource) {
     COwnedImageDC dst(4, 2);
     COwnedImageDC src(4, 2, 96, RGB(0, 0, 0));
     dst.SetTextColor(0);
@@ -132,8 +129,8 @@ TEST(GdiBlt, FaintPatternOrSource)
     dst.SelectStockObject(WHITE_BRUSH);
 }
 
-BITMAPINFO* MakeInfo(std::vector<uint8_t>& store, int w, int h, int bpp, int colors, DWORD compression = BI_RGB)
-{
+BITMAPINFO* MakeInfo(std::vector<uint8_t>& store, int w, int h, int bpp, int colors,
+                     DWORD compression = BI_RGB) {
     store.assign(sizeof(BITMAPINFOHEADER) + 4 * std::max(colors, 3), 0);
     auto* bmi = reinterpret_cast<BITMAPINFO*>(store.data());
     bmi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -146,17 +143,19 @@ BITMAPINFO* MakeInfo(std::vector<uint8_t>& store, int w, int h, int bpp, int col
     return bmi;
 }
 
-RGBQUAD* Table(BITMAPINFO* bmi) { return reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(bmi) + 40); }
+RGBQUAD* Table(BITMAPINFO* bmi) {
+    return reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(bmi) + 40);
+}
 
-TEST(GdiBlt, DibSectionsOfEveryDepth)
-{
+TEST(GdiBlt, DibSectionsOfEveryDepth) {
     // A 3x2 section; the pixel at (1, 0) from the top is written into the bits
     // by hand, drawn, and read back through a DC; then the DC draws into it.
     struct Case {
         int bpp;
         bool topDown;
     };
-    const Case cases[] = {{1, false}, {4, false}, {8, true}, {16, false}, {24, false}, {24, true}, {32, false}};
+    const Case cases[] = {{1, false},  {4, false}, {8, true},  {16, false},
+                          {24, false}, {24, true}, {32, false}};
     const COLORREF red = RGB(255, 0, 0);
     for (const Case& c : cases) {
         std::vector<uint8_t> store;
@@ -175,12 +174,38 @@ TEST(GdiBlt, DibSectionsOfEveryDepth)
         // Row 0 from the top lives last in memory for bottom-up sections.
         uint8_t* row0 = static_cast<uint8_t*>(bits) + (c.topDown ? 0 : stride);
         switch (c.bpp) {
-        case 1: row0[0] = 0xBF; break; // 1 0 1: pixel 1 = white; 0 and 2 = red
-        case 4: row0[0] = 0x10; row0[1] = 0x10; break;
-        case 8: row0[0] = 1; row0[1] = 0; row0[2] = 1; break;
-        case 16: row0[0] = 0x00; row0[1] = 0x7C; row0[2] = 0xFF; row0[3] = 0x7F; row0[4] = 0x00; row0[5] = 0x7C; break;
-        case 24: std::memset(row0, 0, 9); row0[2] = 255; row0[8] = 255; row0[3] = row0[4] = row0[5] = 255; break;
-        case 32: std::memset(row0, 0, 12); row0[2] = 255; row0[10] = 255; row0[4] = row0[5] = row0[6] = 255; break;
+        case 1:
+            row0[0] = 0xBF;
+            break; // 1 0 1: pixel 1 = white; 0 and 2 = red
+        case 4:
+            row0[0] = 0x10;
+            row0[1] = 0x10;
+            break;
+        case 8:
+            row0[0] = 1;
+            row0[1] = 0;
+            row0[2] = 1;
+            break;
+        case 16:
+            row0[0] = 0x00;
+            row0[1] = 0x7C;
+            row0[2] = 0xFF;
+            row0[3] = 0x7F;
+            row0[4] = 0x00;
+            row0[5] = 0x7C;
+            break;
+        case 24:
+            std::memset(row0, 0, 9);
+            row0[2] = 255;
+            row0[8] = 255;
+            row0[3] = row0[4] = row0[5] = 255;
+            break;
+        case 32:
+            std::memset(row0, 0, 12);
+            row0[2] = 255;
+            row0[10] = 255;
+            row0[4] = row0[5] = row0[6] = 255;
+            break;
         }
         CDC mem;
         mem.CreateCompatibleDC(nullptr);
@@ -206,8 +231,7 @@ TEST(GdiBlt, DibSectionsOfEveryDepth)
     }
 }
 
-TEST(GdiBlt, ColourTableChangesBetweenDraws)
-{
+TEST(GdiBlt, ColourTableChangesBetweenDraws) {
     std::vector<uint8_t> store;
     BITMAPINFO* bmi = MakeInfo(store, 2, 1, 8, 2);
     Table(bmi)[1] = RGBQUAD{0, 255, 0, 0};
@@ -227,22 +251,28 @@ TEST(GdiBlt, ColourTableChangesBetweenDraws)
     EXPECT_TRUE(DeleteObject(h));
 }
 
-TEST(GdiBlt, BadDibHeadersAreRefused)
-{
+TEST(GdiBlt, BadDibHeadersAreRefused) {
     std::vector<uint8_t> store;
     void* bits = nullptr;
-    EXPECT_EQ(CreateDIBSection(nullptr, MakeInfo(store, 0, 2, 24, 0), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
-    EXPECT_EQ(CreateDIBSection(nullptr, MakeInfo(store, 2, 2, 7, 0), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
-    EXPECT_EQ(CreateDIBSection(nullptr, MakeInfo(store, 100000, 100000, 24, 0), DIB_RGB_COLORS, &bits, nullptr, 0),
+    EXPECT_EQ(
+        CreateDIBSection(nullptr, MakeInfo(store, 0, 2, 24, 0), DIB_RGB_COLORS, &bits, nullptr, 0),
+        nullptr);
+    EXPECT_EQ(
+        CreateDIBSection(nullptr, MakeInfo(store, 2, 2, 7, 0), DIB_RGB_COLORS, &bits, nullptr, 0),
+        nullptr);
+    EXPECT_EQ(CreateDIBSection(nullptr, MakeInfo(store, 100000, 100000, 24, 0), DIB_RGB_COLORS,
+                               &bits, nullptr, 0),
               nullptr);
-    EXPECT_EQ(CreateDIBSection(nullptr, MakeInfo(store, 2, 2, 24, 0, BI_RLE8), DIB_RGB_COLORS, &bits, nullptr, 0),
+    EXPECT_EQ(CreateDIBSection(nullptr, MakeInfo(store, 2, 2, 24, 0, BI_RLE8), DIB_RGB_COLORS,
+                               &bits, nullptr, 0),
               nullptr);
     BITMAPINFO* bf = MakeInfo(store, 2, 2, 16, 0, BI_BITFIELDS);
     DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
     std::memcpy(Table(bf), masks, sizeof masks);
     HBITMAP h = CreateDIBSection(nullptr, bf, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(h, nullptr);
-    static_cast<uint16_t*>(bits)[2] = 0x07E0; // row from the top 0 (bottom-up: second row in memory)
+    static_cast<uint16_t*>(bits)[2] =
+        0x07E0; // row from the top 0 (bottom-up: second row in memory)
     CDC mem;
     mem.CreateCompatibleDC(nullptr);
     HGDIOBJ old = mem.SelectObject(h);
@@ -254,8 +284,7 @@ TEST(GdiBlt, BadDibHeadersAreRefused)
     EXPECT_EQ(CreateDIBSection(nullptr, bf, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
 }
 
-TEST(GdiBlt, StretchDIBitsCountsSourceRowsFromTheBottom)
-{
+TEST(GdiBlt, StretchDIBitsCountsSourceRowsFromTheBottom) {
     // 1x4 bottom-up DIB: memory rows 0..3 hold the bottom..top pixels.
     std::vector<uint8_t> store;
     BITMAPINFO* bmi = MakeInfo(store, 1, 4, 24, 0);
@@ -275,7 +304,8 @@ TEST(GdiBlt, StretchDIBitsCountsSourceRowsFromTheBottom)
     EXPECT_EQ(Px(dc.Image(), 0, 0), RGB(0, 255, 0));
     EXPECT_EQ(Px(dc.Image(), 0, 1), RGB(255, 0, 0));
     // Stretched 1:2 and mirrored by a negative destination height.
-    dc.StretchDIBits(2, 3, 1, -4, 0, 0, 1, 2, bits, bmi, DIB_RGB_COLORS, SRCCOPY); // rows 3 down to 0
+    dc.StretchDIBits(2, 3, 1, -4, 0, 0, 1, 2, bits, bmi, DIB_RGB_COLORS,
+                     SRCCOPY); // rows 3 down to 0
     EXPECT_EQ(Px(dc.Image(), 2, 0), RGB(255, 0, 0));
     EXPECT_EQ(Px(dc.Image(), 2, 1), RGB(255, 0, 0));
     EXPECT_EQ(Px(dc.Image(), 2, 2), RGB(0, 255, 0));
@@ -289,8 +319,7 @@ TEST(GdiBlt, StretchDIBitsCountsSourceRowsFromTheBottom)
     EXPECT_EQ(dc.StretchDIBits(0, 0, 1, 1, 0, 0, 1, 1, nullptr, bmi, DIB_RGB_COLORS, SRCCOPY), 0);
 }
 
-TEST(GdiBlt, StretchModesWhenShrinking)
-{
+TEST(GdiBlt, StretchModesWhenShrinking) {
     // 4 pixels: black, white, white, white -> 1 pixel.
     COwnedImageDC src(4, 1);
     src.SetPixel(0, 0, 0);
@@ -298,7 +327,8 @@ TEST(GdiBlt, StretchModesWhenShrinking)
         int mode;
         COLORREF want;
     };
-    const Case cases[] = {{BLACKONWHITE, 0}, {WHITEONBLACK, 0xFFFFFF}, {HALFTONE, RGB(191, 191, 191)}};
+    const Case cases[] = {
+        {BLACKONWHITE, 0}, {WHITEONBLACK, 0xFFFFFF}, {HALFTONE, RGB(191, 191, 191)}};
     for (const Case& c : cases) {
         COwnedImageDC dst(2, 1, 96, RGB(1, 2, 3));
         dst.SetStretchBltMode(c.mode);
@@ -311,8 +341,7 @@ TEST(GdiBlt, StretchModesWhenShrinking)
     EXPECT_EQ(Px(dst.Image(), 1, 0), 0xFFFFFFu);
 }
 
-TEST(GdiBlt, BitBltStretchesBetweenMappings)
-{
+TEST(GdiBlt, BitBltStretchesBetweenMappings) {
     // One pixel per unit in the source, two per unit in the destination.
     COwnedImageDC src(2, 2);
     src.SetPixel(0, 0, 0);
@@ -324,13 +353,12 @@ TEST(GdiBlt, BitBltStretchesBetweenMappings)
     EXPECT_EQ(InkBox(dst.Image()), QRect(0, 0, 2, 2));
 }
 
-TEST(GdiBlt, GetDIBitsAndCreateDIBitmap)
-{
+TEST(GdiBlt, GetDIBitsAndCreateDIBitmap) {
     std::vector<uint8_t> store;
     BITMAPINFO* bmi = MakeInfo(store, 2, 2, 24, 0);
     uint8_t bits[16] = {};
-    bits[2] = 255;         // bottom-left red
-    bits[8 + 4] = 255;     // top-right green
+    bits[2] = 255;     // bottom-left red
+    bits[8 + 4] = 255; // top-right green
     COwnedImageDC screen(4, 4);
     HBITMAP h = CreateDIBitmap(screen.m_hDC, &bmi->bmiHeader, CBM_INIT, bits, bmi, DIB_RGB_COLORS);
     ASSERT_NE(h, nullptr);
@@ -346,8 +374,7 @@ TEST(GdiBlt, GetDIBitsAndCreateDIBitmap)
     DeleteObject(h);
 }
 
-TEST(GdiBlt, PatBltAndObjectsLeakNothing)
-{
+TEST(GdiBlt, PatBltAndObjectsLeakNothing) {
     size_t before = GdiLiveObjectCount();
     {
         COwnedImageDC dc(8, 8);

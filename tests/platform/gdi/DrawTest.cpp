@@ -2,8 +2,7 @@
 
 namespace {
 
-TEST(GdiDraw, RectangleExcludesRightAndBottom)
-{
+TEST(GdiDraw, RectangleExcludesRightAndBottom) {
     COwnedImageDC dc(12, 8);
     CBrush black(RGB(0, 0, 0));
     dc.SelectObject(&black);
@@ -22,8 +21,7 @@ TEST(GdiDraw, RectangleExcludesRightAndBottom)
     EXPECT_EQ(InkBox(dc3.Image()), QRect(QPoint(1, 1), QPoint(5, 4)));
 }
 
-TEST(GdiDraw, OutlineOnlyRectangleAndHollowBrush)
-{
+TEST(GdiDraw, OutlineOnlyRectangleAndHollowBrush) {
     COwnedImageDC dc(8, 6);
     dc.SelectStockObject(NULL_BRUSH);
     dc.Rectangle(1, 1, 6, 5);
@@ -35,8 +33,7 @@ TEST(GdiDraw, OutlineOnlyRectangleAndHollowBrush)
                                              "........\n");
 }
 
-TEST(GdiDraw, LinesLeaveOutTheEndPoint)
-{
+TEST(GdiDraw, LinesLeaveOutTheEndPoint) {
     COwnedImageDC dc(8, 4);
     dc.MoveTo(1, 1);
     dc.LineTo(5, 1);
@@ -48,8 +45,7 @@ TEST(GdiDraw, LinesLeaveOutTheEndPoint)
     EXPECT_EQ(Px(dc.Image(), 3, 3), 0u);
 }
 
-TEST(GdiDraw, PolygonFillWithAndWithoutPen)
-{
+TEST(GdiDraw, PolygonFillWithAndWithoutPen) {
     POINT tri[] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
     COwnedImageDC a(10, 10);
     a.SelectStockObject(NULL_PEN);
@@ -62,8 +58,7 @@ TEST(GdiDraw, PolygonFillWithAndWithoutPen)
     EXPECT_EQ(InkBox(b.Image()), QRect(0, 0, 9, 9));
 }
 
-TEST(GdiDraw, PolyFillModes)
-{
+TEST(GdiDraw, PolyFillModes) {
     // A pentagram: the centre is outside with ALTERNATE, inside with WINDING.
     POINT star[] = {{20, 0}, {32, 38}, {0, 14}, {40, 14}, {8, 38}};
     for (int mode : {ALTERNATE, WINDING}) {
@@ -77,8 +72,7 @@ TEST(GdiDraw, PolyFillModes)
     }
 }
 
-TEST(GdiDraw, EllipseStaysInsideItsBox)
-{
+TEST(GdiDraw, EllipseStaysInsideItsBox) {
     COwnedImageDC dc(30, 30);
     dc.SelectStockObject(BLACK_BRUSH);
     dc.Ellipse(5, 5, 25, 15);
@@ -87,15 +81,15 @@ TEST(GdiDraw, EllipseStaysInsideItsBox)
     EXPECT_EQ(Px(dc.Image(), 5, 5), 0xFFFFFFu);
 }
 
-TEST(GdiDraw, ArcDirection)
-{
+TEST(GdiDraw, ArcDirection) {
     // Start at 3 o'clock, end at 12 o'clock. Counter-clockwise is the short
     // quarter through the top right; clockwise goes round the other three.
     for (int dir : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
         COwnedImageDC dc(41, 41);
         dc.SetArcDirection(dir);
         dc.Arc(0, 0, 41, 41, 40, 20, 20, 0);
-        bool topRight = Px(dc.Image(), 34, 6) == 0 || Px(dc.Image(), 33, 6) == 0 || Px(dc.Image(), 34, 5) == 0;
+        bool topRight =
+            Px(dc.Image(), 34, 6) == 0 || Px(dc.Image(), 33, 6) == 0 || Px(dc.Image(), 34, 5) == 0;
         QRect ink = InkBox(dc.Image());
         if (dir == AD_COUNTERCLOCKWISE) {
             EXPECT_TRUE(topRight);
@@ -109,8 +103,7 @@ TEST(GdiDraw, ArcDirection)
     }
 }
 
-TEST(GdiDraw, PieHasRadialEdges)
-{
+TEST(GdiDraw, PieHasRadialEdges) {
     COwnedImageDC dc(41, 41);
     dc.SelectStockObject(BLACK_BRUSH);
     dc.Pie(0, 0, 41, 41, 40, 20, 20, 0); // the top-right quarter
@@ -122,8 +115,7 @@ TEST(GdiDraw, PieHasRadialEdges)
     EXPECT_EQ(Px(dc.Image(), 20, 8), 0u);
 }
 
-TEST(GdiDraw, ChordAndInsideFrame)
-{
+TEST(GdiDraw, ChordAndInsideFrame) {
     COwnedImageDC dc(41, 41);
     dc.SelectStockObject(BLACK_BRUSH);
     // From 12 to 6 o'clock counter-clockwise: the left half, closed by the chord.
@@ -149,8 +141,7 @@ TEST(GdiDraw, ChordAndInsideFrame)
     g.SelectStockObject(BLACK_PEN);
 }
 
-TEST(GdiDraw, PenStylesAndWidths)
-{
+TEST(GdiDraw, PenStylesAndWidths) {
     COwnedImageDC dc(40, 20);
     CPen dot(PS_DOT, 0, RGB(0, 0, 0));
     dc.SelectObject(&dot);
@@ -168,27 +159,30 @@ TEST(GdiDraw, PenStylesAndWidths)
     dc.SelectObject(&wide);
     dc.MoveTo(10, 12);
     dc.LineTo(30, 12);
-    for (int y = 10; y <= 14; ++y) EXPECT_EQ(Px(dc.Image(), 20, y), 0u) << y;
+    for (int y = 10; y <= 14; ++y)
+        EXPECT_EQ(Px(dc.Image(), 20, y), 0u) << y;
     EXPECT_EQ(Px(dc.Image(), 20, 9), 0xFFFFFFu);
     EXPECT_EQ(Px(dc.Image(), 20, 15), 0xFFFFFFu);
     dc.SelectStockObject(BLACK_PEN);
 }
 
-TEST(GdiDraw, GeometricPenCapsAndMappedWidth)
-{
+TEST(GdiDraw, GeometricPenCapsAndMappedWidth) {
     LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
     for (bool flat : {true, false}) {
         COwnedImageDC dc(40, 20);
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(2, 2);
         dc.SetViewportExt(1, 1); // two logical units per pixel
-        CPen pen(PS_GEOMETRIC | PS_SOLID | (flat ? PS_ENDCAP_FLAT | PS_JOIN_MITER : PS_ENDCAP_ROUND), 12, &lb);
+        CPen pen(PS_GEOMETRIC | PS_SOLID |
+                     (flat ? PS_ENDCAP_FLAT | PS_JOIN_MITER : PS_ENDCAP_ROUND),
+                 12, &lb);
         dc.SelectObject(&pen);
         dc.MoveTo(20, 20);
         dc.LineTo(60, 20);
         // 12 units = 6 pixels wide.
         int h = 0;
-        for (int y = 0; y < 20; ++y) h += Px(dc.Image(), 20, y) == 0;
+        for (int y = 0; y < 20; ++y)
+            h += Px(dc.Image(), 20, y) == 0;
         EXPECT_EQ(h, 6);
         // A flat cap stops at the end point, a round one reaches beyond it.
         EXPECT_EQ(Px(dc.Image(), 8, 10) == 0, !flat);
@@ -196,8 +190,7 @@ TEST(GdiDraw, GeometricPenCapsAndMappedWidth)
     }
 }
 
-TEST(GdiDraw, Rop2Modes)
-{
+TEST(GdiDraw, Rop2Modes) {
     COwnedImageDC dc(10, 4, 96, RGB(0x12, 0x34, 0x56));
     CPen pen(PS_SOLID, 0, RGB(0xFF, 0x00, 0xFF));
     dc.SelectObject(&pen);
@@ -219,15 +212,15 @@ TEST(GdiDraw, Rop2Modes)
     dc.SelectStockObject(BLACK_PEN);
 }
 
-TEST(GdiDraw, HatchBrushes)
-{
+TEST(GdiDraw, HatchBrushes) {
     struct Case {
         int hatch;
         QPoint on, off;
     };
     const Case cases[] = {
-        {HS_HORIZONTAL, {3, 7}, {3, 6}}, {HS_VERTICAL, {7, 3}, {6, 3}},  {HS_FDIAGONAL, {2, 2}, {2, 3}},
-        {HS_BDIAGONAL, {2, 5}, {2, 2}},  {HS_CROSS, {7, 2}, {2, 2}},     {HS_DIAGCROSS, {3, 4}, {3, 5}},
+        {HS_HORIZONTAL, {3, 7}, {3, 6}}, {HS_VERTICAL, {7, 3}, {6, 3}},
+        {HS_FDIAGONAL, {2, 2}, {2, 3}},  {HS_BDIAGONAL, {2, 5}, {2, 2}},
+        {HS_CROSS, {7, 2}, {2, 2}},      {HS_DIAGCROSS, {3, 4}, {3, 5}},
     };
     for (const Case& c : cases) {
         COwnedImageDC dc(16, 16, 96, RGB(0, 255, 0));
@@ -252,8 +245,7 @@ TEST(GdiDraw, HatchBrushes)
     dc.SelectStockObject(WHITE_BRUSH);
 }
 
-TEST(GdiDraw, PatternBrushTakesTextAndBackgroundColours)
-{
+TEST(GdiDraw, PatternBrushTakesTextAndBackgroundColours) {
     // 0xAA/0x55 halftone: black where the bit is 0.
     COwnedImageDC dc(8, 8);
     dc.SetTextColor(RGB(255, 0, 0));
@@ -288,8 +280,7 @@ TEST(GdiDraw, PatternBrushTakesTextAndBackgroundColours)
     EXPECT_EQ(Px(dst.Image(), 5, 5), RGB(200, 100, 50));
 }
 
-TEST(GdiDraw, PixelsAndClip)
-{
+TEST(GdiDraw, PixelsAndClip) {
     COwnedImageDC dc(10, 10);
     EXPECT_EQ(dc.SetPixel(2, 3, RGB(1, 2, 3)), RGB(1, 2, 3));
     EXPECT_EQ(dc.GetPixel(2, 3), RGB(1, 2, 3));
@@ -301,8 +292,7 @@ TEST(GdiDraw, PixelsAndClip)
     EXPECT_EQ(Px(dc.Image(), 5, 5), 0xFFFFFFu);
 }
 
-TEST(GdiDraw, FillSolidRectKeepsTheBackgroundColour)
-{
+TEST(GdiDraw, FillSolidRectKeepsTheBackgroundColour) {
     COwnedImageDC dc(10, 10);
     dc.SetBkColor(RGB(9, 9, 9));
     dc.FillSolidRect(1, 1, 3, 3, RGB(0, 0, 255));
@@ -310,8 +300,7 @@ TEST(GdiDraw, FillSolidRectKeepsTheBackgroundColour)
     EXPECT_EQ(InkBox(dc.Image()), QRect(1, 1, 3, 3));
 }
 
-TEST(GdiDraw, FocusRectTogglesBack)
-{
+TEST(GdiDraw, FocusRectTogglesBack) {
     COwnedImageDC dc(10, 10);
     RECT r{1, 1, 9, 9};
     dc.DrawFocusRect(&r);
@@ -321,8 +310,7 @@ TEST(GdiDraw, FocusRectTogglesBack)
     EXPECT_TRUE(InkBox(dc.Image()).isNull());
 }
 
-TEST(GdiDraw, DrawingAtLometricScale)
-{
+TEST(GdiDraw, DrawingAtLometricScale) {
     // A 10 mm square at 96 DPI: 100 units -> 38 pixels (37.8 rounded).
     COwnedImageDC dc(100, 100);
     dc.SetMapMode(MM_LOMETRIC);

@@ -7,8 +7,7 @@
 
 // Renders the pixels of a rectangle as text: '#' for black, '.' for white,
 // '?' for anything else, one line per row.
-inline std::string Ascii(const QImage& img, int x0, int y0, int w, int h)
-{
+inline std::string Ascii(const QImage& img, int x0, int y0, int w, int h) {
     std::string s;
     for (int y = y0; y < y0 + h; ++y) {
         for (int x = x0; x < x0 + w; ++x) {
@@ -20,11 +19,12 @@ inline std::string Ascii(const QImage& img, int x0, int y0, int w, int h)
     return s;
 }
 
-inline COLORREF Px(const QImage& img, int x, int y) { return GdiFromRgb(img.pixel(x, y)); }
+inline COLORREF Px(const QImage& img, int x, int y) {
+    return GdiFromRgb(img.pixel(x, y));
+}
 
 // The bounding box of the non-white pixels.
-inline QRect InkBox(const QImage& img)
-{
+inline QRect InkBox(const QImage& img) {
     QRect r;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)

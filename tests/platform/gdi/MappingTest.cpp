@@ -12,8 +12,7 @@ struct MapCase {
     POINT logical, device;
 };
 
-TEST(GdiMapping, LogicalToDeviceTable)
-{
+TEST(GdiMapping, LogicalToDeviceTable) {
     // 96 DPI device. Metric modes map from the resolution: 254 units per inch.
     const MapCase cases[] = {
         {"text", MM_TEXT, {1, 1}, {1, 1}, {0, 0}, {0, 0}, {10, 20}, {10, 20}},
@@ -22,11 +21,32 @@ TEST(GdiMapping, LogicalToDeviceTable)
         {"lometric rounds", MM_LOMETRIC, {}, {}, {0, 0}, {0, 0}, {4, -4}, {2, 2}},
         {"lometric half", MM_LOMETRIC, {}, {}, {0, 0}, {0, 0}, {127, 127}, {48, -48}},
         // 0.1 mm with y down as the views set it up: 96/254 per unit.
-        {"aniso 0.1mm", MM_ANISOTROPIC, {254, 254}, {96, 96}, {0, 0}, {0, 0}, {1000, 500}, {378, 189}},
+        {"aniso 0.1mm",
+         MM_ANISOTROPIC,
+         {254, 254},
+         {96, 96},
+         {0, 0},
+         {0, 0},
+         {1000, 500},
+         {378, 189}},
         // MulDiv rounding: 4 * 96 / 254 = 1.51 -> 2, 3 * 96 / 254 = 1.13 -> 1
         {"aniso round up", MM_ANISOTROPIC, {254, 254}, {96, 96}, {0, 0}, {0, 0}, {4, 3}, {2, 1}},
-        {"aniso negative", MM_ANISOTROPIC, {254, 254}, {96, 96}, {0, 0}, {0, 0}, {-4, -3}, {-2, -1}},
-        {"aniso origins", MM_ANISOTROPIC, {10, 10}, {20, -20}, {100, 100}, {5, 300}, {110, 90}, {25, 320}},
+        {"aniso negative",
+         MM_ANISOTROPIC,
+         {254, 254},
+         {96, 96},
+         {0, 0},
+         {0, 0},
+         {-4, -3},
+         {-2, -1}},
+        {"aniso origins",
+         MM_ANISOTROPIC,
+         {10, 10},
+         {20, -20},
+         {100, 100},
+         {5, 300},
+         {110, 90},
+         {25, 320}},
     };
     for (const MapCase& c : cases) {
         COwnedImageDC dc(8, 8);
@@ -44,8 +64,7 @@ TEST(GdiMapping, LogicalToDeviceTable)
     }
 }
 
-TEST(GdiMapping, DeviceToLogicalRoundsAndSizesUseMagnitudes)
-{
+TEST(GdiMapping, DeviceToLogicalRoundsAndSizesUseMagnitudes) {
     COwnedImageDC dc(8, 8);
     dc.SetMapMode(MM_LOMETRIC);
     POINT p{96, 96};
@@ -62,8 +81,7 @@ TEST(GdiMapping, DeviceToLogicalRoundsAndSizesUseMagnitudes)
     EXPECT_EQ(s.cy, 96); // a size keeps its sign whatever the axis direction
 }
 
-TEST(GdiMapping, IsotropicShrinksTheLargerScale)
-{
+TEST(GdiMapping, IsotropicShrinksTheLargerScale) {
     COwnedImageDC dc(8, 8);
     dc.SetMapMode(MM_ISOTROPIC);
     dc.SetWindowExt(1000, 500);
@@ -83,8 +101,7 @@ TEST(GdiMapping, IsotropicShrinksTheLargerScale)
     EXPECT_EQ(dc.GetWindowExt(), CSize(1, 1));
 }
 
-TEST(GdiMapping, IsotropicStartsFromMetricExtents)
-{
+TEST(GdiMapping, IsotropicStartsFromMetricExtents) {
     COwnedImageDC dc(8, 8, 300);
     dc.SetMapMode(MM_ISOTROPIC);
     EXPECT_EQ(dc.GetWindowExt(), CSize(254, 254));
@@ -93,8 +110,7 @@ TEST(GdiMapping, IsotropicStartsFromMetricExtents)
     EXPECT_EQ(dc.GetViewportExt(), CSize(300, -300));
 }
 
-TEST(GdiMapping, DeviceCaps)
-{
+TEST(GdiMapping, DeviceCaps) {
     COwnedImageDC dc(960, 480, 96);
     EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 96);
     EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 960);
@@ -114,8 +130,7 @@ TEST(GdiMapping, DeviceCaps)
     EXPECT_EQ(mem.GetDeviceCaps(LOGPIXELSX), 96);
 }
 
-TEST(GdiMapping, SaveAndRestoreEverything)
-{
+TEST(GdiMapping, SaveAndRestoreEverything) {
     COwnedImageDC dc(50, 50);
     CPen pen(PS_SOLID, 0, RGB(255, 0, 0));
     CBrush brush(RGB(0, 255, 0));
@@ -145,8 +160,7 @@ TEST(GdiMapping, SaveAndRestoreEverything)
     dc.SelectObject(oldPen);
 }
 
-TEST(GdiMapping, RestoreToAnEarlierLevelDropsLaterOnes)
-{
+TEST(GdiMapping, RestoreToAnEarlierLevelDropsLaterOnes) {
     COwnedImageDC dc(10, 10);
     dc.SetTextColor(1);
     int a = dc.SaveDC();

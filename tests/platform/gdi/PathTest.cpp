@@ -2,8 +2,7 @@
 
 namespace {
 
-TEST(GdiPath, GetPathGivesTypesInLogicalUnits)
-{
+TEST(GdiPath, GetPathGivesTypesInLogicalUnits) {
     COwnedImageDC dc(100, 100);
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(2, 2);
@@ -21,9 +20,11 @@ TEST(GdiPath, GetPathGivesTypesInLogicalUnits)
     POINT pts[7];
     BYTE types[7];
     ASSERT_EQ(dc.GetPath(pts, types, 7), 7);
-    const BYTE want[] = {PT_MOVETO, PT_LINETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO | PT_CLOSEFIGURE,
-                         PT_MOVETO, PT_LINETO};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(types[i], want[i]) << i;
+    const BYTE want[] = {
+        PT_MOVETO, PT_LINETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO | PT_CLOSEFIGURE,
+        PT_MOVETO, PT_LINETO};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(types[i], want[i]) << i;
     EXPECT_EQ(CPoint(pts[1]), CPoint(40, 10));
     EXPECT_EQ(CPoint(pts[4]), CPoint(40, 40));
     // Too small a buffer and a path still open are errors.
@@ -32,8 +33,7 @@ TEST(GdiPath, GetPathGivesTypesInLogicalUnits)
     EXPECT_EQ(dc.GetPath(pts, types, 7), -1);
 }
 
-TEST(GdiPath, ShapesInAPathAreClosedFigures)
-{
+TEST(GdiPath, ShapesInAPathAreClosedFigures) {
     COwnedImageDC dc(50, 50);
     dc.BeginPath();
     dc.Rectangle(0, 0, 10, 10);
@@ -49,8 +49,7 @@ TEST(GdiPath, ShapesInAPathAreClosedFigures)
     EXPECT_TRUE(InkBox(dc.Image()).isNull());
 }
 
-TEST(GdiPath, StrokeFillAndRegionConsumeThePath)
-{
+TEST(GdiPath, StrokeFillAndRegionConsumeThePath) {
     COwnedImageDC dc(30, 30);
     auto square = [&] {
         dc.BeginPath();
@@ -91,8 +90,7 @@ TEST(GdiPath, StrokeFillAndRegionConsumeThePath)
     dc.SelectStockObject(WHITE_BRUSH);
 }
 
-TEST(GdiPath, AddToPathFromOutlines)
-{
+TEST(GdiPath, AddToPathFromOutlines) {
     COwnedImageDC dc(30, 30);
     QPainterPath glyph;
     glyph.addRect(2, 2, 6, 6);
@@ -108,8 +106,7 @@ TEST(GdiPath, AddToPathFromOutlines)
     EXPECT_EQ(types[3], PT_LINETO | PT_CLOSEFIGURE);
 }
 
-TEST(GdiPath, SelectClipPath)
-{
+TEST(GdiPath, SelectClipPath) {
     COwnedImageDC dc(30, 30);
     dc.BeginPath();
     dc.Rectangle(0, 0, 11, 11);

@@ -3,8 +3,7 @@
 
 namespace {
 
-TEST(GdiRecording, LogsCallsAndKeepsPixels)
-{
+TEST(GdiRecording, LogsCallsAndKeepsPixels) {
     CRecordingDC dc(20, 20);
     dc.SetMapMode(MM_TEXT);
     dc.SetTextColor(RGB(0x12, 0x34, 0x56));
@@ -34,8 +33,7 @@ TEST(GdiRecording, LogsCallsAndKeepsPixels)
     EXPECT_FALSE(plain.IsRecording());
 }
 
-TEST(GdiRecording, TemporaryWrappersFollowTheirHandles)
-{
+TEST(GdiRecording, TemporaryWrappersFollowTheirHandles) {
     CDC mem;
     mem.CreateCompatibleDC(nullptr);
     EXPECT_EQ(CDC::FromHandle(mem.m_hDC), &mem);

@@ -2,8 +2,7 @@
 
 namespace {
 
-TEST(GdiRegion, CombineReturnsTheRegionType)
-{
+TEST(GdiRegion, CombineReturnsTheRegionType) {
     CRgn a, b, d;
     a.CreateRectRgn(0, 0, 10, 10);
     b.CreateRectRgn(5, 5, 15, 15);
@@ -35,8 +34,7 @@ TEST(GdiRegion, CombineReturnsTheRegionType)
     EXPECT_EQ(d.CombineRgn(&a, nullptr, RGN_AND), RGN_ERROR);
 }
 
-TEST(GdiRegion, ShapesAndOffsets)
-{
+TEST(GdiRegion, ShapesAndOffsets) {
     CRgn r;
     r.CreateRectRgn(10, 10, 4, 2); // normalised
     RECT box;
@@ -83,8 +81,7 @@ TEST(GdiRegion, ShapesAndOffsets)
     EXPECT_FALSE(bad.CreateFromData(nullptr, sizeof data, reinterpret_cast<RGNDATA*>(&data)));
 }
 
-TEST(GdiRegion, ClipStaysInDeviceSpaceAcrossViewportChanges)
-{
+TEST(GdiRegion, ClipStaysInDeviceSpaceAcrossViewportChanges) {
     COwnedImageDC dc(40, 40);
     CRgn clip;
     clip.CreateRectRgn(0, 0, 10, 10);
@@ -105,14 +102,13 @@ TEST(GdiRegion, ClipStaysInDeviceSpaceAcrossViewportChanges)
     EXPECT_EQ(CRect(box), CRect(-20, -20, 20, 20));
 }
 
-TEST(GdiRegion, ClipRectanglesAndVisibility)
-{
+TEST(GdiRegion, ClipRectanglesAndVisibility) {
     COwnedImageDC dc(40, 40);
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(2, 2);
     dc.SetViewportExt(1, 1);
-    dc.IntersectClipRect(0, 0, 40, 40);   // device 0..19
-    dc.ExcludeClipRect(10, 10, 20, 20);   // device 5..9 removed
+    dc.IntersectClipRect(0, 0, 40, 40); // device 0..19
+    dc.ExcludeClipRect(10, 10, 20, 20); // device 5..9 removed
     EXPECT_TRUE(dc.PtVisible(2, 2));
     EXPECT_FALSE(dc.PtVisible(12, 12));
     EXPECT_FALSE(dc.PtVisible(40, 0));
@@ -131,8 +127,7 @@ TEST(GdiRegion, ClipRectanglesAndVisibility)
     EXPECT_EQ(CRect(box), CRect(0, 0, 4, 4));
 }
 
-TEST(GdiRegion, FillPaintFrameAndInvert)
-{
+TEST(GdiRegion, FillPaintFrameAndInvert) {
     COwnedImageDC dc(20, 20);
     CRgn r;
     r.CreateRectRgn(2, 2, 12, 12);

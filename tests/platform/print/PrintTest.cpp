@@ -14,8 +14,7 @@ namespace {
 
 class QtEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         static int argc = 1;
         static char name[] = "test_platform_print";
         static char* argv[] = {name, nullptr};
@@ -28,26 +27,25 @@ private:
 };
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-std::string RunTool(const QString& program, const QStringList& args)
-{
+std::string RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(30000)) return {};
     return p.readAllStandardOutput().toStdString();
 }
 
-QSizeF PageSizePts(const std::string& info)
-{
+QSizeF PageSizePts(const std::string& info) {
     size_t at = info.find("Page size:");
     double w = 0, h = 0;
     if (at != std::string::npos) std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &h);
     return QSizeF(w, h);
 }
 
-std::string TmpFile(const char* name) { return std::string(LUMORA_TEST_TMPDIR) + "/" + name; }
+std::string TmpFile(const char* name) {
+    return std::string(LUMORA_TEST_TMPDIR) + "/" + name;
+}
 
-TEST(PrintDevMode, LayoutAndRoundTrip)
-{
+TEST(PrintDevMode, LayoutAndRoundTrip) {
     PrinterSettings s;
     s.printer = "PDF";
     s.paper = DMPAPER_USER;
@@ -97,8 +95,7 @@ TEST(PrintDevMode, LayoutAndRoundTrip)
     EXPECT_EQ(std::memcmp(&again, &dm, sizeof dm), 0);
 }
 
-TEST(PrintDevMode, NamesAreCp932InTheBlock)
-{
+TEST(PrintDevMode, NamesAreCp932InTheBlock) {
     PrinterSettings s;
     s.printer = "事務所のプリンタ";
     DEVMODEA dm;
@@ -121,8 +118,7 @@ TEST(PrintDevMode, NamesAreCp932InTheBlock)
     EXPECT_EQ(back.printer, "あいうえおかきくけこさしすせそ");
 }
 
-TEST(PrintDevMode, DevNamesBlocks)
-{
+TEST(PrintDevMode, DevNamesBlocks) {
     HGLOBAL h = CreateDevNamesBlock("PDF", "PDF:", true);
     ASSERT_NE(h, nullptr);
     std::string driver, device, port;
@@ -139,8 +135,7 @@ TEST(PrintDevMode, DevNamesBlocks)
     GlobalFree(h);
 }
 
-TEST(PrintCaps, PdfPrinterCapabilities)
-{
+TEST(PrintCaps, PdfPrinterCapabilities) {
     auto names = EnumPrinterNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "PDF"), names.end());
     EXPECT_TRUE(PrinterExists(GetDefaultPrinterName()));
@@ -168,7 +163,8 @@ TEST(PrintCaps, PdfPrinterCapabilities)
     in.dmSize = sizeof in;
     in.dmFields = DM_COPIES;
     in.dmCopies = 7;
-    EXPECT_EQ(DocumentProperties(nullptr, nullptr, "PDF", &out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), 1);
+    EXPECT_EQ(DocumentProperties(nullptr, nullptr, "PDF", &out, &in, DM_IN_BUFFER | DM_OUT_BUFFER),
+              1);
     EXPECT_EQ(out.dmCopies, 7);
     EXPECT_EQ(out.dmPaperSize, DMPAPER_A4);
     HGLOBAL dm = CreateDevModeBlock("PDF");
@@ -177,8 +173,7 @@ TEST(PrintCaps, PdfPrinterCapabilities)
     GlobalFree(dm);
 }
 
-TEST(PrintPdf, PagesHaveThePaperSizeAndStayVector)
-{
+TEST(PrintPdf, PagesHaveThePaperSizeAndStayVector) {
     std::string file = TmpFile("card.pdf");
     QFile::remove(QString::fromStdString(file));
     PrinterSettings s;
@@ -221,8 +216,7 @@ TEST(PrintPdf, PagesHaveThePaperSizeAndStayVector)
     EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
 }
 
-TEST(PrintPdf, DrawingLandsWhereTheMappingSays)
-{
+TEST(PrintPdf, DrawingLandsWhereTheMappingSays) {
     // 0.1 mm units from the paper corner at 254 DPI (one dot per unit), then
     // the page rendered back at 254 DPI: shapes, a hatch, a clip and a picture.
     std::string file = TmpFile("render.pdf");
@@ -263,8 +257,7 @@ TEST(PrintPdf, DrawingLandsWhereTheMappingSays)
     EXPECT_EQ(at(250, 225), 0x000000u);
 }
 
-TEST(PrintPdf, TransfersFromThePrinterReadWhatWasDrawn)
-{
+TEST(PrintPdf, TransfersFromThePrinterReadWhatWasDrawn) {
     // Transparent pictures copy the page under them into a memory DC first.
     std::string file = TmpFile("readback.pdf");
     PrinterSettings s;
@@ -299,8 +292,7 @@ TEST(PrintPdf, TransfersFromThePrinterReadWhatWasDrawn)
     EXPECT_EQ(page.pixel(155, 105) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-TEST(PrintPdf, AndThenOrKeepsWhiteTransparent)
-{
+TEST(PrintPdf, AndThenOrKeepsWhiteTransparent) {
     // The frame pictures' two passes straight onto the printer: SRCAND with
     // every non-white colour black, then SRCPAINT with white turned black.
     std::string file = TmpFile("andor.pdf");
@@ -330,8 +322,7 @@ TEST(PrintPdf, AndThenOrKeepsWhiteTransparent)
     EXPECT_EQ(page.pixel(5, 70) & 0xFFFFFF, 0x0000FFu);
 }
 
-TEST(PrintPdf, BitmapsGoInAtTheirResolution)
-{
+TEST(PrintPdf, BitmapsGoInAtTheirResolution) {
     std::string file = TmpFile("bitmap.pdf");
     CDC dc;
     DEVMODEA dm;
@@ -361,8 +352,7 @@ TEST(PrintPdf, BitmapsGoInAtTheirResolution)
     EXPECT_FALSE(bad.CreateDC("winspool", "no such printer", nullptr, nullptr));
 }
 
-TEST(PrintPdf, AbortRemovesTheFile)
-{
+TEST(PrintPdf, AbortRemovesTheFile) {
     std::string file = TmpFile("aborted.pdf");
     PrinterSettings s;
     s.printer = "PDF";
@@ -376,8 +366,7 @@ TEST(PrintPdf, AbortRemovesTheFile)
     EXPECT_EQ(dc.EndPage(), SP_ERROR);
 }
 
-TEST(PrintRecording, KeepsCallsAndPixelsPerPage)
-{
+TEST(PrintRecording, KeepsCallsAndPixelsPerPage) {
     PrinterSettings s;
     s.paperWidth = 254; // one inch square at 50 DPI: 50 dots
     s.paperHeight = 254;
