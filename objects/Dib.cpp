@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "objects/DrawUtil.h"
 #include "platform/archive/File.h"
 #include "platform/gdi/ScreenDC.h"
 #include "platform/ui/MessageBox.h"
@@ -454,8 +455,8 @@ int CDib::StretchDraw(CDC* dc, int xSrc, int ySrc, int wSrc, int hSrc, int xDest
     const COLORREF oldBack = dc->SetBkColor(RGB(255, 255, 255));
     const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
     dc->SetBrushOrg(0, 0);
-    const int lines = dc->StretchDIBits(xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc,
-                                        m_pBits, GetInfo(), DIB_RGB_COLORS, rop);
+    const int lines = TiledStretchDIBits(dc, xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc,
+                                         m_pBits, GetInfo(), DIB_RGB_COLORS, rop);
     dc->SetStretchBltMode(oldMode);
     dc->SetBkColor(oldBack);
     dc->SetTextColor(oldText);

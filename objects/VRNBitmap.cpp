@@ -1,9 +1,11 @@
 #include "objects/VRNBitmap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
+#include "objects/DrawUtil.h"
 #include "objects/RectRotor.h"
 #include "platform/gdi/ScreenDC.h"
 
@@ -294,5 +296,67 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT&, int angle
             }
             out->SetPixel(pixel, tx, ty);
         }
+    return out;
+}
+
+std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const POINT* corners)
+{
+    const int W = m_nWidth, H = m_nHeight;
+    const int targetW = target.right - target.left, targetH = target.bottom - target.top;
+    if (!corners || W <= 0 || H <= 0 || targetW == 0 || targetH == 0) return nullptr;
+    SetMapping(static_cast<double>(W) / targetW, static_cast<double>(H) / targetH, target.left,
+               target.top);
+    POINT m[4];
+    for (int i = 0; i < 4; ++i) MapPoint(&m[i], corners[i]);
+    auto out = std::make_unique<CVRNBitmap>();
+    if (!out->Create(CSize(W, H))) return nullptr;
+    const BYTE white[3] = {255, 255, 255};
+    out->FillRect(white, 0, 0, W, H, nullptr);
+
+    CDoubleLine left(m[0].x, m[0].y, m[3].x, m[3].y);
+    CDoubleLine right(m[1].x, m[1].y, m[2].x, m[2].y);
+    if (left.Count() < right.Count())
+        left.CopyCount(right);
+    else
+        right.CopyCount(left);
+    left.Reset();
+    right.Reset();
+    const int n = left.Count();
+    if (n <= 0) return out;
+    // The corners come from a document: a quadrilateral far larger than the
+    // picture would only spin, so it is refused.
+    const int64_t limit = 4 * static_cast<int64_t>(std::max(W, H)) + 16;
+    if (n > limit) return nullptr;
+    const double rowStep = static_cast<double>(H) / n;
+    double r = 0;
+    BYTE pixel[4];
+    for (int i = 0; i < n; ++i) {
+        const POINT a = left.Current(), b = right.Current();
+        CDoubleLine across(a.x, a.y, b.x, b.y);
+        const int count = across.Count();
+        if (count > limit) return nullptr;
+        if (count > 0) {
+            const double columnStep = static_cast<double>(W) / count;
+            double q = 0;
+            for (int k = 0; k < count; ++k) {
+                const POINT before = across.Current();
+                const bool read = GetPixel(pixel, static_cast<int>(q), static_cast<int>(r), TRUE);
+                if (read) out->SetPixel(pixel, before.x, before.y);
+                across.Next();
+                const POINT after = across.Current();
+                // A diagonal step would leave a hole between the rows.
+                if (read && before.x != after.x && before.y != after.y) {
+                    if (across.IsXMajor())
+                        out->SetPixel(pixel, before.x, after.y);
+                    else
+                        out->SetPixel(pixel, after.x, before.y);
+                }
+                q += columnStep;
+            }
+        }
+        left.Next();
+        right.Next();
+        r += rowStep;
+    }
     return out;
 }

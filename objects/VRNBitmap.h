@@ -53,6 +53,10 @@ public:
     std::unique_ptr<CVRNBitmap> CreateRotated(const RECT& target, int angle,
                                               const BYTE* background, BOOL pixelUnits) const;
     std::unique_ptr<CVRNBitmap> CreateQuarterTurn(const RECT& target, int angle) const;
+    // Draws the picture into the quadrilateral whose corners are the images
+    // of its top-left, top-right, bottom-right and bottom-left corners
+    // (target coordinates); sets this bitmap's mapping on the way.
+    std::unique_ptr<CVRNBitmap> CreateMapped(const RECT& target, const POINT* corners);
 
     static void BlendPixel(BYTE* destBgr, const BYTE* rgb, int opacity);
 

@@ -278,6 +278,31 @@ TEST(VRNBitmap, RotatedCopy)
     EXPECT_EQ(mm->GetSize(), CSize(6, 4));
 }
 
+TEST(VRNBitmap, MappedIntoQuadrilateral)
+{
+    CVRNBitmap bm;
+    ASSERT_TRUE(bm.Create(CSize(6, 4)));
+    Fill(bm);
+    // Target units twice the pixels; the quadrilateral is the target itself.
+    const RECT target {10, 20, 22, 28};
+    const POINT upright[4] = {{10, 20}, {22, 20}, {22, 28}, {10, 28}};
+    auto copy = bm.CreateMapped(target, upright);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->GetSize(), CSize(6, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(PixelOf(*copy, x, y), PixelOf(bm, x, y));
+    // Left and right swapped: a mirror.
+    const POINT mirrored[4] = {{22, 20}, {10, 20}, {10, 28}, {22, 28}};
+    auto mirror = bm.CreateMapped(target, mirrored);
+    ASSERT_TRUE(mirror);
+    EXPECT_EQ(PixelOf(*mirror, 0, 0), (Rgb {255, 255, 255})) << "never reached: stays white";
+    EXPECT_EQ(PixelOf(*mirror, 5, 1), PixelOf(bm, 1, 1));
+    // A quadrilateral from a damaged document is refused, not stepped.
+    const POINT huge[4] = {{-2000000000, 0}, {2000000000, 0}, {2000000000, 9}, {-2000000000, 9}};
+    EXPECT_FALSE(bm.CreateMapped(target, huge));
+    EXPECT_FALSE(bm.CreateMapped(RECT {0, 0, 0, 5}, upright));
+}
+
 TEST(VRNBitmap, Mapping)
 {
     CVRNBitmap bm;
