@@ -1,0 +1,69 @@
+// Helpers shared by the picture fuzz targets.
+#pragma once
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "images/ImageBase.h"
+#include "platform/core/BitmapTypes.h"
+#include "platform/core/GlobalMemory.h"
+
+namespace fuzz {
+
+// One private file per process for the readers that take a path; rewritten
+// for every input and removed at exit.
+inline const std::string& TempPath()
+{
+    static const std::string path = [] {
+        const char* dir = std::getenv("TMPDIR");
+        std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/lumora-fuzz-XXXXXX";
+        const int fd = mkstemp(tmpl.data());
+        if (fd < 0) std::abort();
+        close(fd);
+        static std::string toRemove;
+        toRemove = tmpl;
+        std::atexit([] { std::remove(toRemove.c_str()); });
+        return tmpl;
+    }();
+    return path;
+}
+
+inline const std::string& WriteTemp(const uint8_t* data, size_t size)
+{
+    const std::string& path = TempPath();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    return path;
+}
+
+// A packed picture that a reader hands out must hold everything its header
+// promises: header, colour table (and bit-field masks) and every row. Reading
+// every byte lets AddressSanitizer see a block smaller than it claims.
+inline void CheckPackedDib(HGLOBAL dib)
+{
+    if (!dib) return;
+    const size_t size = GlobalSize(dib);
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
+    if (!bytes || size < sizeof(BITMAPINFOHEADER)) __builtin_trap();
+    const auto* bih = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
+    if (bih->biSize != 40 || bih->biWidth <= 0 || bih->biHeight == 0) __builtin_trap();
+    uint64_t need = 40 + 4ull * PictureColorCount(*bih);
+    if (bih->biCompression == BI_BITFIELDS) need += 12;
+    if (bih->biCompression == BI_RGB || bih->biCompression == BI_BITFIELDS) {
+        const int64_t h = bih->biHeight < 0 ? -int64_t(bih->biHeight) : bih->biHeight;
+        need += PictureRowBytes(bih->biWidth, bih->biBitCount) * uint64_t(h);
+    }
+    if (need > size) __builtin_trap();
+    unsigned sum = 0;
+    for (size_t i = 0; i < size; ++i) sum += bytes[i];
+    static volatile unsigned sink;
+    sink = sum;
+    GlobalUnlock(dib);
+}
+
+} // namespace fuzz
