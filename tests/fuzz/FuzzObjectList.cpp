@@ -1,0 +1,87 @@
+// fuzz-deps: objects
+// Arbitrary bytes read as an object list at every schema the readers branch
+// on, in both record forms, and as a set manager; whatever loads is written
+// again and read back. Every failure must be an exception of the class
+// library, never a crash, a leak or a runaway allocation.
+#include <cstdint>
+#include <vector>
+
+#include "objects/ObjArray.h"
+#include "objects/ObjSet.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/MemFile.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalResponder.h"
+
+namespace {
+
+// Damaged pictures announce themselves in message boxes; nobody reads them here.
+class SilentResponder : public ModalResponder {
+public:
+    int Respond(const ModalRequest&) override { return IDOK; }
+};
+
+const UINT kSchemas[] = {0, 79, 80, 100, 111, 112, 113, 127, 128, 143, 144};
+
+std::vector<BYTE> Store(CDMObjArray& list, BOOL withId) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        list.Serialize(ar, withId);
+        ar.Close();
+    }
+    std::vector<BYTE> out(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    if (!out.empty()) file.Read(out.data(), static_cast<UINT>(out.size()));
+    return out;
+}
+
+void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
+    std::vector<BYTE> bytes(data, data + size);
+    CMemFile file;
+    file.Attach(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    ar.SetObjectSchema(schema);
+    CDMObjArray list;
+    try {
+        list.Serialize(ar, withId);
+    } catch (CException&) {
+        return;
+    }
+    // Whatever was read can be written and read again.
+    std::vector<BYTE> again = Store(list, withId);
+    CMemFile file2;
+    file2.Attach(again.data(), static_cast<UINT>(again.size()));
+    CArchive ar2(&file2, CArchive::load);
+    CDMObjArray back;
+    back.Serialize(ar2, withId);
+}
+
+void LoadSets(const uint8_t* data, size_t size, UINT schema) {
+    std::vector<BYTE> bytes(data, data + size);
+    CMemFile file;
+    file.Attach(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    ar.SetObjectSchema(schema);
+    CDMObjSetMgr mgr;
+    try {
+        mgr.Serialize(ar, TRUE);
+    } catch (CException&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    static SilentResponder silent;
+    static ScopedModalResponder scope(silent);
+    for (UINT schema : kSchemas) {
+        LoadList(data, size, schema, TRUE);
+        LoadList(data, size, schema, FALSE);
+    }
+    // Schemas 97-111 would ask the user; the manager's own branches are 96 and 112.
+    LoadSets(data, size, 96);
+    LoadSets(data, size, 144);
+    return 0;
+}
