@@ -268,6 +268,9 @@ bool PenVisible(const HDC__& d) {
     return d.s.pen && d.s.pen->BaseStyle() != PS_NULL;
 }
 
+// A visible one-pixel pen without a dash style, on a raster device.
+bool ThinSolidPen(const HDC__& d);
+
 int PenDeviceWidth(const HDC__& d) {
     const PenData* pen = d.s.pen.get();
     if (!pen || pen->width <= 1) return 1;
@@ -281,7 +284,34 @@ QRect PathPixelBounds(const QPainterPath& p, int grow) {
 }
 
 // Strokes a path whose vertices name pixels with the selected pen.
-void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false) {
+bool ThinSolidPen(const HDC__& d) {
+    const PenData* pen = d.s.pen.get();
+    if (!pen || !d.device || !d.device->Raster()) return false;
+    UINT st = pen->BaseStyle();
+    if (st != PS_SOLID && st != PS_INSIDEFRAME) return false;
+    return !pen->IsGeometric() && PenDeviceWidth(d) <= 1;
+}
+
+// Closed curved shapes (ellipses, rounded rectangles) drawn with a solid
+// one-pixel pen take the outline pixels of their own filled area, so the
+// outline is symmetric and meets the fill exactly.
+Coverage ShapeOutline(const QPainterPath& path, const QRect& limit) {
+    Coverage fill = FillCoverageInclusive(path, Qt::WindingFill, limit.adjusted(-1, -1, 1, 1));
+    // (pixel x is in the area when the point x itself lies inside the path)
+    Coverage edge = fill;
+    if (fill.Empty()) return edge;
+    edge.mask.fill(0);
+    const QRect& r = fill.rect;
+    auto in = [&](int x, int y) { return r.contains(x, y) && fill.Row(y)[x - r.left()] == kCover; };
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (in(x, y) && (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1)))
+                edge.Row(y)[x - r.left()] = kCover;
+    return edge;
+}
+
+void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
+                     bool curvedClosed = false) {
     PaintSpec spec = PenSpec(d);
     if (spec.none || path.isEmpty()) return;
     const PenData& pen = *d.s.pen;
@@ -294,9 +324,13 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false)
     }
     QRect limit = DeviceBounds(d);
     if (cosmetic) {
-        Coverage c = MakeCoverage(PathPixelBounds(path, 1), limit.adjusted(-1, -1, 1, 1));
         LineStyle style;
         style.runs = CosmeticRuns(pen);
+        if (curvedClosed && style.runs.empty()) {
+            PaintCoverage(d, ShapeOutline(path, limit), spec);
+            return;
+        }
+        Coverage c = MakeCoverage(PathPixelBounds(path, 1), limit.adjusted(-1, -1, 1, 1));
         CosmeticPath(c, path, style, lastPixel);
         PaintCoverage(d, c, spec);
         return;
@@ -653,6 +687,24 @@ BOOL CDC::PolyDraw(const POINT* pts, const BYTE* types, int count) {
 }
 
 // ---- shapes ---------------------------------------------------------------------------
+namespace {
+// A closed curved shape whose outline passes through the pixels named by
+// its box. With a thin solid pen the shape is taken half a pixel larger, so
+// that its outermost pixels are those on the box, and the outline is the
+// rim of that area.
+template <class Grow> void DrawCurvedShape(HDC__& d, const QPainterPath& p, Grow grown) {
+    if (ThinSolidPen(d)) {
+        QPainterPath outer = grown(0.5);
+        FillPixelShape(d, outer, Qt::WindingFill, true);
+        PaintCoverage(d, ShapeOutline(outer, DeviceBounds(d)), PenSpec(d));
+        return;
+    }
+    bool pen = PenVisible(d);
+    FillPixelShape(d, p, Qt::WindingFill, pen);
+    StrokePixelPath(d, p, true);
+}
+} // namespace
+
 BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     if (!m_hDC) return FALSE;
     RecordCall("Rectangle", x1, y1, x2, y2);
@@ -694,9 +746,14 @@ BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
         PathAddQt(d, p, true);
         return TRUE;
     }
-    bool pen = PenVisible(d);
-    FillPixelShape(d, p, Qt::WindingFill, pen);
-    StrokePixelPath(d, p, true);
+    DrawCurvedShape(d, p, [&](qreal g) {
+        QPainterPath q;
+        if (rx <= 0 || ry <= 0)
+            q.addRect(box.adjusted(-g, -g, g, g));
+        else
+            q.addRoundedRect(box.adjusted(-g, -g, g, g), rx + g, ry + g);
+        return q;
+    });
     return TRUE;
 }
 
@@ -712,9 +769,11 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) {
         return TRUE;
     }
     if (box.width() < 0 || box.height() < 0) return TRUE;
-    bool pen = PenVisible(d);
-    FillPixelShape(d, p, Qt::WindingFill, pen);
-    StrokePixelPath(d, p, true);
+    DrawCurvedShape(d, p, [&](qreal g) {
+        QPainterPath q;
+        q.addEllipse(box.adjusted(-g, -g, g, g));
+        return q;
+    });
     return TRUE;
 }
 

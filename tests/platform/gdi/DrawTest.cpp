@@ -81,6 +81,25 @@ TEST(GdiDraw, EllipseStaysInsideItsBox) {
     EXPECT_EQ(Px(dc.Image(), 5, 5), 0xFFFFFFu);
 }
 
+TEST(GdiDraw, EllipseOutlineIsSymmetricAndTouchesItsBox)
+{
+    for (QRect box : {QRect(1, 1, 22, 12), QRect(3, 2, 15, 15), QRect(0, 0, 9, 4)}) {
+        COwnedImageDC dc(26, 20);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Ellipse(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+        const QImage& img = dc.Image();
+        EXPECT_EQ(InkBox(img), box);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                int mx = box.left() + box.right() - x, my = box.top() + box.bottom() - y;
+                ASSERT_EQ(Px(img, x, y), Px(img, mx, y)) << x << "," << y;
+                ASSERT_EQ(Px(img, x, y), Px(img, x, my)) << x << "," << y;
+            }
+        // The centre stays empty with a hollow brush.
+        EXPECT_EQ(Px(img, box.center().x(), box.center().y()), 0xFFFFFFu);
+    }
+}
+
 TEST(GdiDraw, ArcDirection) {
     // Start at 3 o'clock, end at 12 o'clock. Counter-clockwise is the short
     // quarter through the top right; clockwise goes round the other three.
