@@ -982,8 +982,9 @@ COLORREF CDC::GetPixel(int x, int y) const {
     HDC__& d = *m_hDC;
     QPoint p = ToDevice(d, x, y);
     BitmapData* bm = d.device->Raster();
-    if (!bm || !VisibleRegion(d).contains(p)) return CLR_INVALID;
-    QImage px = bm->Read(QRect(p, QSize(1, 1)));
+    if (!VisibleRegion(d).contains(p)) return CLR_INVALID;
+    // Vector devices answer from their page shadow when they keep one.
+    QImage px = bm ? bm->Read(QRect(p, QSize(1, 1))) : d.device->ReadBack(QRect(p, QSize(1, 1)));
     if (px.isNull()) return CLR_INVALID;
     return GdiFromRgb(px.pixel(0, 0));
 }

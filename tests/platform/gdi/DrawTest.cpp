@@ -81,8 +81,7 @@ TEST(GdiDraw, EllipseStaysInsideItsBox) {
     EXPECT_EQ(Px(dc.Image(), 5, 5), 0xFFFFFFu);
 }
 
-TEST(GdiDraw, EllipseOutlineIsSymmetricAndTouchesItsBox)
-{
+TEST(GdiDraw, EllipseOutlineIsSymmetricAndTouchesItsBox) {
     for (QRect box : {QRect(1, 1, 22, 12), QRect(3, 2, 15, 15), QRect(0, 0, 9, 4)}) {
         COwnedImageDC dc(26, 20);
         dc.SelectStockObject(NULL_BRUSH);

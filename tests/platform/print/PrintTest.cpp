@@ -276,6 +276,8 @@ TEST(PrintPdf, TransfersFromThePrinterReadWhatWasDrawn) {
     CBitmap* old = mem.SelectObject(&bm);
     mem.BitBlt(0, 0, 40, 10, &dc, 130, 100, SRCCOPY);
     EXPECT_EQ(mem.GetPixel(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(200, 10), RGB(255, 255, 255));
     EXPECT_EQ(mem.GetPixel(35, 5), RGB(255, 255, 255));
     // Composite in memory and put it back: the page keeps its blue.
     mem.FillSolidRect(30, 0, 10, 10, RGB(255, 0, 0));
