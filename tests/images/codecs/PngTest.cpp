@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // libpng mixes in linear light through 8-bit gamma tables.
                       PngCase {"rgba.png", "rgba.ref.ppm", 24, 3},
                       PngCase {"rgba_bkgd.png", "rgba_bkgd.ref.ppm", 24, 3},
-                      PngCase {"png_pal8.png", "png_pal8.ref.ppm", 8, 0}));
+                      PngCase {"png_pal8.png", "png_pal8.ref.ppm", 8, 0},
+                      PngCase {"rgb16.png", "src.ppm", 24, 0},
+                      PngCase {"grey1.png", "grey1.ref.ppm", 1, 0}));
 
 TEST(Png, BackgroundOfTheFileIsReported)
 {
@@ -159,6 +161,20 @@ TEST(Png, GammaThroughGreyPaletteAndLibrary)
         EXPECT_NEAR(c.g, Corrected(in[x][1], 1 / 2.2), 1);
         EXPECT_NEAR(c.b, Corrected(in[x][2], 1 / 2.2), 1);
     }
+}
+
+TEST(Png, PaletteTransparencyIsMixedIntoTheTable)
+{
+    Picture pic = Load("pal_trns.png");
+    ASSERT_TRUE(pic.valid);
+    EXPECT_EQ(pic.bih.biBitCount, 8);
+    EXPECT_EQ(pic.At(0, 0), (Rgb {255, 255, 255})) << "fully transparent: the background";
+    EXPECT_EQ(pic.At(1, 0), (Rgb {200, 100, 50})) << "opaque: unchanged";
+    // Half transparent black over white, mixed in linear light.
+    const double a = 128 / 255.0;
+    const int mixed = static_cast<int>(std::pow(1 - a, 1 / 2.2) * 255 + 0.5);
+    EXPECT_NEAR(pic.At(2, 0).r, mixed, 2);
+    EXPECT_NEAR(pic.At(2, 0).b, mixed, 2);
 }
 
 TEST(Png, GreyAlphaOntoWhite)

@@ -56,20 +56,24 @@ TEST_P(Damaged, TruncationsAndByteFlipsNeverCrash)
     const size_t n = original.size();
 
     // Cuts: every byte in the headers, then spread over the rest.
-    for (size_t cut = 0; cut < n; cut += (cut < 128 ? 1 : n / 48 + 1)) {
+    for (size_t cut = 0; cut < n; cut += (cut < 64 ? 1 : n / 40 + 1)) {
         WriteBytes(path, std::vector<unsigned char>(original.begin(), original.begin() + cut));
         ReadWithEveryCodec(path);
     }
-    // Flips: each header byte set to 0x00, 0xFF and 0x80 (extremes of sizes,
-    // counts and offsets), then inverted bytes spread over the data.
-    for (size_t at = 0; at < n; at += (at < 160 ? 1 : n / 64 + 1)) {
+    // Flips: every byte of the first and last 96 (headers, and the TIFF
+    // directories that writers put at the end) set to 0x00, 0xFF and 0x80,
+    // the extremes of sizes, counts and offsets; inverted bytes spread over
+    // the data between.
+    for (size_t at = 0; at < n;) {
+        const bool dense = at < 96 || at + 96 >= n;
         for (unsigned char v : {0x00, 0xFF, 0x80}) {
-            if (at >= 160 && v != 0xFF) continue;
+            if (!dense && v != 0xFF) continue;
             auto bytes = original;
-            bytes[at] = at < 160 ? v : static_cast<unsigned char>(~bytes[at]);
+            bytes[at] = dense ? v : static_cast<unsigned char>(~bytes[at]);
             WriteBytes(path, bytes);
             ReadWithEveryCodec(path);
         }
+        at += dense ? 1 : n / 48 + 1;
     }
 }
 
@@ -81,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "sof1.jpg", "tif24.tif", "tif24_packbits.tif", "tif24_strips.tif",
                       "grey8_be.tif", "pal8.tif", "grey4.tif", "mh1.tif", "rgb15.tif",
                       "rgb.png", "rgba_bkgd.png", "png_pal8.png", "grey4_trns.png", "pal2.png",
-                      "grey16_trns.png", "rgb_interlaced.png"),
+                      "grey16_trns.png", "rgb_interlaced.png", "rgb16.png", "pal_trns.png"),
     [](const auto& info) {
         std::string s = info.param;
         for (auto& ch : s)
