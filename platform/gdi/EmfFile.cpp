@@ -371,9 +371,20 @@ void CEmfRecorder::ExcludeClipRect(int l, int t, int r, int b)
     PutBytes(box, sizeof(box));
 }
 
+DWORD CEmfRecorder::NewHandle()
+{
+    // Freed indices are used again, as the platform's metafile DC does.
+    if (!m_freeHandles.empty()) {
+        const DWORD ih = m_freeHandles.back();
+        m_freeHandles.pop_back();
+        return ih;
+    }
+    return m_nextHandle++;
+}
+
 DWORD CEmfRecorder::CreatePen(UINT style, int width, COLORREF color)
 {
-    const DWORD ih = m_nextHandle++;
+    const DWORD ih = NewHandle();
     Begin(EMR_CREATEPEN, 20);
     Put32(ih);
     Put32(style);
@@ -385,7 +396,7 @@ DWORD CEmfRecorder::CreatePen(UINT style, int width, COLORREF color)
 
 DWORD CEmfRecorder::CreateBrush(UINT style, COLORREF color, int hatch)
 {
-    const DWORD ih = m_nextHandle++;
+    const DWORD ih = NewHandle();
     Begin(EMR_CREATEBRUSHINDIRECT, 16);
     Put32(ih);
     Put32(style);
@@ -396,7 +407,7 @@ DWORD CEmfRecorder::CreateBrush(UINT style, COLORREF color, int hatch)
 
 DWORD CEmfRecorder::CreateFont(const LOGFONT& lf)
 {
-    const DWORD ih = m_nextHandle++;
+    const DWORD ih = NewHandle();
     Begin(EMR_EXTCREATEFONTINDIRECTW, 4 + 92);
     Put32(ih);
     PutBytes(&lf, 28);  // five LONGs and eight BYTEs: the same in both forms
@@ -423,6 +434,68 @@ void CEmfRecorder::DeleteObject(DWORD index)
 {
     Begin(EMR_DELETEOBJECT, 4);
     Put32(index);
+    if (index > 0 && index < m_nextHandle &&
+        std::find(m_freeHandles.begin(), m_freeHandles.end(), index) == m_freeHandles.end())
+        m_freeHandles.push_back(index);
+}
+
+DWORD CEmfRecorder::CreateDIBPatternBrush(const void* packedDib, size_t dibBytes)
+{
+    if (!packedDib || dibBytes < sizeof(BITMAPINFOHEADER))
+        return CreateBrush(BS_SOLID, 0);
+    BITMAPINFOHEADER bih;
+    std::memcpy(&bih, packedDib, sizeof(bih));
+    size_t colors = bih.biClrUsed;
+    if (colors == 0 && bih.biBitCount <= 8)
+        colors = size_t(1) << bih.biBitCount;
+    const size_t headerBytes = bih.biSize + colors * 4 + (bih.biCompression == 3 ? 12 : 0);
+    if (bih.biSize < 40 || headerBytes > dibBytes)
+        return CreateBrush(BS_SOLID, 0);
+    const DWORD ih = NewHandle();
+    const size_t bmiPadded = (headerBytes + 3) & ~size_t(3);
+    const size_t bits = dibBytes - headerBytes;
+    Begin(EMR_CREATEDIBPATTERNBRUSHPT, 24 + bmiPadded + bits);
+    Put32(ih);
+    Put32(0);  // DIB_RGB_COLORS
+    Put32(32);
+    Put32(static_cast<uint32_t>(headerBytes));
+    Put32(static_cast<uint32_t>(32 + bmiPadded));
+    Put32(static_cast<uint32_t>(bits));
+    PutBytes(packedDib, headerBytes);
+    Pad();
+    PutBytes(static_cast<const uint8_t*>(packedDib) + headerBytes, bits);
+    Pad();
+    return ih;
+}
+
+void CEmfRecorder::SelectClipRects(const RECT* rects, size_t count, int mode)
+{
+    if (!rects)
+        count = 0;
+    if (count == 0) {
+        Begin(EMR_EXTSELECTCLIPRGN, 8);
+        Put32(0);
+        Put32(static_cast<uint32_t>(mode));
+        return;
+    }
+    const size_t data = 32 + count * 16;
+    Begin(EMR_EXTSELECTCLIPRGN, 8 + data);
+    Put32(static_cast<uint32_t>(data));
+    Put32(static_cast<uint32_t>(mode));
+    RECT bound = rects[0];
+    for (size_t i = 1; i < count; ++i) {
+        bound.left = std::min(bound.left, rects[i].left);
+        bound.top = std::min(bound.top, rects[i].top);
+        bound.right = std::max(bound.right, rects[i].right);
+        bound.bottom = std::max(bound.bottom, rects[i].bottom);
+    }
+    Put32(32);
+    Put32(1);  // RDH_RECTANGLES
+    Put32(static_cast<uint32_t>(count));
+    Put32(static_cast<uint32_t>(count * 16));
+    PutBytes(&bound, 16);
+    for (size_t i = 0; i < count; ++i)
+        PutBytes(&rects[i], 16);
 }
 
 void CEmfRecorder::MoveTo(int x, int y)

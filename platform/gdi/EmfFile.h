@@ -148,11 +148,16 @@ public:
     void RestoreDC(int relative = -1);
     void IntersectClipRect(int l, int t, int r, int b);
     void ExcludeClipRect(int l, int t, int r, int b);
+    // A clip region of rectangles in reference-device pixels combined by
+    // `mode`; no rectangles with RGN_COPY removes the clip.
+    void SelectClipRects(const RECT* rects, size_t count, int mode);
 
     // Objects: the index returned is the metafile's handle index.
     DWORD CreatePen(UINT style, int width, COLORREF color);
     DWORD CreateBrush(UINT style, COLORREF color, int hatch = 0);
     DWORD CreateFont(const LOGFONT& lf);
+    // A pattern brush from a packed DIB (header, colours, bits).
+    DWORD CreateDIBPatternBrush(const void* packedDib, size_t dibBytes);
     void SelectObject(DWORD index);
     void SelectStockObject(int stock);
     void DeleteObject(DWORD index);
@@ -200,6 +205,8 @@ private:
     void BoundLogical(int x, int y);
     void PutPoints(DWORD type, const POINT* pts, int count);
     void PutBox(DWORD type, int l, int t, int r, int b);
+    DWORD NewHandle();
+    std::vector<DWORD> m_freeHandles;
 
     std::vector<uint8_t> m_out;
     DWORD m_records = 0;

@@ -3,6 +3,7 @@
 #include "platform/gdi/EmfFile.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/ImageDC.h"
+#include "platform/gdi/MetafileDC.h"
 #include "platform/gdi/WmfFile.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,30 @@ TEST(EmfRecorder, PlaybackCoversTheSamePixelsAsDrawing)
     EXPECT_EQ(played.pixel(110, 40) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(played.pixel(150, 130) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(played.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(MetafileDC, DrawingOnAMetafileDCPlaysBackAlike)
+{
+    COwnedImageDC direct(W, H);
+    DrawDirect(direct);
+    CMetaFileDC mf;
+    const RECT frame{0, 0, W * 2540 / 96, H * 2540 / 96};  // 0.01 mm at 96 dpi
+    ASSERT_TRUE(mf.CreateEnhanced(&direct, nullptr, &frame, "drawn"));
+    EXPECT_EQ(mf.GetDeviceCaps(LOGPIXELSX), 96);
+    DrawDirect(mf);
+    HENHMETAFILE emf = mf.CloseEnhanced();
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(EnhMetaFileOf(emf)->Description(), "drawn");
+    COwnedImageDC played(W, H);
+    const RECT whole{0, 0, W, H};
+    ASSERT_TRUE(PlayEnhMetaFile(played.GetSafeHdc(), emf, &whole));
+    DeleteEnhMetaFile(emf);
+    EXPECT_EQ(played.Image().pixel(35, 35) & 0xFFFFFF, 0u);
+    EXPECT_EQ(played.Image().pixel(110, 40) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(played.Image().pixel(150, 130) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_GT(CountColour(played.Image(), qRgb(255, 0, 255)), 150);
+    // Vector geometry at a sixteenth of a pixel: the edges may move by one.
+    EXPECT_LT(Differences(direct.Image(), played.Image()), W * H / 100);
 }
 
 TEST(EmfRecorder, PlayIntoOtherRectanglesScalesAndMirrors)
