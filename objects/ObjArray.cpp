@@ -421,7 +421,11 @@ DWORD CDMObjArray::ReadObjectCount(CArchive& ar, DWORD minBytesPerEntry) {
     return count;
 }
 
-CObjBase* CDMObjArray::CreateForLoad(CArchive&, WORD type) {
+CObjBase* CDMObjArray::CreateForLoad(CArchive& ar, WORD type) {
+    // QR codes and barcodes came with schema 128 and read nothing from older
+    // archives: such a record in an older archive could not be stepped over.
+    if ((type == OBJ_QRCODE || type == OBJ_BARCODE) && RecordSchema(ar) < kSchemaLinks)
+        AfxThrowArchiveException(CArchiveException::badClass);
     // Records carry no length: an unknown kind cannot be stepped over, so the
     // load ends here instead of reading on at the wrong place.
     CObjBase* obj = CreateObject(type, nullptr);
