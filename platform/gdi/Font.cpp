@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-HFONT CreateFontIndirect(const LOGFONT* lf)
-{
-    if (!lf)
-        return nullptr;
+HFONT CreateFontIndirect(const LOGFONT* lf) {
+    if (!lf) return nullptr;
     auto data = std::make_shared<FontData>();
     data->lf = *lf;
     // The face is kept whole-character and terminated, whatever came in.
@@ -19,8 +17,7 @@ HFONT CreateFontIndirect(const LOGFONT* lf)
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face)
-{
+                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -39,46 +36,39 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     return CreateFontIndirect(&lf);
 }
 
-bool GetLogFontOf(HGDIOBJ font, LOGFONT* lf)
-{
+bool GetLogFontOf(HGDIOBJ font, LOGFONT* lf) {
     auto data = GdiLookupAs<FontData>(font, GdiObjectData::Kind::Font);
-    if (!data || !lf)
-        return false;
+    if (!data || !lf) return false;
     *lf = data->lf;
     return true;
 }
 
-int EnumFontFamiliesEx(HDC, LOGFONT* lf, FONTENUMPROC proc, LPARAM lParam, DWORD)
-{
-    if (!lf || !proc)
-        return 0;
+int EnumFontFamiliesEx(HDC, LOGFONT* lf, FONTENUMPROC proc, LPARAM lParam, DWORD) {
+    if (!lf || !proc) return 0;
     return FontCatalog::Instance().Enumerate(*lf, proc, lParam);
 }
 
-int EnumFontFamilies(HDC, const char* face, FONTENUMPROC proc, LPARAM lParam)
-{
-    if (!proc)
-        return 0;
+int EnumFontFamilies(HDC, const char* face, FONTENUMPROC proc, LPARAM lParam) {
+    if (!proc) return 0;
     LOGFONT lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
     SetLogFontFace(lf, face ? face : "");
     return FontCatalog::Instance().Enumerate(lf, proc, lParam, true);
 }
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* lf) { return Attach(::CreateFontIndirect(lf)); }
+BOOL CFont::CreateFontIndirect(const LOGFONT* lf) {
+    return Attach(::CreateFontIndirect(lf));
+}
 
 BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight,
-                       BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
-                       BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
-                       const char* face)
-{
+                       BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                       BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* face) {
     return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline,
                                strikeOut, charSet, outPrecision, clipPrecision, quality,
                                pitchAndFamily, face));
 }
 
-BOOL CFont::CreatePointFont(int pointSize, const char* face, CDC* dc)
-{
+BOOL CFont::CreatePointFont(int pointSize, const char* face, CDC* dc) {
     LOGFONT lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfHeight = pointSize;
@@ -86,10 +76,8 @@ BOOL CFont::CreatePointFont(int pointSize, const char* face, CDC* dc)
     return CreatePointFontIndirect(&lf, dc);
 }
 
-BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc)
-{
-    if (!lf)
-        return FALSE;
+BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc) {
+    if (!lf) return FALSE;
     LOGFONT copy = *lf;
     const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : GetScreenDpi();
     // Tenths of a point to device pixels, then to the DC's logical units.
@@ -103,18 +91,15 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc)
     return CreateFontIndirect(&copy);
 }
 
-int CFont::GetLogFont(LOGFONT* lf) const
-{
+int CFont::GetLogFont(LOGFONT* lf) const {
     return GetLogFontOf(m_hObject, lf) ? static_cast<int>(sizeof(LOGFONT)) : 0;
 }
 
-CFont* CFont::FromHandle(HFONT h)
-{
+CFont* CFont::FromHandle(HFONT h) {
     return static_cast<CFont*>(FromHandleAs(h, [] { return std::make_unique<CFont>(); }));
 }
 
-LOGFONT DCLogFont(const CDC& dc)
-{
+LOGFONT DCLogFont(const CDC& dc) {
     LOGFONT lf{};
     if (auto data = dc.CurrentFontData(); data && data->kind == GdiObjectData::Kind::Font)
         return static_cast<const FontData&>(*data).lf;
@@ -127,8 +112,7 @@ LOGFONT DCLogFont(const CDC& dc)
     return lf;
 }
 
-std::shared_ptr<FontInstance> RealizeDCFont(const CDC& dc)
-{
+std::shared_ptr<FontInstance> RealizeDCFont(const CDC& dc) {
     LOGFONT lf = DCLogFont(dc);
     const QTransform t = dc.LogicalToDevice();
     const double sx = std::abs(t.m11()), sy = std::abs(t.m22());

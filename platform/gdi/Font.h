@@ -26,8 +26,8 @@ int EnumFontFamilies(HDC dc, const char* face, FONTENUMPROC proc, LPARAM lParam)
 class CFont : public CGdiObject {
 public:
     BOOL CreateFontIndirect(const LOGFONT* lf);
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight,
-                    BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                     BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* face);
     // Size in tenths of a point, for the DC's resolution (the screen's when
     // none is given), converted to its logical units.

@@ -30,79 +30,68 @@ constexpr double kSyntheticItalicShear = 0.25;
 // The Windows Japanese faces that documents and the program name. They are
 // listed as faces when the fontconfig file maps them to an installed family.
 const char* const kWindowsFaceNames[] = {
-    "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝",
-    "MS Gothic",     "MS PGothic",      "MS Mincho", "MS PMincho", "MS UI Gothic",
+    "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝",  "ＭＳ Ｐ明朝",  "MS Gothic",
+    "MS PGothic",    "MS Mincho",       "MS PMincho", "MS UI Gothic",
 };
 
-std::recursive_mutex& EngineMutex()
-{
+std::recursive_mutex& EngineMutex() {
     static std::recursive_mutex m;
     return m;
 }
 
-FT_Library FreeTypeLibrary()
-{
+FT_Library FreeTypeLibrary() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0)
-            l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) l = nullptr;
         return l;
     }();
     return lib;
 }
 
-FcConfig* FontConfig()
-{
+FcConfig* FontConfig() {
     static bool ok = FcInit();
     return ok ? FcConfigGetCurrent() : nullptr;
 }
 
-bool SameFaceName(std::string_view a, std::string_view b)
-{
+bool SameFaceName(std::string_view a, std::string_view b) {
     const std::string sa(a), sb(b);
     return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(sa.c_str()),
                               reinterpret_cast<const FcChar8*>(sb.c_str())) == 0;
 }
 
-std::string PatternString(FcPattern* p, const char* object, int id = 0)
-{
+std::string PatternString(FcPattern* p, const char* object, int id = 0) {
     FcChar8* s = nullptr;
     if (FcPatternGetString(p, object, id, &s) == FcResultMatch && s)
         return reinterpret_cast<const char*>(s);
     return {};
 }
 
-int PatternInt(FcPattern* p, const char* object, int fallback)
-{
+int PatternInt(FcPattern* p, const char* object, int fallback) {
     int v = 0;
     return FcPatternGetInteger(p, object, 0, &v) == FcResultMatch ? v : fallback;
 }
 
-LONG FcWeightToWin(int w)
-{
+LONG FcWeightToWin(int w) {
     return static_cast<LONG>(std::clamp(FcWeightToOpenType(w), 100, 900));
 }
 
-bool CoversJapanese(FcPattern* p)
-{
+bool CoversJapanese(FcPattern* p) {
     FcLangSet* ls = nullptr;
     return FcPatternGetLangSet(p, FC_LANG, 0, &ls) == FcResultMatch && ls &&
            FcLangSetHasLang(ls, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
 }
 
-bool CoversLatin(FcPattern* p)
-{
+bool CoversLatin(FcPattern* p) {
     FcCharSet* cs = nullptr;
     return FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) == FcResultMatch && cs &&
            FcCharSetHasChar(cs, 'A') && FcCharSetHasChar(cs, 0xE9);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- helpers
 
-std::u32string DecodeUtf8Text(std::string_view utf8)
-{
+std::u32string DecodeUtf8Text(std::string_view utf8) {
     std::u32string out;
     size_t pos = 0;
     while (pos < utf8.size()) {
@@ -114,74 +103,61 @@ std::u32string DecodeUtf8Text(std::string_view utf8)
     return out;
 }
 
-bool IsTurnedInVerticalFace(char32_t ch)
-{
-    if (ch < 0x80)
-        return false;
-    if (IsCp932Representable(ch))
-        return Utf8ToCp932(Utf8Encode(ch)).size() == 2;
+bool IsTurnedInVerticalFace(char32_t ch) {
+    if (ch < 0x80) return false;
+    if (IsCp932Representable(ch)) return Utf8ToCp932(Utf8Encode(ch)).size() == 2;
     return ch >= 0x1100;
 }
 
-void SetLogFontFace(LOGFONT& lf, std::string_view face)
-{
+void SetLogFontFace(LOGFONT& lf, std::string_view face) {
     std::memset(lf.lfFaceName, 0, sizeof(lf.lfFaceName));
     size_t n = 0;
     size_t pos = 0;
     while (pos < face.size()) {
         const size_t next = Utf8Next(face, pos);
-        if (next <= pos || next >= static_cast<size_t>(LF_FACESIZE))
-            break;
+        if (next <= pos || next >= static_cast<size_t>(LF_FACESIZE)) break;
         n = next;
         pos = next;
     }
     std::memcpy(lf.lfFaceName, face.data(), n);
 }
 
-static std::string FaceOf(const LOGFONT& lf)
-{
+static std::string FaceOf(const LOGFONT& lf) {
     return std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
 }
 
 // ---------------------------------------------------------------- catalog
 
-FontCatalog& FontCatalog::Instance()
-{
+FontCatalog& FontCatalog::Instance() {
     static FontCatalog catalog;
     return catalog;
 }
 
-void FontCatalog::Reset()
-{
+void FontCatalog::Reset() {
     std::lock_guard lock(EngineMutex());
     m_loaded = false;
     m_faces.clear();
 }
 
-const std::vector<FontFaceInfo>& FontCatalog::Faces()
-{
+const std::vector<FontFaceInfo>& FontCatalog::Faces() {
     std::lock_guard lock(EngineMutex());
-    if (!m_loaded)
-        Load();
+    if (!m_loaded) Load();
     return m_faces;
 }
 
-void FontCatalog::Load()
-{
+void FontCatalog::Load() {
     m_loaded = true;
     m_faces.clear();
     FcConfig* config = FontConfig();
-    if (!config)
-        return;
+    if (!config) return;
     FcPattern* pat = FcPatternCreate();
-    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT,
-                                       FC_SLANT, FC_LANG, FC_CHARSET, FC_FONTFORMAT, FC_SPACING,
-                                       FC_OUTLINE, FC_SCALABLE, nullptr);
+    FcObjectSet* os =
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_LANG,
+                         FC_CHARSET, FC_FONTFORMAT, FC_SPACING, FC_OUTLINE, FC_SCALABLE, nullptr);
     FcFontSet* set = FcFontList(config, pat, os);
     FcObjectSetDestroy(os);
     FcPatternDestroy(pat);
-    if (!set)
-        return;
+    if (!set) return;
 
     // The most regular style of each family stands for the family.
     struct Best {
@@ -201,15 +177,13 @@ void FontCatalog::Load()
         const bool trueType = outline && scalable && (format == "TrueType" || format == "CFF");
         const int weight = PatternInt(f, FC_WEIGHT, FC_WEIGHT_REGULAR);
         const int slant = PatternInt(f, FC_SLANT, FC_SLANT_ROMAN);
-        const int score = std::abs(weight - FC_WEIGHT_REGULAR) + (slant != FC_SLANT_ROMAN ? 1000 : 0) +
-                          (trueType ? 0 : 5000);
+        const int score = std::abs(weight - FC_WEIGHT_REGULAR) +
+                          (slant != FC_SLANT_ROMAN ? 1000 : 0) + (trueType ? 0 : 5000);
         for (int n = 0;; ++n) {
             const std::string family = PatternString(f, FC_FAMILY, n);
-            if (family.empty())
-                break;
+            if (family.empty()) break;
             auto [it, inserted] = families.try_emplace(family);
-            if (inserted)
-                order.push_back(family);
+            if (inserted) order.push_back(family);
             Best& b = it->second;
             b.japanese = b.japanese || CoversJapanese(f);
             b.latin = b.latin || CoversLatin(f);
@@ -251,25 +225,19 @@ void FontCatalog::Load()
         add(b.info, family, b.japanese, b.latin);
     }
     for (const char* name : kWindowsFaceNames) {
-        if (families.count(name))
-            continue;
+        if (families.count(name)) continue;
         const auto target = ResolveFamily(name);
-        if (!target)
-            continue;
+        if (!target) continue;
         const auto it = families.find(*target);
-        if (it != families.end())
-            add(it->second.info, name, it->second.japanese, it->second.latin);
+        if (it != families.end()) add(it->second.info, name, it->second.japanese, it->second.latin);
     }
 }
 
-std::optional<std::string> FontCatalog::ResolveFamily(std::string_view face)
-{
+std::optional<std::string> FontCatalog::ResolveFamily(std::string_view face) {
     std::lock_guard lock(EngineMutex());
-    if (face.empty())
-        return std::nullopt;
+    if (face.empty()) return std::nullopt;
     FcConfig* config = FontConfig();
-    if (!config)
-        return std::nullopt;
+    if (!config) return std::nullopt;
     auto installed = [&](const std::string& name) -> std::optional<std::string> {
         FcPattern* p = FcPatternCreate();
         FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -283,18 +251,15 @@ std::optional<std::string> FontCatalog::ResolveFamily(std::string_view face)
             for (int i = 0; i < set->nfont && !found; ++i)
                 for (int n = 0; !found; ++n) {
                     const std::string fam = PatternString(set->fonts[i], FC_FAMILY, n);
-                    if (fam.empty())
-                        break;
-                    if (SameFaceName(fam, name))
-                        found = fam;
+                    if (fam.empty()) break;
+                    if (SameFaceName(fam, name)) found = fam;
                 }
             FcFontSetDestroy(set);
         }
         return found;
     };
     const std::string name(face);
-    if (auto f = installed(name))
-        return f;
+    if (auto f = installed(name)) return f;
 
     // A family that the configuration binds firmly to the name (an alias with
     // "same" or "strong" binding) stands for it; the weak defaults that every
@@ -306,18 +271,15 @@ std::optional<std::string> FontCatalog::ResolveFamily(std::string_view face)
     for (int i = 1; !result; ++i) {
         FcValue v;
         FcValueBinding binding;
-        if (FcPatternGetWithBinding(p, FC_FAMILY, i, &v, &binding) != FcResultMatch)
-            break;
-        if (binding == FcValueBindingWeak || v.type != FcTypeString)
-            break;
+        if (FcPatternGetWithBinding(p, FC_FAMILY, i, &v, &binding) != FcResultMatch) break;
+        if (binding == FcValueBindingWeak || v.type != FcTypeString) break;
         result = installed(reinterpret_cast<const char*>(v.u.s));
     }
     FcPatternDestroy(p);
     return result;
 }
 
-FontSource FontCatalog::Resolve(const LOGFONT& lf)
-{
+FontSource FontCatalog::Resolve(const LOGFONT& lf) {
     std::lock_guard lock(EngineMutex());
     FontSource src;
     std::string face = FaceOf(lf);
@@ -326,8 +288,7 @@ FontSource FontCatalog::Resolve(const LOGFONT& lf)
         face.erase(0, 1);
     }
     FcConfig* config = FontConfig();
-    if (!config)
-        return src;
+    if (!config) return src;
     const bool wantBold = lf.lfWeight >= FW_SEMIBOLD;
     const bool wantItalic = lf.lfItalic != 0;
 
@@ -352,35 +313,30 @@ FontSource FontCatalog::Resolve(const LOGFONT& lf)
     FcResult res = FcResultNoMatch;
     FcPattern* m = FcFontMatch(config, p, &res);
     FcPatternDestroy(p);
-    if (!m)
-        return src;
+    if (!m) return src;
     src.file = PatternString(m, FC_FILE);
     src.index = PatternInt(m, FC_INDEX, 0);
     if (src.faceName.empty())
         src.faceName = (src.vertical ? "@" : "") + PatternString(m, FC_FAMILY);
-    src.syntheticBold = wantBold && PatternInt(m, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
+    src.syntheticBold =
+        wantBold && PatternInt(m, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
     src.syntheticItalic = wantItalic && PatternInt(m, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;
     FcPatternDestroy(m);
     return src;
 }
 
 int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lParam,
-                           bool familiesOnly)
-{
+                           bool familiesOnly) {
     std::set<std::string> seen;
-    if (!proc)
-        return 0;
+    if (!proc) return 0;
     const std::string wanted = FaceOf(filter);
     // Copy: the callback may realise fonts, which takes the engine lock.
     const std::vector<FontFaceInfo> faces = Faces();
     int result = 1;
     for (const FontFaceInfo& f : faces) {
-        if (!wanted.empty() && !SameFaceName(wanted, f.face))
-            continue;
-        if (filter.lfCharSet != DEFAULT_CHARSET && filter.lfCharSet != f.charSet)
-            continue;
-        if (familiesOnly && !seen.insert(f.face).second)
-            continue;
+        if (!wanted.empty() && !SameFaceName(wanted, f.face)) continue;
+        if (filter.lfCharSet != DEFAULT_CHARSET && filter.lfCharSet != f.charSet) continue;
+        if (familiesOnly && !seen.insert(f.face).second) continue;
         ENUMLOGFONTEX elf{};
         NEWTEXTMETRICEX ntm{};
         LOGFONT& lf = elf.elfLogFont;
@@ -416,8 +372,7 @@ int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lPar
         std::strncpy(elf.elfScript, f.charSet == SHIFTJIS_CHARSET ? "日本語" : "欧文",
                      LF_FACESIZE - 1);
         result = proc(&elf.elfLogFont, &ntm.ntmTm, type, lParam);
-        if (result == 0)
-            break;
+        if (result == 0) break;
     }
     return result;
 }
@@ -438,12 +393,9 @@ struct FontInstance::Face {
     bool fixedPitch = false;
     bool japanese = false;
 
-    ~Face()
-    {
-        if (hb)
-            hb_font_destroy(hb);
-        if (ft)
-            FT_Done_Face(ft);
+    ~Face() {
+        if (hb) hb_font_destroy(hb);
+        if (ft) FT_Done_Face(ft);
     }
 };
 
@@ -451,8 +403,7 @@ namespace {
 std::shared_ptr<FontInstance::Face> LoadFace(const std::string& file, int index);
 }
 
-std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& deviceLogFont)
-{
+std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& deviceLogFont) {
     std::lock_guard lock(EngineMutex());
     static std::map<std::string, std::shared_ptr<FontInstance>> cache;
     LOGFONT key = deviceLogFont;
@@ -461,23 +412,18 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& deviceLogFont)
     std::memset(key.lfFaceName + n, 0, LF_FACESIZE - n);
     std::string k(reinterpret_cast<const char*>(&key), sizeof(key));
     auto it = cache.find(k);
-    if (it != cache.end())
-        return it->second;
-    if (cache.size() > 512)
-        cache.clear();
+    if (it != cache.end()) return it->second;
+    if (cache.size() > 512) cache.clear();
     auto inst = std::make_shared<FontInstance>(key);
     cache.emplace(std::move(k), inst);
     return inst;
 }
 
-FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf)
-{
+FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf) {
     std::lock_guard lock(EngineMutex());
     m_source = FontCatalog::Instance().Resolve(lf);
-    if (!m_source.file.empty())
-        m_face = LoadFace(m_source.file, m_source.index);
-    if (!m_face)
-        return;
+    if (!m_source.file.empty()) m_face = LoadFace(m_source.file, m_source.index);
+    if (!m_face) return;
     const Face& f = *m_face;
     // What the file lacks is synthesised (fontconfig's own synthesis is not used).
     const bool boldFace = f.weightClass >= 600 || (f.ft->style_flags & FT_STYLE_FLAG_BOLD);
@@ -488,8 +434,7 @@ FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf)
     LONG ascent = 0, descent = 0;
     double ppem = 0;
     LONG h = lf.lfHeight;
-    if (h == 0)
-        h = 16;  // the font mapper's default cell height
+    if (h == 0) h = 16; // the font mapper's default cell height
     if (h < 0) {
         ppem = -static_cast<double>(h);
         m_scaleY = ppem / f.upem;
@@ -504,10 +449,8 @@ FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf)
     m_scaleX = m_scaleY;
     if (lf.lfWidth != 0 && f.avgWidth > 0)
         m_scaleX = std::abs(static_cast<double>(lf.lfWidth)) / f.avgWidth;
-    if (m_source.syntheticBold)
-        m_emboldenPx = std::max(1.0, ppem / 32.0);
-    if (m_source.syntheticItalic)
-        m_shear = kSyntheticItalicShear;
+    if (m_source.syntheticBold) m_emboldenPx = std::max(1.0, ppem / 32.0);
+    if (m_source.syntheticItalic) m_shear = kSyntheticItalicShear;
 
     TEXTMETRIC& tm = m_tm;
     tm.tmAscent = ascent;
@@ -520,8 +463,7 @@ FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf)
     tm.tmAveCharWidth = static_cast<LONG>(std::lround(f.avgWidth * m_scaleX)) + boldExtra;
     tm.tmMaxCharWidth = static_cast<LONG>(std::lround(f.maxAdvance * m_scaleX)) + boldExtra;
     tm.tmWeight = lf.lfWeight != 0 ? lf.lfWeight : std::max(f.weightClass, 100);
-    if (lf.lfWeight == 0)
-        tm.tmWeight = FW_NORMAL;
+    if (lf.lfWeight == 0) tm.tmWeight = FW_NORMAL;
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = 96;
     tm.tmDigitizedAspectY = 96;
@@ -548,24 +490,20 @@ FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf)
 
 FontInstance::~FontInstance() = default;
 
-double FontInstance::EscapementRadians() const
-{
+double FontInstance::EscapementRadians() const {
     const LONG esc = ((m_lf.lfEscapement % 3600) + 3600) % 3600;
     return esc / 10.0 * kPi / 180.0;
 }
 
 namespace {
 
-std::shared_ptr<FontInstance::Face> LoadFace(const std::string& file, int index)
-{
+std::shared_ptr<FontInstance::Face> LoadFace(const std::string& file, int index) {
     static std::map<std::string, std::shared_ptr<FontInstance::Face>> faces;
     const std::string key = file + '\n' + std::to_string(index);
     auto it = faces.find(key);
-    if (it != faces.end())
-        return it->second;
+    if (it != faces.end()) return it->second;
     FT_Library lib = FreeTypeLibrary();
-    if (!lib)
-        return nullptr;
+    if (!lib) return nullptr;
     auto face = std::make_shared<FontInstance::Face>();
     if (FT_New_Face(lib, file.c_str(), index, &face->ft) != 0 || !FT_IS_SCALABLE(face->ft)) {
         faces.emplace(key, nullptr);
@@ -601,10 +539,8 @@ std::shared_ptr<FontInstance::Face> LoadFace(const std::string& file, int index)
         face->typoAscent = face->upem * face->winAscent / (face->winAscent + face->winDescent);
         face->typoDescent = face->typoAscent - face->upem;
     }
-    if (face->avgWidth <= 0)
-        face->avgWidth = face->upem / 2;
-    if (!face->japanese)
-        face->japanese = FT_Get_Char_Index(ft, 0x3042) != 0;  // HIRAGANA A
+    if (face->avgWidth <= 0) face->avgWidth = face->upem / 2;
+    if (!face->japanese) face->japanese = FT_Get_Char_Index(ft, 0x3042) != 0; // HIRAGANA A
     face->cubic = FT_Get_Sfnt_Table(ft, FT_SFNT_MAXP) != nullptr &&
                   FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA) != nullptr &&
                   std::string(FT_Get_Font_Format(ft) ? FT_Get_Font_Format(ft) : "") == "CFF";
@@ -621,13 +557,11 @@ std::shared_ptr<FontInstance::Face> LoadFace(const std::string& file, int index)
 // of quadratic controls only, the middle of the first two), ending on that
 // same point again.
 bool NormalizeContour(const GlyphContour& c, QPointF& first, std::vector<QPointF>& pts,
-                      std::vector<char>& tags)
-{
+                      std::vector<char>& tags) {
     const size_t n = std::min(c.points.size(), c.tags.size());
     pts.clear();
     tags.clear();
-    if (n < 2)
-        return false;
+    if (n < 2) return false;
     size_t start = n;
     for (size_t i = 0; i < n; ++i)
         if (c.tags[i] == 'o') {
@@ -654,15 +588,13 @@ bool NormalizeContour(const GlyphContour& c, QPointF& first, std::vector<QPointF
 
 // Appends a glyph's contours to a painter path: y flipped to the device's
 // downward axis, then mapped through `t`.
-void AppendShape(QPainterPath& path, const GlyphShape& shape, const QTransform& t)
-{
+void AppendShape(QPainterPath& path, const GlyphShape& shape, const QTransform& t) {
     std::vector<QPointF> pts;
     std::vector<char> tags;
     QPointF first;
     auto dev = [&](const QPointF& p) { return t.map(QPointF(p.x(), -p.y())); };
     for (const GlyphContour& c : shape.contours) {
-        if (!NormalizeContour(c, first, pts, tags))
-            continue;
+        if (!NormalizeContour(c, first, pts, tags)) continue;
         path.moveTo(dev(first));
         const size_t n = pts.size();
         for (size_t i = 0; i < n;) {
@@ -679,8 +611,7 @@ void AppendShape(QPainterPath& path, const GlyphShape& shape, const QTransform& 
                     i += 2;
                 }
             } else {
-                if (i + 1 >= n)
-                    break;
+                if (i + 1 >= n) break;
                 const QPointF c2 = pts[i + 1];
                 const QPointF to = i + 2 < n ? pts[i + 2] : first;
                 path.cubicTo(dev(pts[i]), dev(c2), dev(to));
@@ -691,16 +622,14 @@ void AppendShape(QPainterPath& path, const GlyphShape& shape, const QTransform& 
     }
 }
 
-}  // namespace
+} // namespace
 
-unsigned FontInstance::GlyphIndex(char32_t ch, bool* turned) const
-{
+unsigned FontInstance::GlyphIndex(char32_t ch, bool* turned) const {
     *turned = false;
-    if (!m_face)
-        return 0;
+    if (!m_face) return 0;
+    std::lock_guard lock(EngineMutex());
     const unsigned plain = FT_Get_Char_Index(m_face->ft, ch);
-    if (!m_source.vertical || !IsTurnedInVerticalFace(ch))
-        return plain;
+    if (!m_source.vertical || !IsTurnedInVerticalFace(ch)) return plain;
     *turned = true;
     // The vertical forms of the font ('vert', and 'vrt2' where a font has it).
     hb_buffer_t* buf = hb_buffer_create();
@@ -719,17 +648,15 @@ unsigned FontInstance::GlyphIndex(char32_t ch, bool* turned) const
     return glyph;
 }
 
-GlyphShape FontInstance::BuildShape(unsigned glyph, bool turned, char32_t) const
-{
+GlyphShape FontInstance::BuildShape(unsigned glyph, bool turned, char32_t) const {
     std::lock_guard lock(EngineMutex());
     GlyphShape shape;
-    if (!m_face)
-        return shape;
+    if (!m_face) return shape;
     const Face& f = *m_face;
     FT_Face ft = f.ft;
     if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
         return shape;
-    const double hAdvance = ft->glyph->metrics.horiAdvance;  // font units with NO_SCALE
+    const double hAdvance = ft->glyph->metrics.horiAdvance; // font units with NO_SCALE
     double vAdvance = f.winAscent + f.winDescent;
     if (turned && FT_HAS_VERTICAL(ft)) {
         if (FT_Load_Glyph(ft, glyph,
@@ -758,7 +685,9 @@ GlyphShape FontInstance::BuildShape(unsigned glyph, bool turned, char32_t) const
                 const double gx = outline->points[i].x, gy = outline->points[i].y;
                 gc.points.emplace_back((top - gy) * m_scaleY, (gx - halfAdv) * m_scaleX + cellMid);
                 const int tag = FT_CURVE_TAG(outline->tags[i]);
-                gc.tags.push_back(tag == FT_CURVE_TAG_ON ? 'o' : tag == FT_CURVE_TAG_CONIC ? 'q' : 'c');
+                gc.tags.push_back(tag == FT_CURVE_TAG_ON      ? 'o'
+                                  : tag == FT_CURVE_TAG_CONIC ? 'q'
+                                                              : 'c');
             }
             first = last + 1;
             shape.contours.push_back(std::move(gc));
@@ -782,42 +711,34 @@ GlyphShape FontInstance::BuildShape(unsigned glyph, bool turned, char32_t) const
     return shape;
 }
 
-GlyphShape FontInstance::Shape(char32_t ch) const
-{
+GlyphShape FontInstance::Shape(char32_t ch) const {
     bool turned = false;
     const unsigned glyph = GlyphIndex(ch, &turned);
     return BuildShape(glyph, turned, ch);
 }
 
-GlyphShape FontInstance::ShapeByIndex(unsigned glyph) const
-{
+GlyphShape FontInstance::ShapeByIndex(unsigned glyph) const {
     return BuildShape(glyph, false, 0);
 }
 
-int FontInstance::RoundedAdvance(double advance) const
-{
+int FontInstance::RoundedAdvance(double advance) const {
     return static_cast<int>(std::lround(advance)) + (m_source.syntheticBold ? 1 : 0);
 }
 
-int FontInstance::CharAdvance(char32_t ch) const
-{
-    if (!m_face)
-        return 0;
+int FontInstance::CharAdvance(char32_t ch) const {
+    if (!m_face) return 0;
     {
         std::lock_guard lock(m_cacheMutex);
         auto it = m_advances.find(ch);
-        if (it != m_advances.end())
-            return it->second;
+        if (it != m_advances.end()) return it->second;
     }
     const int advance = ComputeAdvance(ch);
     std::lock_guard lock(m_cacheMutex);
-    if (m_advances.size() < 65536)
-        m_advances.emplace(ch, advance);
+    if (m_advances.size() < 65536) m_advances.emplace(ch, advance);
     return advance;
 }
 
-int FontInstance::ComputeAdvance(char32_t ch) const
-{
+int FontInstance::ComputeAdvance(char32_t ch) const {
     bool turned = false;
     const unsigned glyph = GlyphIndex(ch, &turned);
     std::lock_guard lock(EngineMutex());
@@ -825,19 +746,18 @@ int FontInstance::ComputeAdvance(char32_t ch) const
     if (turned) {
         double v = m_face->winAscent + m_face->winDescent;
         if (FT_HAS_VERTICAL(ft) &&
-            FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING |
-                                         FT_LOAD_VERTICAL_LAYOUT | FT_LOAD_NO_BITMAP) == 0)
+            FT_Load_Glyph(ft, glyph,
+                          FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_VERTICAL_LAYOUT |
+                              FT_LOAD_NO_BITMAP) == 0)
             v = ft->glyph->metrics.vertAdvance;
         return RoundedAdvance(v * m_scaleY);
     }
     FT_Fixed adv = 0;
-    if (FT_Get_Advance(ft, glyph, FT_LOAD_NO_SCALE, &adv) != 0)
-        return 0;
+    if (FT_Get_Advance(ft, glyph, FT_LOAD_NO_SCALE, &adv) != 0) return 0;
     return RoundedAdvance(adv * m_scaleX);
 }
 
-ABC FontInstance::CharABC(char32_t ch) const
-{
+ABC FontInstance::CharABC(char32_t ch) const {
     ABC abc{0, 0, 0};
     const int advance = CharAdvance(ch);
     const GlyphShape shape = Shape(ch);
@@ -847,7 +767,7 @@ ABC FontInstance::CharABC(char32_t ch) const
             minX = std::min(minX, p.x());
             maxX = std::max(maxX, p.x());
         }
-    if (minX > maxX) {  // no ink: all advance
+    if (minX > maxX) { // no ink: all advance
         abc.abcA = 0;
         abc.abcB = static_cast<UINT>(std::max(advance, 0));
         abc.abcC = 0;
@@ -868,13 +788,11 @@ namespace {
 struct OutlineWriter {
     std::vector<unsigned char> bytes;
     size_t polygonStart = 0;
-    void Put(const void* p, size_t n)
-    {
+    void Put(const void* p, size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
         bytes.insert(bytes.end(), b, b + n);
     }
-    void BeginPolygon(QPointF start)
-    {
+    void BeginPolygon(QPointF start) {
         polygonStart = bytes.size();
         TTPOLYGONHEADER h{};
         h.dwType = TT_POLYGON_TYPE;
@@ -882,10 +800,8 @@ struct OutlineWriter {
         h.pfxStart.y = ToFIXED(start.y());
         Put(&h, sizeof(h));
     }
-    void Curve(WORD type, const std::vector<QPointF>& pts)
-    {
-        if (pts.empty())
-            return;
+    void Curve(WORD type, const std::vector<QPointF>& pts) {
+        if (pts.empty()) return;
         const WORD head[2] = {type, static_cast<WORD>(pts.size())};
         Put(head, sizeof(head));
         for (const QPointF& p : pts) {
@@ -893,23 +809,19 @@ struct OutlineWriter {
             Put(&fx, sizeof(fx));
         }
     }
-    void EndPolygon()
-    {
+    void EndPolygon() {
         const DWORD cb = static_cast<DWORD>(bytes.size() - polygonStart);
         std::memcpy(bytes.data() + polygonStart, &cb, sizeof(cb));
     }
 };
 
-}  // namespace
+} // namespace
 
 DWORD FontInstance::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWORD bufferSize,
-                                    void* buffer, const MAT2* mat) const
-{
-    if (!m_face)
-        return GDI_ERROR;
+                                    void* buffer, const MAT2* mat) const {
+    if (!m_face) return GDI_ERROR;
     const UINT kind = format & 0x0F;
-    if (kind != GGO_METRICS && kind != GGO_NATIVE && kind != GGO_BEZIER)
-        return GDI_ERROR;
+    if (kind != GGO_METRICS && kind != GGO_NATIVE && kind != GGO_BEZIER) return GDI_ERROR;
     GlyphShape shape;
     int advance = 0;
     if (format & GGO_GLYPH_INDEX) {
@@ -939,7 +851,7 @@ DWORD FontInstance::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWOR
         if (ink.isEmpty()) {
             g.gmBlackBoxX = g.gmBlackBoxY = 1;
         } else {
-            const QRectF r = ink.boundingRect();  // y flipped by AppendShape
+            const QRectF r = ink.boundingRect(); // y flipped by AppendShape
             const int left = static_cast<int>(std::floor(r.left()));
             const int right = static_cast<int>(std::ceil(r.right()));
             const int top = static_cast<int>(std::ceil(-r.top()));
@@ -952,8 +864,7 @@ DWORD FontInstance::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWOR
         g.gmCellIncY = static_cast<SHORT>(std::lround(cell.y()));
         *gm = g;
     }
-    if (kind == GGO_METRICS)
-        return 0;
+    if (kind == GGO_METRICS) return 0;
 
     OutlineWriter w;
     const bool bezier = kind == GGO_BEZIER;
@@ -961,8 +872,7 @@ DWORD FontInstance::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWOR
         std::vector<QPointF> pts;
         std::vector<char> tags;
         QPointF first;
-        if (!NormalizeContour(c, first, pts, tags))
-            continue;
+        if (!NormalizeContour(c, first, pts, tags)) continue;
         w.BeginPolygon(first);
         QPointF current = first;
         size_t i = 0;
@@ -1004,8 +914,7 @@ DWORD FontInstance::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWOR
                     cubic.push_back(i + 2 < pts.size() ? pts[i + 2] : first);
                     i += 3;
                 }
-                if (cubic.empty())
-                    break;
+                if (cubic.empty()) break;
                 w.Curve(TT_PRIM_CSPLINE, cubic);
                 current = cubic.back();
             }
@@ -1013,10 +922,8 @@ DWORD FontInstance::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWOR
         w.EndPolygon();
     }
     const DWORD needed = static_cast<DWORD>(w.bytes.size());
-    if (!buffer || bufferSize == 0)
-        return needed;
-    if (bufferSize < needed)
-        return GDI_ERROR;
+    if (!buffer || bufferSize == 0) return needed;
+    if (bufferSize < needed) return GDI_ERROR;
     std::memcpy(buffer, w.bytes.data(), needed);
     return needed;
 }
@@ -1024,8 +931,7 @@ DWORD FontInstance::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWOR
 // ---------------------------------------------------------------- layout
 
 TextRun LayoutText(const FontInstance& font, std::string_view utf8, const int* dx, int dxCount,
-                   int charExtra)
-{
+                   int charExtra) {
     TextRun run;
     run.chars = DecodeUtf8Text(utf8);
     int x = 0;
@@ -1047,8 +953,7 @@ TextRun LayoutText(const FontInstance& font, std::string_view utf8, const int* d
     return run;
 }
 
-QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF ref, UINT align)
-{
+QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF ref, UINT align) {
     QPainterPath path = run.glyphs;
     const TEXTMETRIC& tm = font.Metrics();
     if (font.LogFont().lfUnderline && run.width != 0)

@@ -17,11 +17,11 @@
 
 // One face as enumeration reports it (a family name under one character set).
 struct FontFaceInfo {
-    std::string face;      // as listed, "@" in front for the vertical variant
-    std::string file;      // font file of the regular style
-    int index = 0;         // face index inside the file
+    std::string face; // as listed, "@" in front for the vertical variant
+    std::string file; // font file of the regular style
+    int index = 0;    // face index inside the file
     BYTE charSet = ANSI_CHARSET;
-    bool trueType = true;  // outline font (TrueType or OpenType)
+    bool trueType = true; // outline font (TrueType or OpenType)
     bool fixedPitch = false;
     LONG weight = FW_NORMAL;
     bool italic = false;
@@ -31,8 +31,8 @@ struct FontFaceInfo {
 struct FontSource {
     std::string file;
     int index = 0;
-    std::string faceName;   // the face name GetTextFace reports, "@" included
-    bool vertical = false;  // "@" face: full-width characters turned, vertical forms
+    std::string faceName;  // the face name GetTextFace reports, "@" included
+    bool vertical = false; // "@" face: full-width characters turned, vertical forms
     bool syntheticBold = false;
     bool syntheticItalic = false;
 };
@@ -82,8 +82,8 @@ struct GlyphContour {
 };
 struct GlyphShape {
     std::vector<GlyphContour> contours;
-    double advance = 0;       // unrounded advance in pixels
-    bool cubic = false;       // the font's outlines are cubic (CFF)
+    double advance = 0; // unrounded advance in pixels
+    bool cubic = false; // the font's outlines are cubic (CFF)
 };
 
 // One realised font: a LOGFONT whose height and width are in device pixels.
@@ -123,10 +123,10 @@ public:
     double EscapementRadians() const;
 
     // GetGlyphOutline in the platform's units: 16.16 pixels, y up.
-    DWORD GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWORD bufferSize,
-                          void* buffer, const MAT2* mat) const;
+    DWORD GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWORD bufferSize, void* buffer,
+                          const MAT2* mat) const;
 
-    struct Face;  // a loaded font file, shared by its realisations
+    struct Face; // a loaded font file, shared by its realisations
 
 private:
     unsigned GlyphIndex(char32_t ch, bool* turned) const;
@@ -138,7 +138,7 @@ private:
     FontSource m_source;
     std::shared_ptr<Face> m_face;
     TEXTMETRIC m_tm{};
-    double m_scaleX = 1, m_scaleY = 1;  // pixels per font unit
+    double m_scaleX = 1, m_scaleY = 1; // pixels per font unit
     double m_emboldenPx = 0;
     double m_shear = 0;
     int m_underlinePos = 0, m_underlineSize = 1, m_strikePos = 0, m_strikeSize = 1;
@@ -150,9 +150,9 @@ private:
 // A laid-out line of text: each character's outline placed at its pen
 // position (y-down pixels, reference point at the origin, before escapement).
 struct TextRun {
-    QPainterPath glyphs;      // every character's outline, pen positions applied
-    std::vector<int> advances;  // per character, extra spacing and dx included
-    int width = 0;            // sum of advances
+    QPainterPath glyphs;       // every character's outline, pen positions applied
+    std::vector<int> advances; // per character, extra spacing and dx included
+    int width = 0;             // sum of advances
     std::u32string chars;
 };
 

@@ -77,8 +77,7 @@ struct ENUMLOGFONTEX {
     CHAR elfScript[LF_FACESIZE];
 };
 
-typedef int (*FONTENUMPROC)(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD fontType,
-                            LPARAM lParam);
+typedef int (*FONTENUMPROC)(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD fontType, LPARAM lParam);
 
 struct ABC {
     int abcA;
@@ -219,12 +218,13 @@ constexpr UINT DT_PATH_ELLIPSIS = 0x00004000;
 constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
 
 // Fixed-point helpers for the outline records (16.16, fraction unsigned).
-inline FIXED ToFIXED(double v)
-{
+inline FIXED ToFIXED(double v) {
     const auto raw = static_cast<int32_t>(v >= 0 ? v * 65536.0 + 0.5 : v * 65536.0 - 0.5);
     FIXED f;
     f.fract = static_cast<WORD>(raw & 0xFFFF);
     f.value = static_cast<SHORT>(raw >> 16);
     return f;
 }
-inline double FromFIXED(FIXED f) { return f.value + f.fract / 65536.0; }
+inline double FromFIXED(FIXED f) {
+    return f.value + f.fract / 65536.0;
+}

@@ -12,17 +12,13 @@ public:
 
     size_t Size() const { return m_size; }
     const uint8_t* Data() const { return m_data; }
-    bool Has(size_t offset, size_t bytes) const
-    {
+    bool Has(size_t offset, size_t bytes) const {
         return offset <= m_size && bytes <= m_size - offset;
     }
     // A count of items of `itemBytes` at `offset` that really is there.
-    bool HasItems(size_t offset, uint64_t count, size_t itemBytes) const
-    {
-        if (offset > m_size)
-            return false;
-        if (itemBytes == 0)
-            return true;
+    bool HasItems(size_t offset, uint64_t count, size_t itemBytes) const {
+        if (offset > m_size) return false;
+        if (itemBytes == 0) return true;
         return count <= (m_size - offset) / itemBytes;
     }
     bool U32(size_t offset, uint32_t& v) const { return Get(offset, v); }
@@ -37,15 +33,12 @@ public:
     uint16_t U16At(size_t offset) const { return Load<uint16_t>(offset); }
 
 private:
-    template <class T> bool Get(size_t offset, T& v) const
-    {
-        if (!Has(offset, sizeof(T)))
-            return false;
+    template <class T> bool Get(size_t offset, T& v) const {
+        if (!Has(offset, sizeof(T))) return false;
         std::memcpy(&v, m_data + offset, sizeof(T));
         return true;
     }
-    template <class T> T Load(size_t offset) const
-    {
+    template <class T> T Load(size_t offset) const {
         T v;
         std::memcpy(&v, m_data + offset, sizeof(T));
         return v;

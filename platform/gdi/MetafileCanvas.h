@@ -29,7 +29,7 @@ public:
         UINT style = BS_SOLID;
         COLORREF color = 0;
         int hatch = 0;
-        std::vector<uint8_t> packedDib;  // BS_DIBPATTERN: header, colours, bits
+        std::vector<uint8_t> packedDib; // BS_DIBPATTERN: header, colours, bits
         UINT usage = 0;
     };
     struct Object {
@@ -61,7 +61,7 @@ public:
 
     // Objects; `index` is the metafile's handle index.
     void SetObject(DWORD index, const Object& obj);
-    void SelectObject(DWORD index);  // high bit set: a stock object
+    void SelectObject(DWORD index); // high bit set: a stock object
     void DeleteObject(DWORD index);
     const Object* ObjectAt(DWORD index) const;
 
@@ -134,13 +134,13 @@ private:
         UINT textAlign = 0;
         int arcDirection = AD_COUNTERCLOCKWISE;
         Object pen, brush, font;
-        std::optional<QRegion> clip;  // target device
-        std::optional<QRegion> meta;  // target device
+        std::optional<QRegion> clip; // target device
+        std::optional<QRegion> meta; // target device
     };
 
     QTransform Page() const;
-    QTransform ToDevice() const;  // logical to target device
-    double LineScale() const;     // logical lengths to target logical lengths
+    QTransform ToDevice() const; // logical to target device
+    double LineScale() const;    // logical lengths to target logical lengths
     void Draw(const QPainterPath& logical, bool fill, bool stroke);
     void FillDevice(const QPainterPath& device, const Object& brush);
     void StrokeDevice(const QPainterPath& device);
@@ -165,10 +165,10 @@ private:
     std::map<DWORD, Object> m_objects;
     bool m_inPath = false;
     bool m_pathDone = false;
-    QPainterPath m_path;  // target device
+    QPainterPath m_path; // target device
 };
 
 // A packed DIB (header and colour table, then the bits) as an RGB32 picture;
 // a null image when the blocks do not hold a valid bitmap.
-QImage DecodeMetafileDib(const uint8_t* bmi, size_t bmiBytes, const uint8_t* bits,
-                         size_t bitsBytes, UINT usage);
+QImage DecodeMetafileDib(const uint8_t* bmi, size_t bmiBytes, const uint8_t* bits, size_t bitsBytes,
+                         UINT usage);

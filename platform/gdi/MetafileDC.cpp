@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSub = 16;  // recorded units per device pixel
+constexpr int kSub = 16; // recorded units per device pixel
 
 // Turns painter calls into metafile records.
 class EmfPaintEngine : public QPaintEngine {
@@ -23,15 +23,11 @@ public:
     bool end() override { return true; }
     Type type() const override { return User; }
 
-    void updateState(const QPaintEngineState& st) override
-    {
+    void updateState(const QPaintEngineState& st) override {
         const DirtyFlags f = st.state();
-        if (f & DirtyPen)
-            m_pen = st.pen();
-        if (f & DirtyBrush)
-            m_brush = st.brush();
-        if (f & DirtyTransform)
-            m_transform = st.transform();
+        if (f & DirtyPen) m_pen = st.pen();
+        if (f & DirtyBrush) m_brush = st.brush();
+        if (f & DirtyTransform) m_transform = st.transform();
         if (f & (DirtyClipRegion | DirtyClipEnabled | DirtyClipPath)) {
             QRegion clip;
             bool enabled = st.isClipEnabled() || (f & (DirtyClipRegion | DirtyClipPath));
@@ -39,30 +35,27 @@ public:
                 clip = st.clipRegion();
             else if (f & DirtyClipPath)
                 clip = QRegion(st.clipPath().toFillPolygon().toPolygon());
-            if (st.clipOperation() == Qt::NoClip)
-                enabled = false;
+            if (st.clipOperation() == Qt::NoClip) enabled = false;
             if (!enabled) {
                 m_rec.SelectClipRects(nullptr, 0, RGN_COPY);
             } else {
                 std::vector<RECT> rects;
                 for (const QRect& r : clip)
                     rects.push_back(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-                if (rects.empty())
-                    rects.push_back(RECT{0, 0, 0, 0});
+                if (rects.empty()) rects.push_back(RECT{0, 0, 0, 0});
                 m_rec.SelectClipRects(rects.data(), rects.size(), RGN_COPY);
             }
         }
     }
 
-    void drawPath(const QPainterPath& path) override
-    {
+    void drawPath(const QPainterPath& path) override {
         const bool fill = m_brush.style() != Qt::NoBrush;
         const bool stroke = m_pen.style() != Qt::NoPen;
-        if ((!fill && !stroke) || path.isEmpty())
-            return;
+        if ((!fill && !stroke) || path.isEmpty()) return;
         // The vector back end strokes on pixel centres; the metafile keeps the
         // pixel coordinates a DC would be given.
-        const QPainterPath p = m_transform.map(stroke && !fill ? path.translated(-0.5, -0.5) : path);
+        const QPainterPath p =
+            m_transform.map(stroke && !fill ? path.translated(-0.5, -0.5) : path);
         m_rec.SetPolyFillMode(p.fillRule() == Qt::WindingFill ? WINDING : ALTERNATE);
         m_rec.BeginPath();
         WritePath(p);
@@ -86,38 +79,31 @@ public:
             m_rec.StrokePath();
         m_rec.SelectStockObject(BLACK_PEN);
         m_rec.SelectStockObject(WHITE_BRUSH);
-        if (brush)
-            m_rec.DeleteObject(brush);
-        if (pen)
-            m_rec.DeleteObject(pen);
+        if (brush) m_rec.DeleteObject(brush);
+        if (pen) m_rec.DeleteObject(pen);
     }
 
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
-    {
-        if (!points || count < 2)
-            return;
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        if (!points || count < 2) return;
         QPainterPath path;
         path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
         path.moveTo(points[0]);
         for (int i = 1; i < count; ++i)
             path.lineTo(points[i]);
-        if (mode != PolylineMode)
-            path.closeSubpath();
+        if (mode != PolylineMode) path.closeSubpath();
         const QBrush keep = m_brush;
-        if (mode == PolylineMode)
-            m_brush = Qt::NoBrush;
+        if (mode == PolylineMode) m_brush = Qt::NoBrush;
         drawPath(path);
         m_brush = keep;
     }
 
     void drawImage(const QRectF& r, const QImage& image, const QRectF& sr,
-                   Qt::ImageConversionFlags) override
-    {
+                   Qt::ImageConversionFlags) override {
         const QImage part = image.copy(sr.toAlignedRect()).convertToFormat(QImage::Format_RGB32);
-        if (part.isNull())
-            return;
+        if (part.isNull()) return;
         // A bottom-up 32-bit DIB.
-        std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + size_t(part.width()) * part.height() * 4);
+        std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) +
+                                 size_t(part.width()) * part.height() * 4);
         BITMAPINFOHEADER h{};
         h.biSize = sizeof(h);
         h.biWidth = part.width();
@@ -133,19 +119,16 @@ public:
                             part.width(), part.height(), dib.data(), dib.size(), SRCCOPY);
     }
 
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override
-    {
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {
         // The DC code hands pictures over as images; pixmaps do not occur.
     }
 
 private:
-    static int Sub(double v)
-    {
+    static int Sub(double v) {
         return static_cast<int>(std::lround(std::clamp(v * kSub, -2e9, 2e9)));
     }
 
-    void WritePath(const QPainterPath& p)
-    {
+    void WritePath(const QPainterPath& p) {
         QPointF start;
         for (int i = 0; i < p.elementCount(); ++i) {
             const QPainterPath::Element e = p.elementAt(i);
@@ -167,26 +150,31 @@ private:
                 m_rec.PolyBezierTo(pts, 3);
                 i += 2;
                 const bool last = i + 1 == p.elementCount() || p.elementAt(i + 1).isMoveTo();
-                if (last && QPointF(p.elementAt(i)) == start)
-                    m_rec.CloseFigure();
+                if (last && QPointF(p.elementAt(i)) == start) m_rec.CloseFigure();
             }
         }
     }
 
-    DWORD MakeBrush()
-    {
+    DWORD MakeBrush() {
         const QColor c = m_brush.color();
         const COLORREF colour = RGB(c.red(), c.green(), c.blue());
         switch (m_brush.style()) {
-        case Qt::HorPattern: return m_rec.CreateBrush(BS_HATCHED, colour, HS_HORIZONTAL);
-        case Qt::VerPattern: return m_rec.CreateBrush(BS_HATCHED, colour, HS_VERTICAL);
-        case Qt::FDiagPattern: return m_rec.CreateBrush(BS_HATCHED, colour, HS_FDIAGONAL);
-        case Qt::BDiagPattern: return m_rec.CreateBrush(BS_HATCHED, colour, HS_BDIAGONAL);
-        case Qt::CrossPattern: return m_rec.CreateBrush(BS_HATCHED, colour, HS_CROSS);
-        case Qt::DiagCrossPattern: return m_rec.CreateBrush(BS_HATCHED, colour, HS_DIAGCROSS);
+        case Qt::HorPattern:
+            return m_rec.CreateBrush(BS_HATCHED, colour, HS_HORIZONTAL);
+        case Qt::VerPattern:
+            return m_rec.CreateBrush(BS_HATCHED, colour, HS_VERTICAL);
+        case Qt::FDiagPattern:
+            return m_rec.CreateBrush(BS_HATCHED, colour, HS_FDIAGONAL);
+        case Qt::BDiagPattern:
+            return m_rec.CreateBrush(BS_HATCHED, colour, HS_BDIAGONAL);
+        case Qt::CrossPattern:
+            return m_rec.CreateBrush(BS_HATCHED, colour, HS_CROSS);
+        case Qt::DiagCrossPattern:
+            return m_rec.CreateBrush(BS_HATCHED, colour, HS_DIAGCROSS);
         case Qt::TexturePattern: {
             const QImage tex = m_brush.textureImage().convertToFormat(QImage::Format_RGB32);
-            std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + size_t(tex.width()) * tex.height() * 4);
+            std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) +
+                                     size_t(tex.width()) * tex.height() * 4);
             BITMAPINFOHEADER h{};
             h.biSize = sizeof(h);
             h.biWidth = tex.width();
@@ -199,12 +187,12 @@ private:
                             tex.constScanLine(y), size_t(tex.width()) * 4);
             return m_rec.CreateDIBPatternBrush(dib.data(), dib.size());
         }
-        default: return m_rec.CreateBrush(BS_SOLID, colour);
+        default:
+            return m_rec.CreateBrush(BS_SOLID, colour);
         }
     }
 
-    DWORD MakePen()
-    {
+    DWORD MakePen() {
         const QColor c = m_pen.color();
         const double w = m_pen.widthF();
         UINT style = PS_SOLID;
@@ -229,26 +217,36 @@ private:
 class EmfPaintDevice : public QPaintDevice {
 public:
     EmfPaintDevice(CEmfRecorder& rec, QSize size, int dpiX, int dpiY)
-        : m_engine(rec), m_size(size), m_dpiX(dpiX), m_dpiY(dpiY)
-    {
-    }
+        : m_engine(rec), m_size(size), m_dpiX(dpiX), m_dpiY(dpiY) {}
     QPaintEngine* paintEngine() const override { return const_cast<EmfPaintEngine*>(&m_engine); }
 
 protected:
-    int metric(PaintDeviceMetric m) const override
-    {
+    int metric(PaintDeviceMetric m) const override {
         switch (m) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
-        case PdmWidthMM: return m_size.width() * 254 / (m_dpiX * 10);
-        case PdmHeightMM: return m_size.height() * 254 / (m_dpiY * 10);
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmPhysicalDpiX: return m_dpiX;
-        case PdmDpiY: case PdmPhysicalDpiY: return m_dpiY;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-        default: return 0;
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / (m_dpiX * 10);
+        case PdmHeightMM:
+            return m_size.height() * 254 / (m_dpiY * 10);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_dpiY;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 0;
         }
     }
 
@@ -261,17 +259,14 @@ private:
 class MetafileDevice : public GdiDevice {
 public:
     MetafileDevice(CEmfRecorder& rec, QSize size, int dpiX, int dpiY)
-        : m_device(rec, size, dpiX, dpiY), m_size(size), m_dpiX(dpiX), m_dpiY(dpiY)
-    {
+        : m_device(rec, size, dpiX, dpiY), m_size(size), m_dpiX(dpiX), m_dpiY(dpiY) {
         m_painter.begin(&m_device);
     }
     ~MetafileDevice() override { Finish(); }
-    void Finish()
-    {
-        if (m_painter.isActive())
-            m_painter.end();
+    void Finish() {
+        if (m_painter.isActive()) m_painter.end();
     }
-    int Technology() const override { return 5; }  // DT_METAFILE
+    int Technology() const override { return 5; } // DT_METAFILE
     int DpiX() const override { return m_dpiX; }
     int DpiY() const override { return m_dpiY; }
     QSize Size() const override { return m_size; }
@@ -285,35 +280,31 @@ private:
     int m_dpiX, m_dpiY;
 };
 
-}  // namespace
+} // namespace
 
 struct CMetaFileDC::Impl {
     std::unique_ptr<CEmfRecorder> recorder;
-    MetafileDevice* device = nullptr;  // owned by the DC state
+    MetafileDevice* device = nullptr; // owned by the DC state
     std::string fileName;
 };
 
 CMetaFileDC::CMetaFileDC() : m_impl(std::make_unique<Impl>()) {}
 
-CMetaFileDC::~CMetaFileDC()
-{
+CMetaFileDC::~CMetaFileDC() {
     if (m_impl->recorder) {
         HENHMETAFILE h = CloseEnhanced();
-        if (h)
-            DeleteEnhMetaFile(h);
+        if (h) DeleteEnhMetaFile(h);
     }
 }
 
 BOOL CMetaFileDC::CreateEnhanced(CDC* refDC, const char* fileName, const RECT* bounds,
-                                 const char* description)
-{
-    if (m_impl->recorder || GetSafeHdc())
-        return FALSE;
+                                 const char* description) {
+    if (m_impl->recorder || GetSafeHdc()) return FALSE;
     const int dpiX = refDC ? refDC->GetDeviceCaps(LOGPIXELSX) : GetScreenDpi();
     const int dpiY = refDC ? refDC->GetDeviceCaps(LOGPIXELSY) : GetScreenDpi();
-    if (dpiX <= 0 || dpiY <= 0)
-        return FALSE;
-    QSize size(refDC ? refDC->GetDeviceCaps(HORZRES) : 1024, refDC ? refDC->GetDeviceCaps(VERTRES) : 768);
+    if (dpiX <= 0 || dpiY <= 0) return FALSE;
+    QSize size(refDC ? refDC->GetDeviceCaps(HORZRES) : 1024,
+               refDC ? refDC->GetDeviceCaps(VERTRES) : 768);
     RECTL frame{};
     if (bounds) {
         frame = RECTL{bounds->left, bounds->top, bounds->right, bounds->bottom};
@@ -335,10 +326,8 @@ BOOL CMetaFileDC::CreateEnhanced(CDC* refDC, const char* fileName, const RECT* b
     return TRUE;
 }
 
-HENHMETAFILE CMetaFileDC::CloseEnhanced()
-{
-    if (!m_impl->recorder)
-        return nullptr;
+HENHMETAFILE CMetaFileDC::CloseEnhanced() {
+    if (!m_impl->recorder) return nullptr;
     m_impl->device->Finish();
     const std::vector<uint8_t> bytes = m_impl->recorder->Finish();
     m_impl->recorder.reset();

@@ -12,31 +12,32 @@
 
 namespace {
 
-double ScaleX(const CDC& dc)
-{
+double ScaleX(const CDC& dc) {
     const double s = std::abs(dc.LogicalToDevice().m11());
     return s > 0 ? s : 1.0;
 }
-double ScaleY(const CDC& dc)
-{
+double ScaleY(const CDC& dc) {
     const double s = std::abs(dc.LogicalToDevice().m22());
     return s > 0 ? s : 1.0;
 }
-LONG ToLogicalX(const CDC& dc, double device) { return static_cast<LONG>(std::lround(device / ScaleX(dc))); }
-LONG ToLogicalY(const CDC& dc, double device) { return static_cast<LONG>(std::lround(device / ScaleY(dc))); }
+LONG ToLogicalX(const CDC& dc, double device) {
+    return static_cast<LONG>(std::lround(device / ScaleX(dc)));
+}
+LONG ToLogicalY(const CDC& dc, double device) {
+    return static_cast<LONG>(std::lround(device / ScaleY(dc)));
+}
 
-std::string_view Bytes(const char* text, int count)
-{
-    if (!text)
-        return {};
-    if (count < 0)
-        return std::string_view(text);
+std::string_view Bytes(const char* text, int count) {
+    if (!text) return {};
+    if (count < 0) return std::string_view(text);
     return std::string_view(text, static_cast<size_t>(count));
 }
 
 // A character code of the metric functions: a Unicode code point (text in
 // memory is UTF-8; the metric calls take its characters' code points).
-char32_t CodeToChar(UINT code) { return static_cast<char32_t>(code); }
+char32_t CodeToChar(UINT code) {
+    return static_cast<char32_t>(code);
+}
 
 struct DeviceText {
     std::shared_ptr<FontInstance> font;
@@ -44,14 +45,12 @@ struct DeviceText {
     QPointF ref;
 };
 
-DeviceText LayoutOnDC(CDC& dc, int x, int y, std::string_view text, const int* dx)
-{
+DeviceText LayoutOnDC(CDC& dc, int x, int y, std::string_view text, const int* dx) {
     DeviceText t;
     t.font = RealizeDCFont(dc);
     const DCState& s = dc.State();
     POINT at{x, y};
-    if (s.textAlign & TA_UPDATECP)
-        at = s.curPos;
+    if (s.textAlign & TA_UPDATECP) at = s.curPos;
     const QTransform l2d = dc.LogicalToDevice();
     t.ref = l2d.map(QPointF(at.x, at.y));
     const int extra = static_cast<int>(std::lround(s.charExtra * ScaleX(dc)));
@@ -75,60 +74,56 @@ DeviceText LayoutOnDC(CDC& dc, int x, int y, std::string_view text, const int* d
     return t;
 }
 
-QPainterPath DeviceRectPath(const CDC& dc, const RECT& r)
-{
+QPainterPath DeviceRectPath(const CDC& dc, const RECT& r) {
     QPainterPath p;
-    p.addPolygon(dc.LogicalToDevice().map(QPolygonF(QRectF(QPointF(r.left, r.top),
-                                                           QPointF(r.right, r.bottom)))));
+    p.addPolygon(dc.LogicalToDevice().map(
+        QPolygonF(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)))));
     p.closeSubpath();
     return p;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- selection
 
-CFont* CDC::SelectObject(CFont* font)
-{
-    if (!font)
-        return nullptr;
+CFont* CDC::SelectObject(CFont* font) {
+    if (!font) return nullptr;
     return CFont::FromHandle(SelectObject(font->m_hObject));
 }
 
-CFont* CDC::GetCurrentFont() const
-{
+CFont* CDC::GetCurrentFont() const {
     auto data = CurrentFontData();
     return data ? CFont::FromHandle(data.get()) : nullptr;
 }
 
 // ---------------------------------------------------------------- state
 
-int CDC::SetTextCharacterExtra(int extra)
-{
+int CDC::SetTextCharacterExtra(int extra) {
     RecordCall("SetTextCharacterExtra", extra);
     const int old = State().charExtra;
     State().charExtra = extra;
     return old;
 }
 
-int CDC::GetTextCharacterExtra() const { return State().charExtra; }
+int CDC::GetTextCharacterExtra() const {
+    return State().charExtra;
+}
 
-UINT CDC::SetTextAlign(UINT flags)
-{
+UINT CDC::SetTextAlign(UINT flags) {
     RecordCall("SetTextAlign", flags);
     const UINT old = State().textAlign;
     State().textAlign = flags & TA_MASK;
     return old;
 }
 
-UINT CDC::GetTextAlign() const { return State().textAlign; }
+UINT CDC::GetTextAlign() const {
+    return State().textAlign;
+}
 
 // ---------------------------------------------------------------- metrics
 
-BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const
-{
-    if (!tm || !GetSafeHdc())
-        return FALSE;
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
+    if (!tm || !GetSafeHdc()) return FALSE;
     const auto font = RealizeDCFont(*this);
     TEXTMETRIC m = font->Metrics();
     // Device pixels to logical units.
@@ -143,10 +138,8 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const
     return TRUE;
 }
 
-BOOL CDC::GetTextExtentPoint32(const char* text, int count, SIZE* size) const
-{
-    if (!size || !GetSafeHdc())
-        return FALSE;
+BOOL CDC::GetTextExtentPoint32(const char* text, int count, SIZE* size) const {
+    if (!size || !GetSafeHdc()) return FALSE;
     const auto font = RealizeDCFont(*this);
     const std::u32string chars = DecodeUtf8Text(Bytes(text, count));
     const int extra = static_cast<int>(std::lround(State().charExtra * ScaleX(*this)));
@@ -158,35 +151,28 @@ BOOL CDC::GetTextExtentPoint32(const char* text, int count, SIZE* size) const
     return TRUE;
 }
 
-CSize CDC::GetTextExtent(const char* text, int count) const
-{
+CSize CDC::GetTextExtent(const char* text, int count) const {
     SIZE s{0, 0};
     GetTextExtentPoint32(text, count, &s);
     return CSize(s.cx, s.cy);
 }
 
-CSize CDC::GetTextExtent(const std::string& text) const
-{
+CSize CDC::GetTextExtent(const std::string& text) const {
     return GetTextExtent(text.data(), static_cast<int>(text.size()));
 }
 
-BOOL CDC::GetCharWidth(UINT first, UINT last, int* widths) const
-{
-    if (!widths || last < first || !GetSafeHdc())
-        return FALSE;
+BOOL CDC::GetCharWidth(UINT first, UINT last, int* widths) const {
+    if (!widths || last < first || !GetSafeHdc()) return FALSE;
     const auto font = RealizeDCFont(*this);
     for (UINT c = first; c <= last; ++c) {
         widths[c - first] = ToLogicalX(*this, font->CharAdvance(CodeToChar(c)));
-        if (c == 0xFFFFFFFFu)
-            break;
+        if (c == 0xFFFFFFFFu) break;
     }
     return TRUE;
 }
 
-BOOL CDC::GetCharABCWidths(UINT first, UINT last, ABC* abc) const
-{
-    if (!abc || last < first || !GetSafeHdc())
-        return FALSE;
+BOOL CDC::GetCharABCWidths(UINT first, UINT last, ABC* abc) const {
+    if (!abc || last < first || !GetSafeHdc()) return FALSE;
     const auto font = RealizeDCFont(*this);
     for (UINT c = first; c <= last; ++c) {
         ABC a = font->CharABC(CodeToChar(c));
@@ -194,32 +180,25 @@ BOOL CDC::GetCharABCWidths(UINT first, UINT last, ABC* abc) const
         a.abcB = static_cast<UINT>(ToLogicalX(*this, a.abcB));
         a.abcC = ToLogicalX(*this, a.abcC);
         abc[c - first] = a;
-        if (c == 0xFFFFFFFFu)
-            break;
+        if (c == 0xFFFFFFFFu) break;
     }
     return TRUE;
 }
 
-std::string CDC::GetTextFace() const
-{
-    if (!GetSafeHdc())
-        return {};
+std::string CDC::GetTextFace() const {
+    if (!GetSafeHdc()) return {};
     return RealizeDCFont(*this)->FaceName();
 }
 
-int CDC::GetTextFace(int count, char* face) const
-{
+int CDC::GetTextFace(int count, char* face) const {
     const std::string name = GetTextFace();
-    if (!face)
-        return static_cast<int>(name.size()) + 1;
-    if (count <= 0)
-        return 0;
+    if (!face) return static_cast<int>(name.size()) + 1;
+    if (count <= 0) return 0;
     // Cut at a whole UTF-8 character that leaves room for the terminator.
     size_t n = 0;
     for (size_t pos = 0; pos < name.size();) {
         const size_t next = Utf8Next(name, pos);
-        if (next <= pos || next + 1 > static_cast<size_t>(count))
-            break;
+        if (next <= pos || next + 1 > static_cast<size_t>(count)) break;
         n = pos = next;
     }
     std::memcpy(face, name.data(), n);
@@ -228,20 +207,16 @@ int CDC::GetTextFace(int count, char* face) const
 }
 
 DWORD CDC::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWORD bufSize, void* buffer,
-                           const MAT2* mat) const
-{
-    if (!GetSafeHdc())
-        return GDI_ERROR;
+                           const MAT2* mat) const {
+    if (!GetSafeHdc()) return GDI_ERROR;
     return RealizeDCFont(*this)->GetGlyphOutline(ch, format, gm, bufSize, buffer, mat);
 }
 
 // ---------------------------------------------------------------- output
 
 BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text, UINT count,
-                     const int* dx)
-{
-    if (!GetSafeHdc())
-        return FALSE;
+                     const int* dx) {
+    if (!GetSafeHdc()) return FALSE;
     const std::string_view bytes = Bytes(text, static_cast<int>(count));
     RecordCall("ExtTextOut", x, y, options, r ? *r : RECT{0, 0, 0, 0}, std::string(bytes));
     DCState& s = State();
@@ -268,8 +243,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text
             FillDevicePath(TextPathAt(*t.font, cells, t.ref, s.textAlign), s.bkColor);
         }
         FillDevicePath(glyphs, s.textColor, Qt::WindingFill);
-        if (clipped)
-            RestoreDC(-1);
+        if (clipped) RestoreDC(-1);
     }
     if (s.textAlign & TA_UPDATECP) {
         const double a = t.font->EscapementRadians();
@@ -282,19 +256,16 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text
 }
 
 BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const std::string& text,
-                     const int* dx)
-{
+                     const int* dx) {
     return ExtTextOut(x, y, options, r, text.data(), static_cast<UINT>(text.size()), dx);
 }
 
-BOOL CDC::TextOut(int x, int y, const char* text, int count)
-{
+BOOL CDC::TextOut(int x, int y, const char* text, int count) {
     const std::string_view bytes = Bytes(text, count);
     return ExtTextOut(x, y, 0, nullptr, bytes.data(), static_cast<UINT>(bytes.size()), nullptr);
 }
 
-BOOL CDC::TextOut(int x, int y, const std::string& text)
-{
+BOOL CDC::TextOut(int x, int y, const std::string& text) {
     return TextOut(x, y, text.data(), static_cast<int>(text.size()));
 }
 
@@ -303,8 +274,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
 namespace {
 
 // Removes the mnemonic markers: "&&" stands for "&", "&x" for "x".
-std::string StripPrefixes(std::string_view s)
-{
+std::string StripPrefixes(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '&' && i + 1 < s.size()) {
@@ -315,22 +285,18 @@ std::string StripPrefixes(std::string_view s)
     return out;
 }
 
-bool CanBreakBetween(char32_t a, char32_t b)
-{
+bool CanBreakBetween(char32_t a, char32_t b) {
     auto wide = [](char32_t c) { return c >= 0x2E80; };
     return a == ' ' || b == ' ' || wide(a) || wide(b);
 }
 
-}  // namespace
+} // namespace
 
-int CDC::DrawText(const char* text, int count, RECT* r, UINT format)
-{
-    if (!r || !GetSafeHdc())
-        return 0;
+int CDC::DrawText(const char* text, int count, RECT* r, UINT format) {
+    if (!r || !GetSafeHdc()) return 0;
     std::string body(Bytes(text, count));
     RecordCall("DrawText", body, *r, format);
-    if (!(format & DT_NOPREFIX))
-        body = StripPrefixes(body);
+    if (!(format & DT_NOPREFIX)) body = StripPrefixes(body);
     if (format & DT_EXPANDTABS) {
         std::string expanded;
         for (char c : body)
@@ -350,14 +316,12 @@ int CDC::DrawText(const char* text, int count, RECT* r, UINT format)
         if (format & DT_SINGLELINE) {
             std::string one;
             for (char c : body)
-                if (c != '\r' && c != '\n')
-                    one.push_back(c);
+                if (c != '\r' && c != '\n') one.push_back(c);
             paragraphs.push_back(one);
         } else {
             std::string cur;
             for (size_t i = 0; i < body.size(); ++i) {
-                if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
-                    continue;
+                if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') continue;
                 if (body[i] == '\n' || body[i] == '\r') {
                     paragraphs.push_back(cur);
                     cur.clear();
@@ -381,15 +345,13 @@ int CDC::DrawText(const char* text, int count, RECT* r, UINT format)
                 const auto font = RealizeDCFont(*this);
                 while (end < chars.size()) {
                     const int adv = ToLogicalX(*this, font->CharAdvance(chars[end]));
-                    if (width + adv > boxWidth && end > start)
-                        break;
+                    if (width + adv > boxWidth && end > start) break;
                     width += adv;
                     ++end;
                     if (end < chars.size() && CanBreakBetween(chars[end - 1], chars[end]))
                         lastBreak = end;
                 }
-                if (end < chars.size() && lastBreak > start)
-                    end = lastBreak;
+                if (end < chars.size() && lastBreak > start) end = lastBreak;
                 std::string line;
                 for (size_t k = start; k < end; ++k)
                     Utf8Append(line, chars[k]);
@@ -398,16 +360,14 @@ int CDC::DrawText(const char* text, int count, RECT* r, UINT format)
                 while (start < chars.size() && chars[start] == ' ')
                     ++start;
             }
-            if (chars.empty())
-                lines.push_back({});
+            if (chars.empty()) lines.push_back({});
         }
     }
 
     // A line too long for the box ends in "..." (whole characters kept).
     if (format & DT_END_ELLIPSIS) {
         for (std::string& l : lines) {
-            if (GetTextExtent(l).cx <= boxWidth)
-                continue;
+            if (GetTextExtent(l).cx <= boxWidth) continue;
             std::u32string chars = DecodeUtf8Text(l);
             std::string cut;
             while (!chars.empty()) {
@@ -415,8 +375,7 @@ int CDC::DrawText(const char* text, int count, RECT* r, UINT format)
                 cut.clear();
                 for (char32_t ch : chars)
                     Utf8Append(cut, ch);
-                if (GetTextExtent(cut + "...").cx <= boxWidth)
-                    break;
+                if (GetTextExtent(cut + "...").cx <= boxWidth) break;
             }
             l = cut + "...";
         }
@@ -458,13 +417,11 @@ int CDC::DrawText(const char* text, int count, RECT* r, UINT format)
         ExtTextOut(x, y, 0, nullptr, lines[i], nullptr);
         y += lineHeight;
     }
-    if (clip)
-        RestoreDC(-1);
+    if (clip) RestoreDC(-1);
     State().textAlign = oldAlign;
     return height;
 }
 
-int CDC::DrawText(const std::string& text, RECT* r, UINT format)
-{
+int CDC::DrawText(const std::string& text, RECT* r, UINT format) {
     return DrawText(text.data(), static_cast<int>(text.size()), r, format);
 }

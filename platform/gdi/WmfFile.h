@@ -17,7 +17,7 @@ class WinMetaFile {
 public:
     struct Record {
         WORD function;
-        const uint8_t* data;  // the whole record, size and function included
+        const uint8_t* data; // the whole record, size and function included
         size_t size;
     };
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-LOGFONT MakeFont(const char* face, LONG height, LONG escapement = 0, BYTE charSet = DEFAULT_CHARSET)
-{
+LOGFONT MakeFont(const char* face, LONG height, LONG escapement = 0,
+                 BYTE charSet = DEFAULT_CHARSET) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfEscapement = escapement;
@@ -31,15 +31,13 @@ struct Enumerated {
     DWORD type;
 };
 
-int CollectFaces(const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM lp)
-{
+int CollectFaces(const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM lp) {
     reinterpret_cast<std::vector<Enumerated>*>(lp)->push_back(
         {lf->lfFaceName, lf->lfCharSet, type});
     return 1;
 }
 
-std::vector<Enumerated> Enumerate(const char* face, BYTE charSet)
-{
+std::vector<Enumerated> Enumerate(const char* face, BYTE charSet) {
     std::vector<Enumerated> out;
     LOGFONT lf = MakeFont(face, 0, 0, charSet);
     FontCatalog::Instance().Enumerate(lf, CollectFaces, reinterpret_cast<LPARAM>(&out));
@@ -48,26 +46,21 @@ std::vector<Enumerated> Enumerate(const char* face, BYTE charSet)
 
 // The ink box of one character drawn by TextPathAt.
 QRectF InkOf(const FontInstance& font, const char* text, UINT align = TA_BASELINE,
-             QPointF ref = QPointF(500, 500))
-{
+             QPointF ref = QPointF(500, 500)) {
     const TextRun run = LayoutText(font, text);
     return TextPathAt(font, run, ref, align).boundingRect();
 }
 
-}  // namespace
+} // namespace
 
-TEST(FontCatalog, WindowsJapaneseNamesResolveThroughTheShippedFile)
-{
+TEST(FontCatalog, WindowsJapaneseNamesResolveThroughTheShippedFile) {
     struct Case {
         const char* face;
         const char* family;
     } cases[] = {
-        {"ＭＳ ゴシック", "IPAGothic"},
-        {"ＭＳ Ｐゴシック", "IPAPGothic"},
-        {"ＭＳ 明朝", "IPAMincho"},
-        {"ＭＳ Ｐ明朝", "IPAPMincho"},
-        {"MS UI Gothic", "IPAPGothic"},
-        {"IPAGothic", "IPAGothic"},
+        {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"ＭＳ 明朝", "IPAMincho"},     {"ＭＳ Ｐ明朝", "IPAPMincho"},
+        {"MS UI Gothic", "IPAPGothic"}, {"IPAGothic", "IPAGothic"},
     };
     for (const Case& c : cases) {
         const auto family = FontCatalog::Instance().ResolveFamily(c.face);
@@ -80,8 +73,7 @@ TEST(FontCatalog, WindowsJapaneseNamesResolveThroughTheShippedFile)
     EXPECT_FALSE(FontCatalog::Instance().ResolveFamily("").has_value());
 }
 
-TEST(FontCatalog, EnumerationListsCharsetsAndVerticalFaces)
-{
+TEST(FontCatalog, EnumerationListsCharsetsAndVerticalFaces) {
     const auto all = Enumerate("ＭＳ ゴシック", DEFAULT_CHARSET);
     std::set<int> sets;
     for (const auto& e : all) {
@@ -107,8 +99,7 @@ TEST(FontCatalog, EnumerationListsCharsetsAndVerticalFaces)
     EXPECT_TRUE(Enumerate("No Such Face 123", DEFAULT_CHARSET).empty());
 }
 
-TEST(FontCatalog, EnumerationStopsWhenTheCallbackSaysSo)
-{
+TEST(FontCatalog, EnumerationStopsWhenTheCallbackSaysSo) {
     int calls = 0;
     LOGFONT lf = MakeFont("", 0);
     const int r = FontCatalog::Instance().Enumerate(
@@ -122,8 +113,7 @@ TEST(FontCatalog, EnumerationStopsWhenTheCallbackSaysSo)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(FontCatalog, MissingFaceFallsBackToAJapaneseFace)
-{
+TEST(FontCatalog, MissingFaceFallsBackToAJapaneseFace) {
     for (BYTE cs : {SHIFTJIS_CHARSET, DEFAULT_CHARSET}) {
         const FontInstance font(MakeFont("No Such Face 123", -20, 0, cs));
         ASSERT_TRUE(font.IsValid());
@@ -139,8 +129,7 @@ TEST(FontCatalog, MissingFaceFallsBackToAJapaneseFace)
     EXPECT_EQ(font.Metrics().tmCharSet, SHIFTJIS_CHARSET);
 }
 
-TEST(FontInstance, TextMetricsFollowTheWindowsAscentAndDescent)
-{
+TEST(FontInstance, TextMetricsFollowTheWindowsAscentAndDescent) {
     // height: negative = em height, positive = cell height.
     struct Case {
         LONG height, tmHeight, ascent, descent, internalLeading;
@@ -169,8 +158,7 @@ TEST(FontInstance, TextMetricsFollowTheWindowsAscentAndDescent)
     }
 }
 
-TEST(FontInstance, AdvancesAreRoundedPerGlyph)
-{
+TEST(FontInstance, AdvancesAreRoundedPerGlyph) {
     // IPAPGothic advances (units): A 1305, i 553, W 1901, あ 1884, 漢 2048.
     const FontInstance font(MakeFont("ＭＳ Ｐゴシック", -20));
     struct Case {
@@ -197,8 +185,7 @@ TEST(FontInstance, AdvancesAreRoundedPerGlyph)
     EXPECT_EQ(wideFont.Metrics().tmAveCharWidth, 20);
 }
 
-TEST(FontInstance, AbcWidthsAddUpToTheAdvance)
-{
+TEST(FontInstance, AbcWidthsAddUpToTheAdvance) {
     const FontInstance font(MakeFont("ＭＳ Ｐ明朝", -100));
     for (char32_t ch : {U'A', U'f', U'j', U'漢', U' '}) {
         const ABC abc = font.CharABC(ch);
@@ -209,8 +196,7 @@ TEST(FontInstance, AbcWidthsAddUpToTheAdvance)
     }
 }
 
-TEST(FontInstance, SyntheticBoldAndItalic)
-{
+TEST(FontInstance, SyntheticBoldAndItalic) {
     LOGFONT lf = MakeFont("ＭＳ ゴシック", -40);
     const FontInstance plain(lf);
     lf.lfWeight = FW_BOLD;
@@ -228,8 +214,7 @@ TEST(FontInstance, SyntheticBoldAndItalic)
     EXPECT_EQ(italic.CharAdvance(U'l'), plain.CharAdvance(U'l'));
 }
 
-TEST(FontInstance, UnderlineAndStrikeOutBars)
-{
+TEST(FontInstance, UnderlineAndStrikeOutBars) {
     LOGFONT lf = MakeFont("ＭＳ ゴシック", -40);
     const FontInstance plain(lf);
     lf.lfUnderline = TRUE;
@@ -248,14 +233,13 @@ TEST(FontInstance, UnderlineAndStrikeOutBars)
     EXPECT_DOUBLE_EQ(s.width(), LayoutText(plain, "x x").width);
 }
 
-TEST(FontInstance, EscapementTurnsCounterClockwiseAboutTheReference)
-{
+TEST(FontInstance, EscapementTurnsCounterClockwiseAboutTheReference) {
     // "AAAA" on the baseline from (500, 500): where does the run go?
     struct Case {
         LONG escapement;
-        int dirX, dirY;  // run direction on the device (y down)
-    } cases[] = {{0, 1, 0}, {900, 0, -1}, {2700, 0, 1}, {1800, -1, 0}, {5400, -1, 0},
-                 {3600 + 900, 0, -1}, {-900, 0, 1}};
+        int dirX, dirY; // run direction on the device (y down)
+    } cases[] = {{0, 1, 0},     {900, 0, -1},        {2700, 0, 1}, {1800, -1, 0},
+                 {5400, -1, 0}, {3600 + 900, 0, -1}, {-900, 0, 1}};
     for (const Case& c : cases) {
         const FontInstance font(MakeFont("ＭＳ ゴシック", -40, c.escapement));
         const QRectF r = InkOf(font, "AAAA");
@@ -268,8 +252,7 @@ TEST(FontInstance, EscapementTurnsCounterClockwiseAboutTheReference)
     }
 }
 
-TEST(FontInstance, TextAlignMovesTheReference)
-{
+TEST(FontInstance, TextAlignMovesTheReference) {
     const FontInstance font(MakeFont("ＭＳ ゴシック", -40));
     const QRectF top = InkOf(font, "A", TA_TOP | TA_LEFT);
     const QRectF base = InkOf(font, "A", TA_BASELINE | TA_LEFT);
@@ -281,8 +264,7 @@ TEST(FontInstance, TextAlignMovesTheReference)
     EXPECT_DOUBLE_EQ(top.left() - centre.left(), font.CharAdvance(U'A') / 2);
 }
 
-TEST(FontInstance, VerticalFaceSetsVerticalForms)
-{
+TEST(FontInstance, VerticalFaceSetsVerticalForms) {
     // "（ー）" in the "@" face. At escapement 0 the full-width characters lie
     // turned a quarter counter-clockwise; their vertical forms make the long
     // vowel mark a bar across the line and the brackets open along it.
@@ -291,7 +273,7 @@ TEST(FontInstance, VerticalFaceSetsVerticalForms)
     ASSERT_TRUE(vertical.Source().vertical);
     const QRectF bar = InkOf(vertical, "ー"), open = InkOf(vertical, "（"),
                  close = InkOf(vertical, "）");
-    EXPECT_GT(bar.width(), 3 * bar.height());  // without 'vert' it would stand upright
+    EXPECT_GT(bar.width(), 3 * bar.height()); // without 'vert' it would stand upright
     EXPECT_GT(open.height(), 2 * open.width());
     EXPECT_GT(close.height(), 2 * close.width());
     // The same text in the plain face: a bar along the line, brackets upright.
@@ -306,15 +288,15 @@ TEST(FontInstance, VerticalFaceSetsVerticalForms)
     std::vector<QRectF> boxes;
     for (const char* ch : {"（", "ー", "）"})
         boxes.push_back(InkOf(column, ch, TA_TOP));
-    EXPECT_GT(boxes[1].height(), 3 * boxes[1].width());  // the bar stands
-    EXPECT_GT(boxes[0].width(), 2 * boxes[0].height());  // brackets lie across
+    EXPECT_GT(boxes[1].height(), 3 * boxes[1].width()); // the bar stands
+    EXPECT_GT(boxes[0].width(), 2 * boxes[0].height()); // brackets lie across
     EXPECT_GT(boxes[2].width(), 2 * boxes[2].height());
     // The column lies left of the reference (the cell's top is on the right)
     // and runs downward.
     const QRectF all = path.boundingRect();
     EXPECT_LE(all.right(), 500.5);
     EXPECT_GT(all.top(), 499);
-    EXPECT_GT(all.bottom(), 700);  // the third cell starts 200 below
+    EXPECT_GT(all.bottom(), 700); // the third cell starts 200 below
     // Latin letters in a vertical face are not turned.
     EXPECT_NEAR(InkOf(vertical, "l").height(), InkOf(horizontal, "l").height(), 0.01);
 }
@@ -327,15 +309,13 @@ struct Polygon {
 };
 
 // Parses a GGO_NATIVE / GGO_BEZIER buffer, checking every size.
-std::vector<Polygon> ParseOutline(const std::vector<unsigned char>& buf)
-{
+std::vector<Polygon> ParseOutline(const std::vector<unsigned char>& buf) {
     std::vector<Polygon> out;
     size_t pos = 0;
     while (pos < buf.size()) {
         TTPOLYGONHEADER h;
         EXPECT_LE(pos + sizeof(h), buf.size());
-        if (pos + sizeof(h) > buf.size())
-            break;
+        if (pos + sizeof(h) > buf.size()) break;
         std::memcpy(&h, buf.data() + pos, sizeof(h));
         EXPECT_EQ(h.dwType, TT_POLYGON_TYPE);
         EXPECT_LE(pos + h.cb, buf.size());
@@ -362,8 +342,7 @@ std::vector<Polygon> ParseOutline(const std::vector<unsigned char>& buf)
     return out;
 }
 
-std::vector<unsigned char> Outline(const FontInstance& f, UINT ch, UINT format, GLYPHMETRICS* gm)
-{
+std::vector<unsigned char> Outline(const FontInstance& f, UINT ch, UINT format, GLYPHMETRICS* gm) {
     const DWORD size = f.GetGlyphOutline(ch, format, gm, 0, nullptr, nullptr);
     EXPECT_NE(size, GDI_ERROR);
     std::vector<unsigned char> buf(size);
@@ -373,10 +352,9 @@ std::vector<unsigned char> Outline(const FontInstance& f, UINT ch, UINT format, 
     return buf;
 }
 
-}  // namespace
+} // namespace
 
-TEST(GlyphOutline, NativeAndBezierFormsDescribeTheSameGlyph)
-{
+TEST(GlyphOutline, NativeAndBezierFormsDescribeTheSameGlyph) {
     const FontInstance font(MakeFont("ＭＳ 明朝", -200));
     for (UINT ch : {UINT('A'), UINT(U'漢'), UINT('o')}) {
         GLYPHMETRICS gm{};
@@ -419,8 +397,7 @@ TEST(GlyphOutline, NativeAndBezierFormsDescribeTheSameGlyph)
     }
 }
 
-TEST(GlyphOutline, BufferSizesAndMetrics)
-{
+TEST(GlyphOutline, BufferSizesAndMetrics) {
     const FontInstance font(MakeFont("ＭＳ ゴシック", -64));
     GLYPHMETRICS gm{};
     const DWORD size = font.GetGlyphOutline('A', GGO_NATIVE, &gm, 0, nullptr, nullptr);
@@ -436,8 +413,7 @@ TEST(GlyphOutline, BufferSizesAndMetrics)
     GLYPHMETRICS space{};
     EXPECT_EQ(font.GetGlyphOutline(' ', GGO_NATIVE, &space, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(space.gmCellIncX, 32);
-    EXPECT_EQ(font.GetGlyphOutline('A', 7 /* GGO_GRAY8 */, &space, 0, nullptr, nullptr),
-              GDI_ERROR);
+    EXPECT_EQ(font.GetGlyphOutline('A', 7 /* GGO_GRAY8 */, &space, 0, nullptr, nullptr), GDI_ERROR);
     // The identity and a doubling matrix.
     MAT2 twice{ToFIXED(2), ToFIXED(0), ToFIXED(0), ToFIXED(2)};
     GLYPHMETRICS big{};

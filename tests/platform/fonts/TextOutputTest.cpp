@@ -17,8 +17,7 @@ struct Ink {
     QRect box;
 };
 
-Ink InkOf(const QImage& img)
-{
+Ink InkOf(const QImage& img) {
     Ink ink;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
@@ -29,8 +28,7 @@ Ink InkOf(const QImage& img)
     return ink;
 }
 
-LOGFONT Face(const char* face, LONG height, LONG escapement = 0)
-{
+LOGFONT Face(const char* face, LONG height, LONG escapement = 0) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfEscapement = lf.lfOrientation = escapement;
@@ -39,10 +37,9 @@ LOGFONT Face(const char* face, LONG height, LONG escapement = 0)
     return lf;
 }
 
-}  // namespace
+} // namespace
 
-TEST(TextOutput, MetricsAndExtentsInLogicalUnits)
-{
+TEST(TextOutput, MetricsAndExtentsInLogicalUnits) {
     COwnedImageDC dc(200, 200);
     CFont font;
     LOGFONT lf = Face("ＭＳ Ｐゴシック", -20);
@@ -72,13 +69,12 @@ TEST(TextOutput, MetricsAndExtentsInLogicalUnits)
     dc.SetWindowExt(1, 1);
     dc.SetViewportExt(2, 2);
     ASSERT_TRUE(dc.GetTextMetrics(&tm));
-    EXPECT_EQ(tm.tmHeight, 22);  // a 40-pixel em, 44 pixels of cell
-    EXPECT_EQ(dc.GetTextExtent("iiii").cx, 22);  // 4 x round(10.8) = 44 pixels
+    EXPECT_EQ(tm.tmHeight, 22);                 // a 40-pixel em, 44 pixels of cell
+    EXPECT_EQ(dc.GetTextExtent("iiii").cx, 22); // 4 x round(10.8) = 44 pixels
     dc.SelectObject(old);
 }
 
-TEST(TextOutput, TextOutPutsGlyphsAtTheReference)
-{
+TEST(TextOutput, TextOutPutsGlyphsAtTheReference) {
     COwnedImageDC dc(300, 300);
     CFont font;
     LOGFONT lf = Face("ＭＳ ゴシック", -100);
@@ -104,11 +100,10 @@ TEST(TextOutput, TextOutPutsGlyphsAtTheReference)
     EXPECT_TRUE(red);
 }
 
-TEST(TextOutput, EscapementTurnsTheLineOnTheDevice)
-{
+TEST(TextOutput, EscapementTurnsTheLineOnTheDevice) {
     struct Case {
         LONG escapement;
-        QPoint inkDirection;  // from the reference, where the long run lies
+        QPoint inkDirection; // from the reference, where the long run lies
     } cases[] = {{0, {1, 0}}, {900, {0, -1}}, {2700, {0, 1}}, {5400, {-1, 0}}};
     for (const Case& c : cases) {
         COwnedImageDC dc(400, 400);
@@ -127,8 +122,7 @@ TEST(TextOutput, EscapementTurnsTheLineOnTheDevice)
     }
 }
 
-TEST(TextOutput, ExtTextOutClipsAndFillsTheRectangle)
-{
+TEST(TextOutput, ExtTextOutClipsAndFillsTheRectangle) {
     COwnedImageDC dc(300, 200);
     CFont font;
     LOGFONT lf = Face("ＭＳ ゴシック", -100);
@@ -151,8 +145,7 @@ TEST(TextOutput, ExtTextOutClipsAndFillsTheRectangle)
     EXPECT_GT(InkOf(dc.Image()).box.right(), 200);
 }
 
-TEST(TextOutput, DrawTextCalculatesAndAligns)
-{
+TEST(TextOutput, DrawTextCalculatesAndAligns) {
     COwnedImageDC dc(400, 200);
     CFont font;
     LOGFONT lf = Face("ＭＳ ゴシック", -20);
@@ -169,7 +162,7 @@ TEST(TextOutput, DrawTextCalculatesAndAligns)
     // A line too long ends in an ellipsis inside the box.
     RECT cut{0, 0, 55, 0};
     dc.DrawText("ABCDEFGHIJ", &cut, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
-    EXPECT_EQ(cut.right, 50);  // "AB..." of five half-width characters
+    EXPECT_EQ(cut.right, 50); // "AB..." of five half-width characters
     // "&&" shows one ampersand.
     RECT amp{0, 0, 0, 0};
     dc.DrawText("A&&B", &amp, DT_CALCRECT | DT_SINGLELINE);
@@ -184,8 +177,7 @@ TEST(TextOutput, DrawTextCalculatesAndAligns)
     EXPECT_NEAR(ink.box.center().y(), 100, 4);
 }
 
-TEST(TextOutput, TextInAPathGivesTheGlyphOutline)
-{
+TEST(TextOutput, TextInAPathGivesTheGlyphOutline) {
     // The path of a character drawn between BeginPath and EndPath follows
     // the glyph outline that GetGlyphOutline reports, moved to the cell.
     for (const char* text : {"A", "漢"}) {
@@ -225,8 +217,7 @@ TEST(TextOutput, TextInAPathGivesTheGlyphOutline)
         std::vector<POINT> moves;
         QRect box;
         for (int i = 0; i < n; ++i) {
-            if ((types[size_t(i)] & ~PT_CLOSEFIGURE) == PT_MOVETO)
-                moves.push_back(pts[size_t(i)]);
+            if ((types[size_t(i)] & ~PT_CLOSEFIGURE) == PT_MOVETO) moves.push_back(pts[size_t(i)]);
             box |= QRect(pts[size_t(i)].x, pts[size_t(i)].y, 1, 1);
         }
         ASSERT_EQ(moves.size(), starts.size()) << text;
@@ -247,8 +238,7 @@ TEST(TextOutput, TextInAPathGivesTheGlyphOutline)
     }
 }
 
-TEST(TextOutput, EnumFontFamiliesExThroughTheHandleFunction)
-{
+TEST(TextOutput, EnumFontFamiliesExThroughTheHandleFunction) {
     // The font lookup of the text code: a TrueType face under ANSI or
     // SHIFTJIS, the SHIFTJIS one preferred.
     struct Found {
@@ -261,10 +251,8 @@ TEST(TextOutput, EnumFontFamiliesExThroughTheHandleFunction)
         dc.GetSafeHdc(), &want,
         [](const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM lp) {
             auto* f = reinterpret_cast<Found*>(lp);
-            if (!(type & TRUETYPE_FONTTYPE))
-                return 1;
-            if (lf->lfCharSet != ANSI_CHARSET && lf->lfCharSet != SHIFTJIS_CHARSET)
-                return 1;
+            if (!(type & TRUETYPE_FONTTYPE)) return 1;
+            if (lf->lfCharSet != ANSI_CHARSET && lf->lfCharSet != SHIFTJIS_CHARSET) return 1;
             f->any = true;
             f->lf = *lf;
             return lf->lfCharSet == SHIFTJIS_CHARSET ? 0 : 1;
@@ -275,8 +263,7 @@ TEST(TextOutput, EnumFontFamiliesExThroughTheHandleFunction)
     EXPECT_EQ(found.lf.lfCharSet, SHIFTJIS_CHARSET);
 }
 
-TEST(TextOutput, EnumFontFamiliesListsEachFaceOnce)
-{
+TEST(TextOutput, EnumFontFamiliesListsEachFaceOnce) {
     std::vector<std::string> faces;
     EnumFontFamilies(
         nullptr, nullptr,

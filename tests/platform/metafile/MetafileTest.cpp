@@ -21,8 +21,7 @@ namespace {
 constexpr int W = 200, H = 150;
 
 // Counts pixels that differ between two pictures of the same size.
-int Differences(const QImage& a, const QImage& b)
-{
+int Differences(const QImage& a, const QImage& b) {
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
@@ -30,10 +29,8 @@ int Differences(const QImage& a, const QImage& b)
     return n;
 }
 
-int CountColour(const QImage& img, QRgb c, QRect area = QRect())
-{
-    if (area.isNull())
-        area = img.rect();
+int CountColour(const QImage& img, QRgb c, QRect area = QRect()) {
+    if (area.isNull()) area = img.rect();
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -41,8 +38,7 @@ int CountColour(const QImage& img, QRgb c, QRect area = QRect())
     return n;
 }
 
-LOGFONT Gothic(LONG height)
-{
+LOGFONT Gothic(LONG height) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfCharSet = SHIFTJIS_CHARSET;
@@ -54,8 +50,7 @@ const POINT kTriangle[] = {{150, 80}, {190, 140}, {110, 140}};
 const POINT kPathPoints[] = {{20, 100}, {60, 100}, {40, 140}};
 
 // The same picture on a DC and into the recorder.
-void DrawDirect(CDC& dc)
-{
+void DrawDirect(CDC& dc) {
     dc.SelectStockObject(NULL_PEN);
     dc.SelectStockObject(BLACK_BRUSH);
     dc.Rectangle(10, 10, 60, 60);
@@ -92,8 +87,7 @@ void DrawDirect(CDC& dc)
     dc.SelectStockObject(WHITE_BRUSH);
 }
 
-std::vector<uint8_t> DrawRecorded()
-{
+std::vector<uint8_t> DrawRecorded() {
     // 254 dpi: one pixel is 0.1 mm, so the frame of W x H pixels is exact.
     const RECTL frame{0, 0, W * 10, H * 10};
     CEmfRecorder rec(254, &frame, std::string_view("test\0picture", 12));
@@ -134,8 +128,7 @@ std::vector<uint8_t> DrawRecorded()
     return rec.Finish();
 }
 
-QImage Play(const std::vector<uint8_t>& bytes, RECT rect, int w = W, int h = H)
-{
+QImage Play(const std::vector<uint8_t>& bytes, RECT rect, int w = W, int h = H) {
     COwnedImageDC dc(w, h);
     HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
     if (emf) {
@@ -145,10 +138,9 @@ QImage Play(const std::vector<uint8_t>& bytes, RECT rect, int w = W, int h = H)
     return dc.Image().copy();
 }
 
-}  // namespace
+} // namespace
 
-TEST(EmfRecorder, PlaybackCoversTheSamePixelsAsDrawing)
-{
+TEST(EmfRecorder, PlaybackCoversTheSamePixelsAsDrawing) {
     COwnedImageDC direct(W, H);
     DrawDirect(direct);
     const std::vector<uint8_t> bytes = DrawRecorded();
@@ -167,12 +159,11 @@ TEST(EmfRecorder, PlaybackCoversTheSamePixelsAsDrawing)
     EXPECT_EQ(played.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-TEST(MetafileDC, DrawingOnAMetafileDCPlaysBackAlike)
-{
+TEST(MetafileDC, DrawingOnAMetafileDCPlaysBackAlike) {
     COwnedImageDC direct(W, H);
     DrawDirect(direct);
     CMetaFileDC mf;
-    const RECT frame{0, 0, W * 2540 / 96, H * 2540 / 96};  // 0.01 mm at 96 dpi
+    const RECT frame{0, 0, W * 2540 / 96, H * 2540 / 96}; // 0.01 mm at 96 dpi
     ASSERT_TRUE(mf.CreateEnhanced(&direct, nullptr, &frame, "drawn"));
     EXPECT_EQ(mf.GetDeviceCaps(LOGPIXELSX), 96);
     DrawDirect(mf);
@@ -191,8 +182,7 @@ TEST(MetafileDC, DrawingOnAMetafileDCPlaysBackAlike)
     EXPECT_LT(Differences(direct.Image(), played.Image()), W * H / 100);
 }
 
-TEST(EmfRecorder, PlayIntoOtherRectanglesScalesAndMirrors)
-{
+TEST(EmfRecorder, PlayIntoOtherRectanglesScalesAndMirrors) {
     const std::vector<uint8_t> bytes = DrawRecorded();
     const QImage full = Play(bytes, RECT{0, 0, W, H});
     // Half size: the black square of 50 pixels becomes 25.
@@ -216,8 +206,7 @@ TEST(EmfRecorder, PlayIntoOtherRectanglesScalesAndMirrors)
     EXPECT_EQ(flipped.pixel(35, H - 35) & 0xFFFFFF, 0u);
 }
 
-TEST(EmfRecorder, HeaderBitsAndHandles)
-{
+TEST(EmfRecorder, HeaderBitsAndHandles) {
     const std::vector<uint8_t> bytes = DrawRecorded();
     HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
     ASSERT_NE(emf, nullptr);
@@ -254,8 +243,7 @@ TEST(EmfRecorder, HeaderBitsAndHandles)
     EXPECT_FALSE(PlayEnhMetaFile(dc.GetSafeHdc(), emf, &r));
 }
 
-TEST(EmfPlayer, AFileWrittenByLibEmfPlaysAsDrawn)
-{
+TEST(EmfPlayer, AFileWrittenByLibEmfPlaysAsDrawn) {
 #ifndef EMF_REFERENCE_WRITER
     GTEST_SKIP() << "libEMF is not installed";
 #else
@@ -272,7 +260,7 @@ TEST(EmfPlayer, AFileWrittenByLibEmfPlaysAsDrawn)
     HENHMETAFILE emf = GetEnhMetaFile(path.c_str());
     ASSERT_NE(emf, nullptr);
     COwnedImageDC dc(200, 100);
-    RECT r{0, 0, 200, 100};  // 10 pixels per millimetre
+    RECT r{0, 0, 200, 100}; // 10 pixels per millimetre
     ASSERT_TRUE(PlayEnhMetaFile(dc.GetSafeHdc(), emf, &r));
     DeleteEnhMetaFile(emf);
     const QImage& img = dc.Image();
@@ -291,15 +279,18 @@ namespace {
 // A little writer of hand-made records.
 struct Bytes {
     std::vector<uint8_t> v;
-    void U32(uint32_t x) { v.insert(v.end(), reinterpret_cast<uint8_t*>(&x), reinterpret_cast<uint8_t*>(&x) + 4); }
-    void U16(uint16_t x) { v.insert(v.end(), reinterpret_cast<uint8_t*>(&x), reinterpret_cast<uint8_t*>(&x) + 2); }
+    void U32(uint32_t x) {
+        v.insert(v.end(), reinterpret_cast<uint8_t*>(&x), reinterpret_cast<uint8_t*>(&x) + 4);
+    }
+    void U16(uint16_t x) {
+        v.insert(v.end(), reinterpret_cast<uint8_t*>(&x), reinterpret_cast<uint8_t*>(&x) + 2);
+    }
     void I16(int16_t x) { U16(static_cast<uint16_t>(x)); }
     void Set32(size_t at, uint32_t x) { std::memcpy(v.data() + at, &x, 4); }
 };
 
 // Header of a 100 x 100 pixel picture at 254 dpi.
-Bytes EmfHeader()
-{
+Bytes EmfHeader() {
     Bytes b;
     b.U32(EMR_HEADER);
     b.U32(88);
@@ -307,8 +298,8 @@ Bytes EmfHeader()
         b.U32(x);
     b.U32(ENHMETA_SIGNATURE);
     b.U32(0x10000);
-    b.U32(0);  // nBytes, patched
-    b.U32(0);  // nRecords
+    b.U32(0); // nBytes, patched
+    b.U32(0); // nRecords
     b.U16(1);
     b.U16(0);
     b.U32(0);
@@ -321,48 +312,86 @@ Bytes EmfHeader()
     return b;
 }
 
-void Rect(Bytes& b, int l, int t, int r, int bo)
-{
+void Rect(Bytes& b, int l, int t, int r, int bo) {
     b.U32(EMR_RECTANGLE);
     b.U32(24);
     for (int x : {l, t, r, bo})
         b.U32(static_cast<uint32_t>(x));
 }
 
-void SelectStock(Bytes& b, uint32_t stock)
-{
+void SelectStock(Bytes& b, uint32_t stock) {
     b.U32(EMR_SELECTOBJECT);
     b.U32(12);
     b.U32(0x80000000u | stock);
 }
 
-}  // namespace
+} // namespace
 
-TEST(EmfPlayer, DamagedFilesDrawWhatTheyCan)
-{
+TEST(EmfPlayer, DamagedFilesDrawWhatTheyCan) {
     // A good rectangle, then records that lie about their contents.
     Bytes b = EmfHeader();
     SelectStock(b, BLACK_BRUSH);
     Rect(b, 10, 10, 40, 40);
     // A polygon claiming four billion points.
-    b.U32(EMR_POLYGON); b.U32(36); for (int i = 0; i < 4; ++i) b.U32(0); b.U32(0xFFFFFFFF); b.U32(1); b.U32(2);
+    b.U32(EMR_POLYGON);
+    b.U32(36);
+    for (int i = 0; i < 4; ++i)
+        b.U32(0);
+    b.U32(0xFFFFFFFF);
+    b.U32(1);
+    b.U32(2);
     // A polypolygon whose counts do not add up.
-    b.U32(EMR_POLYPOLYGON16); b.U32(52); for (int i = 0; i < 4; ++i) b.U32(0);
-    b.U32(2); b.U32(3); b.U32(3); b.U32(0x7FFFFFFF); for (int i = 0; i < 3; ++i) b.U32(0x00050005);
+    b.U32(EMR_POLYPOLYGON16);
+    b.U32(52);
+    for (int i = 0; i < 4; ++i)
+        b.U32(0);
+    b.U32(2);
+    b.U32(3);
+    b.U32(3);
+    b.U32(0x7FFFFFFF);
+    for (int i = 0; i < 3; ++i)
+        b.U32(0x00050005);
     // Bitmap offsets outside the record.
-    b.U32(EMR_STRETCHDIBITS); b.U32(80); for (int i = 0; i < 4; ++i) b.U32(0);
-    for (uint32_t x : {0u, 0u, 0u, 0u, 10u, 10u, 0x7FFFFFF0u, 40u, 80u, 400u, 0u, 0xCC0020u, 10u, 10u}) b.U32(x);
+    b.U32(EMR_STRETCHDIBITS);
+    b.U32(80);
+    for (int i = 0; i < 4; ++i)
+        b.U32(0);
+    for (uint32_t x :
+         {0u, 0u, 0u, 0u, 10u, 10u, 0x7FFFFFF0u, 40u, 80u, 400u, 0u, 0xCC0020u, 10u, 10u})
+        b.U32(x);
     // Text whose string lies past the end.
-    b.U32(EMR_EXTTEXTOUTW); b.U32(76); for (int i = 0; i < 4; ++i) b.U32(0);
-    b.U32(1); b.U32(0); b.U32(0); b.U32(5); b.U32(5); b.U32(1000); b.U32(0x40000000u);
-    b.U32(0); for (int i = 0; i < 4; ++i) b.U32(0); b.U32(0xFFFFFF00u);
+    b.U32(EMR_EXTTEXTOUTW);
+    b.U32(76);
+    for (int i = 0; i < 4; ++i)
+        b.U32(0);
+    b.U32(1);
+    b.U32(0);
+    b.U32(0);
+    b.U32(5);
+    b.U32(5);
+    b.U32(1000);
+    b.U32(0x40000000u);
+    b.U32(0);
+    for (int i = 0; i < 4; ++i)
+        b.U32(0);
+    b.U32(0xFFFFFF00u);
     // A region with a huge rectangle count.
-    b.U32(EMR_EXTSELECTCLIPRGN); b.U32(48); b.U32(32); b.U32(RGN_COPY);
-    b.U32(32); b.U32(1); b.U32(0x10000000); b.U32(0); for (int i = 0; i < 4; ++i) b.U32(0);
+    b.U32(EMR_EXTSELECTCLIPRGN);
+    b.U32(48);
+    b.U32(32);
+    b.U32(RGN_COPY);
+    b.U32(32);
+    b.U32(1);
+    b.U32(0x10000000);
+    b.U32(0);
+    for (int i = 0; i < 4; ++i)
+        b.U32(0);
     // A second good rectangle, then a record running past the end.
     Rect(b, 60, 60, 90, 90);
-    b.U32(EMR_RECTANGLE); b.U32(4000); b.U32(0);
-    b.Set32(48, static_cast<uint32_t>(b.v.size()) + 1000);  // nBytes lies too
+    b.U32(EMR_RECTANGLE);
+    b.U32(4000);
+    b.U32(0);
+    b.Set32(48, static_cast<uint32_t>(b.v.size()) + 1000); // nBytes lies too
     const QImage img = Play(b.v, RECT{0, 0, 100, 100}, 100, 100);
     EXPECT_EQ(img.pixel(20, 20) & 0xFFFFFF, 0u);
     EXPECT_EQ(img.pixel(70, 70) & 0xFFFFFF, 0u);
@@ -372,11 +401,11 @@ TEST(EmfPlayer, DamagedFilesDrawWhatTheyCan)
     EXPECT_EQ(SetEnhMetaFileBits(3, b.v.data()), nullptr);
     std::vector<uint8_t> noSignature = b.v;
     noSignature[40] ^= 0xFF;
-    EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(noSignature.size()), noSignature.data()), nullptr);
+    EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(noSignature.size()), noSignature.data()),
+              nullptr);
 }
 
-TEST(EmfPlayer, CutsAndMutationsNeverCrash)
-{
+TEST(EmfPlayer, CutsAndMutationsNeverCrash) {
     const std::vector<uint8_t> good = DrawRecorded();
     // Every length of the file.
     for (size_t n = 0; n <= good.size(); n += (n < 400 ? 1 : 37)) {
@@ -401,8 +430,7 @@ TEST(EmfPlayer, CutsAndMutationsNeverCrash)
 namespace {
 
 // A placeable Windows metafile of 1000 x 1000 units (1440 per inch).
-std::vector<uint8_t> MakeWmf()
-{
+std::vector<uint8_t> MakeWmf() {
     Bytes rec;
     auto record = [&](uint16_t function, std::initializer_list<int> words) {
         rec.U32(static_cast<uint32_t>(3 + words.size()));
@@ -410,16 +438,16 @@ std::vector<uint8_t> MakeWmf()
         for (int w : words)
             rec.I16(static_cast<int16_t>(w));
     };
-    record(0x02FC, {0, 0, 0, 0});            // CREATEBRUSHINDIRECT solid black -> 0
-    record(0x02FA, {5, 0, 0, 0, 0});         // CREATEPENINDIRECT null -> 1
-    record(0x012D, {0});                     // SELECTOBJECT brush
-    record(0x012D, {1});                     // SELECTOBJECT pen
-    record(0x041B, {500, 500, 0, 0});        // RECTANGLE (bottom, right, top, left)
-    record(0x01F0, {0});                     // DELETEOBJECT 0
-    record(0x02FC, {0, 255, 0, 0});          // brush red -> slot 0 again
+    record(0x02FC, {0, 0, 0, 0});     // CREATEBRUSHINDIRECT solid black -> 0
+    record(0x02FA, {5, 0, 0, 0, 0});  // CREATEPENINDIRECT null -> 1
+    record(0x012D, {0});              // SELECTOBJECT brush
+    record(0x012D, {1});              // SELECTOBJECT pen
+    record(0x041B, {500, 500, 0, 0}); // RECTANGLE (bottom, right, top, left)
+    record(0x01F0, {0});              // DELETEOBJECT 0
+    record(0x02FC, {0, 255, 0, 0});   // brush red -> slot 0 again
     record(0x012D, {0});
-    record(0x0324, {3, 600, 600, 1000, 600, 800, 1000});  // POLYGON
-    record(0x0000, {});                      // EOF
+    record(0x0324, {3, 600, 600, 1000, 600, 800, 1000}); // POLYGON
+    record(0x0000, {});                                  // EOF
     Bytes b;
     b.U32(WMF_PLACEABLE_KEY);
     b.U16(0);
@@ -428,29 +456,26 @@ std::vector<uint8_t> MakeWmf()
     b.U16(1440);
     b.U32(0);
     b.U16(0);
-    b.U16(1);  // header: type, size 9 words, version
+    b.U16(1); // header: type, size 9 words, version
     b.U16(9);
     b.U16(0x300);
     b.U32(static_cast<uint32_t>(9 + rec.v.size() / 2));
-    b.U16(2);  // objects
+    b.U16(2); // objects
     b.U32(6);
     b.U16(0);
     b.v.insert(b.v.end(), rec.v.begin(), rec.v.end());
     return b.v;
 }
 
-QImage PlayWmf(const std::vector<uint8_t>& bytes, RECT r = RECT{0, 0, 100, 100})
-{
+QImage PlayWmf(const std::vector<uint8_t>& bytes, RECT r = RECT{0, 0, 100, 100}) {
     COwnedImageDC dc(100, 100);
-    if (auto wmf = WinMetaFile::FromBytes(bytes))
-        PlayWinMetaFileOn(dc, *wmf, r);
+    if (auto wmf = WinMetaFile::FromBytes(bytes)) PlayWinMetaFileOn(dc, *wmf, r);
     return dc.Image().copy();
 }
 
-}  // namespace
+} // namespace
 
-TEST(WmfPlayer, PlaceableFilePlaysIntoTheRectangle)
-{
+TEST(WmfPlayer, PlaceableFilePlaysIntoTheRectangle) {
     const auto wmf = WinMetaFile::FromBytes(MakeWmf());
     ASSERT_TRUE(wmf);
     EXPECT_TRUE(wmf->IsPlaceable());
@@ -466,8 +491,7 @@ TEST(WmfPlayer, PlaceableFilePlaysIntoTheRectangle)
     EXPECT_EQ(mirrored.pixel(25, 25) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-TEST(WmfPlayer, DamagedFilesNeverCrash)
-{
+TEST(WmfPlayer, DamagedFilesNeverCrash) {
     const std::vector<uint8_t> good = MakeWmf();
     for (size_t n = 0; n <= good.size(); ++n)
         PlayWmf(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
@@ -481,6 +505,6 @@ TEST(WmfPlayer, DamagedFilesNeverCrash)
     }
     // A bad key or header is refused.
     std::vector<uint8_t> bad = good;
-    bad[22 + 2] = 7;  // header size
+    bad[22 + 2] = 7; // header size
     EXPECT_FALSE(WinMetaFile::FromBytes(bad));
 }

@@ -6,14 +6,11 @@
 // without an outline.
 #include <libEMF/emf.h>
 
-int main(int argc, char** argv)
-{
-    if (argc < 2)
-        return 2;
-    RECT frame = {0, 0, 2000, 1000};  // 0.01 mm
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    RECT frame = {0, 0, 2000, 1000}; // 0.01 mm
     HDC dc = CreateEnhMetaFileA(0, argv[1], &frame, "reference\0picture\0");
-    if (!dc)
-        return 1;
+    if (!dc) return 1;
     SetMapMode(dc, MM_HIMETRIC);
     SelectObject(dc, GetStockObject(NULL_PEN));
     SelectObject(dc, GetStockObject(BLACK_BRUSH));
@@ -24,8 +21,7 @@ int main(int argc, char** argv)
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(red);
     HENHMETAFILE emf = CloseEnhMetaFile(dc);
-    if (!emf)
-        return 1;
+    if (!emf) return 1;
     DeleteEnhMetaFile(emf);
     return 0;
 }
