@@ -7,19 +7,25 @@
 namespace {
 
 // Every field of the file is checked before a block is sized from it.
-bool HeaderAcceptable(const BITMAPINFOHEADER& bih, bool core)
-{
+bool HeaderAcceptable(const BITMAPINFOHEADER& bih, bool core) {
     switch (bih.biBitCount) {
-    case 1: case 4: case 8: case 24: break;
-    case 16: case 32:
+    case 1:
+    case 4:
+    case 8:
+    case 24:
+        break;
+    case 16:
+    case 32:
         if (core) return false;
         break;
-    default: return false;
+    default:
+        return false;
     }
     if (bih.biWidth <= 0 || bih.biHeight == 0) return false;
     if (!PictureSizeSane(bih.biWidth, bih.biHeight, bih.biBitCount)) return false;
     switch (bih.biCompression) {
-    case BI_RGB: break;
+    case BI_RGB:
+        break;
     case BI_RLE8:
         // Run-length pictures are always bottom-up.
         if (bih.biBitCount != 8 || bih.biHeight < 0) return false;
@@ -27,7 +33,8 @@ bool HeaderAcceptable(const BITMAPINFOHEADER& bih, bool core)
     case BI_BITFIELDS:
         if (bih.biBitCount != 16 && bih.biBitCount != 32) return false;
         break;
-    default: return false;
+    default:
+        return false;
     }
     if (bih.biClrUsed > 256) return false;
     if (bih.biBitCount <= 8 && bih.biClrUsed > (1u << bih.biBitCount)) return false;
@@ -35,8 +42,7 @@ bool HeaderAcceptable(const BITMAPINFOHEADER& bih, bool core)
 }
 
 // A top-down file becomes the bottom-up picture every other part expects.
-void FlipRows(BYTE* rows, uint64_t stride, uint64_t height)
-{
+void FlipRows(BYTE* rows, uint64_t stride, uint64_t height) {
     std::vector<BYTE> tmp(stride);
     for (uint64_t i = 0; i < height / 2; ++i) {
         BYTE* a = rows + i * stride;
@@ -50,8 +56,7 @@ void FlipRows(BYTE* rows, uint64_t stride, uint64_t height)
 struct LockedBlock {
     HGLOBAL h = nullptr;
     BYTE* p = nullptr;
-    explicit LockedBlock(uint64_t bytes)
-    {
+    explicit LockedBlock(uint64_t bytes) {
         if (bytes == 0 || bytes > kMaxPictureBytes + 4096) return;
         h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<size_t>(bytes));
         if (h) p = static_cast<BYTE*>(GlobalLock(h));
@@ -60,13 +65,11 @@ struct LockedBlock {
             h = nullptr;
         }
     }
-    ~LockedBlock()
-    {
+    ~LockedBlock() {
         if (p) GlobalUnlock(h);
         if (h) GlobalFree(h);
     }
-    HGLOBAL Release()
-    {
+    HGLOBAL Release() {
         GlobalUnlock(h);
         p = nullptr;
         HGLOBAL out = h;
@@ -77,30 +80,30 @@ struct LockedBlock {
 
 } // namespace
 
-DWORD CBmp::ColorCountOf(int bitCount)
-{
+DWORD CBmp::ColorCountOf(int bitCount) {
     switch (bitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
-BOOL CBmp::CheckSignature(CFile& file)
-{
+BOOL CBmp::CheckSignature(CFile& file) {
     BYTE head[14];
     if (!SeekTo(file, 0) || !ReadExact(file, head, sizeof(head))) return FALSE;
     return head[0] == 'B' && head[1] == 'M';
 }
 
-bool CBmp::ReadFileHeader(BITMAPFILEHEADER& bfh)
-{
+bool CBmp::ReadFileHeader(BITMAPFILEHEADER& bfh) {
     return SeekTo(*m_file, 0) && ReadExact(*m_file, &bfh, sizeof(bfh));
 }
 
-CBmp::HeaderKind CBmp::ReadHeaderKind()
-{
+CBmp::HeaderKind CBmp::ReadHeaderKind() {
     DWORD size = 0;
     if (!SeekTo(*m_file, 14) || !ReadExact(*m_file, &size, 4)) return HeaderKind::None;
     if (size == 12) return HeaderKind::Core;
@@ -108,8 +111,7 @@ CBmp::HeaderKind CBmp::ReadHeaderKind()
     return HeaderKind::None;
 }
 
-bool CBmp::ReadInfoHeader(HeaderKind kind, BITMAPINFOHEADER& bih)
-{
+bool CBmp::ReadInfoHeader(HeaderKind kind, BITMAPINFOHEADER& bih) {
     bih = {};
     if (kind == HeaderKind::Core) {
         WORD v[4];
@@ -132,8 +134,7 @@ bool CBmp::ReadInfoHeader(HeaderKind kind, BITMAPINFOHEADER& bih)
     return HeaderAcceptable(bih, false);
 }
 
-BOOL CBmp::Read(int reserved, RECT* rect)
-{
+BOOL CBmp::Read(int reserved, RECT* rect) {
     if (!m_file || !CheckFileSignature()) return FALSE;
     HeaderKind kind = ReadHeaderKind();
     BITMAPINFOHEADER bih;
@@ -144,8 +145,7 @@ BOOL CBmp::Read(int reserved, RECT* rect)
     return ReadBody(reserved, rect);
 }
 
-BOOL CBmp::ReadBody(int, RECT*)
-{
+BOOL CBmp::ReadBody(int, RECT*) {
     if (!m_file || !CheckFileSignature()) return FALSE;
     HeaderKind kind = ReadHeaderKind();
     BITMAPINFOHEADER bih;
@@ -162,8 +162,7 @@ BOOL CBmp::ReadBody(int, RECT*)
     return TRUE;
 }
 
-HGLOBAL CBmp::ReadUncompressed(const BITMAPINFOHEADER& fileHeader, bool bitfields)
-{
+HGLOBAL CBmp::ReadUncompressed(const BITMAPINFOHEADER& fileHeader, bool bitfields) {
     BITMAPFILEHEADER bfh;
     if (!ReadFileHeader(bfh)) return nullptr;
     const uint64_t fileLength = FileLength(*m_file);
@@ -195,8 +194,7 @@ HGLOBAL CBmp::ReadUncompressed(const BITMAPINFOHEADER& fileHeader, bool bitfield
     return block.Release();
 }
 
-HGLOBAL CBmp::ReadRle8(const BITMAPINFOHEADER& fileHeader)
-{
+HGLOBAL CBmp::ReadRle8(const BITMAPINFOHEADER& fileHeader) {
     BITMAPFILEHEADER bfh;
     if (!ReadFileHeader(bfh)) return nullptr;
     const uint64_t fileLength = FileLength(*m_file);
@@ -221,10 +219,12 @@ HGLOBAL CBmp::ReadRle8(const BITMAPINFOHEADER& fileHeader)
     bih->biSizeImage = 0;
     bih->biClrUsed = n;
     if (!SeekTo(*m_file, 54) || !ReadExact(*m_file, block.p + 40, 4ull * n)) return nullptr;
-    for (DWORD i = 0; i < n; ++i) block.p[40 + 4 * i + 3] = 0;
+    for (DWORD i = 0; i < n; ++i)
+        block.p[40 + 4 * i + 3] = 0;
 
     std::vector<BYTE> data(static_cast<size_t>(dataBytes));
-    if (!SeekTo(*m_file, dataStart) || !ReadExact(*m_file, data.data(), data.size())) return nullptr;
+    if (!SeekTo(*m_file, dataStart) || !ReadExact(*m_file, data.data(), data.size()))
+        return nullptr;
 
     BYTE* out = block.p + 40 + 4ull * n;
     uint64_t pos = 0, column = 0, row = 0;
@@ -239,11 +239,13 @@ HGLOBAL CBmp::ReadRle8(const BITMAPINFOHEADER& fileHeader)
         BYTE c = data[in], d = data[in + 1];
         in += 2;
         if (c > 0) {
-            for (unsigned k = 0; k < c && pos < imageBytes; ++k) put(d);
+            for (unsigned k = 0; k < c && pos < imageBytes; ++k)
+                put(d);
             continue;
         }
         if (d == 0 || d == 1) {
-            while (column < R && pos < imageBytes) put(0);
+            while (column < R && pos < imageBytes)
+                put(0);
             ++row;
             column = 0;
             if (d == 1) break;
@@ -255,15 +257,15 @@ HGLOBAL CBmp::ReadRle8(const BITMAPINFOHEADER& fileHeader)
             column += dx;
         } else {
             const size_t k = d;
-            for (size_t i = 0; i < k && in + i < end; ++i) put(data[in + i]);
+            for (size_t i = 0; i < k && in + i < end; ++i)
+                put(data[in + i]);
             in += k + (k & 1);
         }
     }
     return block.Release();
 }
 
-HGLOBAL CBmp::ReadCore(const BITMAPINFOHEADER& fileHeader)
-{
+HGLOBAL CBmp::ReadCore(const BITMAPINFOHEADER& fileHeader) {
     BITMAPFILEHEADER bfh;
     if (!ReadFileHeader(bfh)) return nullptr;
     const uint64_t fileLength = FileLength(*m_file);

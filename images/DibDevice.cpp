@@ -8,8 +8,7 @@
 #include "images/ImageBase.h"
 #include "platform/gdi/ScreenDC.h"
 
-HPALETTE OctreeCreatePalette(OctreeNode* root, UINT leafCount)
-{
+HPALETTE OctreeCreatePalette(OctreeNode* root, UINT leafCount) {
     if (!root || leafCount == 0 || leafCount > 256) return nullptr;
     std::vector<RGBQUAD> colors(leafCount);
     const UINT n = OctreeGetColors(root, colors.data(), leafCount);
@@ -18,14 +17,14 @@ HPALETTE OctreeCreatePalette(OctreeNode* root, UINT leafCount)
     lp->palVersion = 0x300;
     lp->palNumEntries = static_cast<WORD>(n);
     for (UINT i = 0; i < n; ++i)
-        lp->palPalEntry[i] = PALETTEENTRY {colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, 0};
+        lp->palPalEntry[i] =
+            PALETTEENTRY{colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, 0};
     return CreatePalette(lp);
 }
 
 namespace {
 
-HPALETTE PaletteFromTable(const BYTE* dib)
-{
+HPALETTE PaletteFromTable(const BYTE* dib) {
     const auto* bih = reinterpret_cast<const BITMAPINFOHEADER*>(dib);
     const DWORD n = bih->biBitCount <= 8 ? PictureColorCount(*bih) : bih->biClrUsed;
     if (n == 0 || n > 256) return nullptr;
@@ -35,15 +34,14 @@ HPALETTE PaletteFromTable(const BYTE* dib)
     lp->palNumEntries = static_cast<WORD>(n);
     const auto* table = reinterpret_cast<const RGBQUAD*>(dib + 40);
     for (DWORD i = 0; i < n; ++i)
-        lp->palPalEntry[i] = PALETTEENTRY {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
+        lp->palPalEntry[i] = PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
     return CreatePalette(lp);
 }
 
 // The device bitmap of a bitmap back into a picture: 1, 4 or 8 bits as the
 // bitmap has them, 24 for anything deeper.
-HGLOBAL PictureFromBitmap(HDC dc, HBITMAP bitmap)
-{
-    BITMAP bm {};
+HGLOBAL PictureFromBitmap(HDC dc, HBITMAP bitmap) {
+    BITMAP bm{};
     if (!GetObject(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return nullptr;
     const int depth = bm.bmPlanes * bm.bmBitsPixel;
     const WORD bits = depth < 2 ? 1 : depth < 5 ? 4 : depth < 9 ? 8 : 24;
@@ -77,8 +75,7 @@ HGLOBAL PictureFromBitmap(HDC dc, HBITMAP bitmap)
 
 } // namespace
 
-HGLOBAL StretchDibThroughBitmap(HGLOBAL dib, CDC* dc, int newWidth, int newHeight)
-{
+HGLOBAL StretchDibThroughBitmap(HGLOBAL dib, CDC* dc, int newWidth, int newHeight) {
     if (!dib || newWidth <= 0 || newHeight <= 0 || !PictureSizeSane(newWidth, newHeight, 32))
         return nullptr;
     GlobalLockGuard lock(dib);
@@ -100,8 +97,8 @@ HGLOBAL StretchDibThroughBitmap(HGLOBAL dib, CDC* dc, int newWidth, int newHeigh
     HPALETTE palette = nullptr;
     if (bih.biBitCount >= 16) {
         UINT leaves = 0;
-        OctreeNode* tree = BuildOctree(lock.as<BITMAPINFOHEADER>(),
-                                       kOctreeMaxColors, kOctreeLeafDepth, &leaves);
+        OctreeNode* tree =
+            BuildOctree(lock.as<BITMAPINFOHEADER>(), kOctreeMaxColors, kOctreeLeafDepth, &leaves);
         if (tree) palette = OctreeCreatePalette(tree, leaves);
         OctreeFree(&tree);
     }
@@ -115,7 +112,7 @@ HGLOBAL StretchDibThroughBitmap(HGLOBAL dib, CDC* dc, int newWidth, int newHeigh
     if (palette) SelectPalette(screen, oldPalette, FALSE);
     HGLOBAL result = nullptr;
     if (source) {
-        BITMAP bm {};
+        BITMAP bm{};
         GetObject(source, sizeof(bm), &bm);
         HDC from = CreateCompatibleDC(screen);
         HDC to = CreateCompatibleDC(screen);
@@ -142,8 +139,7 @@ HGLOBAL StretchDibThroughBitmap(HGLOBAL dib, CDC* dc, int newWidth, int newHeigh
     return result;
 }
 
-HBITMAP CreateDIBSection24(CDC* dc, int width, int height, BITMAPINFO* info, void** bits)
-{
+HBITMAP CreateDIBSection24(CDC* dc, int width, int height, BITMAPINFO* info, void** bits) {
     if (!info) return nullptr;
     std::memset(info, 0, sizeof(BITMAPINFO));
     info->bmiHeader.biSize = 40;
@@ -157,16 +153,14 @@ HBITMAP CreateDIBSection24(CDC* dc, int width, int height, BITMAPINFO* info, voi
                             bits ? bits : &local, nullptr, 0);
 }
 
-HBITMAP CreateDIBSection24Ex(CDC* dc, int width, int height)
-{
+HBITMAP CreateDIBSection24Ex(CDC* dc, int width, int height) {
     BITMAPINFO info;
     void* bits = nullptr;
     return CreateDIBSection24(dc, width, height, &info, &bits);
 }
 
 BOOL CreateDIBSection24Into(CBitmap* bitmap, CDC* dc, int width, int height, BITMAPINFO* info,
-                            void** bits)
-{
+                            void** bits) {
     if (!bitmap) return FALSE;
     BITMAPINFO local;
     HBITMAP h = CreateDIBSection24(dc, width, height, info ? info : &local, bits);
@@ -176,8 +170,7 @@ BOOL CreateDIBSection24Into(CBitmap* bitmap, CDC* dc, int width, int height, BIT
     return TRUE;
 }
 
-int StretchTileSize(int destWidth, int destHeight, int srcWidth, int srcHeight)
-{
+int StretchTileSize(int destWidth, int destHeight, int srcWidth, int srcHeight) {
     auto ratio = [](int a, int b) {
         a = std::abs(a);
         b = std::abs(b);
@@ -192,8 +185,7 @@ int StretchTileSize(int destWidth, int destHeight, int srcWidth, int srcHeight)
 
 int StretchDIBitsTiled(CDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                        int ySrc, int srcWidth, int srcHeight, const void* bits,
-                       const BITMAPINFO* info, UINT usage, DWORD rop)
-{
+                       const BITMAPINFO* info, UINT usage, DWORD rop) {
     if (!dc || !bits || !info) return 0;
     const int tile = StretchTileSize(destWidth, destHeight, srcWidth, srcHeight);
     const int maxW = std::max(std::abs(destWidth), std::abs(srcWidth));
@@ -231,8 +223,7 @@ int StretchDIBitsTiled(CDC* dc, int xDest, int yDest, int destWidth, int destHei
 }
 
 void DrawTransparentBitmap(CDC* dc, const RECT& dest, CBitmap* bitmap, COLORREF transparent,
-                           CPalette* palette)
-{
+                           CPalette* palette) {
     if (!dc || !bitmap) return;
     CRect r(dest);
     r.NormalizeRect();
@@ -261,7 +252,7 @@ void DrawTransparentBitmap(CDC* dc, const RECT& dest, CBitmap* bitmap, COLORREF 
     backDC.PatBlt(0, 0, w, h, WHITENESS);
     maskDC.PatBlt(0, 0, w, h, WHITENESS);
 
-    BITMAP bm {};
+    BITMAP bm{};
     bitmap->GetBitmap(&bm);
     sourceDC.CreateCompatibleDC(dc);
     CBitmap* oldSource = sourceDC.SelectObject(bitmap);
@@ -282,21 +273,23 @@ void DrawTransparentBitmap(CDC* dc, const RECT& dest, CBitmap* bitmap, COLORREF 
 
     if (palette) {
         CDC* dcs[4] = {dc, &imageDC, &backDC, &maskDC};
-        for (int i = 0; i < 4; ++i) dcs[i]->SelectPalette(oldPal[i], FALSE);
+        for (int i = 0; i < 4; ++i)
+            dcs[i]->SelectPalette(oldPal[i], FALSE);
     }
     imageDC.SelectObject(oldImage);
     backDC.SelectObject(oldBack);
     maskDC.SelectObject(oldMask);
 }
 
-BOOL PolyDrawCompat(CDC* dc, const POINT* points, const BYTE* types, int count)
-{
+BOOL PolyDrawCompat(CDC* dc, const POINT* points, const BYTE* types, int count) {
     if (!dc || !points || !types || count <= 0) return TRUE;
     POINT start = points[0];
     for (int i = 0; i < count; ++i) {
         switch (types[i]) {
         case PT_LINETO:
-        case PT_LINETO | PT_CLOSEFIGURE: dc->LineTo(points[i]); break;
+        case PT_LINETO | PT_CLOSEFIGURE:
+            dc->LineTo(points[i]);
+            break;
         case PT_BEZIERTO:
         case PT_BEZIERTO | PT_CLOSEFIGURE:
             // A Bézier needs this point and the next two; a short tail is dropped.
@@ -311,7 +304,8 @@ BOOL PolyDrawCompat(CDC* dc, const POINT* points, const BYTE* types, int count)
             dc->MoveTo(points[i]);
             start = points[i];
             break;
-        default: break;
+        default:
+            break;
         }
         if (types[i] == (PT_LINETO | PT_CLOSEFIGURE) || types[i] == (PT_BEZIERTO | PT_CLOSEFIGURE))
             dc->LineTo(start);

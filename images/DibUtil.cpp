@@ -8,19 +8,24 @@
 
 #include "images/ImageBase.h"
 
-size_t DibFrontBytes(const BITMAPINFOHEADER& bih)
-{
+size_t DibFrontBytes(const BITMAPINFOHEADER& bih) {
     size_t front = 40 + 4 * static_cast<size_t>(PictureColorCount(bih));
     if (bih.biCompression == BI_BITFIELDS && (bih.biBitCount == 16 || bih.biBitCount == 32))
         front += 12;
     return front;
 }
 
-bool DibBlockHolds(const BITMAPINFOHEADER& bih, size_t size)
-{
+bool DibBlockHolds(const BITMAPINFOHEADER& bih, size_t size) {
     switch (bih.biBitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
     if (bih.biClrUsed > 256) return false;
     if (!PictureSizeSane(bih.biWidth, bih.biHeight, bih.biBitCount) || bih.biWidth <= 0)
@@ -37,27 +42,24 @@ namespace {
 struct SourceView {
     HGLOBAL h;
     const BYTE* p = nullptr;
-    BITMAPINFOHEADER bih {};
+    BITMAPINFOHEADER bih{};
     size_t size = 0;
-    explicit SourceView(HGLOBAL handle) : h(handle)
-    {
+    explicit SourceView(HGLOBAL handle) : h(handle) {
         if (!h) return;
         p = static_cast<const BYTE*>(GlobalLock(h));
         if (!p) return;
         size = GlobalSize(h);
         if (size >= 40) std::memcpy(&bih, p, 40);
     }
-    ~SourceView()
-    {
+    ~SourceView() {
         if (p) GlobalUnlock(h);
     }
     bool Valid() const { return p && size >= 40 && DibBlockHolds(bih, size); }
     const BYTE* Rows() const { return p + DibFrontBytes(bih); }
 };
 
-OctreeNode* CreateNode(UINT level, UINT leafDepth, UINT& leafCount, OctreeNode** reducible)
-{
-    auto* node = new (std::nothrow) OctreeNode {};
+OctreeNode* CreateNode(UINT level, UINT leafDepth, UINT& leafCount, OctreeNode** reducible) {
+    auto* node = new (std::nothrow) OctreeNode{};
     if (!node) return nullptr;
     if (level == leafDepth) {
         node->leaf = TRUE;
@@ -70,8 +72,7 @@ OctreeNode* CreateNode(UINT level, UINT leafDepth, UINT& leafCount, OctreeNode**
 }
 
 bool InsertColor(OctreeNode** slot, BYTE r, BYTE g, BYTE b, UINT leafDepth, UINT& leafCount,
-                 OctreeNode** reducible)
-{
+                 OctreeNode** reducible) {
     for (UINT level = 0;; ++level) {
         if (!*slot) {
             *slot = CreateNode(level, leafDepth, leafCount, reducible);
@@ -87,14 +88,13 @@ bool InsertColor(OctreeNode** slot, BYTE r, BYTE g, BYTE b, UINT leafDepth, UINT
         }
         const int shift = 7 - static_cast<int>(level);
         const int mask = 0x80 >> level;
-        const int index = (((r & mask) >> shift) << 2) | (((g & mask) >> shift) << 1) |
-                          ((b & mask) >> shift);
+        const int index =
+            (((r & mask) >> shift) << 2) | (((g & mask) >> shift) << 1) | ((b & mask) >> shift);
         slot = &node->children[index];
     }
 }
 
-bool Reduce(UINT leafDepth, UINT& leafCount, OctreeNode** reducible)
-{
+bool Reduce(UINT leafDepth, UINT& leafCount, OctreeNode** reducible) {
     UINT level = 0;
     for (UINT l = leafDepth - 1; l >= 1; --l)
         if (reducible[l]) {
@@ -124,8 +124,7 @@ bool Reduce(UINT leafDepth, UINT& leafCount, OctreeNode** reducible)
     return true;
 }
 
-int MaskShiftRight(DWORD mask)
-{
+int MaskShiftRight(DWORD mask) {
     int s = 0;
     while (mask && !(mask & 1)) {
         mask >>= 1;
@@ -134,43 +133,41 @@ int MaskShiftRight(DWORD mask)
     return s;
 }
 
-int MaskBits(DWORD mask)
-{
+int MaskBits(DWORD mask) {
     int n = 0;
-    for (; mask; mask &= mask - 1) ++n;
+    for (; mask; mask &= mask - 1)
+        ++n;
     return n;
 }
 
-BYTE FromMask(DWORD v, DWORD mask)
-{
+BYTE FromMask(DWORD v, DWORD mask) {
     if (!mask) return 0;
     const int bits = MaskBits(mask);
     DWORD c = (v & mask) >> MaskShiftRight(mask);
     return static_cast<BYTE>(bits >= 8 ? c >> (bits - 8) : c << (8 - bits));
 }
 
-void WalkColors(OctreeNode* node, RGBQUAD* colors, UINT maxColors, UINT& index)
-{
+void WalkColors(OctreeNode* node, RGBQUAD* colors, UINT maxColors, UINT& index) {
     if (!node) return;
     if (node->leaf) {
         node->paletteIndex = static_cast<int>(index);
         if (index < maxColors && colors) {
             const UINT n = node->pixelCount ? node->pixelCount : 1;
-            colors[index] = RGBQUAD {static_cast<BYTE>(node->blueSum / n),
-                                     static_cast<BYTE>(node->greenSum / n),
-                                     static_cast<BYTE>(node->redSum / n), 0};
+            colors[index] =
+                RGBQUAD{static_cast<BYTE>(node->blueSum / n), static_cast<BYTE>(node->greenSum / n),
+                        static_cast<BYTE>(node->redSum / n), 0};
         }
         ++index;
         return;
     }
-    for (auto* child : node->children) WalkColors(child, colors, maxColors, index);
+    for (auto* child : node->children)
+        WalkColors(child, colors, maxColors, index);
 }
 
 } // namespace
 
 OctreeNode* BuildOctree(const BITMAPINFOHEADER* header, UINT maxLeaves, UINT leafDepth,
-                        UINT* leafCountOut)
-{
+                        UINT* leafCountOut) {
     if (!header || leafDepth < 1 || leafDepth > 8) return nullptr;
     const int bits = header->biBitCount;
     if (bits != 16 && bits != 24 && bits != 32) return nullptr;
@@ -218,11 +215,10 @@ OctreeNode* BuildOctree(const BITMAPINFOHEADER* header, UINT maxLeaves, UINT lea
     return root;
 }
 
-void OctreeFree(OctreeNode** root)
-{
+void OctreeFree(OctreeNode** root) {
     if (!root || !*root) return;
     // Iterative, so that no picture can make the walk deep.
-    std::vector<OctreeNode*> stack {*root};
+    std::vector<OctreeNode*> stack{*root};
     while (!stack.empty()) {
         OctreeNode* n = stack.back();
         stack.pop_back();
@@ -233,8 +229,7 @@ void OctreeFree(OctreeNode** root)
     *root = nullptr;
 }
 
-UINT OctreeGetColors(OctreeNode* root, RGBQUAD* colors, UINT maxColors)
-{
+UINT OctreeGetColors(OctreeNode* root, RGBQUAD* colors, UINT maxColors) {
     UINT index = 0;
     WalkColors(root, colors, maxColors, index);
     return std::min(index, maxColors);
@@ -243,14 +238,18 @@ UINT OctreeGetColors(OctreeNode* root, RGBQUAD* colors, UINT maxColors)
 namespace {
 
 // Reads and writes one pixel of a row whatever its depth.
-inline DWORD GetRowPixel(const BYTE* row, int x, int bits)
-{
+inline DWORD GetRowPixel(const BYTE* row, int x, int bits) {
     switch (bits) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    case 8: return row[x];
-    case 16: return static_cast<DWORD>(row[2 * x] | (row[2 * x + 1] << 8));
-    case 24: return static_cast<DWORD>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
+    case 1:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+        return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    case 8:
+        return row[x];
+    case 16:
+        return static_cast<DWORD>(row[2 * x] | (row[2 * x + 1] << 8));
+    case 24:
+        return static_cast<DWORD>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
     default: {
         DWORD v;
         std::memcpy(&v, row + 4 * x, 4);
@@ -259,8 +258,7 @@ inline DWORD GetRowPixel(const BYTE* row, int x, int bits)
     }
 }
 
-inline void PutRowPixel(BYTE* row, int x, int bits, DWORD v)
-{
+inline void PutRowPixel(BYTE* row, int x, int bits, DWORD v) {
     switch (bits) {
     case 1: {
         const BYTE m = static_cast<BYTE>(0x80 >> (x & 7));
@@ -273,7 +271,9 @@ inline void PutRowPixel(BYTE* row, int x, int bits, DWORD v)
         else
             row[x >> 1] = static_cast<BYTE>((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
         break;
-    case 8: row[x] = static_cast<BYTE>(v); break;
+    case 8:
+        row[x] = static_cast<BYTE>(v);
+        break;
     case 16:
         row[2 * x] = static_cast<BYTE>(v);
         row[2 * x + 1] = static_cast<BYTE>(v >> 8);
@@ -283,12 +283,13 @@ inline void PutRowPixel(BYTE* row, int x, int bits, DWORD v)
         row[3 * x + 1] = static_cast<BYTE>(v >> 8);
         row[3 * x + 2] = static_cast<BYTE>(v >> 16);
         break;
-    default: std::memcpy(row + 4 * x, &v, 4); break;
+    default:
+        std::memcpy(row + 4 * x, &v, 4);
+        break;
     }
 }
 
-HGLOBAL NewLockedBlock(size_t bytes, BYTE** p)
-{
+HGLOBAL NewLockedBlock(size_t bytes, BYTE** p) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
     if (!h) return nullptr;
     *p = static_cast<BYTE*>(GlobalLock(h));
@@ -303,9 +304,8 @@ HGLOBAL NewLockedBlock(size_t bytes, BYTE** p)
 
 HGLOBAL StretchDibThroughBitmap(HGLOBAL dib, class CDC* dc, int newWidth, int newHeight);
 
-HGLOBAL StretchDIBToSize(HGLOBAL dib, int newWidth, int newHeight)
-{
-    BITMAPINFOHEADER peek {};
+HGLOBAL StretchDIBToSize(HGLOBAL dib, int newWidth, int newHeight) {
+    BITMAPINFOHEADER peek{};
     {
         GlobalLockGuard lock(dib);
         if (!lock.get() || lock.size() < 40) return nullptr;
@@ -343,31 +343,31 @@ HGLOBAL StretchDIBToSize(HGLOBAL dib, int newWidth, int newHeight)
         BYTE* d = out + front + static_cast<size_t>(y) * newStride;
         if (bits >= 8) {
             const int bpp = bits / 8;
-            for (int x = 0; x < newWidth; ++x) std::memcpy(d + x * bpp, s + sx[x] * bpp, bpp);
+            for (int x = 0; x < newWidth; ++x)
+                std::memcpy(d + x * bpp, s + sx[x] * bpp, bpp);
         } else {
-            for (int x = 0; x < newWidth; ++x) PutRowPixel(d, x, bits, GetRowPixel(s, sx[x], bits));
+            for (int x = 0; x < newWidth; ++x)
+                PutRowPixel(d, x, bits, GetRowPixel(s, sx[x], bits));
         }
     }
     GlobalUnlock(result);
     return result;
 }
 
-CSize GetDIBSize(HGLOBAL dib)
-{
+CSize GetDIBSize(HGLOBAL dib) {
     GlobalLockGuard lock(dib);
     if (!lock.get() || lock.size() < 40) return CSize(0, 0);
     const auto* bih = lock.as<BITMAPINFOHEADER>();
     return CSize(bih->biWidth, bih->biHeight);
 }
 
-HGLOBAL FitDibKeepAspect(HGLOBAL dib, int boxWidth, int boxHeight, BOOL force)
-{
+HGLOBAL FitDibKeepAspect(HGLOBAL dib, int boxWidth, int boxHeight, BOOL force) {
     const CSize size = GetDIBSize(dib);
     const int w = size.cx, h = std::abs(size.cy);
     if (w <= 0 || h <= 0) return nullptr;
     if (force || w > boxWidth || h > boxHeight) {
-        const double s = std::min(static_cast<double>(boxWidth) / w,
-                                  static_cast<double>(boxHeight) / h);
+        const double s =
+            std::min(static_cast<double>(boxWidth) / w, static_cast<double>(boxHeight) / h);
         const int nw = std::max(1, static_cast<int>(s * w + 0.5));
         const int nh = std::max(1, static_cast<int>(s * h + 0.5));
         return StretchDIBToSize(dib, nw, nh);
@@ -382,8 +382,7 @@ HGLOBAL FitDibKeepAspect(HGLOBAL dib, int boxWidth, int boxHeight, BOOL force)
     return copy;
 }
 
-void MirrorDIBBits(const BITMAPINFOHEADER* header, void* bitsPtr, BOOL vertical, BOOL horizontal)
-{
+void MirrorDIBBits(const BITMAPINFOHEADER* header, void* bitsPtr, BOOL vertical, BOOL horizontal) {
     if (!header || !bitsPtr || header->biWidth <= 0 || header->biHeight == 0) return;
     const int bits = header->biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return;
@@ -414,8 +413,7 @@ void MirrorDIBBits(const BITMAPINFOHEADER* header, void* bitsPtr, BOOL vertical,
     }
 }
 
-void MirrorDIB(HGLOBAL* dib, BOOL vertical)
-{
+void MirrorDIB(HGLOBAL* dib, BOOL vertical) {
     if (!dib || !*dib) return;
     HGLOBAL result = nullptr;
     {
@@ -435,7 +433,8 @@ void MirrorDIB(HGLOBAL* dib, BOOL vertical)
         auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(out);
         bih->biPlanes = 1;
         const DWORD colours = PictureColorCount(src.bih);
-        for (DWORD i = 0; i < colours; ++i) out[40 + 4 * i + 3] = 0;
+        for (DWORD i = 0; i < colours; ++i)
+            out[40 + 4 * i + 3] = 0;
         const BYTE* rows = src.Rows();
         BYTE* dst = out + front;
         for (int y = 0; y < height; ++y) {
@@ -445,7 +444,8 @@ void MirrorDIB(HGLOBAL* dib, BOOL vertical)
                 std::memcpy(d, s, stride);
             } else if (bits >= 8) {
                 const int bpp = bits / 8;
-                for (int x = 0; x < width; ++x) std::memcpy(d + x * bpp, s + (width - 1 - x) * bpp, bpp);
+                for (int x = 0; x < width; ++x)
+                    std::memcpy(d + x * bpp, s + (width - 1 - x) * bpp, bpp);
             } else {
                 for (int x = 0; x < width; ++x)
                     PutRowPixel(d, x, bits, GetRowPixel(s, width - 1 - x, bits));

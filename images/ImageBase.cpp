@@ -4,25 +4,26 @@
 #include <cstdlib>
 #include <cstring>
 
-DWORD PictureColorCount(const BITMAPINFOHEADER& bih)
-{
+DWORD PictureColorCount(const BITMAPINFOHEADER& bih) {
     if (bih.biClrUsed != 0) return bih.biClrUsed;
     switch (bih.biBitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
-uint64_t PictureRowBytes(int64_t width, int bitCount)
-{
+uint64_t PictureRowBytes(int64_t width, int bitCount) {
     if (width < 0) width = -width;
     return ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 31) / 32) * 4;
 }
 
-bool PictureSizeSane(int64_t width, int64_t height, int bitCount)
-{
+bool PictureSizeSane(int64_t width, int64_t height, int bitCount) {
     if (width < 0) width = -width;
     if (height < 0) height = -height;
     if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
@@ -31,13 +32,11 @@ bool PictureSizeSane(int64_t width, int64_t height, int bitCount)
     return PictureRowBytes(width, bitCount) * static_cast<uint64_t>(height) <= kMaxPictureBytes;
 }
 
-bool ReadExact(CFile& file, void* buffer, uint64_t count)
-{
+bool ReadExact(CFile& file, void* buffer, uint64_t count) {
     return ReadSome(file, buffer, static_cast<size_t>(count)) == count;
 }
 
-size_t ReadSome(CFile& file, void* buffer, size_t count)
-{
+size_t ReadSome(CFile& file, void* buffer, size_t count) {
     if (count == 0 || !file.IsOpen()) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
     size_t done = 0;
@@ -54,8 +53,7 @@ size_t ReadSome(CFile& file, void* buffer, size_t count)
     return done;
 }
 
-bool SeekTo(CFile& file, uint64_t position)
-{
+bool SeekTo(CFile& file, uint64_t position) {
     if (!file.IsOpen() || position > static_cast<uint64_t>(INT64_MAX)) return false;
     try {
         file.Seek(static_cast<LONGLONG>(position), CFile::begin);
@@ -65,8 +63,7 @@ bool SeekTo(CFile& file, uint64_t position)
     }
 }
 
-uint64_t FileLength(CFile& file)
-{
+uint64_t FileLength(CFile& file) {
     if (!file.IsOpen()) return 0;
     try {
         return file.GetLength();
@@ -75,16 +72,23 @@ uint64_t FileLength(CFile& file)
     }
 }
 
-CImageBase::~CImageBase() { FreeDib(); }
+CImageBase::~CImageBase() {
+    FreeDib();
+}
 
-BOOL CImageBase::ReadBody(int, RECT*) { return FALSE; }
+BOOL CImageBase::ReadBody(int, RECT*) {
+    return FALSE;
+}
 
-BOOL CImageBase::CheckSignature(CFile&) { return TRUE; }
+BOOL CImageBase::CheckSignature(CFile&) {
+    return TRUE;
+}
 
-BOOL CImageBase::Read(int, RECT*) { return ReadBody(0, nullptr); }
+BOOL CImageBase::Read(int, RECT*) {
+    return ReadBody(0, nullptr);
+}
 
-BOOL CImageBase::OpenAndCall(const char* path, bool guarded, int reserved, RECT* rect)
-{
+BOOL CImageBase::OpenAndCall(const char* path, bool guarded, int reserved, RECT* rect) {
     if (!path) return FALSE;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
@@ -101,24 +105,20 @@ BOOL CImageBase::OpenAndCall(const char* path, bool guarded, int reserved, RECT*
     return ok;
 }
 
-BOOL CImageBase::OpenAndReadBody(const char* path, int reserved, RECT* rect)
-{
+BOOL CImageBase::OpenAndReadBody(const char* path, int reserved, RECT* rect) {
     return OpenAndCall(path, false, reserved, rect);
 }
 
-BOOL CImageBase::OpenAndRead(const char* path, int reserved, RECT* rect)
-{
+BOOL CImageBase::OpenAndRead(const char* path, int reserved, RECT* rect) {
     return OpenAndCall(path, true, reserved, rect);
 }
 
-BOOL CImageBase::CheckFileSignature()
-{
+BOOL CImageBase::CheckFileSignature() {
     if (!m_file) return FALSE;
     return CheckSignature(*m_file);
 }
 
-BOOL CImageBase::IsSizeAllowed() const
-{
+BOOL CImageBase::IsSizeAllowed() const {
     // Pixels, not bytes, with the width rounded up to 4. A top-down picture is
     // measured by its absolute height, otherwise every negative height passes.
     int64_t w = std::llabs(static_cast<int64_t>(m_width));
@@ -128,8 +128,7 @@ BOOL CImageBase::IsSizeAllowed() const
     return static_cast<double>(h) * rounded <= 4320000.0;
 }
 
-HGLOBAL CImageBase::GetDib(BOOL copy)
-{
+HGLOBAL CImageBase::GetDib(BOOL copy) {
     if (!m_hDib) return nullptr;
     if (!copy) return m_hDib;
     size_t size = GlobalSize(m_hDib);
@@ -149,15 +148,13 @@ HGLOBAL CImageBase::GetDib(BOOL copy)
     return out;
 }
 
-void CImageBase::FreeDib()
-{
+void CImageBase::FreeDib() {
     if (m_hDib) GlobalFree(m_hDib);
     m_hDib = nullptr;
 }
 
-void CImageBase::InstallDib(HGLOBAL dib)
-{
-    BITMAPINFOHEADER bih {};
+void CImageBase::InstallDib(HGLOBAL dib) {
+    BITMAPINFOHEADER bih{};
     {
         GlobalLockGuard lock(dib);
         if (lock.get() && lock.size() >= sizeof(bih)) std::memcpy(&bih, lock.get(), sizeof(bih));

@@ -5,8 +5,7 @@ constexpr size_t kInputBuffer = 65536;
 constexpr int SOI = 0xFFD8, EOI = 0xFFD9, SOS = 0xFFDA, RST0 = 0xFFD0;
 constexpr int SOF0 = 0xFFC0, SOF2 = 0xFFC2;
 
-bool IsFrameMarker(int m)
-{
+bool IsFrameMarker(int m) {
     return (m >= 0xFFC0 && m <= 0xFFC3) || (m >= 0xFFC5 && m <= 0xFFC7) ||
            (m >= 0xFFC9 && m <= 0xFFCB) || (m >= 0xFFCD && m <= 0xFFCF);
 }
@@ -14,8 +13,7 @@ bool IsFrameMarker(int m)
 
 CJpeg::CJpeg() : m_buffer(kInputBuffer) {}
 
-void CJpeg::Reset()
-{
+void CJpeg::Reset() {
     if (m_file) SeekTo(*m_file, 0);
     m_bufferPos = m_bufferFill = 0;
     m_fillPosition = 0;
@@ -24,8 +22,7 @@ void CJpeg::Reset()
     m_endOfData = false;
 }
 
-int CJpeg::GetByte()
-{
+int CJpeg::GetByte() {
     if (m_endOfData) return 0xFF;
     if (m_bufferPos >= m_bufferFill) {
         m_fillPosition += m_bufferFill;
@@ -41,28 +38,25 @@ int CJpeg::GetByte()
     return m_lastByte;
 }
 
-int CJpeg::GetWord()
-{
+int CJpeg::GetWord() {
     int hi = GetByte();
     int lo = GetByte();
     return (hi << 8) | lo;
 }
 
-int CJpeg::GetMarker()
-{
+int CJpeg::GetMarker() {
     int v = GetWord();
     if (v == 0x00FF) v = 0xFF00 | GetByte();
     return v;
 }
 
-void CJpeg::SkipSegment()
-{
+void CJpeg::SkipSegment() {
     int length = GetWord();
-    for (int i = 0; i < length - 2 && !m_endOfData; ++i) GetByte();
+    for (int i = 0; i < length - 2 && !m_endOfData; ++i)
+        GetByte();
 }
 
-bool CJpeg::ReadFrameHeader(int marker)
-{
+bool CJpeg::ReadFrameHeader(int marker) {
     int length = GetWord();
     int precision = GetByte();
     int height = GetWord();
@@ -82,8 +76,7 @@ bool CJpeg::ReadFrameHeader(int marker)
     return marker == SOF0 || marker == SOF2;
 }
 
-BOOL CJpeg::ParseHeader()
-{
+BOOL CJpeg::ParseHeader() {
     if (!m_file) return FALSE;
     Reset();
     if (GetMarker() != SOI) return FALSE;
@@ -105,8 +98,7 @@ BOOL CJpeg::ParseHeader()
     return sawFrame ? TRUE : FALSE;
 }
 
-BOOL CJpeg::Read(int reserved, RECT* rect)
-{
+BOOL CJpeg::Read(int reserved, RECT* rect) {
     if (!m_file) return FALSE;
     m_width = m_height = 0;
     if (!ParseHeader()) return FALSE;

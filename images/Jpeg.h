@@ -35,5 +35,5 @@ protected:
     struct Component {
         BYTE id, sampling, quantTable;
     };
-    std::array<Component, 3> m_components {};
+    std::array<Component, 3> m_components{};
 };

@@ -15,8 +15,7 @@ struct ErrorManager {
     jmp_buf jump;
 };
 
-[[noreturn]] void OnError(j_common_ptr cinfo)
-{
+[[noreturn]] void OnError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     longjmp(err->jump, 1);
 }
@@ -37,8 +36,7 @@ struct MemorySource {
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
-boolean FillInput(j_decompress_ptr cinfo)
-{
+boolean FillInput(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
     if (!src->handed) {
         src->handed = true;
@@ -54,8 +52,7 @@ boolean FillInput(j_decompress_ptr cinfo)
     return TRUE;
 }
 
-void SkipInput(j_decompress_ptr cinfo, long count)
-{
+void SkipInput(j_decompress_ptr cinfo, long count) {
     if (count <= 0) return;
     auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
     size_t n = static_cast<size_t>(count);
@@ -76,8 +73,7 @@ struct Decode {
     HGLOBAL dib = nullptr;
     BYTE* locked = nullptr;
 
-    void Cleanup()
-    {
+    void Cleanup() {
         jpeg_destroy_decompress(&cinfo);
         if (locked) GlobalUnlock(dib);
         locked = nullptr;
@@ -86,8 +82,7 @@ struct Decode {
     }
 };
 
-HGLOBAL Run(Decode& d, const unsigned char* start, size_t length, bool accurate)
-{
+HGLOBAL Run(Decode& d, const unsigned char* start, size_t length, bool accurate) {
     jpeg_decompress_struct& cinfo = d.cinfo;
     if (setjmp(d.err.jump)) {
         d.Cleanup();
@@ -175,7 +170,8 @@ HGLOBAL Run(Decode& d, const unsigned char* start, size_t length, bool accurate)
             }
 #endif
         } else {
-            for (uint64_t x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = s[x];
+            for (uint64_t x = 0; x < width; ++x, dst += 3)
+                dst[0] = dst[1] = dst[2] = s[x];
         }
     }
     jpeg_finish_decompress(&cinfo);
@@ -189,10 +185,9 @@ HGLOBAL Run(Decode& d, const unsigned char* start, size_t length, bool accurate)
 
 } // namespace
 
-HGLOBAL CJpeg2::DecompressToDib(const unsigned char* start, size_t length, bool accurate)
-{
+HGLOBAL CJpeg2::DecompressToDib(const unsigned char* start, size_t length, bool accurate) {
     if (!start || length == 0) return nullptr;
-    Decode d {};
+    Decode d{};
     d.cinfo.err = jpeg_std_error(&d.err.pub);
     d.err.pub.error_exit = OnError;
     d.err.pub.emit_message = OnMessage;
@@ -200,23 +195,20 @@ HGLOBAL CJpeg2::DecompressToDib(const unsigned char* start, size_t length, bool 
     return Run(d, start, length, accurate);
 }
 
-BOOL CJpeg2::Read(int reserved, RECT* rect)
-{
+BOOL CJpeg2::Read(int reserved, RECT* rect) {
     m_fastRead = TRUE;
     BOOL ok = CJpeg::Read(reserved, rect);
     m_fastRead = FALSE;
     return ok;
 }
 
-BOOL CJpeg2::ReadBody(int, RECT* rect)
-{
+BOOL CJpeg2::ReadBody(int, RECT* rect) {
     if (!m_file) return FALSE;
     const uint64_t length = FileLength(*m_file);
     if (length == 0 || length > kMaxPictureBytes) return FALSE;
     vheap<char> bytes;
     if (!bytes.Allocate(static_cast<size_t>(length))) return FALSE;
-    if (!SeekTo(*m_file, 0) || !ReadExact(*m_file, bytes.data(), length))
-        return FALSE;
+    if (!SeekTo(*m_file, 0) || !ReadExact(*m_file, bytes.data(), length)) return FALSE;
     HGLOBAL dib = DecompressToDib(reinterpret_cast<const unsigned char*>(bytes.data()),
                                   static_cast<size_t>(length), !m_fastRead);
     bytes.Release();

@@ -14,7 +14,7 @@
 
 struct PngConverter {
     int kind = PNGCONV_PNG_TO_DIB;
-    char errorText[200] {};
+    char errorText[200]{};
     std::string fileName;
     BOOL useFileBackground = FALSE;
     BOOL backgroundGiven = FALSE;
@@ -51,8 +51,7 @@ struct ErrorRecord {
     char* text;
 };
 
-void OnError(png_structp png, png_const_charp message)
-{
+void OnError(png_structp png, png_const_charp message) {
     auto* rec = static_cast<ErrorRecord*>(png_get_error_ptr(png));
     std::snprintf(rec->text, 100, "[libpng] %s", message ? message : "");
     rec->text[99] = 0;
@@ -69,8 +68,7 @@ struct RunState {
     std::vector<png_bytep>* rows = nullptr;
     BYTE* dib = nullptr;
 
-    void Cleanup()
-    {
+    void Cleanup() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         png = nullptr;
         info = nullptr;
@@ -83,15 +81,14 @@ struct RunState {
     }
 };
 
-int Fail(PngConverter* ctx, RunState& st, int code)
-{
+int Fail(PngConverter* ctx, RunState& st, int code) {
     st.Cleanup();
-    if (ctx->errorText[0] == 0) std::snprintf(ctx->errorText, sizeof(ctx->errorText), "%s", kErrorTexts[code]);
+    if (ctx->errorText[0] == 0)
+        std::snprintf(ctx->errorText, sizeof(ctx->errorText), "%s", kErrorTexts[code]);
     return code;
 }
 
-int RunBody(PngConverter* ctx, RunState& st, ErrorRecord& rec)
-{
+int RunBody(PngConverter* ctx, RunState& st, ErrorRecord& rec) {
     png_structp png = st.png;
     png_infop info = st.info;
     if (setjmp(rec.jump)) return Fail(ctx, st, PNGCONV_LIBPNG);
@@ -142,7 +139,7 @@ int RunBody(PngConverter* ctx, RunState& st, ErrorRecord& rec)
                 png_get_tRNS(png, info, &transAlpha, &numTrans, &transColor);
                 if (numTrans >= 1 && transColor) transparentGray = transColor->gray;
             } else if (!fileBackground && ctx->backgroundGiven) {
-                png_color_16 c {};
+                png_color_16 c{};
                 auto widen = [&](BYTE v) -> png_uint_16 {
                     return bitDepth > 8 ? static_cast<png_uint_16>(v | (v << 8)) : v;
                 };
@@ -198,17 +195,21 @@ int RunBody(PngConverter* ctx, RunState& st, ErrorRecord& rec)
         bits = bitDepth > 8 ? 8 : bitDepth;
         colours = 1 << bits;
         break;
-    case PNG_COLOR_TYPE_RGB: bits = 24; break;
+    case PNG_COLOR_TYPE_RGB:
+        bits = 24;
+        break;
     case PNG_COLOR_TYPE_PALETTE: {
         bits = bitDepth;
         png_colorp plte = nullptr;
         int n = 0;
-        if (png_get_PLTE(png, info, &plte, &n) && plte)
-            colours = n < (1 << bits) ? n : (1 << bits);
+        if (png_get_PLTE(png, info, &plte, &n) && plte) colours = n < (1 << bits) ? n : (1 << bits);
         break;
     }
-    case PNG_COLOR_TYPE_RGB_ALPHA: bits = 32; break;
-    default: return Fail(ctx, st, PNGCONV_BADPNG);
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        bits = 32;
+        break;
+    default:
+        return Fail(ctx, st, PNGCONV_BADPNG);
     }
     const int dibBits = bits == 2 ? 4 : bits;
     if (!PictureSizeSane(width, height, dibBits)) return Fail(ctx, st, PNGCONV_BADPNG);
@@ -223,7 +224,8 @@ int RunBody(PngConverter* ctx, RunState& st, ErrorRecord& rec)
     if (!st.dib || !st.rows) return Fail(ctx, st, PNGCONV_NOMEMORY);
     st.rows->resize(height);
     BYTE* pixels = st.dib + front;
-    for (png_uint_32 k = 0; k < height; ++k) (*st.rows)[k] = pixels + (height - 1 - k) * dibRow;
+    for (png_uint_32 k = 0; k < height; ++k)
+        (*st.rows)[k] = pixels + (height - 1 - k) * dibRow;
 
     auto* table = reinterpret_cast<RGBQUAD*>(st.dib + 40);
     if (outType == PNG_COLOR_TYPE_GRAY || outType == PNG_COLOR_TYPE_GRAY_ALPHA) {
@@ -231,16 +233,16 @@ int RunBody(PngConverter* ctx, RunState& st, ErrorRecord& rec)
             BYTE v = static_cast<BYTE>(colours > 1 ? i * 255 / (colours - 1) : 0);
             BYTE r = v, g = v, b = v;
             if (paletteGamma) PngConvGammaCorrect(ctx->screenGamma, fileGamma, &r, &g, &b);
-            table[i] = RGBQUAD {b, g, r, 0};
+            table[i] = RGBQUAD{b, g, r, 0};
         }
         if (transparentGray >= 0 && transparentGray < colours)
-            table[transparentGray] = RGBQUAD {bgB, bgG, bgR, 0};
+            table[transparentGray] = RGBQUAD{bgB, bgG, bgR, 0};
     } else if (outType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp plte = nullptr;
         int n = 0;
         png_get_PLTE(png, info, &plte, &n);
         for (int i = 0; i < colours && plte; ++i)
-            table[i] = RGBQUAD {plte[i].blue, plte[i].green, plte[i].red, 0};
+            table[i] = RGBQUAD{plte[i].blue, plte[i].green, plte[i].red, 0};
     }
 
     png_read_image(png, st.rows->data());
@@ -309,26 +311,22 @@ int RunBody(PngConverter* ctx, RunState& st, ErrorRecord& rec)
 
 } // namespace
 
-PngConverter* PngConvCreate(int kind, int)
-{
+PngConverter* PngConvCreate(int kind, int) {
     if (kind != PNGCONV_PNG_TO_DIB) return nullptr;
     return new (std::nothrow) PngConverter();
 }
 
-BOOL PngConvSetFileName(PngConverter* ctx, const char* path)
-{
+BOOL PngConvSetFileName(PngConverter* ctx, const char* path) {
     if (!ctx || !path) return FALSE;
     ctx->fileName = path;
     return TRUE;
 }
 
-void PngConvSetUseFileBackground(PngConverter* ctx, BOOL use)
-{
+void PngConvSetUseFileBackground(PngConverter* ctx, BOOL use) {
     if (ctx) ctx->useFileBackground = use;
 }
 
-void PngConvSetBackground(PngConverter* ctx, BYTE red, BYTE green, BYTE blue)
-{
+void PngConvSetBackground(PngConverter* ctx, BYTE red, BYTE green, BYTE blue) {
     if (!ctx) return;
     ctx->bgRed = red;
     ctx->bgGreen = green;
@@ -336,20 +334,18 @@ void PngConvSetBackground(PngConverter* ctx, BYTE red, BYTE green, BYTE blue)
     ctx->backgroundGiven = TRUE;
 }
 
-void PngConvSetGamma(PngConverter* ctx, BOOL correct, double screenGamma)
-{
+void PngConvSetGamma(PngConverter* ctx, BOOL correct, double screenGamma) {
     if (!ctx) return;
     ctx->gammaCorrection = correct;
     ctx->screenGamma = screenGamma;
 }
 
-int PngConvRun(PngConverter* ctx)
-{
+int PngConvRun(PngConverter* ctx) {
     if (!ctx) return PNGCONV_UNKNOWN;
     ctx->errorText[0] = 0;
     PngConvFreeDib(ctx, nullptr);
     ctx->backgroundKnown = FALSE;
-    ErrorRecord rec {};
+    ErrorRecord rec{};
     rec.text = ctx->errorText;
     RunState st;
     st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &rec, OnError, OnWarning);
@@ -358,16 +354,14 @@ int PngConvRun(PngConverter* ctx)
     return RunBody(ctx, st, rec);
 }
 
-BOOL PngConvGetDib(PngConverter* ctx, BYTE** dib, size_t* size)
-{
+BOOL PngConvGetDib(PngConverter* ctx, BYTE** dib, size_t* size) {
     if (!ctx) return FALSE;
     if (dib) *dib = ctx->dib;
     if (size) *size = ctx->dibSize;
     return TRUE;
 }
 
-BOOL PngConvGetBits(PngConverter* ctx, BYTE** bits, size_t* offset, size_t* bitsSize)
-{
+BOOL PngConvGetBits(PngConverter* ctx, BYTE** bits, size_t* offset, size_t* bitsSize) {
     if (!ctx) return FALSE;
     if (bits) *bits = ctx->bits;
     if (offset) *offset = ctx->bitsOffset;
@@ -375,8 +369,7 @@ BOOL PngConvGetBits(PngConverter* ctx, BYTE** bits, size_t* offset, size_t* bits
     return TRUE;
 }
 
-BOOL PngConvGetBackground(PngConverter* ctx, BYTE* red, BYTE* green, BYTE* blue)
-{
+BOOL PngConvGetBackground(PngConverter* ctx, BYTE* red, BYTE* green, BYTE* blue) {
     if (!ctx || !ctx->backgroundKnown) return FALSE;
     if (red) *red = ctx->bgRed;
     if (green) *green = ctx->bgGreen;
@@ -384,10 +377,11 @@ BOOL PngConvGetBackground(PngConverter* ctx, BYTE* red, BYTE* green, BYTE* blue)
     return TRUE;
 }
 
-const char* PngConvGetErrorText(PngConverter* ctx) { return ctx ? ctx->errorText : ""; }
+const char* PngConvGetErrorText(PngConverter* ctx) {
+    return ctx ? ctx->errorText : "";
+}
 
-void PngConvFreeDib(PngConverter* ctx, BYTE* dib)
-{
+void PngConvFreeDib(PngConverter* ctx, BYTE* dib) {
     if (dib) {
         if (ctx && ctx->dib == dib) ctx->dib = nullptr;
         delete[] dib;
@@ -402,8 +396,7 @@ void PngConvFreeDib(PngConverter* ctx, BYTE* dib)
     ctx->paletteCount = 0;
 }
 
-BOOL PngConvFree(PngConverter* ctx)
-{
+BOOL PngConvFree(PngConverter* ctx) {
     // The DIB belongs to whoever took it; a context that still holds one is
     // freed with it so that nothing leaks.
     if (ctx) delete[] ctx->dib;
@@ -411,14 +404,12 @@ BOOL PngConvFree(PngConverter* ctx)
     return TRUE;
 }
 
-void PngConvErrorText(int code, char* buffer)
-{
+void PngConvErrorText(int code, char* buffer) {
     if (!buffer || code < 0 || code > 9) return;
     std::strcpy(buffer, kErrorTexts[code]);
 }
 
-void PngConvGammaCorrect(double screenGamma, double fileGamma, BYTE* red, BYTE* green, BYTE* blue)
-{
+void PngConvGammaCorrect(double screenGamma, double fileGamma, BYTE* red, BYTE* green, BYTE* blue) {
     const double g = screenGamma * fileGamma;
     if (std::fabs(g - 1.0) <= 0.05) return;
     const double exponent = screenGamma <= 1e-6 ? 1.0 : 1.0 / g;
@@ -430,8 +421,7 @@ void PngConvGammaCorrect(double screenGamma, double fileGamma, BYTE* red, BYTE* 
     correct(blue);
 }
 
-HGLOBAL CVRNPNG::LoadDIB(const char* path)
-{
+HGLOBAL CVRNPNG::LoadDIB(const char* path) {
     PngConverter* ctx = PngConvCreate(PNGCONV_PNG_TO_DIB, 30001);
     if (!ctx) return nullptr;
     PngConvSetFileName(ctx, path);

@@ -22,24 +22,20 @@ constexpr uint64_t kMaxImageBytes = 512ull * 1024 * 1024;
 // room for writers that leave a gap before the rows.
 constexpr uint64_t kMaxHeaderBytes = 64 * 1024;
 
-uint64_t RowBytes(int64_t width, int bits)
-{
+uint64_t RowBytes(int64_t width, int bits) {
     return ((static_cast<uint64_t>(std::llabs(width)) * static_cast<uint64_t>(bits) + 31) / 32) * 4;
 }
 
-bool KnownDepth(int bits)
-{
+bool KnownDepth(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-BYTE* NewBytes(uint64_t n)
-{
+BYTE* NewBytes(uint64_t n) {
     if (n == 0 || n > kMaxImageBytes + kMaxHeaderBytes) return nullptr;
     return new (std::nothrow) BYTE[static_cast<size_t>(n)]();
 }
 
-void FlipRows(BYTE* rows, uint64_t stride, uint64_t height)
-{
+void FlipRows(BYTE* rows, uint64_t stride, uint64_t height) {
     std::vector<BYTE> tmp(static_cast<size_t>(stride));
     for (uint64_t i = 0; i < height / 2; ++i) {
         BYTE* a = rows + i * stride;
@@ -54,23 +50,31 @@ void FlipRows(BYTE* rows, uint64_t stride, uint64_t height)
 
 // ---- CDibRowLayout ----------------------------------------------------------
 
-void CDibRowLayout::Init(int w, int h, int bits)
-{
+void CDibRowLayout::Init(int w, int h, int bits) {
     width = w;
     height = h;
     bitCount = bits;
     pixelsPerByte = bits == 1 ? 8 : bits == 4 ? 2 : 1;
     int bytes = 0;
     switch (bits) {
-    case 16: case 24: case 32: bytes = bits / 8 * w; break;
-    case 1: case 4: case 8: bytes = (w + pixelsPerByte - 1) / pixelsPerByte; break;
-    default: bytes = 0; break;
+    case 16:
+    case 24:
+    case 32:
+        bytes = bits / 8 * w;
+        break;
+    case 1:
+    case 4:
+    case 8:
+        bytes = (w + pixelsPerByte - 1) / pixelsPerByte;
+        break;
+    default:
+        bytes = 0;
+        break;
     }
     stride = (bytes + 3) & ~3;
 }
 
-BYTE* CDibRowLayout::GetPixelPtr(BYTE* bits, int x, int y, bool bottomUp) const
-{
+BYTE* CDibRowLayout::GetPixelPtr(BYTE* bits, int x, int y, bool bottomUp) const {
     const int row = bottomUp ? height - 1 - y : y;
     const size_t offset = bitCount > 8 ? static_cast<size_t>(x) * (bitCount / 8)
                                        : static_cast<size_t>(x / pixelsPerByte);
@@ -81,10 +85,11 @@ BYTE* CDibRowLayout::GetPixelPtr(BYTE* bits, int x, int y, bool bottomUp) const
 
 CDib::CDib() = default;
 
-CDib::~CDib() { Free(); }
+CDib::~CDib() {
+    Free();
+}
 
-void CDib::Free()
-{
+void CDib::Free() {
     if (m_pHeader) {
         if (m_headerOwnership == ownedHeap) {
             delete[] reinterpret_cast<BYTE*>(m_pHeader);
@@ -106,8 +111,7 @@ void CDib::Free()
     m_nColorCount = 0;
 }
 
-void CDib::Reset()
-{
+void CDib::Reset() {
     if (m_headerOwnership == ownedGlobal) {
         // The block stays with whoever gave it to us.
         m_headerOwnership = notOwned;
@@ -116,43 +120,43 @@ void CDib::Reset()
     Free();
 }
 
-CSize CDib::GetSize() const
-{
+CSize CDib::GetSize() const {
     if (!m_pHeader) return CSize(0, 0);
     return CSize(m_pHeader->biWidth, m_pHeader->biHeight);
 }
 
-int CDib::CalcColorCount() const
-{
+int CDib::CalcColorCount() const {
     if (!m_pHeader) return 0;
     if (m_pHeader->biClrUsed) return static_cast<int>(m_pHeader->biClrUsed);
     switch (m_pHeader->biBitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
     case 16:
-    case 32: return m_pHeader->biCompression == BI_BITFIELDS ? 3 : 0;
-    default: return 0;
+    case 32:
+        return m_pHeader->biCompression == BI_BITFIELDS ? 3 : 0;
+    default:
+        return 0;
     }
 }
 
-DWORD CDib::CalcImageSize() const
-{
+DWORD CDib::CalcImageSize() const {
     if (!m_pHeader) return 0;
     if (m_pHeader->biSizeImage) return m_pHeader->biSizeImage;
     return static_cast<DWORD>(RowBytes(m_pHeader->biWidth, m_pHeader->biBitCount) *
                               static_cast<uint64_t>(std::llabs(m_pHeader->biHeight)));
 }
 
-void CDib::TakeHeader()
-{
+void CDib::TakeHeader() {
     m_pColorTable = reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(m_pHeader) + 40);
     m_nColorCount = CalcColorCount();
     m_dwImageSize = CalcImageSize();
 }
 
-BOOL CDib::Attach(BITMAPINFOHEADER* header, BOOL takeOwnership, HGLOBAL global)
-{
+BOOL CDib::Attach(BITMAPINFOHEADER* header, BOOL takeOwnership, HGLOBAL global) {
     Free();
     if (!header) return TRUE;
     m_pHeader = header;
@@ -164,8 +168,7 @@ BOOL CDib::Attach(BITMAPINFOHEADER* header, BOOL takeOwnership, HGLOBAL global)
     return TRUE;
 }
 
-BOOL CDib::Create(int width, int height, int bitCount)
-{
+BOOL CDib::Create(int width, int height, int bitCount) {
     if (m_pHeader || !KnownDepth(bitCount) || width <= 0 || height == 0 ||
         std::llabs(height) > kMaxSide || width > kMaxSide)
         return FALSE;
@@ -186,8 +189,7 @@ BOOL CDib::Create(int width, int height, int bitCount)
     return TRUE;
 }
 
-BOOL CDib::CreateEmpty(CSize size, int bitCount)
-{
+BOOL CDib::CreateEmpty(CSize size, int bitCount) {
     Free();
     if (!KnownDepth(bitCount) || size.cx <= 0 || size.cy <= 0 || size.cx > kMaxSide ||
         size.cy > kMaxSide)
@@ -219,8 +221,7 @@ BOOL CDib::CreateEmpty(CSize size, int bitCount)
     return TRUE;
 }
 
-HBITMAP CDib::CreateSection(CDC* dc)
-{
+HBITMAP CDib::CreateSection(CDC* dc) {
     if (!m_pHeader || m_pBits) return nullptr;
     void* bits = nullptr;
     HBITMAP h = CreateDIBSection(dc ? dc->GetSafeHdc() : nullptr, GetInfo(), DIB_RGB_COLORS, &bits,
@@ -232,8 +233,7 @@ HBITMAP CDib::CreateSection(CDC* dc)
     return h;
 }
 
-HGLOBAL CDib::CreatePackedDib()
-{
+HGLOBAL CDib::CreatePackedDib() {
     if (!m_pHeader) return nullptr;
     const size_t table = 4 * static_cast<size_t>(m_nColorCount);
     HGLOBAL h = GlobalAlloc(GMEM_ZEROINIT, 40 + table + m_dwImageSize);
@@ -251,22 +251,20 @@ HGLOBAL CDib::CreatePackedDib()
     return h;
 }
 
-HPALETTE CDib::CreatePalette() const
-{
+HPALETTE CDib::CreatePalette() const {
     if (!m_nColorCount || !m_pColorTable || m_nColorCount > 256) return nullptr;
     std::vector<BYTE> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * m_nColorCount);
     auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
     lp->palVersion = 0x300;
     lp->palNumEntries = static_cast<WORD>(m_nColorCount);
     for (int i = 0; i < m_nColorCount; ++i)
-        lp->palPalEntry[i] = PALETTEENTRY {m_pColorTable[i].rgbRed, m_pColorTable[i].rgbGreen,
-                                           m_pColorTable[i].rgbBlue, 0};
+        lp->palPalEntry[i] = PALETTEENTRY{m_pColorTable[i].rgbRed, m_pColorTable[i].rgbGreen,
+                                          m_pColorTable[i].rgbBlue, 0};
     return ::CreatePalette(lp);
 }
 
 const char* CDib::ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* ar,
-                           ULONGLONG available)
-{
+                           ULONGLONG available) {
     auto read = [&](void* buffer, uint64_t count) -> bool {
         if (count > available) return false;
         UINT got = file ? file->Read(buffer, static_cast<UINT>(count))
@@ -321,8 +319,7 @@ const char* CDib::ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* a
     return nullptr;
 }
 
-BOOL CDib::LoadFile(const std::string& path)
-{
+BOOL CDib::LoadFile(const std::string& path) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
     BOOL ok = Read(file);
@@ -330,11 +327,10 @@ BOOL CDib::LoadFile(const std::string& path)
     return ok;
 }
 
-BOOL CDib::Read(CFile& file)
-{
+BOOL CDib::Read(CFile& file) {
     Free();
     try {
-        BITMAPFILEHEADER bfh {};
+        BITMAPFILEHEADER bfh{};
         if (file.Read(&bfh, 14) < 14) {
             AfxMessageBox("read error 1", MB_OK);
             return FALSE;
@@ -345,7 +341,8 @@ BOOL CDib::Read(CFile& file)
         }
         const ULONGLONG length = file.GetLength();
         const ULONGLONG position = file.GetPosition();
-        const char* failure = ReadBody(bfh, &file, nullptr, length > position ? length - position : 0);
+        const char* failure =
+            ReadBody(bfh, &file, nullptr, length > position ? length - position : 0);
         if (failure) {
             AfxMessageBox(failure, MB_OK);
             return FALSE;
@@ -358,12 +355,11 @@ BOOL CDib::Read(CFile& file)
     }
 }
 
-void CDib::Serialize(CArchive& ar)
-{
+void CDib::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         const DWORD table = m_pHeader ? 4 * static_cast<DWORD>(m_nColorCount) : 0;
         const DWORD image = m_pHeader ? m_dwImageSize : 0;
-        BITMAPFILEHEADER bfh {BMP_MAGIC, 54 + table + image, 0, 0, 54 + table};
+        BITMAPFILEHEADER bfh{BMP_MAGIC, 54 + table + image, 0, 0, 54 + table};
         ar.Write(&bfh, 14);
         if (!m_pHeader || image == 0) return;
         ar.Write(m_pHeader, 40);
@@ -377,7 +373,7 @@ void CDib::Serialize(CArchive& ar)
         return;
     }
     Free();
-    BITMAPFILEHEADER bfh {};
+    BITMAPFILEHEADER bfh{};
     if (ar.Read(&bfh, 14) < 14) {
         AfxMessageBox("read error 1", MB_OK);
         throw CUserException();
@@ -397,8 +393,7 @@ void CDib::Serialize(CArchive& ar)
     }
 }
 
-BOOL CDib::LoadResource(UINT bitmapId)
-{
+BOOL CDib::LoadResource(UINT bitmapId) {
     Free();
     const ImageResource* res = FindImageResource(bitmapId, ImageResourceKind::Bitmap);
     if (!res || res->data.size() < 40) return FALSE;
@@ -440,16 +435,14 @@ BOOL CDib::LoadResource(UINT bitmapId)
     return Attach(header, TRUE, nullptr);
 }
 
-void CDib::Draw(CDC* dc, int x, int y, int width, int height)
-{
+void CDib::Draw(CDC* dc, int x, int y, int width, int height) {
     if (!m_pHeader) return;
     StretchDraw(dc, 0, 0, m_pHeader->biWidth, std::abs(m_pHeader->biHeight), x, y, width, height,
                 SRCCOPY);
 }
 
 int CDib::StretchDraw(CDC* dc, int xSrc, int ySrc, int wSrc, int hSrc, int xDest, int yDest,
-                      int wDest, int hDest, DWORD rop)
-{
+                      int wDest, int hDest, DWORD rop) {
     if (!dc || !m_pHeader || !m_pBits) return 0;
     const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
     const COLORREF oldBack = dc->SetBkColor(RGB(255, 255, 255));
@@ -463,16 +456,15 @@ int CDib::StretchDraw(CDC* dc, int xSrc, int ySrc, int wSrc, int hSrc, int xDest
     return lines;
 }
 
-int CDib::SetBitsToDevice(CDC* dc, int xSrc, int ySrc, int width, int height, int xDest, int yDest)
-{
+int CDib::SetBitsToDevice(CDC* dc, int xSrc, int ySrc, int width, int height, int xDest,
+                          int yDest) {
     if (!dc || !m_pHeader || !m_pBits) return 0;
     return dc->SetDIBitsToDevice(xDest, yDest, static_cast<DWORD>(width),
                                  static_cast<DWORD>(height), xSrc, ySrc, static_cast<UINT>(ySrc),
                                  static_cast<UINT>(height), m_pBits, GetInfo(), DIB_RGB_COLORS);
 }
 
-void CDib::ReadPixel(int x, int y, BYTE bgr[3]) const
-{
+void CDib::ReadPixel(int x, int y, BYTE bgr[3]) const {
     bgr[0] = bgr[1] = bgr[2] = 0;
     if (!m_pHeader || !m_pBits) return;
     const int bits = m_pHeader->biBitCount;
@@ -483,9 +475,15 @@ void CDib::ReadPixel(int x, int y, BYTE bgr[3]) const
     const BYTE* p = layout.GetPixelPtr(m_pBits, x, y, m_pHeader->biHeight > 0);
     int index = -1;
     switch (bits) {
-    case 1: index = (*p >> (7 - (x & 7))) & 1; break;
-    case 4: index = (x & 1) ? *p & 0x0F : *p >> 4; break;
-    case 8: index = *p; break;
+    case 1:
+        index = (*p >> (7 - (x & 7))) & 1;
+        break;
+    case 4:
+        index = (x & 1) ? *p & 0x0F : *p >> 4;
+        break;
+    case 8:
+        index = *p;
+        break;
     case 16: {
         const DWORD v = static_cast<DWORD>(p[0] | (p[1] << 8));
         DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
@@ -512,7 +510,8 @@ void CDib::ReadPixel(int x, int y, BYTE bgr[3]) const
         bgr[1] = p[1];
         bgr[2] = p[2];
         return;
-    default: return;
+    default:
+        return;
     }
     // Indices beyond a short table take its last entry.
     if (m_nColorCount <= 0 || !m_pColorTable) return;
@@ -522,8 +521,7 @@ void CDib::ReadPixel(int x, int y, BYTE bgr[3]) const
     bgr[2] = q.rgbRed;
 }
 
-BOOL CDib::ConvertTo24(CDib& target) const
-{
+BOOL CDib::ConvertTo24(CDib& target) const {
     if (&target == this || !m_pHeader) return FALSE;
     const int width = m_pHeader->biWidth;
     const int height = std::abs(m_pHeader->biHeight);
@@ -542,15 +540,16 @@ BOOL CDib::ConvertTo24(CDib& target) const
     }
     for (int y = 0; y < height; ++y) {
         BYTE* row = target.m_pBits + (height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) ReadPixel(x, y, row + 3 * x);
+        for (int x = 0; x < width; ++x)
+            ReadPixel(x, y, row + 3 * x);
     }
     return TRUE;
 }
 
-std::unique_ptr<CDib> CDib::CopySubImage(int left, int top, int right, int bottom) const
-{
+std::unique_ptr<CDib> CDib::CopySubImage(int left, int top, int right, int bottom) const {
     if (!m_pHeader || !m_pBits || m_pHeader->biBitCount < 8) return nullptr;
-    CRect want(left, top, right, bottom), all(0, 0, m_pHeader->biWidth, std::abs(m_pHeader->biHeight));
+    CRect want(left, top, right, bottom),
+        all(0, 0, m_pHeader->biWidth, std::abs(m_pHeader->biHeight));
     CRect r;
     if (!r.IntersectRect(&want, &all)) return nullptr;
     auto out = std::make_unique<CDib>();
@@ -558,15 +557,15 @@ std::unique_ptr<CDib> CDib::CopySubImage(int left, int top, int right, int botto
     const uint64_t stride = RowBytes(r.Width(), 24);
     for (int y = r.top; y < r.bottom; ++y) {
         BYTE* row = out->m_pBits + (r.Height() - 1 - (y - r.top)) * stride;
-        for (int x = r.left; x < r.right; ++x) ReadPixel(x, y, row + 3 * (x - r.left));
+        for (int x = r.left; x < r.right; ++x)
+            ReadPixel(x, y, row + 3 * (x - r.left));
     }
     return out;
 }
 
 // ---- free functions ---------------------------------------------------------
 
-WORD DibNumColors(const void* header)
-{
+WORD DibNumColors(const void* header) {
     const auto* bih = static_cast<const BITMAPINFOHEADER*>(header);
     WORD bits;
     if (bih->biSize == 40) {
@@ -578,27 +577,28 @@ WORD DibNumColors(const void* header)
         bits = static_cast<const BITMAPCOREHEADER*>(header)->bcBitCount;
     }
     switch (bits) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
-WORD DibPaletteSize(const void* header)
-{
+WORD DibPaletteSize(const void* header) {
     const auto* bih = static_cast<const BITMAPINFOHEADER*>(header);
     return static_cast<WORD>(DibNumColors(header) * (bih->biSize == 40 ? 4 : 3));
 }
 
-BYTE* FindDibBits(void* header)
-{
+BYTE* FindDibBits(void* header) {
     auto* bih = static_cast<BITMAPINFOHEADER*>(header);
     return static_cast<BYTE*>(header) + bih->biSize + DibPaletteSize(header);
 }
 
-HPALETTE CreateDibPalette(HGLOBAL dib)
-{
+HPALETTE CreateDibPalette(HGLOBAL dib) {
     GlobalLockGuard lock(dib);
     if (!lock.get() || lock.size() < 40) return nullptr;
     const auto* bih = lock.as<BITMAPINFOHEADER>();
@@ -613,20 +613,19 @@ HPALETTE CreateDibPalette(HGLOBAL dib)
     const BYTE* table = lock.as<BYTE>() + headerSize;
     for (WORD i = 0; i < n; ++i) {
         const BYTE* e = table + i * (info ? 4 : 3);
-        lp->palPalEntry[i] = PALETTEENTRY {e[2], e[1], e[0], 0};
+        lp->palPalEntry[i] = PALETTEENTRY{e[2], e[1], e[0], 0};
     }
     return ::CreatePalette(lp);
 }
 
-HBITMAP DibToBitmap(HGLOBAL dib, HPALETTE palette, HDC dc)
-{
+HBITMAP DibToBitmap(HGLOBAL dib, HPALETTE palette, HDC dc) {
     GlobalLockGuard lock(dib);
     if (!lock.get() || lock.size() < 40) return nullptr;
     auto* bih = lock.as<BITMAPINFOHEADER>();
     if (bih->biSize != 40) return nullptr;
-    const uint64_t need = 40 + DibPaletteSize(bih) +
-                          RowBytes(bih->biWidth, bih->biBitCount) *
-                              static_cast<uint64_t>(std::llabs(bih->biHeight));
+    const uint64_t need =
+        40 + DibPaletteSize(bih) +
+        RowBytes(bih->biWidth, bih->biBitCount) * static_cast<uint64_t>(std::llabs(bih->biHeight));
     if (need > lock.size()) return nullptr;
     HDC target = dc ? dc : GdiDesktopDC();
     HPALETTE old = palette ? SelectPalette(target, palette, FALSE) : nullptr;
@@ -637,8 +636,7 @@ HBITMAP DibToBitmap(HGLOBAL dib, HPALETTE palette, HDC dc)
     return h;
 }
 
-void InitBitmapInfoHeader(BITMAPINFOHEADER* header, DWORD width, DWORD height, int depth)
-{
+void InitBitmapInfoHeader(BITMAPINFOHEADER* header, DWORD width, DWORD height, int depth) {
     std::memset(header, 0, 40);
     header->biSize = 40;
     header->biWidth = static_cast<LONG>(width);
@@ -649,9 +647,8 @@ void InitBitmapInfoHeader(BITMAPINFOHEADER* header, DWORD width, DWORD height, i
         static_cast<DWORD>(RowBytes(static_cast<LONG>(width), header->biBitCount) * height);
 }
 
-HGLOBAL BitmapToDib(HBITMAP bitmap, HPALETTE palette)
-{
-    BITMAP bm {};
+HGLOBAL BitmapToDib(HBITMAP bitmap, HPALETTE palette) {
+    BITMAP bm{};
     if (!bitmap || !GetObject(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
         return nullptr;
     BITMAPINFOHEADER bih;
@@ -680,8 +677,7 @@ HGLOBAL BitmapToDib(HBITMAP bitmap, HPALETTE palette)
     return h;
 }
 
-HGLOBAL LoadBitmapResourceGlobal(UINT id)
-{
+HGLOBAL LoadBitmapResourceGlobal(UINT id) {
     CDib dib;
     if (!dib.LoadResource(id)) return nullptr;
     const size_t table = 4 * static_cast<size_t>(dib.GetColorCount());

@@ -27,8 +27,7 @@ struct CDibRowLayout {
     DWORD GetImageSize() const { return static_cast<DWORD>(stride) * static_cast<DWORD>(height); }
     // y counts from the top of the picture when bottomUp is set.
     BYTE* GetPixelPtr(BYTE* bits, int x, int y, bool bottomUp) const;
-    const BYTE* GetPixelPtr(const BYTE* bits, int x, int y, bool bottomUp) const
-    {
+    const BYTE* GetPixelPtr(const BYTE* bits, int x, int y, bool bottomUp) const {
         return GetPixelPtr(const_cast<BYTE*>(bits), x, y, bottomUp);
     }
 };
@@ -93,7 +92,8 @@ private:
     void TakeHeader();
     // Reads a bitmap-file image after its 14-byte file header; on failure the
     // CDib is empty and the text for the user is returned.
-    const char* ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* ar, ULONGLONG available);
+    const char* ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* ar,
+                         ULONGLONG available);
 
     RGBQUAD* m_pColorTable = nullptr;
     HBITMAP m_hSection = nullptr;

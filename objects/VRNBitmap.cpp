@@ -13,23 +13,20 @@ IMPLEMENT_SERIAL(CVRNBitmap, CObject, 0)
 
 CVRNBitmap::CVRNBitmap() = default;
 
-CVRNBitmap::~CVRNBitmap()
-{
+CVRNBitmap::~CVRNBitmap() {
     Clear();
     m_dib.Free();
 }
 
-void CVRNBitmap::Clear()
-{
+void CVRNBitmap::Clear() {
     ResetMask();
     m_dib.Free();
     m_nWidth = m_nHeight = 0;
     m_dwPixelCount = 0;
-    m_rcMask = RECT {0, 0, 0, 0};
+    m_rcMask = RECT{0, 0, 0, 0};
 }
 
-BOOL CVRNBitmap::Create(CSize size)
-{
+BOOL CVRNBitmap::Create(CSize size) {
     const bool sameSize = size.cx == m_nWidth && size.cy == m_nHeight;
     m_nWidth = m_nHeight = 0;
     m_dwPixelCount = 0;
@@ -47,12 +44,11 @@ BOOL CVRNBitmap::Create(CSize size)
     m_nWidth = size.cx;
     m_nHeight = size.cy;
     m_dwPixelCount = static_cast<DWORD>(size.cx) * static_cast<DWORD>(size.cy);
-    if (!m_pMask) m_rcMask = RECT {0, 0, m_nWidth, m_nHeight};
+    if (!m_pMask) m_rcMask = RECT{0, 0, m_nWidth, m_nHeight};
     return TRUE;
 }
 
-void CVRNBitmap::Serialize(CArchive& ar)
-{
+void CVRNBitmap::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_dwPixelCount << static_cast<int32_t>(m_nWidth) << static_cast<int32_t>(m_nHeight);
         m_dib.Serialize(ar);
@@ -84,11 +80,10 @@ void CVRNBitmap::Serialize(CArchive& ar)
     m_nWidth = width;
     m_nHeight = height;
     m_dwPixelCount = count;
-    m_rcMask = RECT {0, 0, m_nWidth, m_nHeight};
+    m_rcMask = RECT{0, 0, m_nWidth, m_nHeight};
 }
 
-BOOL CVRNBitmap::Copy(const CVRNBitmap* other, BOOL withMask)
-{
+BOOL CVRNBitmap::Copy(const CVRNBitmap* other, BOOL withMask) {
     if (!other) return FALSE;
     if (other == this) return TRUE;
     if (other->GetSize() != GetSize()) Clear();
@@ -101,8 +96,7 @@ BOOL CVRNBitmap::Copy(const CVRNBitmap* other, BOOL withMask)
     return TRUE;
 }
 
-BOOL CVRNBitmap::CopyFromDib(const CDib* dib)
-{
+BOOL CVRNBitmap::CopyFromDib(const CDib* dib) {
     if (!dib) return FALSE;
     if (dib == &m_dib) return TRUE;
     const CSize size(dib->GetSize().cx, std::abs(dib->GetSize().cy));
@@ -115,14 +109,12 @@ BOOL CVRNBitmap::CopyFromDib(const CDib* dib)
     return TRUE;
 }
 
-BYTE* CVRNBitmap::PixelAt(int x, int y) const
-{
+BYTE* CVRNBitmap::PixelAt(int x, int y) const {
     const size_t stride = static_cast<size_t>(DibRowBytes(m_nWidth, 24));
     return m_dib.GetBits() + (m_nHeight - 1 - y) * stride + 3 * static_cast<size_t>(x);
 }
 
-BOOL CVRNBitmap::GetPixel(BYTE* out, int x, int y, BOOL honourMask) const
-{
+BOOL CVRNBitmap::GetPixel(BYTE* out, int x, int y, BOOL honourMask) const {
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight || !m_dib.GetBits()) {
         out[0] = out[1] = out[2] = out[3] = 0;
         return FALSE;
@@ -136,8 +128,7 @@ BOOL CVRNBitmap::GetPixel(BYTE* out, int x, int y, BOOL honourMask) const
     return TRUE;
 }
 
-void CVRNBitmap::BlendPixel(BYTE* dest, const BYTE* rgb, int opacity)
-{
+void CVRNBitmap::BlendPixel(BYTE* dest, const BYTE* rgb, int opacity) {
     const BYTE bgr[3] = {rgb[2], rgb[1], rgb[0]};
     if (opacity >= 100) {
         std::memcpy(dest, bgr, 3);
@@ -145,17 +136,16 @@ void CVRNBitmap::BlendPixel(BYTE* dest, const BYTE* rgb, int opacity)
     }
     const int a = opacity * 256 / 100;
     const int b = 256 - a;
-    for (int i = 0; i < 3; ++i) dest[i] = static_cast<BYTE>(a * bgr[i] / 256 + ((dest[i] * b) >> 8));
+    for (int i = 0; i < 3; ++i)
+        dest[i] = static_cast<BYTE>(a * bgr[i] / 256 + ((dest[i] * b) >> 8));
 }
 
-BOOL CVRNBitmap::SetPixel(const BYTE* colour, int x, int y)
-{
+BOOL CVRNBitmap::SetPixel(const BYTE* colour, int x, int y) {
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return FALSE;
     return PutPixel(colour, x, y);
 }
 
-BOOL CVRNBitmap::PutPixel(const BYTE* colour, int x, int y)
-{
+BOOL CVRNBitmap::PutPixel(const BYTE* colour, int x, int y) {
     // The range is the caller's promise; it is still held here so that a
     // broken promise cannot write outside the rows.
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight || !m_dib.GetBits()) return FALSE;
@@ -165,11 +155,11 @@ BOOL CVRNBitmap::PutPixel(const BYTE* colour, int x, int y)
 }
 
 void CVRNBitmap::FillRect(const BYTE* colour, int x, int y, int width, int height,
-                          const CRgn* region)
-{
+                          const CRgn* region) {
     if (x >= m_nWidth || x + width < 0 || y >= m_nHeight || y + height < 0) return;
     const int left = std::max(0, x), top = std::max(0, y);
-    const int right = std::min<int>(m_nWidth, x + width), bottom = std::min<int>(m_nHeight, y + height);
+    const int right = std::min<int>(m_nWidth, x + width),
+              bottom = std::min<int>(m_nHeight, y + height);
     for (int row = top; row < bottom; ++row)
         for (int col = left; col < right; ++col) {
             if (m_pMask && m_pMask[static_cast<size_t>(row) * m_nWidth + col] == 0) continue;
@@ -178,15 +168,13 @@ void CVRNBitmap::FillRect(const BYTE* colour, int x, int y, int width, int heigh
         }
 }
 
-void CVRNBitmap::ResetMask()
-{
+void CVRNBitmap::ResetMask() {
     m_pMask.reset();
     m_nMaskSize = 0;
-    m_rcMask = RECT {0, 0, m_nWidth, m_nHeight};
+    m_rcMask = RECT{0, 0, m_nWidth, m_nHeight};
 }
 
-void CVRNBitmap::AllocMask()
-{
+void CVRNBitmap::AllocMask() {
     const int size = m_nWidth * m_nHeight;
     if (m_pMask && m_nMaskSize == size) return;
     // Every pixel counts until the owner says otherwise.
@@ -195,8 +183,7 @@ void CVRNBitmap::AllocMask()
     if (m_pMask) std::memset(m_pMask.get(), 1, static_cast<size_t>(size));
 }
 
-void CVRNBitmap::CopyMask(const CVRNBitmap* other)
-{
+void CVRNBitmap::CopyMask(const CVRNBitmap* other) {
     ResetMask();
     if (!other || !other->m_pMask) return;
     AllocMask();
@@ -206,16 +193,14 @@ void CVRNBitmap::CopyMask(const CVRNBitmap* other)
     m_rcMask = other->m_rcMask;
 }
 
-void CVRNBitmap::SetMapping(double scaleX, double scaleY, int originX, int originY)
-{
+void CVRNBitmap::SetMapping(double scaleX, double scaleY, int originX, int originY) {
     m_mapScaleX = scaleX;
     m_mapScaleY = scaleY;
     m_mapOriginX = originX;
     m_mapOriginY = originY;
 }
 
-POINT* CVRNBitmap::MapPoint(POINT* out, POINT target) const
-{
+POINT* CVRNBitmap::MapPoint(POINT* out, POINT target) const {
     out->x = static_cast<LONG>(std::trunc((target.x - m_mapOriginX) * m_mapScaleX));
     out->y = static_cast<LONG>(std::trunc((target.y - m_mapOriginY) * m_mapScaleY));
     return out;
@@ -223,8 +208,7 @@ POINT* CVRNBitmap::MapPoint(POINT* out, POINT target) const
 
 std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateRotated(const RECT& target, int angle,
                                                       const BYTE* background,
-                                                      BOOL pixelUnits) const
-{
+                                                      BOOL pixelUnits) const {
     const int W = m_nWidth, H = m_nHeight;
     const int targetW = target.right - target.left, targetH = target.bottom - target.top;
     if (W <= 0 || H <= 0 || targetW == 0 || targetH == 0) return nullptr;
@@ -240,7 +224,7 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateRotated(const RECT& target, int an
     if (fx == 0 || fy == 0) return nullptr;
     const double uprightW = std::trunc(W / fx) - 1, uprightH = std::trunc(H / fy) - 1;
     if (!(std::fabs(uprightW) < 65535 && std::fabs(uprightH) < 65535)) return nullptr;
-    CRectRotate turned(RECT {0, 0, static_cast<LONG>(uprightW), static_cast<LONG>(uprightH)},
+    CRectRotate turned(RECT{0, 0, static_cast<LONG>(uprightW), static_cast<LONG>(uprightH)},
                        static_cast<int16_t>(angle));
     RECT bounds;
     turned.GetBounds(&bounds);
@@ -248,10 +232,22 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateRotated(const RECT& target, int an
     if (!out->Create(CSize(bounds.right - bounds.left, bounds.bottom - bounds.top))) return nullptr;
     double c, s;
     switch (angle) {
-    case 0: c = 1; s = 0; break;
-    case 180: c = -1; s = 0; break;
-    case 90: c = 0; s = 1; break;
-    case 270: c = 0; s = -1; break;
+    case 0:
+        c = 1;
+        s = 0;
+        break;
+    case 180:
+        c = -1;
+        s = 0;
+        break;
+    case 90:
+        c = 0;
+        s = 1;
+        break;
+    case 270:
+        c = 0;
+        s = -1;
+        break;
     default:
         c = std::cos(angle * M_PI / 180);
         s = std::sin(angle * M_PI / 180);
@@ -275,8 +271,7 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateRotated(const RECT& target, int an
     return out;
 }
 
-std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT&, int angle) const
-{
+std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT&, int angle) const {
     const int W = m_nWidth, H = m_nHeight;
     if (angle != 90 && angle != 180 && angle != 270) return nullptr;
     auto out = std::make_unique<CVRNBitmap>();
@@ -290,24 +285,33 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT&, int angle
             if (!GetPixel(pixel, x, y, TRUE)) continue;
             int tx, ty;
             switch (angle) {
-            case 90: tx = size.cx - 1 - y; ty = x; break;
-            case 180: tx = size.cx - 1 - x; ty = size.cy - 1 - y; break;
-            default: tx = y; ty = size.cy - 1 - x; break;
+            case 90:
+                tx = size.cx - 1 - y;
+                ty = x;
+                break;
+            case 180:
+                tx = size.cx - 1 - x;
+                ty = size.cy - 1 - y;
+                break;
+            default:
+                tx = y;
+                ty = size.cy - 1 - x;
+                break;
             }
             out->SetPixel(pixel, tx, ty);
         }
     return out;
 }
 
-std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const POINT* corners)
-{
+std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const POINT* corners) {
     const int W = m_nWidth, H = m_nHeight;
     const int targetW = target.right - target.left, targetH = target.bottom - target.top;
     if (!corners || W <= 0 || H <= 0 || targetW == 0 || targetH == 0) return nullptr;
     SetMapping(static_cast<double>(W) / targetW, static_cast<double>(H) / targetH, target.left,
                target.top);
     POINT m[4];
-    for (int i = 0; i < 4; ++i) MapPoint(&m[i], corners[i]);
+    for (int i = 0; i < 4; ++i)
+        MapPoint(&m[i], corners[i]);
     auto out = std::make_unique<CVRNBitmap>();
     if (!out->Create(CSize(W, H))) return nullptr;
     const BYTE white[3] = {255, 255, 255};

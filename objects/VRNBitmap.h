@@ -50,8 +50,8 @@ public:
     POINT* MapPoint(POINT* out, POINT target) const;
 
     // New bitmaps owned by the caller; null when they cannot be sized.
-    std::unique_ptr<CVRNBitmap> CreateRotated(const RECT& target, int angle,
-                                              const BYTE* background, BOOL pixelUnits) const;
+    std::unique_ptr<CVRNBitmap> CreateRotated(const RECT& target, int angle, const BYTE* background,
+                                              BOOL pixelUnits) const;
     std::unique_ptr<CVRNBitmap> CreateQuarterTurn(const RECT& target, int angle) const;
     // Draws the picture into the quadrilateral whose corners are the images
     // of its top-left, top-right, bottom-right and bottom-left corners
@@ -70,7 +70,7 @@ private:
     LONG m_nHeight = 0;
     std::unique_ptr<BYTE[]> m_pMask;
     int m_nMaskSize = 0;
-    RECT m_rcMask {0, 0, 0, 0};
+    RECT m_rcMask{0, 0, 0, 0};
     int m_mapOriginX = 0;
     int m_mapOriginY = 0;
     double m_mapScaleX = 1.0;

@@ -16,8 +16,7 @@ struct BmpCase {
 
 class BmpAgainstReference : public ::testing::TestWithParam<BmpCase> {};
 
-TEST_P(BmpAgainstReference, MatchesIndependentDecode)
-{
+TEST_P(BmpAgainstReference, MatchesIndependentDecode) {
     const BmpCase& c = GetParam();
     CBmp bmp;
     ASSERT_TRUE(bmp.OpenAndReadBody(Fixture(c.file).c_str()));
@@ -31,29 +30,28 @@ TEST_P(BmpAgainstReference, MatchesIndependentDecode)
     Ppm ref;
     ASSERT_TRUE(ref.Load(Fixture(c.reference)));
     if (c.fiveBit)
-        for (auto& v : ref.rgb) v &= 0xF8;
+        for (auto& v : ref.rgb)
+            v &= 0xF8;
     int bad = 0;
     EXPECT_EQ(MaxDifference(pic, ref, &bad), 0) << bad << " pixels differ";
     // The block holds the whole picture.
     EXPECT_GE(pic.block.size(), pic.BitsOffset() + pic.Stride() * pic.Height());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BmpAgainstReference,
-    ::testing::Values(BmpCase {"bmp24.bmp", "src.ppm", 24, false},
-                      BmpCase {"bmp24_topdown.bmp", "src.ppm", 24, false},
-                      BmpCase {"bmp32_bitfields.bmp", "src.ppm", 32, false},
-                      BmpCase {"bmp16.bmp", "src.ppm", 16, true},
-                      BmpCase {"bmp8.bmp", "bmp8.ref.ppm", 8, false},
-                      BmpCase {"bmp4.bmp", "bmp4.ref.ppm", 4, false},
-                      BmpCase {"bmp1.bmp", "bmp1.ref.ppm", 1, false},
-                      BmpCase {"rle8.bmp", "rle8.ref.ppm", 8, false},
-                      BmpCase {"os2_4.bmp", "os2_4.ref.ppm", 4, false},
-                      BmpCase {"os2_1.bmp", "os2_1.ref.ppm", 1, false},
-                      BmpCase {"os2_24.bmp", "src.ppm", 24, false}));
+INSTANTIATE_TEST_SUITE_P(Files, BmpAgainstReference,
+                         ::testing::Values(BmpCase{"bmp24.bmp", "src.ppm", 24, false},
+                                           BmpCase{"bmp24_topdown.bmp", "src.ppm", 24, false},
+                                           BmpCase{"bmp32_bitfields.bmp", "src.ppm", 32, false},
+                                           BmpCase{"bmp16.bmp", "src.ppm", 16, true},
+                                           BmpCase{"bmp8.bmp", "bmp8.ref.ppm", 8, false},
+                                           BmpCase{"bmp4.bmp", "bmp4.ref.ppm", 4, false},
+                                           BmpCase{"bmp1.bmp", "bmp1.ref.ppm", 1, false},
+                                           BmpCase{"rle8.bmp", "rle8.ref.ppm", 8, false},
+                                           BmpCase{"os2_4.bmp", "os2_4.ref.ppm", 4, false},
+                                           BmpCase{"os2_1.bmp", "os2_1.ref.ppm", 1, false},
+                                           BmpCase{"os2_24.bmp", "src.ppm", 24, false}));
 
-TEST(Bmp, CoreHeaderBecomesInfoHeaderWithQuadTable)
-{
+TEST(Bmp, CoreHeaderBecomesInfoHeaderWithQuadTable) {
     CBmp bmp;
     ASSERT_TRUE(bmp.OpenAndReadBody(Fixture("os2_1.bmp").c_str()));
     Picture pic(bmp.GetDib(FALSE));
@@ -65,8 +63,7 @@ TEST(Bmp, CoreHeaderBecomesInfoHeaderWithQuadTable)
     EXPECT_EQ(pic.Entry(1).rgbReserved, 0);
 }
 
-TEST(Bmp, RunLengthRowsBecomeUncompressed)
-{
+TEST(Bmp, RunLengthRowsBecomeUncompressed) {
     CBmp bmp;
     ASSERT_TRUE(bmp.OpenAndReadBody(Fixture("rle8.bmp").c_str()));
     Picture pic(bmp.GetDib(FALSE));
@@ -77,8 +74,7 @@ TEST(Bmp, RunLengthRowsBecomeUncompressed)
 
 // Runs that overflow their row, a delta, an odd absolute run with its pad
 // byte, and a run past the last row (rle8_hand.bmp, 4 x 4).
-TEST(Bmp, RunLengthCommandsByHand)
-{
+TEST(Bmp, RunLengthCommandsByHand) {
     CBmp bmp;
     ASSERT_TRUE(bmp.OpenAndReadBody(Fixture("rle8_hand.bmp").c_str()));
     Picture pic(bmp.GetDib(FALSE));
@@ -90,8 +86,7 @@ TEST(Bmp, RunLengthCommandsByHand)
     EXPECT_EQ(pic.bih.biClrUsed, 4u);
 }
 
-TEST(Bmp, ZeroColoursUsedRunLengthGets256Entries)
-{
+TEST(Bmp, ZeroColoursUsedRunLengthGets256Entries) {
     auto bytes = ReadBytes(Fixture("rle8.bmp"));
     BITMAPINFOHEADER bih;
     std::memcpy(&bih, &bytes[14], 40);
@@ -121,8 +116,7 @@ struct Patch {
 
 class BmpRefused : public ::testing::TestWithParam<Patch> {};
 
-TEST_P(BmpRefused, FailsAndKeepsPreviousPicture)
-{
+TEST_P(BmpRefused, FailsAndKeepsPreviousPicture) {
     const Patch& p = GetParam();
     auto bytes = ReadBytes(Fixture(p.file));
     ASSERT_GE(bytes.size(), p.offset + p.bytes.size());
@@ -139,43 +133,38 @@ TEST_P(BmpRefused, FailsAndKeepsPreviousPicture)
     EXPECT_EQ(bmp.GetDib(FALSE), before);
 }
 
-static std::vector<unsigned char> Le32(uint32_t v)
-{
+static std::vector<unsigned char> Le32(uint32_t v) {
     return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
             static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, BmpRefused,
-    ::testing::Values(Patch {"BA", "bmp24.bmp", 0, {'B', 'A'}, 0},
-                      Patch {"CI", "bmp24.bmp", 0, {'C', 'I'}, 0},
-                      Patch {"short13", "bmp24.bmp", 0, {}, 13},
-                      Patch {"v5header", "v5.bmp", 0, {}, 0},
-                      Patch {"header108", "bmp24.bmp", 14, Le32(108), 0},
-                      Patch {"rle4", "bmp4.bmp", 30, Le32(BI_RLE4), 0},
-                      Patch {"rle8on24", "bmp24.bmp", 30, Le32(BI_RLE8), 0},
-                      Patch {"bitfields24", "bmp24.bmp", 30, Le32(BI_BITFIELDS), 0},
-                      Patch {"jpegcompression", "bmp24.bmp", 30, Le32(BI_JPEG), 0},
-                      Patch {"bits2", "bmp4.bmp", 28, {2, 0}, 0},
-                      Patch {"bits0", "bmp24.bmp", 28, {0, 0}, 0},
-                      Patch {"width0", "bmp24.bmp", 18, Le32(0), 0},
-                      Patch {"widthNegative", "bmp24.bmp", 18, Le32(0xFFFFFFF0u), 0},
-                      Patch {"height0", "bmp24.bmp", 22, Le32(0), 0},
-                      Patch {"widthHuge", "bmp24.bmp", 18, Le32(0x7FFFFFFF), 0},
-                      Patch {"heightMinInt", "bmp24.bmp", 22, Le32(0x80000000u), 0},
-                      Patch {"colours300", "bmp8.bmp", 46, Le32(300), 0},
-                      Patch {"colours17on4bit", "bmp4.bmp", 46, Le32(17), 0},
-                      Patch {"offsetBeyondEnd", "bmp24.bmp", 10, Le32(0x10000), 0},
-                      Patch {"rowsCut", "bmp24.bmp", 0, {}, 1000},
-                      Patch {"tableCut", "bmp8.bmp", 0, {}, 100},
-                      Patch {"coreTableCut", "os2_4.bmp", 0, {}, 40},
-                      Patch {"coreRowsCut", "os2_24.bmp", 0, {}, 500},
-                      Patch {"coreBits16", "os2_4.bmp", 24, {16, 0}, 0},
-                      Patch {"rleTopDown", "rle8.bmp", 22, Le32(0xFFFFFFF1u), 0}),
+    ::testing::Values(
+        Patch{"BA", "bmp24.bmp", 0, {'B', 'A'}, 0}, Patch{"CI", "bmp24.bmp", 0, {'C', 'I'}, 0},
+        Patch{"short13", "bmp24.bmp", 0, {}, 13}, Patch{"v5header", "v5.bmp", 0, {}, 0},
+        Patch{"header108", "bmp24.bmp", 14, Le32(108), 0},
+        Patch{"rle4", "bmp4.bmp", 30, Le32(BI_RLE4), 0},
+        Patch{"rle8on24", "bmp24.bmp", 30, Le32(BI_RLE8), 0},
+        Patch{"bitfields24", "bmp24.bmp", 30, Le32(BI_BITFIELDS), 0},
+        Patch{"jpegcompression", "bmp24.bmp", 30, Le32(BI_JPEG), 0},
+        Patch{"bits2", "bmp4.bmp", 28, {2, 0}, 0}, Patch{"bits0", "bmp24.bmp", 28, {0, 0}, 0},
+        Patch{"width0", "bmp24.bmp", 18, Le32(0), 0},
+        Patch{"widthNegative", "bmp24.bmp", 18, Le32(0xFFFFFFF0u), 0},
+        Patch{"height0", "bmp24.bmp", 22, Le32(0), 0},
+        Patch{"widthHuge", "bmp24.bmp", 18, Le32(0x7FFFFFFF), 0},
+        Patch{"heightMinInt", "bmp24.bmp", 22, Le32(0x80000000u), 0},
+        Patch{"colours300", "bmp8.bmp", 46, Le32(300), 0},
+        Patch{"colours17on4bit", "bmp4.bmp", 46, Le32(17), 0},
+        Patch{"offsetBeyondEnd", "bmp24.bmp", 10, Le32(0x10000), 0},
+        Patch{"rowsCut", "bmp24.bmp", 0, {}, 1000}, Patch{"tableCut", "bmp8.bmp", 0, {}, 100},
+        Patch{"coreTableCut", "os2_4.bmp", 0, {}, 40},
+        Patch{"coreRowsCut", "os2_24.bmp", 0, {}, 500},
+        Patch{"coreBits16", "os2_4.bmp", 24, {16, 0}, 0},
+        Patch{"rleTopDown", "rle8.bmp", 22, Le32(0xFFFFFFF1u), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Bmp, SignatureCheck)
-{
+TEST(Bmp, SignatureCheck) {
     CFile file;
     CBmp bmp;
     ASSERT_TRUE(file.Open(Fixture("bmp24.bmp"), CFile::modeRead));
@@ -185,8 +174,7 @@ TEST(Bmp, SignatureCheck)
     EXPECT_FALSE(bmp.CheckFileSignature()) << "no file set";
 }
 
-TEST(Bmp, StoredImageSizeIsMadeExact)
-{
+TEST(Bmp, StoredImageSizeIsMadeExact) {
     // A stored image size larger than the rows must not survive: readers of
     // the picture would read past the block.
     auto bytes = ReadBytes(Fixture("bmp24.bmp"));

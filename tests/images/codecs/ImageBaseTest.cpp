@@ -10,8 +10,7 @@ namespace {
 
 class SizedCodec : public CImageBase {
 public:
-    void SetSize(LONG w, LONG h)
-    {
+    void SetSize(LONG w, LONG h) {
         m_width = w;
         m_height = h;
     }
@@ -22,11 +21,10 @@ struct GuardCase {
     bool allowed;
 };
 
-TEST(ImageBase, SizeGuardInPixelsWithWidthRoundedToFour)
-{
+TEST(ImageBase, SizeGuardInPixelsWithWidthRoundedToFour) {
     const GuardCase cases[] = {
-        {2400, 1800, true},  {2401, 1800, false}, {2404, 1796, true}, {1, 4320000, false},
-        {4, 1080000, true},  {0, 100, false},     {100, 0, false},    {2400, -1800, true},
+        {2400, 1800, true},   {2401, 1800, false}, {2404, 1796, true}, {1, 4320000, false},
+        {4, 1080000, true},   {0, 100, false},     {100, 0, false},    {2400, -1800, true},
         {2401, -1800, false}, {-2400, 1800, true}, {1, 1, true},
     };
     for (const auto& c : cases) {
@@ -36,8 +34,7 @@ TEST(ImageBase, SizeGuardInPixelsWithWidthRoundedToFour)
     }
 }
 
-TEST(ImageBase, GetDibLendsOrCopies)
-{
+TEST(ImageBase, GetDibLendsOrCopies) {
     CBmp bmp;
     EXPECT_EQ(bmp.GetDib(FALSE), nullptr);
     EXPECT_EQ(bmp.GetDib(TRUE), nullptr);
@@ -56,8 +53,7 @@ TEST(ImageBase, GetDibLendsOrCopies)
     EXPECT_TRUE(Picture(copy.get()).valid);
 }
 
-TEST(ImageBase, MissingFileKeepsPreviousPicture)
-{
+TEST(ImageBase, MissingFileKeepsPreviousPicture) {
     CBmp bmp;
     ASSERT_TRUE(bmp.OpenAndRead(Fixture("bmp24.bmp").c_str()));
     HGLOBAL before = bmp.GetDib(FALSE);
@@ -69,8 +65,7 @@ TEST(ImageBase, MissingFileKeepsPreviousPicture)
     EXPECT_EQ(bmp.GetWidth(), 23);
 }
 
-TEST(ImageBase, BaseCodecReadsNothing)
-{
+TEST(ImageBase, BaseCodecReadsNothing) {
     CImageBase base;
     EXPECT_FALSE(base.OpenAndReadBody(Fixture("bmp24.bmp").c_str()));
     EXPECT_FALSE(base.CheckFileSignature());

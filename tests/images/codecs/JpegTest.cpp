@@ -8,14 +8,12 @@ using namespace picture_test;
 
 namespace {
 
-Picture ReadReferenceBmp(const std::string& name, CBmp& holder)
-{
+Picture ReadReferenceBmp(const std::string& name, CBmp& holder) {
     EXPECT_TRUE(holder.OpenAndReadBody(Fixture(name).c_str())) << name;
     return Picture(holder.GetDib(FALSE));
 }
 
-int CompareRows(const Picture& a, const Picture& b, int* bad)
-{
+int CompareRows(const Picture& a, const Picture& b, int* bad) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
     int worst = 0;
     *bad = 0;
@@ -32,11 +30,10 @@ int CompareRows(const Picture& a, const Picture& b, int* bad)
 class JpegAccurate : public ::testing::TestWithParam<const char*> {};
 
 // The full loaders' path keeps the library's defaults, so it equals djpeg.
-TEST_P(JpegAccurate, EqualsDjpegExactly)
-{
+TEST_P(JpegAccurate, EqualsDjpegExactly) {
     const std::string name = GetParam();
     CJpeg2 jpeg;
-    RECT rect {-1, -1, -1, -1};
+    RECT rect{-1, -1, -1, -1};
     ASSERT_TRUE(jpeg.OpenAndReadBody(Fixture(name + ".jpg").c_str(), 0, &rect));
     Picture pic(jpeg.GetDib(FALSE));
     ASSERT_TRUE(pic.valid);
@@ -62,8 +59,7 @@ TEST_P(JpegAccurate, EqualsDjpegExactly)
 INSTANTIATE_TEST_SUITE_P(Files, JpegAccurate,
                          ::testing::Values("base", "prog", "grey", "sof1", "trunc"));
 
-TEST(Jpeg, GreyBecomesEqualChannels)
-{
+TEST(Jpeg, GreyBecomesEqualChannels) {
     CJpeg2 jpeg;
     ASSERT_TRUE(jpeg.OpenAndReadBody(Fixture("grey.jpg").c_str()));
     Picture pic(jpeg.GetDib(FALSE));
@@ -75,8 +71,7 @@ TEST(Jpeg, GreyBecomesEqualChannels)
         }
 }
 
-TEST(Jpeg, GuardedReadIsFastAndClose)
-{
+TEST(Jpeg, GuardedReadIsFastAndClose) {
     for (const char* name : {"base", "prog"}) {
         CJpeg2 jpeg;
         ASSERT_TRUE(jpeg.OpenAndRead(Fixture(std::string(name) + ".jpg").c_str())) << name;
@@ -97,12 +92,11 @@ struct Path {
     bool body;
 };
 
-TEST(Jpeg, WhichPathTakesWhichFile)
-{
+TEST(Jpeg, WhichPathTakesWhichFile) {
     const Path cases[] = {
-        {"base.jpg", true, true},   {"prog.jpg", true, true},    {"grey.jpg", true, true},
-        {"sof1.jpg", false, true},  {"arith.jpg", false, false}, {"cmyk.jpg", false, false},
-        {"big.jpg", false, true},   {"bmp24.bmp", false, false}, {"rgb.png", false, false},
+        {"base.jpg", true, true},  {"prog.jpg", true, true},    {"grey.jpg", true, true},
+        {"sof1.jpg", false, true}, {"arith.jpg", false, false}, {"cmyk.jpg", false, false},
+        {"big.jpg", false, true},  {"bmp24.bmp", false, false}, {"rgb.png", false, false},
     };
     for (const auto& c : cases) {
         CJpeg2 a, b;
@@ -114,12 +108,11 @@ TEST(Jpeg, WhichPathTakesWhichFile)
     EXPECT_EQ(big.GetWidth(), 3000);
     EXPECT_EQ(big.GetHeight(), 2000);
     Picture pic(big.GetDib(FALSE));
-    EXPECT_EQ(pic.At(1500, 1000), (Rgb {128, 128, 128}));
+    EXPECT_EQ(pic.At(1500, 1000), (Rgb{128, 128, 128}));
 }
 
 // The header check on edited copies of a good file.
-std::vector<unsigned char> WithFrame(int precision, int components, int marker = 0xC0)
-{
+std::vector<unsigned char> WithFrame(int precision, int components, int marker = 0xC0) {
     auto bytes = ReadBytes(Fixture("base.jpg"));
     for (size_t i = 2; i + 10 < bytes.size(); ++i)
         if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
@@ -132,8 +125,7 @@ std::vector<unsigned char> WithFrame(int precision, int components, int marker =
 }
 
 bool Parses(const std::vector<unsigned char>& bytes, const char* name, LONG* w = nullptr,
-            LONG* h = nullptr)
-{
+            LONG* h = nullptr) {
     const std::string path = TempPath(name);
     WriteBytes(path, bytes);
     CFile file;
@@ -147,8 +139,7 @@ bool Parses(const std::vector<unsigned char>& bytes, const char* name, LONG* w =
     return ok;
 }
 
-TEST(JpegHeader, MarkersAndFrames)
-{
+TEST(JpegHeader, MarkersAndFrames) {
     LONG w = 0, h = 0;
     // base.jpg has an APP0 segment, then DQT before the frame and DHT after it.
     EXPECT_TRUE(Parses(ReadBytes(Fixture("base.jpg")), "good.jpg", &w, &h));
@@ -168,8 +159,7 @@ TEST(JpegHeader, MarkersAndFrames)
     EXPECT_FALSE(Parses({0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xFF, 1, 2}, "longseg.jpg"));
 }
 
-TEST(JpegHeader, GuardRefusesBeforeDecoding)
-{
+TEST(JpegHeader, GuardRefusesBeforeDecoding) {
     // 2401 x 1800 fails the guard; 2400 x 1800 passes it and only then fails
     // in the decoder, whose picture is 23 x 15 with a bogus size.
     auto patch = [](int width, int height) {
@@ -197,8 +187,7 @@ TEST(JpegHeader, GuardRefusesBeforeDecoding)
     EXPECT_EQ(refused.GetDib(FALSE), nullptr);
 }
 
-TEST(Jpeg, TruncatedFileEndsWithFakeEndMarker)
-{
+TEST(Jpeg, TruncatedFileEndsWithFakeEndMarker) {
     // Whatever length the file is cut to, the decoder either gives a picture
     // of the full size or fails: it never reads past the data.
     auto bytes = ReadBytes(Fixture("base.jpg"));

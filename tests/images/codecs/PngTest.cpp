@@ -9,8 +9,7 @@ using namespace picture_test;
 
 namespace {
 
-Picture Load(const char* name, HGLOBAL* keep = nullptr)
-{
+Picture Load(const char* name, HGLOBAL* keep = nullptr) {
     CVRNPNG png;
     HGLOBAL h = png.LoadDIB(Fixture(name).c_str());
     Picture pic(h);
@@ -30,8 +29,7 @@ struct PngCase {
 
 class PngAgainstPngtopnm : public ::testing::TestWithParam<PngCase> {};
 
-TEST_P(PngAgainstPngtopnm, MatchesWithinTolerance)
-{
+TEST_P(PngAgainstPngtopnm, MatchesWithinTolerance) {
     const PngCase& c = GetParam();
     Picture pic = Load(c.file);
     ASSERT_TRUE(pic.valid) << c.file;
@@ -48,17 +46,16 @@ TEST_P(PngAgainstPngtopnm, MatchesWithinTolerance)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PngAgainstPngtopnm,
-    ::testing::Values(PngCase {"rgb.png", "rgb.ref.ppm", 24, 0},
-                      PngCase {"rgb_interlaced.png", "rgb.ref.ppm", 24, 0},
+    ::testing::Values(PngCase{"rgb.png", "rgb.ref.ppm", 24, 0},
+                      PngCase{"rgb_interlaced.png", "rgb.ref.ppm", 24, 0},
                       // libpng mixes in linear light through 8-bit gamma tables.
-                      PngCase {"rgba.png", "rgba.ref.ppm", 24, 3},
-                      PngCase {"rgba_bkgd.png", "rgba_bkgd.ref.ppm", 24, 3},
-                      PngCase {"png_pal8.png", "png_pal8.ref.ppm", 8, 0},
-                      PngCase {"rgb16.png", "src.ppm", 24, 0},
-                      PngCase {"grey1.png", "grey1.ref.ppm", 1, 0}));
+                      PngCase{"rgba.png", "rgba.ref.ppm", 24, 3},
+                      PngCase{"rgba_bkgd.png", "rgba_bkgd.ref.ppm", 24, 3},
+                      PngCase{"png_pal8.png", "png_pal8.ref.ppm", 8, 0},
+                      PngCase{"rgb16.png", "src.ppm", 24, 0},
+                      PngCase{"grey1.png", "grey1.ref.ppm", 1, 0}));
 
-TEST(Png, BackgroundOfTheFileIsReported)
-{
+TEST(Png, BackgroundOfTheFileIsReported) {
     PngConverter* ctx = PngConvCreate(PNGCONV_PNG_TO_DIB, 30001);
     ASSERT_NE(ctx, nullptr);
     PngConvSetFileName(ctx, Fixture("rgba_bkgd.png").c_str());
@@ -83,8 +80,7 @@ TEST(Png, BackgroundOfTheFileIsReported)
     PngConvFree(ctx);
 }
 
-TEST(Png, GreyTransparentEntryBecomesBackground)
-{
+TEST(Png, GreyTransparentEntryBecomesBackground) {
     Picture pic = Load("grey4_trns.png");
     ASSERT_TRUE(pic.valid);
     EXPECT_EQ(pic.bih.biBitCount, 4);
@@ -94,29 +90,30 @@ TEST(Png, GreyTransparentEntryBecomesBackground)
         EXPECT_EQ(pic.Entry(i).rgbRed, v) << i;
         EXPECT_EQ(pic.Entry(i).rgbBlue, v) << i;
     }
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(pic.Index(x, 0), x);
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(pic.Index(x, 0), x);
 }
 
-TEST(Png, SixteenBitGreyWithTransparencyOntoWhite)
-{
+TEST(Png, SixteenBitGreyWithTransparencyOntoWhite) {
     Picture pic = Load("grey16_trns.png");
     ASSERT_TRUE(pic.valid);
     EXPECT_EQ(pic.bih.biBitCount, 8);
     const int expected[2][4] = {{0, 128, 255, 255}, {255, 255, 0, 64}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_NEAR(pic.At(x, y).r, expected[y][x], 1) << x << "," << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_NEAR(pic.At(x, y).r, expected[y][x], 1) << x << "," << y;
 }
 
-TEST(Png, TwoBitPicturesBecomeFourBit)
-{
+TEST(Png, TwoBitPicturesBecomeFourBit) {
     Picture pal = Load("pal2.png");
     ASSERT_TRUE(pal.valid);
     EXPECT_EQ(pal.bih.biBitCount, 4);
     EXPECT_EQ(pal.bih.biClrUsed, 3u);
     const int rows[2][5] = {{0, 1, 2, 1, 0}, {2, 2, 1, 0, 0}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(pal.Index(x, y), rows[y][x]);
-    EXPECT_EQ(pal.At(2, 0), (Rgb {0, 0, 255}));
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(pal.Index(x, y), rows[y][x]);
+    EXPECT_EQ(pal.At(2, 0), (Rgb{0, 0, 255}));
 
     Picture grey = Load("grey2.png");
     ASSERT_TRUE(grey.valid);
@@ -129,28 +126,27 @@ TEST(Png, TwoBitPicturesBecomeFourBit)
     }
 }
 
-TEST(Png, PhysicalDensityOnlyInMetres)
-{
+TEST(Png, PhysicalDensityOnlyInMetres) {
     EXPECT_EQ(Load("phys_m.png").bih.biXPelsPerMeter, 3780);
     EXPECT_EQ(Load("phys_m.png").bih.biYPelsPerMeter, 3780);
     EXPECT_EQ(Load("phys_aspect.png").bih.biXPelsPerMeter, 0);
     EXPECT_EQ(Load("rgb.png").bih.biXPelsPerMeter, 0);
 }
 
-int Corrected(int v, double exponent)
-{
+int Corrected(int v, double exponent) {
     return static_cast<int>(std::trunc(std::pow(v / 255.0, exponent) * 255 + 0.5));
 }
 
-TEST(Png, GammaThroughGreyPaletteAndLibrary)
-{
+TEST(Png, GammaThroughGreyPaletteAndLibrary) {
     Picture same = Load("grey8_gamma045.png");
     ASSERT_TRUE(same.valid);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(same.Entry(i).rgbRed, i);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(same.Entry(i).rgbRed, i);
 
     Picture linear = Load("grey8_gamma1.png");
     ASSERT_TRUE(linear.valid);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(linear.Entry(i).rgbGreen, Corrected(i, 1 / 2.2)) << i;
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(linear.Entry(i).rgbGreen, Corrected(i, 1 / 2.2)) << i;
 
     Picture rgb = Load("rgb_gamma1.png");
     ASSERT_TRUE(rgb.valid);
@@ -163,13 +159,12 @@ TEST(Png, GammaThroughGreyPaletteAndLibrary)
     }
 }
 
-TEST(Png, PaletteTransparencyIsMixedIntoTheTable)
-{
+TEST(Png, PaletteTransparencyIsMixedIntoTheTable) {
     Picture pic = Load("pal_trns.png");
     ASSERT_TRUE(pic.valid);
     EXPECT_EQ(pic.bih.biBitCount, 8);
-    EXPECT_EQ(pic.At(0, 0), (Rgb {255, 255, 255})) << "fully transparent: the background";
-    EXPECT_EQ(pic.At(1, 0), (Rgb {200, 100, 50})) << "opaque: unchanged";
+    EXPECT_EQ(pic.At(0, 0), (Rgb{255, 255, 255})) << "fully transparent: the background";
+    EXPECT_EQ(pic.At(1, 0), (Rgb{200, 100, 50})) << "opaque: unchanged";
     // Half transparent black over white, mixed in linear light.
     const double a = 128 / 255.0;
     const int mixed = static_cast<int>(std::pow(1 - a, 1 / 2.2) * 255 + 0.5);
@@ -177,8 +172,7 @@ TEST(Png, PaletteTransparencyIsMixedIntoTheTable)
     EXPECT_NEAR(pic.At(2, 0).b, mixed, 2);
 }
 
-TEST(Png, GreyAlphaOntoWhite)
-{
+TEST(Png, GreyAlphaOntoWhite) {
     Picture pic = Load("greya.png");
     ASSERT_TRUE(pic.valid);
     EXPECT_EQ(pic.bih.biBitCount, 8);
@@ -190,8 +184,7 @@ TEST(Png, GreyAlphaOntoWhite)
     EXPECT_NEAR(pic.At(2, 0).r, mixed, 1);
 }
 
-TEST(Png, GammaCorrectFunction)
-{
+TEST(Png, GammaCorrectFunction) {
     struct Case {
         double screen, file;
         BYTE in, out;
@@ -199,7 +192,7 @@ TEST(Png, GammaCorrectFunction)
     const Case cases[] = {
         {2.2, 0.45455, 100, 100}, // product within 0.05 of 1: unchanged
         {2.2, 1.0, 64, static_cast<BYTE>(Corrected(64, 1 / 2.2))},
-        {1e-7, 1.0, 64, 64},      // exponent 1
+        {1e-7, 1.0, 64, 64}, // exponent 1
         {1.0, 2.0, 128, static_cast<BYTE>(Corrected(128, 0.5))},
         {2.2, 1.0, 0, 0},
         {2.2, 1.0, 255, 255},
@@ -213,8 +206,7 @@ TEST(Png, GammaCorrectFunction)
     }
 }
 
-TEST(Png, ErrorCodesAndTexts)
-{
+TEST(Png, ErrorCodesAndTexts) {
     auto run = [](const std::string& path, std::string* text) {
         PngConverter* ctx = PngConvCreate(PNGCONV_PNG_TO_DIB, 30001);
         if (!path.empty()) PngConvSetFileName(ctx, path.c_str());
@@ -249,8 +241,7 @@ TEST(Png, ErrorCodesAndTexts)
     EXPECT_EQ(png.LoadDIB(nullptr), nullptr);
 }
 
-TEST(Png, LoadDibIsMovableGlobalBlock)
-{
+TEST(Png, LoadDibIsMovableGlobalBlock) {
     HGLOBAL h = nullptr;
     Picture pic = Load("rgb.png", &h);
     ASSERT_NE(h, nullptr);

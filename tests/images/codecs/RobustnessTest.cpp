@@ -12,8 +12,7 @@ namespace {
 
 // Every reader on a damaged file: it may fail or succeed, but a picture it
 // returns must be whole (its block holds every row it describes).
-void ReadWithEveryCodec(const std::string& path)
-{
+void ReadWithEveryCodec(const std::string& path) {
     auto check = [](HGLOBAL h) {
         if (!h) return;
         Picture pic(h);
@@ -48,8 +47,7 @@ void ReadWithEveryCodec(const std::string& path)
 
 class Damaged : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Damaged, TruncationsAndByteFlipsNeverCrash)
-{
+TEST_P(Damaged, TruncationsAndByteFlipsNeverCrash) {
     const auto original = ReadBytes(Fixture(GetParam()));
     ASSERT_FALSE(original.empty());
     const std::string path = TempPath(std::string("damaged_") + GetParam());
@@ -80,12 +78,12 @@ TEST_P(Damaged, TruncationsAndByteFlipsNeverCrash)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Damaged,
     ::testing::Values("bmp24.bmp", "bmp24_topdown.bmp", "bmp32_bitfields.bmp", "bmp16.bmp",
-                      "bmp8.bmp", "bmp4.bmp", "bmp1.bmp", "rle8.bmp", "rle8_hand.bmp",
-                      "os2_4.bmp", "os2_1.bmp", "os2_24.bmp", "base.jpg", "prog.jpg", "grey.jpg",
-                      "sof1.jpg", "tif24.tif", "tif24_packbits.tif", "tif24_strips.tif",
-                      "grey8_be.tif", "pal8.tif", "grey4.tif", "mh1.tif", "rgb15.tif",
-                      "rgb.png", "rgba_bkgd.png", "png_pal8.png", "grey4_trns.png", "pal2.png",
-                      "grey16_trns.png", "rgb_interlaced.png", "rgb16.png", "pal_trns.png"),
+                      "bmp8.bmp", "bmp4.bmp", "bmp1.bmp", "rle8.bmp", "rle8_hand.bmp", "os2_4.bmp",
+                      "os2_1.bmp", "os2_24.bmp", "base.jpg", "prog.jpg", "grey.jpg", "sof1.jpg",
+                      "tif24.tif", "tif24_packbits.tif", "tif24_strips.tif", "grey8_be.tif",
+                      "pal8.tif", "grey4.tif", "mh1.tif", "rgb15.tif", "rgb.png", "rgba_bkgd.png",
+                      "png_pal8.png", "grey4_trns.png", "pal2.png", "grey16_trns.png",
+                      "rgb_interlaced.png", "rgb16.png", "pal_trns.png"),
     [](const auto& info) {
         std::string s = info.param;
         for (auto& ch : s)

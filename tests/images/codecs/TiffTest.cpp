@@ -16,8 +16,7 @@ struct TiffCase {
 
 class TiffAgainstTifftopnm : public ::testing::TestWithParam<TiffCase> {};
 
-TEST_P(TiffAgainstTifftopnm, MatchesIndependentDecode)
-{
+TEST_P(TiffAgainstTifftopnm, MatchesIndependentDecode) {
     const TiffCase& c = GetParam();
     const std::string stem = std::string(c.file);
     CTiff tiff;
@@ -35,14 +34,12 @@ TEST_P(TiffAgainstTifftopnm, MatchesIndependentDecode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TiffAgainstTifftopnm,
-                         ::testing::Values(TiffCase {"tif24", 24}, TiffCase {"tif24_packbits", 24},
-                                           TiffCase {"tif24_strips", 24},
-                                           TiffCase {"grey8_be", 8}, TiffCase {"pal8", 4},
-                                           TiffCase {"mh1", 1},
-                                           TiffCase {"mh1_wiz", 1}, TiffCase {"mh1_wide", 1}));
+                         ::testing::Values(TiffCase{"tif24", 24}, TiffCase{"tif24_packbits", 24},
+                                           TiffCase{"tif24_strips", 24}, TiffCase{"grey8_be", 8},
+                                           TiffCase{"pal8", 4}, TiffCase{"mh1", 1},
+                                           TiffCase{"mh1_wiz", 1}, TiffCase{"mh1_wide", 1}));
 
-TEST(Tiff, BigEndianGreyTableIsIdentity)
-{
+TEST(Tiff, BigEndianGreyTableIsIdentity) {
     CTiff tiff;
     ASSERT_TRUE(tiff.OpenAndReadBody(Fixture("grey8_be.tif").c_str()));
     Picture pic(tiff.GetDib(FALSE));
@@ -58,8 +55,7 @@ TEST(Tiff, BigEndianGreyTableIsIdentity)
 
 // The 4-bit grey table runs in steps of 16 with 15 at full white, where
 // tifftopnm scales by 17: compare through the index.
-TEST(Tiff, FourBitGreyTable)
-{
+TEST(Tiff, FourBitGreyTable) {
     CTiff tiff;
     ASSERT_TRUE(tiff.OpenAndReadBody(Fixture("grey4.tif").c_str()));
     Picture pic(tiff.GetDib(FALSE));
@@ -75,8 +71,7 @@ TEST(Tiff, FourBitGreyTable)
         }
 }
 
-TEST(Tiff, FaxWhiteIsZeroTable)
-{
+TEST(Tiff, FaxWhiteIsZeroTable) {
     CTiff tiff;
     ASSERT_TRUE(tiff.OpenAndReadBody(Fixture("mh1_wiz.tif").c_str()));
     Picture pic(tiff.GetDib(FALSE));
@@ -85,34 +80,31 @@ TEST(Tiff, FaxWhiteIsZeroTable)
 }
 
 // grey8_*.tif hold a 7 x 5 ramp ((x * 11 + y * 17) & 255), photometric 1.
-void ExpectRamp(const char* file)
-{
+void ExpectRamp(const char* file) {
     CTiff tiff;
     ASSERT_TRUE(tiff.OpenAndReadBody(Fixture(file).c_str())) << file;
     Picture pic(tiff.GetDib(FALSE));
     ASSERT_EQ(pic.Width(), 7);
     ASSERT_EQ(pic.Height(), 5);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) ASSERT_EQ(pic.Index(x, y), (x * 11 + y * 17) & 255) << file;
+        for (int x = 0; x < 7; ++x)
+            ASSERT_EQ(pic.Index(x, y), (x * 11 + y * 17) & 255) << file;
 }
 
-TEST(Tiff, EntryOddities)
-{
-    ExpectRamp("grey8_undefined.tif");       // an UNDEFINED entry before ImageWidth
-    ExpectRamp("grey8_norowsperstrip.tif");  // absent RowsPerStrip: one strip
-    ExpectRamp("grey8_badcount.tif");        // byte count far beyond the file
+TEST(Tiff, EntryOddities) {
+    ExpectRamp("grey8_undefined.tif");      // an UNDEFINED entry before ImageWidth
+    ExpectRamp("grey8_norowsperstrip.tif"); // absent RowsPerStrip: one strip
+    ExpectRamp("grey8_badcount.tif");       // byte count far beyond the file
 }
 
-TEST(Tiff, PlanarIsReadAsInterleaved)
-{
+TEST(Tiff, PlanarIsReadAsInterleaved) {
     CTiff tiff;
     ASSERT_TRUE(tiff.OpenAndReadBody(Fixture("tif24_planar.tif").c_str()));
     EXPECT_EQ(tiff.GetWidth(), 23);
     EXPECT_EQ(tiff.GetHeight(), 15);
 }
 
-TEST(Tiff, FifteenBitSamplesTimesEight)
-{
+TEST(Tiff, FifteenBitSamplesTimesEight) {
     CTiff tiff;
     ASSERT_TRUE(tiff.OpenAndReadBody(Fixture("rgb15.tif").c_str()));
     Picture pic(tiff.GetDib(FALSE));
@@ -123,15 +115,14 @@ TEST(Tiff, FifteenBitSamplesTimesEight)
             int r, g, b;
             char comma;
             in >> r >> comma >> g >> comma >> b;
-            EXPECT_EQ(pic.At(x, y), (Rgb {r * 8, g * 8, b * 8})) << x << "," << y;
+            EXPECT_EQ(pic.At(x, y), (Rgb{r * 8, g * 8, b * 8})) << x << "," << y;
         }
 }
 
-TEST(Tiff, RefusedFiles)
-{
-    for (const char* f : {"grey16.tif", "cmyk.tif", "pal1.tif", "tif24_jpeg.tif",
-                          "grey8_nocounts.tif", "grey8_wide.tif", "grey8_countmismatch.tif",
-                          "bmp24.bmp", "base.jpg", "missing.tif"}) {
+TEST(Tiff, RefusedFiles) {
+    for (const char* f :
+         {"grey16.tif", "cmyk.tif", "pal1.tif", "tif24_jpeg.tif", "grey8_nocounts.tif",
+          "grey8_wide.tif", "grey8_countmismatch.tif", "bmp24.bmp", "base.jpg", "missing.tif"}) {
         CTiff tiff;
         EXPECT_FALSE(tiff.OpenAndReadBody(Fixture(f).c_str())) << f;
         CTiff guarded;
@@ -140,8 +131,7 @@ TEST(Tiff, RefusedFiles)
     }
 }
 
-TEST(Tiff, FailedReadDropsPreviousPicture)
-{
+TEST(Tiff, FailedReadDropsPreviousPicture) {
     CTiff tiff;
     ASSERT_TRUE(tiff.OpenAndReadBody(Fixture("tif24.tif").c_str()));
     ASSERT_NE(tiff.GetDib(FALSE), nullptr);
@@ -149,8 +139,7 @@ TEST(Tiff, FailedReadDropsPreviousPicture)
     EXPECT_EQ(tiff.GetDib(FALSE), nullptr);
 }
 
-TEST(Tiff, GuardedReadUsesHeader)
-{
+TEST(Tiff, GuardedReadUsesHeader) {
     CTiff tiff;
     ASSERT_TRUE(tiff.OpenAndRead(Fixture("pal8.tif").c_str()));
     EXPECT_EQ(tiff.GetWidth(), 23);
@@ -167,15 +156,14 @@ struct PackBitsCase {
     std::vector<BYTE> expected;
 };
 
-TEST(Tiff, PackBits)
-{
+TEST(Tiff, PackBits) {
     const PackBitsCase cases[] = {
         {{2, 'a', 'b', 'c'}, 3, {'a', 'b', 'c'}},
         {{0xFE, 'x'}, 3, {'x', 'x', 'x'}},
-        {{0x80, 0, 'q'}, 1, {'q'}},                       // -128 is no operation
+        {{0x80, 0, 'q'}, 1, {'q'}},                          // -128 is no operation
         {{0xFE, 'x', 1, 'y', 'z'}, 4, {'x', 'x', 'x', 'y'}}, // output capped
-        {{5, 'a', 'b'}, 6, {'a', 'b'}},                   // literal cut by the data's end
-        {{0x81}, 4, {}},                                  // repeat without its byte
+        {{5, 'a', 'b'}, 6, {'a', 'b'}},                      // literal cut by the data's end
+        {{0x81}, 4, {}},                                     // repeat without its byte
         {{}, 4, {}},
     };
     for (const auto& c : cases) {
@@ -183,12 +171,12 @@ TEST(Tiff, PackBits)
         size_t n = TiffDecodePackBits(c.in.data(), c.in.size(), out.data(), c.outSize);
         ASSERT_EQ(n, c.expected.size());
         EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(), out.begin()));
-        for (size_t i = c.outSize; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE);
+        for (size_t i = c.outSize; i < out.size(); ++i)
+            EXPECT_EQ(out[i], 0xEE);
     }
 }
 
-TEST(Tiff, ModifiedHuffmanStopsOnBadCodes)
-{
+TEST(Tiff, ModifiedHuffmanStopsOnBadCodes) {
     // White run 2 (0111), black run 3 (10), white run 3 (1000) fill 8 pixels;
     // the second row's bits match nothing and leave it blank.
     const BYTE data[] = {0b01111010, 0b00000000, 0x00, 0x00};

@@ -16,25 +16,23 @@ namespace {
 // Message boxes of failed loads go to a recording responder.
 class DibTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         auto responder = std::make_unique<ScriptedResponder>();
         m_responder = responder.get();
         m_previous = SetModalResponder(std::move(responder));
     }
     void TearDown() override { SetModalResponder(std::move(m_previous)); }
-    std::vector<std::string> Texts() const
-    {
+    std::vector<std::string> Texts() const {
         std::vector<std::string> out;
-        for (const auto& s : m_responder->Shown()) out.push_back(s.text);
+        for (const auto& s : m_responder->Shown())
+            out.push_back(s.text);
         return out;
     }
     ScriptedResponder* m_responder = nullptr;
     std::unique_ptr<ModalResponder> m_previous;
 };
 
-std::vector<BYTE> Store(CDib& dib)
-{
+std::vector<BYTE> Store(CDib& dib) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -49,8 +47,7 @@ std::vector<BYTE> Store(CDib& dib)
 }
 
 // Loads a record; false when the load was abandoned.
-bool Load(CDib& dib, const std::vector<BYTE>& bytes)
-{
+bool Load(CDib& dib, const std::vector<BYTE>& bytes) {
     CMemFile file;
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     file.SeekToBegin();
@@ -63,8 +60,7 @@ bool Load(CDib& dib, const std::vector<BYTE>& bytes)
     return true;
 }
 
-TEST_F(DibTest, EmptyRecordIsFourteenBytes)
-{
+TEST_F(DibTest, EmptyRecordIsFourteenBytes) {
     CDib dib;
     auto bytes = Store(dib);
     ASSERT_EQ(bytes.size(), 14u);
@@ -81,12 +77,11 @@ TEST_F(DibTest, EmptyRecordIsFourteenBytes)
     EXPECT_EQ(back.GetSize(), CSize(0, 0));
 }
 
-TEST_F(DibTest, StrideAndImageSize)
-{
+TEST_F(DibTest, StrideAndImageSize) {
     struct Case {
         int w, h, bits, stride;
         DWORD image;
-    } cases[] = {{3, 2, 1, 4, 8}, {33, 1, 1, 8, 8},  {5, 3, 4, 4, 12}, {5, 2, 8, 8, 16},
+    } cases[] = {{3, 2, 1, 4, 8},   {33, 1, 1, 8, 8},   {5, 3, 4, 4, 12},   {5, 2, 8, 8, 16},
                  {3, 2, 16, 8, 16}, {3, 2, 24, 12, 24}, {3, 2, 32, 12, 24}, {1, 1, 2, 0, 0}};
     for (const auto& c : cases) {
         CDibRowLayout layout;
@@ -103,20 +98,19 @@ TEST_F(DibTest, StrideAndImageSize)
     EXPECT_EQ(l.GetPixelPtr(bits, 5, 1, false), bits + 8 + 2);
 }
 
-TEST_F(DibTest, ColourCountsByDepth)
-{
+TEST_F(DibTest, ColourCountsByDepth) {
     struct Case {
         int bits;
         DWORD compression, used;
         int count;
-    } cases[] = {{1, BI_RGB, 0, 2},       {4, BI_RGB, 0, 16},   {8, BI_RGB, 0, 256},
-                 {8, BI_RGB, 7, 7},       {16, BI_RGB, 0, 0},   {16, BI_BITFIELDS, 0, 3},
-                 {32, BI_BITFIELDS, 0, 3}, {24, BI_RGB, 0, 0},   {24, BI_RGB, 5, 5}};
+    } cases[] = {{1, BI_RGB, 0, 2},        {4, BI_RGB, 0, 16}, {8, BI_RGB, 0, 256},
+                 {8, BI_RGB, 7, 7},        {16, BI_RGB, 0, 0}, {16, BI_BITFIELDS, 0, 3},
+                 {32, BI_BITFIELDS, 0, 3}, {24, BI_RGB, 0, 0}, {24, BI_RGB, 5, 5}};
     for (const auto& c : cases) {
         auto* block = new BYTE[40 + 1024 + 64]();
         auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(block);
-        *bih = BITMAPINFOHEADER {40, 4, 2, 1, static_cast<WORD>(c.bits), c.compression, 0, 0, 0,
-                                 c.used, 0};
+        *bih = BITMAPINFOHEADER{40, 4, 2,      1, static_cast<WORD>(c.bits), c.compression, 0,
+                                0,  0, c.used, 0};
         CDib dib;
         dib.Attach(bih, TRUE, nullptr);
         EXPECT_EQ(dib.GetColorCount(), c.count) << c.bits;
@@ -126,8 +120,7 @@ TEST_F(DibTest, ColourCountsByDepth)
     }
 }
 
-TEST_F(DibTest, RecordRoundTripsAndOpensInIdentify)
-{
+TEST_F(DibTest, RecordRoundTripsAndOpensInIdentify) {
     CDib dib;
     ASSERT_TRUE(dib.LoadFile(Fixture("bmp8.bmp")));
     EXPECT_EQ(dib.GetSize(), CSize(23, 15));
@@ -155,8 +148,7 @@ TEST_F(DibTest, RecordRoundTripsAndOpensInIdentify)
     EXPECT_TRUE(Texts().empty());
 }
 
-TEST_F(DibTest, ZeroImageSizeIsComputed)
-{
+TEST_F(DibTest, ZeroImageSizeIsComputed) {
     CDib dib;
     ASSERT_TRUE(dib.LoadFile(Fixture("bmp24.bmp")));
     auto bytes = Store(dib);
@@ -166,8 +158,7 @@ TEST_F(DibTest, ZeroImageSizeIsComputed)
     EXPECT_EQ(back.GetImageSize(), 72u * 15);
 }
 
-TEST_F(DibTest, TopDownFileBecomesBottomUp)
-{
+TEST_F(DibTest, TopDownFileBecomesBottomUp) {
     CDib a, b;
     ASSERT_TRUE(a.LoadFile(Fixture("bmp24_topdown.bmp")));
     ASSERT_TRUE(b.LoadFile(Fixture("bmp24.bmp")));
@@ -175,8 +166,7 @@ TEST_F(DibTest, TopDownFileBecomesBottomUp)
     EXPECT_EQ(0, std::memcmp(a.GetBits(), b.GetBits(), b.GetImageSize()));
 }
 
-TEST_F(DibTest, BadRecordsAreRefusedWithTheirMessage)
-{
+TEST_F(DibTest, BadRecordsAreRefusedWithTheirMessage) {
     CDib good;
     ASSERT_TRUE(good.LoadFile(Fixture("bmp8.bmp")));
     const auto bytes = Store(good);
@@ -213,19 +203,17 @@ TEST_F(DibTest, BadRecordsAreRefusedWithTheirMessage)
     }
 }
 
-TEST_F(DibTest, FileReadMessages)
-{
+TEST_F(DibTest, FileReadMessages) {
     const std::string shortFile = TempPath("short.bmp");
     WriteBytes(shortFile, {'B', 'M', 1, 2});
     CDib dib;
     EXPECT_FALSE(dib.LoadFile(shortFile));
     EXPECT_FALSE(dib.LoadFile(Fixture("base.jpg")));
     EXPECT_FALSE(dib.LoadFile(Fixture("missing.bmp")));
-    EXPECT_EQ(Texts(), (std::vector<std::string> {"read error 1", "Invalid bitmap file"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"read error 1", "Invalid bitmap file"}));
 }
 
-TEST_F(DibTest, ConvertTo24FromEveryDepth)
-{
+TEST_F(DibTest, ConvertTo24FromEveryDepth) {
     struct Case {
         const char* file;
         const char* reference;
@@ -241,7 +229,8 @@ TEST_F(DibTest, ConvertTo24FromEveryDepth)
         Ppm ref;
         ASSERT_TRUE(ref.Load(Fixture(c.reference)));
         if (c.fiveBit)
-            for (auto& v : ref.rgb) v &= 0xF8;
+            for (auto& v : ref.rgb)
+                v &= 0xF8;
         HGLOBAL packed = out.CreatePackedDib();
         ASSERT_NE(packed, nullptr);
         EXPECT_EQ(out.GetHeader(), nullptr) << "the packed copy empties the CDib";
@@ -250,13 +239,12 @@ TEST_F(DibTest, ConvertTo24FromEveryDepth)
     }
 }
 
-TEST_F(DibTest, SixteenBitFieldVariants)
-{
+TEST_F(DibTest, SixteenBitFieldVariants) {
     // One pixel each: 5-6-5 masks and other masks.
     auto make = [](DWORD r, DWORD g, DWORD b, WORD v) {
         auto* block = new BYTE[40 + 12 + 4]();
         auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(block);
-        *bih = BITMAPINFOHEADER {40, 1, 1, 1, 16, BI_BITFIELDS, 4, 0, 0, 0, 0};
+        *bih = BITMAPINFOHEADER{40, 1, 1, 1, 16, BI_BITFIELDS, 4, 0, 0, 0, 0};
         const DWORD masks[3] = {r, g, b};
         std::memcpy(block + 40, masks, 12);
         std::memcpy(block + 52, &v, 2);
@@ -275,11 +263,10 @@ TEST_F(DibTest, SixteenBitFieldVariants)
     EXPECT_EQ(bgr[0], 0xF8);
 }
 
-TEST_F(DibTest, PaletteIndexBeyondTableIsClamped)
-{
+TEST_F(DibTest, PaletteIndexBeyondTableIsClamped) {
     auto* block = new BYTE[40 + 8 + 4]();
     auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(block);
-    *bih = BITMAPINFOHEADER {40, 1, 1, 1, 8, BI_RGB, 4, 0, 0, 2, 0};
+    *bih = BITMAPINFOHEADER{40, 1, 1, 1, 8, BI_RGB, 4, 0, 0, 2, 0};
     block[40 + 4 + 2] = 200; // entry 1 red
     block[48] = 250;         // index far beyond the two entries
     CDib dib;
@@ -289,8 +276,7 @@ TEST_F(DibTest, PaletteIndexBeyondTableIsClamped)
     EXPECT_EQ(bgr[2], 200);
 }
 
-TEST_F(DibTest, CopySubImage)
-{
+TEST_F(DibTest, CopySubImage) {
     CDib dib;
     ASSERT_TRUE(dib.LoadFile(Fixture("bmp8.bmp")));
     auto sub = dib.CopySubImage(2, 3, 7, 5);
@@ -310,8 +296,7 @@ TEST_F(DibTest, CopySubImage)
     EXPECT_FALSE(four.CopySubImage(0, 0, 2, 2));
 }
 
-TEST_F(DibTest, InitBitmapInfoHeaderDepths)
-{
+TEST_F(DibTest, InitBitmapInfoHeaderDepths) {
     struct Case {
         int depth;
         WORD bits;
@@ -325,8 +310,7 @@ TEST_F(DibTest, InitBitmapInfoHeaderDepths)
     }
 }
 
-TEST_F(DibTest, PackedDibFunctions)
-{
+TEST_F(DibTest, PackedDibFunctions) {
     CDib dib;
     ASSERT_TRUE(dib.LoadFile(Fixture("bmp4.bmp")));
     const int colours = dib.GetColorCount();
@@ -346,7 +330,8 @@ TEST_F(DibTest, PackedDibFunctions)
     Picture a(packed), b(back);
     EXPECT_EQ(b.Width(), 23);
     for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 23; ++x) ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+        for (int x = 0; x < 23; ++x)
+            ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
     DeleteObject(bm);
     DeleteObject(pal);
     GlobalFree(back);
@@ -354,8 +339,7 @@ TEST_F(DibTest, PackedDibFunctions)
     EXPECT_EQ(BitmapToDib(nullptr, nullptr), nullptr);
 }
 
-TEST_F(DibTest, SectionAndDrawing)
-{
+TEST_F(DibTest, SectionAndDrawing) {
     CDib dib;
     ASSERT_TRUE(dib.Create(4, 2, 24));
     EXPECT_EQ(dib.GetBits(), nullptr);

@@ -10,8 +10,7 @@ using namespace picture_test;
 
 namespace {
 
-std::vector<BYTE> StoredRecord(const char* fixture)
-{
+std::vector<BYTE> StoredRecord(const char* fixture) {
     CDib dib;
     EXPECT_TRUE(dib.LoadFile(Fixture(fixture)));
     CVRNBitmap bm;
@@ -30,8 +29,7 @@ std::vector<BYTE> StoredRecord(const char* fixture)
 
 // A damaged record may be refused (an archive or user exception) or loaded;
 // a loaded bitmap must hold every pixel it claims.
-void LoadDamaged(const std::vector<BYTE>& bytes)
-{
+void LoadDamaged(const std::vector<BYTE>& bytes) {
     CMemFile file;
     if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     file.SeekToBegin();
@@ -50,12 +48,11 @@ void LoadDamaged(const std::vector<BYTE>& bytes)
     ASSERT_GE(dib->GetImageSize(), static_cast<DWORD>(DibRowBytes(size.cx, 24) * size.cy));
     BYTE p[4];
     bm.GetPixel(p, size.cx - 1, size.cy - 1, TRUE);
-    auto turned = bm.CreateQuarterTurn(RECT {}, 90);
+    auto turned = bm.CreateQuarterTurn(RECT{}, 90);
     ASSERT_TRUE(turned);
 }
 
-TEST(RecordRobustness, TruncationsAndByteFlipsNeverCrash)
-{
+TEST(RecordRobustness, TruncationsAndByteFlipsNeverCrash) {
     ScriptedResponder responder;
     ScopedModalResponder scope(responder);
     for (const char* fixture : {"bmp24.bmp", "bmp8.bmp"}) {

@@ -10,8 +10,7 @@ using namespace picture_test;
 
 namespace {
 
-std::vector<BYTE> Store(CVRNBitmap& bm)
-{
+std::vector<BYTE> Store(CVRNBitmap& bm) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -24,8 +23,7 @@ std::vector<BYTE> Store(CVRNBitmap& bm)
     return bytes;
 }
 
-bool Load(CVRNBitmap& bm, const std::vector<BYTE>& bytes)
-{
+bool Load(CVRNBitmap& bm, const std::vector<BYTE>& bytes) {
     CMemFile file;
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     file.SeekToBegin();
@@ -38,15 +36,13 @@ bool Load(CVRNBitmap& bm, const std::vector<BYTE>& bytes)
     return true;
 }
 
-Rgb PixelOf(const CVRNBitmap& bm, int x, int y)
-{
+Rgb PixelOf(const CVRNBitmap& bm, int x, int y) {
     BYTE p[4];
     EXPECT_TRUE(bm.GetPixel(p, x, y, FALSE));
     return {p[0], p[1], p[2]};
 }
 
-void Fill(CVRNBitmap& bm)
-{
+void Fill(CVRNBitmap& bm) {
     const CSize s = bm.GetSize();
     for (int y = 0; y < s.cy; ++y)
         for (int x = 0; x < s.cx; ++x) {
@@ -55,8 +51,7 @@ void Fill(CVRNBitmap& bm)
         }
 }
 
-TEST(VRNBitmap, RecordPrefixIsTwelveBytes)
-{
+TEST(VRNBitmap, RecordPrefixIsTwelveBytes) {
     CVRNBitmap bm;
     ASSERT_TRUE(bm.Create(CSize(3, 2)));
     Fill(bm);
@@ -75,7 +70,7 @@ TEST(VRNBitmap, RecordPrefixIsTwelveBytes)
     CVRNBitmap back;
     ASSERT_TRUE(Load(back, bytes));
     EXPECT_EQ(back.GetSize(), CSize(3, 2));
-    EXPECT_EQ(PixelOf(back, 2, 1), (Rgb {20, 10, 7}));
+    EXPECT_EQ(PixelOf(back, 2, 1), (Rgb{20, 10, 7}));
 
     CVRNBitmap empty;
     auto none = Store(empty);
@@ -85,13 +80,12 @@ TEST(VRNBitmap, RecordPrefixIsTwelveBytes)
     EXPECT_EQ(back.GetDib(), nullptr);
 }
 
-TEST(VRNBitmap, LoadTakesItsSizeFromThePixels)
-{
+TEST(VRNBitmap, LoadTakesItsSizeFromThePixels) {
     CVRNBitmap bm;
     ASSERT_TRUE(bm.Create(CSize(3, 2)));
     auto bytes = Store(bm);
     // A prefix that claims more than the bitmap holds is not trusted.
-    for (auto [at, value] : {std::pair<size_t, BYTE> {4, 90}, {8, 90}, {0, 99}}) {
+    for (auto [at, value] : {std::pair<size_t, BYTE>{4, 90}, {8, 90}, {0, 99}}) {
         auto b = bytes;
         b[at] = value;
         CVRNBitmap lie;
@@ -102,8 +96,7 @@ TEST(VRNBitmap, LoadTakesItsSizeFromThePixels)
     }
 }
 
-TEST(VRNBitmap, OtherDepthsBecomeTwentyFourBits)
-{
+TEST(VRNBitmap, OtherDepthsBecomeTwentyFourBits) {
     CDib dib;
     ASSERT_TRUE(dib.LoadFile(Fixture("bmp8.bmp")));
     CMemFile file;
@@ -124,8 +117,7 @@ TEST(VRNBitmap, OtherDepthsBecomeTwentyFourBits)
     EXPECT_EQ(PixelOf(bm, 11, 7), ref.At(11, 7));
 }
 
-TEST(VRNBitmap, CreateAndCopyFailures)
-{
+TEST(VRNBitmap, CreateAndCopyFailures) {
     CVRNBitmap bm;
     EXPECT_FALSE(bm.Create(CSize(0, 5)));
     EXPECT_EQ(bm.GetSize(), CSize(0, 0));
@@ -143,8 +135,7 @@ TEST(VRNBitmap, CreateAndCopyFailures)
     EXPECT_FALSE(target.CopyFromDib(&none));
 }
 
-TEST(VRNBitmap, PixelsAndOpacity)
-{
+TEST(VRNBitmap, PixelsAndOpacity) {
     CVRNBitmap bm;
     ASSERT_TRUE(bm.Create(CSize(4, 3)));
     const BYTE red[3] = {255, 0, 0};
@@ -164,12 +155,11 @@ TEST(VRNBitmap, PixelsAndOpacity)
     bm.SetOpacity(50);
     const BYTE blue[3] = {0, 0, 200};
     bm.SetPixel(blue, 1, 0); // over red 255: a = 128, b = 128
-    EXPECT_EQ(PixelOf(bm, 1, 0), (Rgb {127, 0, 100}));
+    EXPECT_EQ(PixelOf(bm, 1, 0), (Rgb{127, 0, 100}));
     EXPECT_EQ(bm.GetPixelCount(), 12u);
 }
 
-TEST(VRNBitmap, MaskExcludesPixels)
-{
+TEST(VRNBitmap, MaskExcludesPixels) {
     CVRNBitmap bm, copy;
     ASSERT_TRUE(bm.Create(CSize(3, 2)));
     bm.AllocMask();
@@ -184,8 +174,8 @@ TEST(VRNBitmap, MaskExcludesPixels)
     EXPECT_EQ(out[0], 7) << "a masked read leaves the value untouched";
     EXPECT_TRUE(bm.GetPixel(out, 1, 0, FALSE));
     bm.FillRect(c, -5, -5, 100, 100, nullptr);
-    EXPECT_EQ(PixelOf(bm, 1, 0), (Rgb {0, 0, 0}));
-    EXPECT_EQ(PixelOf(bm, 0, 1), (Rgb {1, 2, 3}));
+    EXPECT_EQ(PixelOf(bm, 1, 0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(PixelOf(bm, 0, 1), (Rgb{1, 2, 3}));
 
     ASSERT_TRUE(copy.Copy(&bm, TRUE));
     ASSERT_NE(copy.GetMask(), nullptr);
@@ -200,30 +190,28 @@ TEST(VRNBitmap, MaskExcludesPixels)
     EXPECT_TRUE(copy.SetPixel(c, 29, 29));
 }
 
-TEST(VRNBitmap, FillRectWithRegionRelativeToItsCorner)
-{
+TEST(VRNBitmap, FillRectWithRegionRelativeToItsCorner) {
     CVRNBitmap bm;
     ASSERT_TRUE(bm.Create(CSize(6, 6)));
     CRgn rgn;
     rgn.CreateRectRgn(0, 0, 2, 2);
     const BYTE c[3] = {50, 60, 70};
     bm.FillRect(c, 3, 3, 3, 3, &rgn);
-    EXPECT_EQ(PixelOf(bm, 3, 3), (Rgb {50, 60, 70}));
-    EXPECT_EQ(PixelOf(bm, 4, 4), (Rgb {50, 60, 70}));
-    EXPECT_EQ(PixelOf(bm, 5, 5), (Rgb {0, 0, 0}));
-    EXPECT_EQ(PixelOf(bm, 2, 2), (Rgb {0, 0, 0}));
+    EXPECT_EQ(PixelOf(bm, 3, 3), (Rgb{50, 60, 70}));
+    EXPECT_EQ(PixelOf(bm, 4, 4), (Rgb{50, 60, 70}));
+    EXPECT_EQ(PixelOf(bm, 5, 5), (Rgb{0, 0, 0}));
+    EXPECT_EQ(PixelOf(bm, 2, 2), (Rgb{0, 0, 0}));
     bm.FillRect(c, 6, 0, 3, 3, nullptr); // wholly outside
     bm.FillRect(c, -4, 0, 3, 3, nullptr);
 }
 
-TEST(VRNBitmap, QuarterTurnsEqualImageMagick)
-{
+TEST(VRNBitmap, QuarterTurnsEqualImageMagick) {
     CDib dib;
     ASSERT_TRUE(dib.LoadFile(Fixture("bmp24.bmp")));
     CVRNBitmap bm;
     ASSERT_TRUE(bm.CopyFromDib(&dib));
     for (int angle : {90, 180, 270}) {
-        auto turned = bm.CreateQuarterTurn(RECT {0, 0, 10, 10}, angle);
+        auto turned = bm.CreateQuarterTurn(RECT{0, 0, 10, 10}, angle);
         ASSERT_TRUE(turned);
         Ppm ref;
         ASSERT_TRUE(ref.Load(Fixture("rot" + std::to_string(angle) + ".ppm")));
@@ -235,83 +223,81 @@ TEST(VRNBitmap, QuarterTurnsEqualImageMagick)
     CVRNBitmap small;
     ASSERT_TRUE(small.Create(CSize(4, 2)));
     Fill(small);
-    auto t = small.CreateQuarterTurn(RECT {}, 90);
+    auto t = small.CreateQuarterTurn(RECT{}, 90);
     ASSERT_EQ(t->GetSize(), CSize(2, 4));
     EXPECT_EQ(PixelOf(*t, 1, 0), PixelOf(small, 0, 0));
-    EXPECT_FALSE(small.CreateQuarterTurn(RECT {}, 45));
+    EXPECT_FALSE(small.CreateQuarterTurn(RECT{}, 45));
     CVRNBitmap empty;
-    EXPECT_FALSE(empty.CreateQuarterTurn(RECT {}, 90));
+    EXPECT_FALSE(empty.CreateQuarterTurn(RECT{}, 90));
 }
 
-TEST(VRNBitmap, MaskedPixelsStayWhiteInQuarterTurn)
-{
+TEST(VRNBitmap, MaskedPixelsStayWhiteInQuarterTurn) {
     CVRNBitmap bm;
     ASSERT_TRUE(bm.Create(CSize(2, 1)));
     bm.AllocMask();
     bm.GetMask()[0] = 0;
-    auto t = bm.CreateQuarterTurn(RECT {}, 180);
-    EXPECT_EQ(PixelOf(*t, 1, 0), (Rgb {255, 255, 255}));
-    EXPECT_EQ(PixelOf(*t, 0, 0), (Rgb {0, 0, 0}));
+    auto t = bm.CreateQuarterTurn(RECT{}, 180);
+    EXPECT_EQ(PixelOf(*t, 1, 0), (Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelOf(*t, 0, 0), (Rgb{0, 0, 0}));
 }
 
-TEST(VRNBitmap, RotatedCopy)
-{
+TEST(VRNBitmap, RotatedCopy) {
     CVRNBitmap bm;
     ASSERT_TRUE(bm.Create(CSize(6, 4)));
     Fill(bm);
-    auto same = bm.CreateRotated(RECT {0, 0, 6, 4}, 0, nullptr, TRUE);
+    auto same = bm.CreateRotated(RECT{0, 0, 6, 4}, 0, nullptr, TRUE);
     ASSERT_TRUE(same);
     ASSERT_EQ(same->GetSize(), CSize(6, 4));
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(PixelOf(*same, x, y), PixelOf(bm, x, y));
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(PixelOf(*same, x, y), PixelOf(bm, x, y));
 
     const BYTE white[3] = {255, 255, 255};
-    auto turned = bm.CreateRotated(RECT {0, 0, 6, 4}, 45, white, TRUE);
+    auto turned = bm.CreateRotated(RECT{0, 0, 6, 4}, 45, white, TRUE);
     ASSERT_TRUE(turned);
     EXPECT_GE(turned->GetSize().cx, 6);
     EXPECT_GT(turned->GetSize().cy, 4);
-    EXPECT_EQ(PixelOf(*turned, 0, 0), (Rgb {255, 255, 255})) << "corners get the background";
-    EXPECT_FALSE(bm.CreateRotated(RECT {0, 0, 0, 4}, 0, white, TRUE));
+    EXPECT_EQ(PixelOf(*turned, 0, 0), (Rgb{255, 255, 255})) << "corners get the background";
+    EXPECT_FALSE(bm.CreateRotated(RECT{0, 0, 0, 4}, 0, white, TRUE));
     // In 0.1 mm at the screen's 96 DPI: 6 pixels are 15 units.
-    auto mm = bm.CreateRotated(RECT {0, 0, 15, 10}, 0, white, FALSE);
+    auto mm = bm.CreateRotated(RECT{0, 0, 15, 10}, 0, white, FALSE);
     ASSERT_TRUE(mm);
     EXPECT_EQ(mm->GetSize(), CSize(6, 4));
 }
 
-TEST(VRNBitmap, MappedIntoQuadrilateral)
-{
+TEST(VRNBitmap, MappedIntoQuadrilateral) {
     CVRNBitmap bm;
     ASSERT_TRUE(bm.Create(CSize(6, 4)));
     Fill(bm);
     // Target units twice the pixels; the quadrilateral is the target itself.
-    const RECT target {10, 20, 22, 28};
+    const RECT target{10, 20, 22, 28};
     const POINT upright[4] = {{10, 20}, {22, 20}, {22, 28}, {10, 28}};
     auto copy = bm.CreateMapped(target, upright);
     ASSERT_TRUE(copy);
     ASSERT_EQ(copy->GetSize(), CSize(6, 4));
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(PixelOf(*copy, x, y), PixelOf(bm, x, y));
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(PixelOf(*copy, x, y), PixelOf(bm, x, y));
     // Left and right swapped: a mirror.
     const POINT mirrored[4] = {{22, 20}, {10, 20}, {10, 28}, {22, 28}};
     auto mirror = bm.CreateMapped(target, mirrored);
     ASSERT_TRUE(mirror);
-    EXPECT_EQ(PixelOf(*mirror, 0, 0), (Rgb {255, 255, 255})) << "never reached: stays white";
+    EXPECT_EQ(PixelOf(*mirror, 0, 0), (Rgb{255, 255, 255})) << "never reached: stays white";
     EXPECT_EQ(PixelOf(*mirror, 5, 1), PixelOf(bm, 1, 1));
     // A quadrilateral from a damaged document is refused, not stepped.
     const POINT huge[4] = {{-2000000000, 0}, {2000000000, 0}, {2000000000, 9}, {-2000000000, 9}};
     EXPECT_FALSE(bm.CreateMapped(target, huge));
-    EXPECT_FALSE(bm.CreateMapped(RECT {0, 0, 0, 5}, upright));
+    EXPECT_FALSE(bm.CreateMapped(RECT{0, 0, 0, 5}, upright));
 }
 
-TEST(VRNBitmap, Mapping)
-{
+TEST(VRNBitmap, Mapping) {
     CVRNBitmap bm;
     bm.SetMapping(0.5, 2.0, 10, -4);
     POINT p;
-    bm.MapPoint(&p, POINT {15, 0});
+    bm.MapPoint(&p, POINT{15, 0});
     EXPECT_EQ(p.x, 2);
     EXPECT_EQ(p.y, 8);
-    bm.MapPoint(&p, POINT {7, -5});
+    bm.MapPoint(&p, POINT{7, -5});
     EXPECT_EQ(p.x, -1);
     EXPECT_EQ(p.y, -2);
 }
