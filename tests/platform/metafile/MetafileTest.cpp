@@ -206,6 +206,24 @@ TEST(EmfRecorder, PlayIntoOtherRectanglesScalesAndMirrors) {
     EXPECT_EQ(flipped.pixel(35, H - 35) & 0xFFFFFF, 0u);
 }
 
+TEST(EmfRecorder, PlaysIntoTheLogicalUnitsOfAMappedDC) {
+    // Ten logical units per pixel: the same picture as on an unmapped DC.
+    const std::vector<uint8_t> bytes = DrawRecorded();
+    const QImage plain = Play(bytes, RECT{0, 0, W / 2, H / 2});
+    COwnedImageDC dc(W, H);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10, 10);
+    dc.SetViewportExt(1, 1);
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    const RECT r{0, 0, W * 5, H * 5};
+    ASSERT_TRUE(PlayEnhMetaFile(dc.GetSafeHdc(), emf, &r));
+    DeleteEnhMetaFile(emf);
+    EXPECT_LT(Differences(plain, dc.Image()), W * H / 100);
+    // The DC's own mapping and objects are as they were.
+    EXPECT_EQ(dc.GetMapMode(), MM_ANISOTROPIC);
+    EXPECT_EQ(dc.GetWindowExt(), CSize(10, 10));
+}
+
 TEST(EmfRecorder, HeaderBitsAndHandles) {
     const std::vector<uint8_t> bytes = DrawRecorded();
     HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
@@ -489,6 +507,24 @@ TEST(WmfPlayer, PlaceableFilePlaysIntoTheRectangle) {
     const QImage mirrored = PlayWmf(MakeWmf(), RECT{100, 0, 0, 100});
     EXPECT_EQ(mirrored.pixel(75, 25) & 0xFFFFFF, 0u);
     EXPECT_EQ(mirrored.pixel(25, 25) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(WmfPlayer, FileWithoutPlaceableHeaderUsesItsWindow) {
+    // The same records after a plain header, with a window of 1000 x 1000.
+    std::vector<uint8_t> placeable = MakeWmf();
+    std::vector<uint8_t> plain(placeable.begin() + 22, placeable.end());
+    Bytes window;
+    window.U32(5);
+    window.U16(0x020C); // SETWINDOWEXT (y, x)
+    window.I16(1000);
+    window.I16(1000);
+    plain.insert(plain.begin() + 18, window.v.begin(), window.v.end());
+    const auto wmf = WinMetaFile::FromBytes(plain);
+    ASSERT_TRUE(wmf);
+    EXPECT_FALSE(wmf->IsPlaceable());
+    const QImage img = PlayWmf(plain);
+    EXPECT_NEAR(CountColour(img, qRgb(0, 0, 0)), 50 * 50, 110);
+    EXPECT_EQ(img.pixel(80, 80) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST(WmfPlayer, DamagedFilesNeverCrash) {
