@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QProcess>
 #include <cstdio>
 
 #include "images/support/PictureTest.h"
@@ -138,13 +139,12 @@ TEST_F(DibTest, RecordRoundTripsAndOpensInIdentify) {
     // The record is a bitmap file: something we did not write reads it.
     const std::string path = TempPath("record.bmp");
     WriteBytes(path, bytes);
-    FILE* p = popen(("identify -format '%w %h' " + path + " 2>/dev/null").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char line[64] = {};
-    const bool got = fgets(line, sizeof(line), p) != nullptr;
-    pclose(p);
-    if (!got) GTEST_SKIP() << "identify is not installed";
-    EXPECT_STREQ(line, "23 15");
+    QProcess identify;
+    identify.start("identify", {"-format", "%w %h", QString::fromStdString(path)});
+    if (!identify.waitForFinished(30000) || identify.exitStatus() != QProcess::NormalExit)
+        GTEST_SKIP() << "identify is not available";
+    const std::string line = identify.readAllStandardOutput().toStdString();
+    EXPECT_EQ(line, "23 15");
     EXPECT_TRUE(Texts().empty());
 }
 
