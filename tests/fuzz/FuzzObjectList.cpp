@@ -1,4 +1,4 @@
-// fuzz-deps: objects
+// fuzz-deps: objects symbols
 // Arbitrary bytes read as an object list at every schema the readers branch
 // on, in both record forms, and as a set manager; whatever loads is written
 // again and read back. Every failure must be an exception of the class
@@ -12,6 +12,7 @@
 #include "platform/archive/MemFile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalResponder.h"
+#include "symbols/SymbolKinds.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     static SilentResponder silent;
     static ScopedModalResponder scope(silent);
+    static const bool registered = (RegisterSymbolObjectKinds(), true);
+    (void)registered;
     for (UINT schema : kSchemas) {
         LoadList(data, size, schema, TRUE);
         LoadList(data, size, schema, FALSE);
