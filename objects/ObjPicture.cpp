@@ -153,6 +153,39 @@ void CObjGraphic::ClearCache() {
     std::memset(m_cacheKey, 0, sizeof m_cacheKey);
 }
 
+int CObjGraphic::GetPicture(CVRNBitmap* out) const {
+    if (out) CopyBitmap(*m_bitmap, *out);
+    return m_options[0] | (m_options[1] << 8);
+}
+
+void CObjGraphic::SetPicture(int options, const CVRNBitmap* bitmap) {
+    if (bitmap) SetBitmap(*bitmap);
+    SetOptions(static_cast<BYTE>(options & 0xFF), static_cast<BYTE>((options >> 8) & 0xFF));
+}
+
+void CObjGraphic::SetImageNoFile(const CVRNBitmap& bitmap) {
+    m_fileBytes.clear();
+    m_path.clear();
+    SetBitmap(bitmap);
+}
+
+BOOL CObjGraphic::LoadFile(const std::string& nativePath, int dpiX, int dpiY) {
+    SetOptions(0, 0);
+    ClearCache();
+    if (dpiX <= 0 || dpiY <= 0) return FALSE;
+    auto bitmap = std::make_unique<CVRNBitmap>();
+    if (!Decode(nativePath, *bitmap)) return FALSE;
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(nativePath, bytes)) return FALSE;
+    const CSize px = bitmap->GetSize();
+    m_bitmap = std::move(bitmap);
+    SetRect(RECT{0, 0, static_cast<LONG>(int64_t{px.cx} * 254 / dpiX),
+                 static_cast<LONG>(int64_t{px.cy} * 254 / dpiY)});
+    m_path = Cp932ToUtf8(NativePathToStored(nativePath));
+    m_fileBytes = std::move(bytes);
+    return TRUE;
+}
+
 void CObjGraphic::DecodeFileBytes() {
     m_bitmap->Clear();
     if (m_fileBytes.empty() || !DecoderSlot()) return;

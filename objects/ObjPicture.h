@@ -45,6 +45,15 @@ public:
     CTextTable* GetMergeContext() const { return m_mergeContext; }
     void ClearCache();
 
+    // Options in the low two bytes; the bitmap copied out when asked.
+    int GetPicture(CVRNBitmap* out) const;
+    void SetPicture(int options, const CVRNBitmap* bitmap);
+    // A picture without a file (pasted, made): no path, no file bytes.
+    void SetImageNoFile(const CVRNBitmap& bitmap);
+    // Decodes the file, sizes the rectangle to the pixels at the screen's
+    // resolution (0.1 mm per pixel) and keeps the path and the file's bytes.
+    BOOL LoadFile(const std::string& nativePath, int dpiX = 96, int dpiY = 96);
+
     // Decodes a picture file (native path) by its upper-case extension into a
     // bitmap; FALSE when it cannot. The image codecs install it at start-up;
     // without one, pictures stored as file bytes keep an empty bitmap.

@@ -198,4 +198,24 @@ TEST_F(TemplatePicture, PicturesStoredAsFileBytesAreDecodedThroughATemporaryFile
     EXPECT_EQ(StoreList(back, Form::Plain), bytes);
 }
 
+TEST_F(TemplatePicture, LoadFileSizesThePictureAtScreenResolution) {
+    const std::string path = (root / "src" / "wide.pic").string();
+    WriteFile(path, "PIC wide");
+    CObjGraphic pic;
+    pic.SetOptions(1, 1);
+    ASSERT_TRUE(pic.LoadFile(path));
+    // 3 pixels at 96 dpi: 3 x 254 / 96 = 7 (truncated).
+    EXPECT_EQ(pic.GetRect(), CRect(0, 0, 7, 2));
+    EXPECT_EQ(pic.GetNativePath(), path);
+    EXPECT_EQ(pic.GetFileData().size(), 8u);
+    EXPECT_EQ(pic.GetOptions()[0], 0);
+    // A copy has no file reference and stores its bitmap record.
+    CObjGraphic copy(pic);
+    EXPECT_TRUE(copy.GetPath().empty());
+    EXPECT_TRUE(copy.GetFileData().empty());
+    EXPECT_EQ(copy.GetBitmap().GetSize(), CSize(3, 1));
+    WriteFile((root / "src" / "bad.pic").string(), "not a picture");
+    EXPECT_FALSE(pic.LoadFile((root / "src" / "bad.pic").string()));
+}
+
 } // namespace
