@@ -8,6 +8,7 @@
 
 #include "RecordTestUtil.h"
 #include "objects/ObjPicture.h"
+#include "objects/ObjShape.h"
 #include "objects/VRNBitmap.h"
 #include "platform/archive/File.h"
 #include "platform/core/TextCodec.h"
@@ -216,6 +217,27 @@ TEST_F(TemplatePicture, LoadFileSizesThePictureAtScreenResolution) {
     EXPECT_EQ(copy.GetBitmap().GetSize(), CSize(3, 1));
     WriteFile((root / "src" / "bad.pic").string(), "not a picture");
     EXPECT_FALSE(pic.LoadFile((root / "src" / "bad.pic").string()));
+}
+
+TEST_F(TemplatePicture, AShapeFileThatMovedIsFoundInTheProgramsMaskFolder) {
+    fs::create_directories(root / "app" / "OBJFRM" / "MASK");
+    WriteFile((root / "app" / "OBJFRM" / "MASK" / "msk0007.emf").string(), "emf");
+    CObjShapeSmpl::SetAppFolder((root / "app").string());
+    CDMObjArray list;
+    auto* shape = static_cast<CObjShapeSmpl*>(list.CreateObject(OBJ_SHAPESMPL, nullptr));
+    shape->SetStoredPath("C:\\Program Files\\Old\\OBJFRM\\MASK\\MSK0007.EMF");
+    CDMObjArray back;
+    LoadList(back, StoreList(list, Form::Plain), 144, Form::Plain);
+    auto* loaded = dynamic_cast<CObjShapeSmpl*>(back.GetObjAt(0));
+    ASSERT_NE(loaded, nullptr);
+    // Stored relative to the program's folder, as the program stores it.
+    EXPECT_EQ(loaded->GetPath(), "OBJFRM\\MASK\\msk0007.emf");
+    EXPECT_EQ(loaded->GetNativePath(), (root / "app" / "OBJFRM" / "MASK" / "msk0007.emf").string());
+    // A path that exists nowhere stays as it was.
+    shape->SetStoredPath("C:\\nowhere\\other.emf");
+    LoadList(back, StoreList(list, Form::Plain), 144, Form::Plain);
+    EXPECT_EQ(static_cast<CObjShapeSmpl*>(back.GetObjAt(0))->GetPath(), "C:\\nowhere\\other.emf");
+    CObjShapeSmpl::SetAppFolder("");
 }
 
 } // namespace
