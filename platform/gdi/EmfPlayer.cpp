@@ -102,6 +102,13 @@ QImage DecodeMetafileDib(const uint8_t* bmi, size_t bmiBytes, const uint8_t* bit
     return img;
 }
 
+// The source rectangle of a transfer, kept inside the picture (a damaged
+// record may name a source far larger than the bits it carries).
+QImage CropSource(const QImage& img, const QRect& src) {
+    const QRect r = src.normalized().intersected(img.rect());
+    return r.isEmpty() ? QImage() : img.copy(r);
+}
+
 namespace {
 
 void PlayRecord(MetafileCanvas& c, const EnhMetaFile::Record& rec) {
@@ -434,7 +441,7 @@ void PlayRecord(MetafileCanvas& c, const EnhMetaFile::Record& rec) {
             cxSrc = b.I32At(100);
             cySrc = b.I32At(104);
         }
-        c.Image(dest, img.copy(xSrc, ySrc, cxSrc, cySrc), rop);
+        c.Image(dest, CropSource(img, QRect(xSrc, ySrc, cxSrc, cySrc)), rop);
         return;
     }
     case EMR_STRETCHDIBITS:
@@ -456,7 +463,7 @@ void PlayRecord(MetafileCanvas& c, const EnhMetaFile::Record& rec) {
             cy = b.I32At(76);
         }
         // The source rectangle counts rows from the picture's bottom.
-        const QImage part = img.copy(xSrc, img.height() - ySrc - cySrc, cxSrc, cySrc);
+        const QImage part = CropSource(img, QRect(xSrc, img.height() - ySrc - cySrc, cxSrc, cySrc));
         c.Image(QRectF(x, y, cx, cy), part, rop);
         return;
     }

@@ -877,11 +877,34 @@ void MetafileCanvas::Image(const QRectF& dest, const QImage& picture, DWORD rop)
     const QPointF p0 = t.map(dest.topLeft()), p1 = t.map(dest.bottomRight());
     const bool mirrorX = p1.x() < p0.x(), mirrorY = p1.y() < p0.y();
     const QRectF r = QRectF(p0, p1).normalized();
-    const QRect device(QPoint(int(std::lround(r.left())), int(std::lround(r.top()))),
-                       QPoint(int(std::lround(r.right())) - 1, int(std::lround(r.bottom())) - 1));
-    if (device.isEmpty() || device.width() > 100000 || device.height() > 100000) return;
+    if (!std::isfinite(r.width()) || !std::isfinite(r.height()) || r.width() < 0.5 ||
+        r.height() < 0.5)
+        return;
+    // Only the part on the device is drawn, sampled here pixel by pixel
+    // (nearest source pixel to each device pixel's centre): a picture
+    // stretched far past the device costs no more than the device holds.
+    auto px = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9))); };
+    const QRect whole(QPoint(px(r.left()), px(r.top())),
+                      QPoint(px(r.right()) - 1, px(r.bottom()) - 1));
+    const QRect visible = whole.intersected(m_dc.DeviceRect());
+    if (visible.isEmpty()) return;
+    const QImage src = picture.convertToFormat(QImage::Format_RGB32).mirrored(mirrorX, mirrorY);
+    const double sx = src.width() / r.width(), sy = src.height() / r.height();
+    QImage out(visible.size(), QImage::Format_RGB32);
+    if (out.isNull()) return;
+    for (int y = 0; y < visible.height(); ++y) {
+        const int sy0 =
+            std::clamp(int((visible.top() + y + 0.5 - r.top()) * sy), 0, src.height() - 1);
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy0));
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < visible.width(); ++x) {
+            const int sx0 =
+                std::clamp(int((visible.left() + x + 0.5 - r.left()) * sx), 0, src.width() - 1);
+            row[x] = in[sx0];
+        }
+    }
     ApplyAttributes();
-    m_dc.DrawDeviceImage(device, picture.mirrored(mirrorX, mirrorY), rop);
+    m_dc.DrawDeviceImage(visible, out, rop);
 }
 
 void MetafileCanvas::PatBlt(const QRectF& dest, DWORD rop) {

@@ -170,5 +170,7 @@ private:
 
 // A packed DIB (header and colour table, then the bits) as an RGB32 picture;
 // a null image when the blocks do not hold a valid bitmap.
+// The part of a picture inside a source rectangle (null when none is).
+QImage CropSource(const QImage& img, const QRect& src);
 QImage DecodeMetafileDib(const uint8_t* bmi, size_t bmiBytes, const uint8_t* bits, size_t bitsBytes,
                          UINT usage);

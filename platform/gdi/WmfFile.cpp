@@ -128,7 +128,7 @@ void PlayDib(MetafileCanvas& c, const MetafileBytes& b, size_t dibAt, const QRec
     if (img.isNull()) return;
     // Source rows count from the bottom of the picture.
     const QRect part(src.x(), img.height() - src.y() - src.height(), src.width(), src.height());
-    c.Image(dest, img.copy(part), rop);
+    c.Image(dest, CropSource(img, part), rop);
 }
 
 void PlayRecord(MetafileCanvas& c, ObjectSlots& objectTable, const WinMetaFile::Record& rec) {

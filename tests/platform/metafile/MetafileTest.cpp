@@ -423,6 +423,27 @@ TEST(EmfPlayer, DamagedFilesDrawWhatTheyCan) {
               nullptr);
 }
 
+TEST(EmfPlayer, APictureStretchedFarPastTheDeviceDrawsOnlyWhatShows) {
+    // A black 2 x 2 picture stretched over two billion units, from a source
+    // rectangle far larger than the picture.
+    Bytes b = EmfHeader();
+    b.U32(EMR_STRETCHDIBITS);
+    b.U32(136);
+    for (int i = 0; i < 4; ++i)
+        b.U32(0);
+    for (uint32_t x : {0u, 0u, 0u, 0u, 0x7FFFFFFFu, 0x7FFFFFFFu, 80u, 40u, 120u, 16u, 0u, 0xCC0020u,
+                       0x7FFFFFF0u, 0x7FFFFFF0u})
+        b.U32(x);
+    for (uint32_t x : {40u, 2u, 2u, 0x00180001u, 0u, 16u, 0u, 0u, 0u, 0u}) // header
+        b.U32(x);
+    for (int i = 0; i < 4; ++i)
+        b.U32(0); // the bits: black
+    b.Set32(48, static_cast<uint32_t>(b.v.size()));
+    const QImage img = Play(b.v, RECT{0, 0, 100, 100}, 100, 100);
+    EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0u);
+    EXPECT_EQ(img.pixel(95, 95) & 0xFFFFFF, 0u);
+}
+
 TEST(EmfPlayer, CutsAndMutationsNeverCrash) {
     const std::vector<uint8_t> good = DrawRecorded();
     // Every length of the file.
