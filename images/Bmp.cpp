@@ -80,18 +80,7 @@ struct LockedBlock {
 
 } // namespace
 
-DWORD CBmp::ColorCountOf(int bitCount) {
-    switch (bitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
-}
+DWORD CBmp::ColorCountOf(int bitCount) { return DefaultColorCount(bitCount); }
 
 BOOL CBmp::CheckSignature(CFile& file) {
     BYTE head[14];

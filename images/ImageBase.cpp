@@ -6,16 +6,7 @@
 
 DWORD PictureColorCount(const BITMAPINFOHEADER& bih) {
     if (bih.biClrUsed != 0) return bih.biClrUsed;
-    switch (bih.biBitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
+    return DefaultColorCount(bih.biBitCount);
 }
 
 uint64_t PictureRowBytes(int64_t width, int bitCount) {

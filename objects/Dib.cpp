@@ -576,16 +576,7 @@ WORD DibNumColors(const void* header) {
     } else {
         bits = static_cast<const BITMAPCOREHEADER*>(header)->bcBitCount;
     }
-    switch (bits) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
+    return static_cast<WORD>(DefaultColorCount(bits));
 }
 
 WORD DibPaletteSize(const void* header) {
