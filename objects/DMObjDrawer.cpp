@@ -6,6 +6,7 @@
 #include "objects/DrawEmf.h"
 #include "objects/ObjBase.h"
 #include "objects/ObjParaBase.h"
+#include "objects/ObjShape.h"
 #include "objects/VRNException.h"
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"
@@ -15,20 +16,7 @@ namespace {
 
 constexpr UINT IDS_MASK_FILE_FORMAT = 819;
 
-std::string& AppFolder() {
-    static std::string folder;
-    return folder;
-}
-
 } // namespace
-
-void CDMObjDrawer::SetAppFolder(const std::string& folder) {
-    AppFolder() = folder;
-}
-
-const std::string& CDMObjDrawer::GetAppFolder() {
-    return AppFolder();
-}
 
 std::string CDMObjDrawer::MaskFilePath(int maskNumber) {
     // The stored form relative to the application folder, then the file as
@@ -39,8 +27,8 @@ std::string CDMObjDrawer::MaskFilePath(int maskNumber) {
     }
     std::vector<char> text(format.size() + 32);
     std::snprintf(text.data(), text.size(), format.c_str(), "", maskNumber);
-    if (AppFolder().empty()) return {};
-    return FindPathCaseInsensitive(StoredPathToNative(text.data(), AppFolder()));
+    if (CObjShapeSmpl::GetAppFolder().empty()) return {};
+    return FindPathCaseInsensitive(StoredPathToNative(text.data(), CObjShapeSmpl::GetAppFolder()));
 }
 
 CDMObjDrawer::CDMObjDrawer(SDrawContext* context) : m_context(context) {

@@ -30,9 +30,6 @@ public:
     // The native path of mask n in the application folder ("" when the
     // folder holds no such file).
     static std::string MaskFilePath(int maskNumber);
-    // The application folder the masks are looked up in (native).
-    static void SetAppFolder(const std::string& folder);
-    static const std::string& GetAppFolder();
 
 private:
     SDrawContext* m_context;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "objects/DMObjDrawer.h"
+#include "objects/ObjShape.h"
 #include "objects/DrawEmf.h"
 #include "objects/ObjBase.h"
 #include "platform/gdi/EmfFile.h"
@@ -77,9 +78,9 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        CDMObjDrawer::SetAppFolder(m_dir.string());
+        CObjShapeSmpl::SetAppFolder(m_dir.string());
     }
-    void TearDown() override { CDMObjDrawer::SetAppFolder({}); }
+    void TearDown() override { CObjShapeSmpl::SetAppFolder({}); }
     // Written in lower case: the lookup does not depend on the spelling.
     fs::path MaskFile(int n) {
         char name[32];
@@ -259,7 +260,7 @@ TEST(ObjDrawer, EveryObjectStartsFromTheCallersClipAndLeavesNoState) {
 // The masks the build lays into the application folder: at least 24, each a
 // real shape that covers part of its square but not all of it.
 TEST(MaskMetafiles, BuiltMasksAreUsableShapes) {
-    CDMObjDrawer::SetAppFolder(LUMORA_APPDIR);
+    CObjShapeSmpl::SetAppFolder(LUMORA_APPDIR);
     int found = 0;
     for (int n = 1; n <= 99; ++n) {
         const std::string path = CDMObjDrawer::MaskFilePath(n);
@@ -279,6 +280,6 @@ TEST(MaskMetafiles, BuiltMasksAreUsableShapes) {
         EXPECT_GT(white, 64 * 64 / 5) << path;
         EXPECT_LT(white, 64 * 64) << path;
     }
-    CDMObjDrawer::SetAppFolder({});
+    CObjShapeSmpl::SetAppFolder({});
     EXPECT_GE(found, 24);
 }
