@@ -117,10 +117,12 @@ std::shared_ptr<FontInstance> RealizeDCFont(const CDC& dc) {
     const QTransform t = dc.LogicalToDevice();
     const double sx = std::abs(t.m11()), sy = std::abs(t.m22());
     if (lf.lfHeight != 0) {
-        const LONG h = static_cast<LONG>(std::lround(std::abs(lf.lfHeight) * sy));
+        const LONG h = static_cast<LONG>(
+            std::lround(std::min(std::abs(static_cast<double>(lf.lfHeight)) * sy, 1e6)));
         lf.lfHeight = lf.lfHeight < 0 ? -std::max<LONG>(h, 1) : std::max<LONG>(h, 1);
     }
     if (lf.lfWidth != 0)
-        lf.lfWidth = std::max<LONG>(1, static_cast<LONG>(std::lround(std::abs(lf.lfWidth) * sx)));
+        lf.lfWidth = std::max<LONG>(1, static_cast<LONG>(std::lround(std::min(
+                                           std::abs(static_cast<double>(lf.lfWidth)) * sx, 1e6))));
     return FontInstance::Get(lf);
 }

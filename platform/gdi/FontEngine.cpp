@@ -433,7 +433,9 @@ FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf) {
     const double cellUnits = std::max(1.0, f.winAscent + f.winDescent);
     LONG ascent = 0, descent = 0;
     double ppem = 0;
-    LONG h = lf.lfHeight;
+    // Heights and widths beyond any device (a damaged record) are bounded.
+    constexpr LONG kMaxPixels = 1000000;
+    LONG h = std::clamp<LONG>(lf.lfHeight, -kMaxPixels, kMaxPixels);
     if (h == 0) h = 16; // the font mapper's default cell height
     if (h < 0) {
         ppem = -static_cast<double>(h);
@@ -448,7 +450,8 @@ FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf) {
     }
     m_scaleX = m_scaleY;
     if (lf.lfWidth != 0 && f.avgWidth > 0)
-        m_scaleX = std::abs(static_cast<double>(lf.lfWidth)) / f.avgWidth;
+        m_scaleX =
+            std::min(std::abs(static_cast<double>(lf.lfWidth)), double(kMaxPixels)) / f.avgWidth;
     if (m_source.syntheticBold) m_emboldenPx = std::max(1.0, ppem / 32.0);
     if (m_source.syntheticItalic) m_shear = kSyntheticItalicShear;
 

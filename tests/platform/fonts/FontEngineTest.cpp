@@ -426,3 +426,18 @@ TEST(GlyphOutline, BufferSizesAndMetrics) {
     EXPECT_EQ(big.gmCellIncX, 0);
     EXPECT_EQ(big.gmCellIncY, 32);
 }
+
+TEST(FontInstance, ExtremeLogFontValuesStayBounded) {
+    // Values a damaged document could hold: nothing overflows or crashes.
+    for (LONG height : {LONG(INT32_MIN), LONG(INT32_MAX), LONG(-1), LONG(1)}) {
+        LOGFONT lf = MakeFont("ＭＳ ゴシック", height, INT32_MIN);
+        lf.lfWidth = INT32_MIN;
+        lf.lfWeight = INT32_MAX;
+        const FontInstance font(lf);
+        ASSERT_TRUE(font.IsValid());
+        EXPECT_GT(font.Metrics().tmHeight, 0);
+        EXPECT_GE(font.CharAdvance(U'A'), 0);
+        const double a = font.EscapementRadians();
+        EXPECT_TRUE(a >= 0 && a < 2 * 3.1416);
+    }
+}
