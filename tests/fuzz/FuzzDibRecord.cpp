@@ -50,8 +50,7 @@ void Touch(const CDib& dib)
                 sum += bgr[0];
             }
     }
-    static volatile unsigned sink;
-    sink = sum;
+    asm volatile("" : : "r"(sum)); // keeps the reads
 }
 
 template <class T> void StoreAgain(T& object)

@@ -61,8 +61,7 @@ inline void CheckPackedDib(HGLOBAL dib)
     if (need > size) __builtin_trap();
     unsigned sum = 0;
     for (size_t i = 0; i < size; ++i) sum += bytes[i];
-    static volatile unsigned sink;
-    sink = sum;
+    asm volatile("" : : "r"(sum)); // keeps the reads
     GlobalUnlock(dib);
 }
 
