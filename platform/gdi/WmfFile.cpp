@@ -32,6 +32,12 @@ enum : WORD {
     META_SETBKCOLOR = 0x0201,
     META_SETTEXTCOLOR = 0x0209,
     META_SETWINDOWORG = 0x020B,
+    META_SETVIEWPORTORG = 0x020D,
+    META_SETVIEWPORTEXT = 0x020E,
+    META_OFFSETWINDOWORG = 0x020F,
+    META_SCALEWINDOWEXT = 0x0410,
+    META_OFFSETVIEWPORTORG = 0x0211,
+    META_SCALEVIEWPORTEXT = 0x0412,
     META_SETWINDOWEXT = 0x020C,
     META_LINETO = 0x0213,
     META_MOVETO = 0x0214,
@@ -129,6 +135,40 @@ void PlayDib(MetafileCanvas& c, const MetafileBytes& b, size_t dibAt, const QRec
     // Source rows count from the bottom of the picture.
     const QRect part(src.x(), img.height() - src.y() - src.height(), src.width(), src.height());
     c.Image(dest, CropSource(img, part), rop);
+}
+
+// The mapping records, played only when the picture is drawn in the DC's own
+// coordinates (as the platform's PlayMetaFile does, changing the mapping).
+void PlayMappingRecord(MetafileCanvas& c, const WinMetaFile::Record& rec) {
+    const MetafileBytes b(rec.data, rec.size);
+    const size_t p = 6;
+    auto has = [&](size_t words) { return b.Has(p, words * 2); };
+    auto w = [&](size_t i) { return b.I16At(p + i * 2); };
+    switch (rec.function) {
+    case META_SETMAPMODE:
+        if (has(1)) c.SetMapMode(w(0));
+        return;
+    case META_SETWINDOWORG:
+        if (has(2)) c.SetWindowOrg(w(1), w(0));
+        return;
+    case META_SETWINDOWEXT:
+        if (has(2)) c.SetWindowExt(w(1), w(0));
+        return;
+    case META_SETVIEWPORTORG:
+        if (has(2)) c.SetViewportOrg(w(1), w(0));
+        return;
+    case META_SETVIEWPORTEXT:
+        if (has(2)) c.SetViewportExt(w(1), w(0));
+        return;
+    case META_SCALEWINDOWEXT:
+        if (has(4)) c.ScaleWindowExt(w(3), w(2), w(1), w(0));
+        return;
+    case META_SCALEVIEWPORTEXT:
+        if (has(4)) c.ScaleViewportExt(w(3), w(2), w(1), w(0));
+        return;
+    default:
+        return;
+    }
 }
 
 void PlayRecord(MetafileCanvas& c, ObjectSlots& objectTable, const WinMetaFile::Record& rec) {
@@ -458,6 +498,29 @@ bool PlayWinMetaFileOn(CDC& dc, const WinMetaFile& wmf, const RECT& rect) {
     ObjectSlots objectTable(wmf.ObjectCount());
     for (const auto& rec : wmf.Records()) {
         if (rec.function == META_EOF) break;
+        PlayRecord(canvas, objectTable, rec);
+    }
+    return true;
+}
+
+bool PlayWinMetaFileInPlace(CDC& dc, const WinMetaFile& wmf) {
+    if (!dc.GetSafeHdc()) return false;
+    // The canvas starts from the DC's own mapping and the file's mapping
+    // records change it; the DC is left as it was afterwards.
+    const double pxPerMmX = dc.GetDeviceCaps(LOGPIXELSX) / 25.4;
+    const double pxPerMmY = dc.GetDeviceCaps(LOGPIXELSY) / 25.4;
+    const QTransform deviceToLogical = dc.LogicalToDevice().inverted();
+    MetafileCanvas canvas(dc, deviceToLogical, pxPerMmX, pxPerMmY, true);
+    const DCState& s = dc.State();
+    canvas.SetMapMode(s.mapMode);
+    canvas.SetWindowOrg(s.winOrg.x, s.winOrg.y);
+    canvas.SetWindowExt(s.winExt.cx, s.winExt.cy);
+    canvas.SetViewportOrg(s.vpOrg.x, s.vpOrg.y);
+    canvas.SetViewportExt(s.vpExt.cx, s.vpExt.cy);
+    ObjectSlots objectTable(wmf.ObjectCount());
+    for (const auto& rec : wmf.Records()) {
+        if (rec.function == META_EOF) break;
+        PlayMappingRecord(canvas, rec);
         PlayRecord(canvas, objectTable, rec);
     }
     return true;

@@ -46,3 +46,8 @@ private:
 // placeable box, or else the window the file sets, fills the rectangle; a
 // reversed rectangle mirrors. False when there is nothing to map.
 bool PlayWinMetaFileOn(CDC& dc, const WinMetaFile& wmf, const RECT& rect);
+
+// Plays the picture in the DC's own logical coordinates, its mapping records
+// applied on top of the DC's mapping for the time of the playing (the
+// platform's PlayMetaFile).
+bool PlayWinMetaFileInPlace(CDC& dc, const WinMetaFile& wmf);

@@ -548,6 +548,54 @@ TEST(WmfPlayer, FileWithoutPlaceableHeaderUsesItsWindow) {
     EXPECT_EQ(img.pixel(80, 80) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST(WmfPlayer, InPlacePlayingUsesTheDCMappingAndTheFileRecords) {
+    // Plain header, a black brush, a rectangle of 50 x 50 units.
+    auto build = [](bool withMapping) {
+        Bytes rec;
+        auto record = [&](uint16_t function, std::initializer_list<int> words) {
+            rec.U32(static_cast<uint32_t>(3 + words.size()));
+            rec.U16(function);
+            for (int w : words)
+                rec.I16(static_cast<int16_t>(w));
+        };
+        if (withMapping) {
+            record(0x0103, {MM_ANISOTROPIC}); // SETMAPMODE
+            record(0x020C, {1000, 1000});     // SETWINDOWEXT
+            record(0x020E, {100, 100});       // SETVIEWPORTEXT
+        }
+        record(0x02FC, {0, 0, 0, 0}); // black brush -> 0
+        record(0x012D, {0});
+        record(0x041B, {withMapping ? 500 : 50, withMapping ? 500 : 50, 0, 0});
+        record(0x0000, {});
+        Bytes b;
+        for (int w : {1, 9, 0x300})
+            b.U16(static_cast<uint16_t>(w));
+        b.U32(static_cast<uint32_t>(9 + rec.v.size() / 2));
+        b.U16(1);
+        b.U32(6);
+        b.U16(0);
+        b.v.insert(b.v.end(), rec.v.begin(), rec.v.end());
+        return b.v;
+    };
+    // The DC's mapping: two pixels per unit.
+    COwnedImageDC dc(200, 200);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1, 1);
+    dc.SetViewportExt(2, 2);
+    auto plain = WinMetaFile::FromBytes(build(false));
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(PlayWinMetaFileInPlace(dc, *plain));
+    EXPECT_NEAR(CountColour(dc.Image(), qRgb(0, 0, 0)), 100 * 100, 420);
+    EXPECT_EQ(dc.GetViewportExt(), CSize(2, 2));
+    // The file's own mapping: 1000 units on 100 pixels.
+    COwnedImageDC dc2(200, 200);
+    auto mapped = WinMetaFile::FromBytes(build(true));
+    ASSERT_TRUE(mapped);
+    ASSERT_TRUE(PlayWinMetaFileInPlace(dc2, *mapped));
+    EXPECT_NEAR(CountColour(dc2.Image(), qRgb(0, 0, 0)), 50 * 50, 110);
+    EXPECT_EQ(dc2.GetMapMode(), MM_TEXT);
+}
+
 TEST(WmfPlayer, DamagedFilesNeverCrash) {
     const std::vector<uint8_t> good = MakeWmf();
     for (size_t n = 0; n <= good.size(); ++n)
