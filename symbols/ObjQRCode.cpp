@@ -10,6 +10,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/TextCodec.h"
+#include "symbols/ObjParaQRCode.h"
 #include "symbols/QREncode.h"
 
 IMPLEMENT_DYNCREATE(CObjQRCode, CObjSymbolImg)
@@ -244,6 +245,27 @@ BOOL CObjQRCode::HitTest(CDC*, POINT pt)
         }
     }
     return winding != 0;
+}
+
+int CObjQRCode::GetShapeHandles(POINT* points, int* ids, CDC* dc)
+{
+    CObjParaQRCode para;
+    para.LoadFromObject(this);
+    return para.GetHandles(points, ids, dc);
+}
+
+RECT* CObjQRCode::GetBounds(RECT* out)
+{
+    CObjParaQRCode para;
+    para.LoadFromObject(this);
+    return para.GetBounds(out);
+}
+
+std::unique_ptr<CObjParaBase> CObjQRCode::CreatePara()
+{
+    auto para = std::make_unique<CObjParaQRCode>();
+    para->LoadFromObject(this);
+    return para;
 }
 
 int CObjQRCode::ActiveMergeRow() const

@@ -164,6 +164,10 @@ public:
     BOOL IsLinkable() const override { return TRUE; }
     BOOL IsResizable() const override { return TRUE; }
     BOOL HitTest(CDC* dc, POINT pt) override;
+    // Handles and bounds are those of a parameter copy of the object.
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    RECT* GetBounds(RECT* out) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
 
     void BuildSymbolImage(int index) override;
     BOOL IsStale(const CObjBase* key) override;

@@ -8,6 +8,7 @@
 #include "objects/DrawContext.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
+#include "symbols/ObjParaQRCode.h"
 #include "symbols/ObjQRCode.h"
 #include "symbols/QREncode.h"
 
@@ -248,4 +249,35 @@ TEST(ObjQRCode, MergeRowsEncodeTheirCell)
     qr.SetDrawContext(nullptr);
     EXPECT_EQ(qr.GetEncodeText(), "payload");
     SetCurrentLinkTable(nullptr);
+}
+
+TEST(ObjParaQRCode, CopiesSettingsBothWaysAndHasEightHandles)
+{
+    CObjParaQRCode fresh;
+    EXPECT_EQ(fresh.GetBlock().moduleSize, 25);
+    EXPECT_TRUE(fresh.IsAutoSize());
+    fresh.SetKind(QRK_DOCOMO_ADDR);
+    fresh.SetModuleSize(25);
+    EXPECT_EQ(fresh.GetBlock().moduleSize, 28); // the DoCoMo minimum
+
+    CObjQRCode qr;
+    qr.SetRect(RECT{10, 20, 310, 320});
+    qr.SetKind(QRK_AU_MAIL);
+    qr.GetContents().m_auMail.m_to = "to@example.jp";
+    auto para = qr.CreatePara();
+    auto* copy = dynamic_cast<CObjParaQRCode*>(para.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetKind(), QRK_AU_MAIL);
+    EXPECT_EQ(copy->GetContents().m_auMail.m_to, "to@example.jp");
+    POINT points[kMaxHandles];
+    int ids[kMaxHandles];
+    EXPECT_EQ(copy->GetHandles(points, ids, nullptr), 8);
+    EXPECT_EQ(qr.GetShapeHandles(points, ids, nullptr), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_LE(ids[i], HANDLE_BOTTOM);
+
+    copy->GetContents().m_auMail.m_subject = "件名";
+    copy->SetKind(QRK_AU_MAIL);
+    copy->StoreToObject(&qr);
+    EXPECT_EQ(qr.GetContents().m_auMail.m_subject, "件名");
+    EXPECT_EQ(qr.GetContents().m_auMail.m_to, "to@example.jp");
 }
