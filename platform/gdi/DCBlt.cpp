@@ -18,8 +18,11 @@ constexpr QRgb kInvalid = 0x00000000u;
 QImage StretchPixels(const QImage& src, int dw, int dh, bool mirrorX, bool mirrorY, int mode) {
     int sw = src.width(), sh = src.height();
     if (sw == dw && sh == dh) return (mirrorX || mirrorY) ? src.mirrored(mirrorX, mirrorY) : src;
+    // A destination beyond any real device (a damaged document or metafile)
+    // draws nothing rather than asking for gigabytes.
+    if (int64_t(dw) * int64_t(dh) > (int64_t(1) << 28)) return QImage();
     QImage out(dw, dh, QImage::Format_ARGB32);
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return out;
+    if (out.isNull() || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return out;
     bool combineX = sw > dw && mode != COLORONCOLOR, combineY = sh > dh && mode != COLORONCOLOR;
     if (!combineX && !combineY) {
         // Nearest pixel: the column of every destination pixel is the same on each row.
@@ -314,6 +317,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
     if (VectorBlt(d, dr.rect, sp, dr.flipX != sr.flipX, dr.flipY != sr.flipY, rop)) return TRUE;
     QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != sr.flipX,
                               dr.flipY != sr.flipY, d.s.stretchMode);
+    if (st.isNull()) return FALSE;
     GdiBltDevice(d, dr.rect, &st, rop, d.s.brush);
     return TRUE;
 }
@@ -352,6 +356,7 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
     if (VectorBlt(d, dr.rect, sp, dr.flipX != srcFlipX, dr.flipY != srcFlipY, rop)) return sh;
     QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != srcFlipX,
                               dr.flipY != srcFlipY, d.s.stretchMode);
+    if (st.isNull()) return 0;
     GdiBltDevice(d, dr.rect, &st, rop, d.s.brush);
     return sh;
 }
@@ -401,6 +406,7 @@ void CDC::DrawDeviceImage(const QRect& device, const QImage& img, DWORD rop) {
             p[x] |= 0xFF000000u;
     }
     QImage st = StretchPixels(src, device.width(), device.height(), false, false, COLORONCOLOR);
+    if (st.isNull()) return;
     GdiBltDevice(*m_hDC, device, &st, rop, m_hDC->s.brush);
 }
 
