@@ -129,7 +129,7 @@ TEST(Png, TwoBitPicturesBecomeFourBit) {
 TEST(Png, PhysicalDensityOnlyInMetres) {
     EXPECT_EQ(Load("phys_m.png").bih.biXPelsPerMeter, 3780);
     EXPECT_EQ(Load("phys_m.png").bih.biYPelsPerMeter, 3780);
-    EXPECT_EQ(Load("phys_aspect.png").bih.biXPelsPerMeter, 0);
+    EXPECT_EQ(Load("phys_ratio_only.png").bih.biXPelsPerMeter, 0);
     EXPECT_EQ(Load("rgb.png").bih.biXPelsPerMeter, 0);
 }
 
