@@ -4,6 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/archive/MemFile.h"
+
+namespace {
+// A file on disk is readable while its descriptor is open; a memory file has
+// no descriptor and never reports itself open, yet pictures stored inside
+// documents are decoded from one. A closed memory file holds no bytes, so
+// reading it still ends at once.
+bool Readable(const CFile& file) {
+    return file.IsOpen() || dynamic_cast<const CMemFile*>(&file) != nullptr;
+}
+} // namespace
+
 DWORD PictureColorCount(const BITMAPINFOHEADER& bih) {
     if (bih.biClrUsed != 0) return bih.biClrUsed;
     return DefaultColorCount(bih.biBitCount);
@@ -28,7 +40,7 @@ bool ReadExact(CFile& file, void* buffer, uint64_t count) {
 }
 
 size_t ReadSome(CFile& file, void* buffer, size_t count) {
-    if (count == 0 || !file.IsOpen()) return 0;
+    if (count == 0 || !Readable(file)) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
     size_t done = 0;
     try {
@@ -45,7 +57,7 @@ size_t ReadSome(CFile& file, void* buffer, size_t count) {
 }
 
 bool SeekTo(CFile& file, uint64_t position) {
-    if (!file.IsOpen() || position > static_cast<uint64_t>(INT64_MAX)) return false;
+    if (!Readable(file) || position > static_cast<uint64_t>(INT64_MAX)) return false;
     try {
         file.Seek(static_cast<LONGLONG>(position), CFile::begin);
         return true;
@@ -55,7 +67,7 @@ bool SeekTo(CFile& file, uint64_t position) {
 }
 
 uint64_t FileLength(CFile& file) {
-    if (!file.IsOpen()) return 0;
+    if (!Readable(file)) return 0;
     try {
         return file.GetLength();
     } catch (CFileException&) {

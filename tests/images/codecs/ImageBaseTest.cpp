@@ -3,6 +3,8 @@
 #include "images/Bmp.h"
 #include "images/Jpeg2.h"
 #include "images/support/PictureTest.h"
+#include "platform/archive/MemFile.h"
+#include "platform/archive/SharedFile.h"
 
 using namespace picture_test;
 
@@ -69,6 +71,52 @@ TEST(ImageBase, BaseCodecReadsNothing) {
     CImageBase base;
     EXPECT_FALSE(base.OpenAndReadBody(Fixture("bmp24.bmp").c_str()));
     EXPECT_FALSE(base.CheckFileSignature());
+}
+
+// Pictures inside documents are decoded from memory: a memory file never
+// reports itself open, yet every codec must read it as it reads the same
+// bytes on disk, on both the guarded and the body path.
+template <class Codec> void ExpectSameFromMemory(const char* name, bool guarded) {
+    auto bytes = ReadBytes(Fixture(name));
+    ASSERT_FALSE(bytes.empty()) << name;
+    Codec fromDisk;
+    ASSERT_TRUE(guarded ? fromDisk.OpenAndRead(Fixture(name).c_str())
+                        : fromDisk.OpenAndReadBody(Fixture(name).c_str()))
+        << name;
+    const Picture expected(fromDisk.GetDib(FALSE));
+
+    CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
+    CSharedFile shared;
+    shared.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    // A shared file is read from wherever its last write left it.
+    shared.SeekToBegin();
+    for (CFile* file : {static_cast<CFile*>(&mem), static_cast<CFile*>(&shared)}) {
+        Codec codec;
+        codec.SetFile(file);
+        EXPECT_TRUE(codec.CheckFileSignature()) << name;
+        ASSERT_TRUE(guarded ? codec.Read(0, nullptr) : codec.ReadBody(0, nullptr)) << name;
+        const Picture got(codec.GetDib(FALSE));
+        ASSERT_TRUE(got.valid) << name;
+        EXPECT_EQ(got.block, expected.block) << name;
+        codec.SetFile(nullptr);
+    }
+}
+
+TEST(ImageBase, ReadsFromMemoryFiles) {
+    for (bool guarded : {true, false}) {
+        ExpectSameFromMemory<CBmp>("bmp24.bmp", guarded);
+        ExpectSameFromMemory<CBmp>("bmp8.bmp", guarded);
+        ExpectSameFromMemory<CJpeg2>("base.jpg", guarded);
+        ExpectSameFromMemory<CJpeg2>("prog.jpg", guarded);
+    }
+    // A closed memory file holds nothing to read.
+    auto bytes = ReadBytes(Fixture("base.jpg"));
+    CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
+    mem.Close();
+    CJpeg2 jpeg;
+    jpeg.SetFile(&mem);
+    EXPECT_FALSE(jpeg.ReadBody(0, nullptr));
+    EXPECT_FALSE(jpeg.Read(0, nullptr));
 }
 
 } // namespace
