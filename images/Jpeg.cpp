@@ -1,7 +1,6 @@
 #include "images/Jpeg.h"
 
 namespace {
-constexpr size_t kInputBuffer = 65536;
 constexpr int SOI = 0xFFD8, EOI = 0xFFD9, SOS = 0xFFDA, RST0 = 0xFFD0;
 constexpr int SOF0 = 0xFFC0, SOF2 = 0xFFC2;
 
@@ -11,7 +10,12 @@ bool IsFrameMarker(int m) {
 }
 } // namespace
 
-CJpeg::CJpeg() : m_buffer(kInputBuffer) {}
+CJpeg::CJpeg() = default;
+
+BYTE* CJpeg::InputBuffer() {
+    if (!m_buffer) m_buffer.reset(new BYTE[kInputBuffer]);
+    return m_buffer.get();
+}
 
 void CJpeg::Reset() {
     if (m_file) SeekTo(*m_file, 0);
@@ -26,7 +30,7 @@ int CJpeg::GetByte() {
     if (m_endOfData) return 0xFF;
     if (m_bufferPos >= m_bufferFill) {
         m_fillPosition += m_bufferFill;
-        m_bufferFill = ReadSome(*m_file, m_buffer.data(), m_buffer.size());
+        m_bufferFill = ReadSome(*m_file, InputBuffer(), kInputBuffer);
         m_bufferPos = 0;
         if (m_bufferFill == 0) {
             // Past the end every byte reads as 0xFF, so no loop can spin on data.

@@ -3,7 +3,8 @@
 // to the first scan, learns the size and refuses what the thumbnail path does
 // not take before any decoding starts.
 #include <array>
-#include <vector>
+#include <cstddef>
+#include <memory>
 
 #include "images/ImageBase.h"
 
@@ -23,7 +24,12 @@ protected:
     bool ReadFrameHeader(int marker);
     void SkipSegment();
 
-    std::vector<BYTE> m_buffer;
+    // The read buffer, also lent to the decoder for streaming the file; made
+    // on first use and never zero-filled, since only bytes read are looked at.
+    static constexpr size_t kInputBuffer = 65536;
+    BYTE* InputBuffer();
+
+    std::unique_ptr<BYTE[]> m_buffer;
     size_t m_bufferPos = 0;
     size_t m_bufferFill = 0;
     uint64_t m_fillPosition = 0;

@@ -1,12 +1,15 @@
 #include "images/Jpeg2.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
-#include "images/VHeap.h"
 
 namespace {
 
@@ -26,19 +29,38 @@ void OnOutput(j_common_ptr) {}
 
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
 
-struct MemorySource {
+// The input is either a block in memory, handed over whole, or a file of a
+// known length streamed through a buffer, so that no copy of the whole file
+// is ever made.
+struct Source {
     jpeg_source_mgr pub;
     const JOCTET* start;
     size_t length;
     bool handed;
+    CFile* file;
+    JOCTET* buffer;
+    size_t bufferSize;
+    uint64_t remaining;
 };
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
 boolean FillInput(j_decompress_ptr cinfo) {
-    auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
-    if (!src->handed) {
+    auto* src = reinterpret_cast<Source*>(cinfo->src);
+    if (src->file && src->remaining > 0) {
+        const size_t want =
+            static_cast<size_t>(std::min<uint64_t>(src->remaining, src->bufferSize));
+        const size_t got = ReadSome(*src->file, src->buffer, want);
+        // A file that ends before its own length is a failed read, not a
+        // truncated picture.
+        if (got != want) ERREXIT(cinfo, JERR_INPUT_EOF);
+        src->remaining -= got;
+        src->pub.next_input_byte = src->buffer;
+        src->pub.bytes_in_buffer = got;
+        return TRUE;
+    }
+    if (!src->file && !src->handed) {
         src->handed = true;
         src->pub.next_input_byte = src->start;
         src->pub.bytes_in_buffer = src->length;
@@ -54,7 +76,7 @@ boolean FillInput(j_decompress_ptr cinfo) {
 
 void SkipInput(j_decompress_ptr cinfo, long count) {
     if (count <= 0) return;
-    auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
+    auto* src = reinterpret_cast<Source*>(cinfo->src);
     size_t n = static_cast<size_t>(count);
     while (n > src->pub.bytes_in_buffer) {
         n -= src->pub.bytes_in_buffer;
@@ -72,6 +94,7 @@ struct Decode {
     ErrorManager err;
     HGLOBAL dib = nullptr;
     BYTE* locked = nullptr;
+    std::vector<JSAMPROW> rows;
 
     void Cleanup() {
         jpeg_destroy_decompress(&cinfo);
@@ -82,15 +105,16 @@ struct Decode {
     }
 };
 
-HGLOBAL Run(Decode& d, const unsigned char* start, size_t length, bool accurate) {
+HGLOBAL Run(Decode& d, const Source& input, bool accurate) {
     jpeg_decompress_struct& cinfo = d.cinfo;
     if (setjmp(d.err.jump)) {
         d.Cleanup();
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
-    auto* src = static_cast<MemorySource*>((*cinfo.mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(MemorySource)));
+    auto* src = static_cast<Source*>((*cinfo.mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(Source)));
+    *src = input;
     src->pub.init_source = InitSource;
     src->pub.fill_input_buffer = FillInput;
     src->pub.skip_input_data = SkipInput;
@@ -98,8 +122,6 @@ HGLOBAL Run(Decode& d, const unsigned char* start, size_t length, bool accurate)
     src->pub.term_source = TermSource;
     src->pub.next_input_byte = nullptr;
     src->pub.bytes_in_buffer = 0;
-    src->start = start;
-    src->length = length;
     src->handed = false;
     cinfo.src = &src->pub;
 
@@ -138,42 +160,54 @@ HGLOBAL Run(Decode& d, const unsigned char* start, size_t length, bool accurate)
         return nullptr;
     }
     const uint64_t rowBytes = (3 * width + 3) & ~uint64_t(3);
-    d.dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + rowBytes * height);
+    // Every byte is written below (pixels by the library, padding by us), so
+    // the block is not zero-filled first.
+    d.dib = GlobalAlloc(GMEM_MOVEABLE, 40 + rowBytes * height);
     if (d.dib) d.locked = static_cast<BYTE*>(GlobalLock(d.dib));
     if (!d.locked) {
         d.Cleanup();
         return nullptr;
     }
     auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(d.locked);
+    *bih = BITMAPINFOHEADER{};
     bih->biSize = 40;
     bih->biWidth = static_cast<LONG>(width);
     bih->biHeight = static_cast<LONG>(height);
     bih->biPlanes = 1;
     bih->biBitCount = 24;
-    BYTE* rows = d.locked + 40;
+    BYTE* pixels = d.locked + 40;
+    const uint64_t pad = rowBytes - 3 * width;
+    // The library writes straight into the picture's rows, bottom-up, several
+    // at a time where its sampling allows.
+    d.rows.resize(height);
+    for (uint64_t k = 0; k < height; ++k) {
+        d.rows[k] = pixels + (height - 1 - k) * rowBytes;
+        if (pad) std::memset(d.rows[k] + 3 * width, 0, pad);
+    }
     const int components = cinfo.output_components;
-    JSAMPARRAY sample = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
-                                                   JPOOL_IMAGE, width * components, 1);
     while (cinfo.output_scanline < height) {
-        const uint64_t k = cinfo.output_scanline;
-        BYTE* dst = rows + (height - 1 - k) * rowBytes;
-        if (jpeg_read_scanlines(&cinfo, sample, 1) != 1) break;
-        const JSAMPLE* s = sample[0];
-        if (components == 3) {
-#ifdef JCS_EXTENSIONS
-            std::memcpy(dst, s, 3 * width);
-#else
-            for (uint64_t x = 0; x < width; ++x, s += 3, dst += 3) {
-                dst[0] = s[2];
-                dst[1] = s[1];
-                dst[2] = s[0];
-            }
+        const JDIMENSION first = cinfo.output_scanline;
+        const JDIMENSION got = jpeg_read_scanlines(&cinfo, &d.rows[first],
+                                                   static_cast<JDIMENSION>(height - first));
+        if (got == 0) break;
+        for (JDIMENSION k = first; k < first + got; ++k) {
+            BYTE* row = d.rows[k];
+            if (components == 3) {
+#ifndef JCS_EXTENSIONS
+                for (uint64_t x = 0; x < width; ++x, row += 3)
+                    std::swap(row[0], row[2]);
 #endif
-        } else {
-            for (uint64_t x = 0; x < width; ++x, dst += 3)
-                dst[0] = dst[1] = dst[2] = s[x];
+            } else {
+                // Widened in place from the right, so no sample is overwritten
+                // before it is read.
+                for (uint64_t x = width; x-- > 0;)
+                    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = row[x];
+            }
         }
     }
+    // Rows the library never delivered stay black, as in a zero-filled picture.
+    for (uint64_t k = cinfo.output_scanline; k < height; ++k)
+        std::memset(d.rows[k], 0, 3 * width);
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     GlobalUnlock(d.dib);
@@ -183,16 +217,23 @@ HGLOBAL Run(Decode& d, const unsigned char* start, size_t length, bool accurate)
     return out;
 }
 
-} // namespace
-
-HGLOBAL CJpeg2::DecompressToDib(const unsigned char* start, size_t length, bool accurate) {
-    if (!start || length == 0) return nullptr;
+HGLOBAL Decompress(const Source& input, bool accurate) {
     Decode d{};
     d.cinfo.err = jpeg_std_error(&d.err.pub);
     d.err.pub.error_exit = OnError;
     d.err.pub.emit_message = OnMessage;
     d.err.pub.output_message = OnOutput;
-    return Run(d, start, length, accurate);
+    return Run(d, input, accurate);
+}
+
+} // namespace
+
+HGLOBAL CJpeg2::DecompressToDib(const unsigned char* start, size_t length, bool accurate) {
+    if (!start || length == 0) return nullptr;
+    Source input{};
+    input.start = start;
+    input.length = length;
+    return Decompress(input, accurate);
 }
 
 BOOL CJpeg2::Read(int reserved, RECT* rect) {
@@ -206,12 +247,16 @@ BOOL CJpeg2::ReadBody(int, RECT* rect) {
     if (!m_file) return FALSE;
     const uint64_t length = FileLength(*m_file);
     if (length == 0 || length > kMaxPictureBytes) return FALSE;
-    vheap<char> bytes;
-    if (!bytes.Allocate(static_cast<size_t>(length))) return FALSE;
-    if (!SeekTo(*m_file, 0) || !ReadExact(*m_file, bytes.data(), length)) return FALSE;
-    HGLOBAL dib = DecompressToDib(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                  static_cast<size_t>(length), !m_fastRead);
-    bytes.Release();
+    if (!SeekTo(*m_file, 0)) return FALSE;
+    // The file streams through the header reader's buffer; what that buffer
+    // held is gone, so the header reader starts afresh next time.
+    Source input{};
+    input.file = m_file;
+    input.buffer = InputBuffer();
+    input.bufferSize = kInputBuffer;
+    input.remaining = length;
+    HGLOBAL dib = Decompress(input, !m_fastRead);
+    m_bufferPos = m_bufferFill = 0;
     if (!dib) return FALSE;
     InstallDib(dib);
     if (rect) {

@@ -29,6 +29,10 @@ struct PngConverter {
     RGBQUAD* palette = nullptr;
     int paletteCount = 0;
     BOOL backgroundKnown = FALSE;
+    // The picture loader's runs build the picture straight in a global block
+    // (kept locked while the converter holds it), so that it is never copied.
+    bool intoGlobal = false;
+    HGLOBAL globalDib = nullptr;
 };
 
 namespace {
@@ -67,6 +71,7 @@ struct RunState {
     FILE* file = nullptr;
     std::vector<png_bytep>* rows = nullptr;
     BYTE* dib = nullptr;
+    HGLOBAL globalDib = nullptr;
 
     void Cleanup() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -76,10 +81,28 @@ struct RunState {
         file = nullptr;
         delete rows;
         rows = nullptr;
-        delete[] dib;
+        if (globalDib) {
+            GlobalUnlock(globalDib);
+            GlobalFree(globalDib);
+        } else {
+            delete[] dib;
+        }
         dib = nullptr;
+        globalDib = nullptr;
     }
 };
+
+// Frees the converter's picture, whichever heap it was built in.
+void ReleaseDib(PngConverter* ctx) {
+    if (ctx->globalDib) {
+        GlobalUnlock(ctx->globalDib);
+        GlobalFree(ctx->globalDib);
+    } else {
+        delete[] ctx->dib;
+    }
+    ctx->globalDib = nullptr;
+    ctx->dib = nullptr;
+}
 
 int Fail(PngConverter* ctx, RunState& st, int code) {
     st.Cleanup();
@@ -219,13 +242,33 @@ int RunBody(PngConverter* ctx, RunState& st, ErrorRecord& rec) {
 
     const uint64_t front = 40 + 4ull * colours;
     const uint64_t total = front + dibRow * height;
-    st.dib = new (std::nothrow) BYTE[total]();
+    // Not zero-filled: the header, the table and every row's padding are
+    // cleared below, and libpng writes the rest. Rows of less than a byte per
+    // pixel and interlaced rows are built from parts (libpng keeps the bits
+    // it does not own in a row's last byte), so those pictures are cleared whole.
+    if (ctx->intoGlobal) {
+        st.globalDib = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(total));
+        if (st.globalDib) st.dib = static_cast<BYTE*>(GlobalLock(st.globalDib));
+    } else {
+        st.dib = new (std::nothrow) BYTE[total];
+    }
     st.rows = new (std::nothrow) std::vector<png_bytep>();
     if (!st.dib || !st.rows) return Fail(ctx, st, PNGCONV_NOMEMORY);
+    std::memset(st.dib, 0, static_cast<size_t>(front));
     st.rows->resize(height);
     BYTE* pixels = st.dib + front;
-    for (png_uint_32 k = 0; k < height; ++k)
-        (*st.rows)[k] = pixels + (height - 1 - k) * dibRow;
+    const uint64_t libRow = png_get_rowbytes(png, info);
+    if (bits < 8 || interlace != PNG_INTERLACE_NONE) {
+        std::memset(pixels, 0, static_cast<size_t>(dibRow * height));
+        for (png_uint_32 k = 0; k < height; ++k)
+            (*st.rows)[k] = pixels + (height - 1 - k) * dibRow;
+    } else {
+        for (png_uint_32 k = 0; k < height; ++k) {
+            BYTE* row = pixels + (height - 1 - k) * dibRow;
+            (*st.rows)[k] = row;
+            if (dibRow > libRow) std::memset(row + libRow, 0, static_cast<size_t>(dibRow - libRow));
+        }
+    }
 
     auto* table = reinterpret_cast<RGBQUAD*>(st.dib + 40);
     if (outType == PNG_COLOR_TYPE_GRAY || outType == PNG_COLOR_TYPE_GRAY_ALPHA) {
@@ -293,7 +336,9 @@ int RunBody(PngConverter* ctx, RunState& st, ErrorRecord& rec) {
     bih->biClrImportant = 0;
 
     ctx->dib = st.dib;
+    ctx->globalDib = st.globalDib;
     st.dib = nullptr;
+    st.globalDib = nullptr;
     ctx->dibSize = static_cast<size_t>(total);
     ctx->bitsOffset = static_cast<size_t>(front);
     ctx->bitsSize = static_cast<size_t>(dibRow * height);
@@ -383,13 +428,15 @@ const char* PngConvGetErrorText(PngConverter* ctx) {
 
 void PngConvFreeDib(PngConverter* ctx, BYTE* dib) {
     if (dib) {
-        if (ctx && ctx->dib == dib) ctx->dib = nullptr;
+        if (ctx && ctx->dib == dib) {
+            ReleaseDib(ctx);
+            return;
+        }
         delete[] dib;
         return;
     }
     if (!ctx) return;
-    delete[] ctx->dib;
-    ctx->dib = nullptr;
+    ReleaseDib(ctx);
     ctx->dibSize = ctx->bitsOffset = ctx->bitsSize = 0;
     ctx->bits = nullptr;
     ctx->palette = nullptr;
@@ -399,7 +446,7 @@ void PngConvFreeDib(PngConverter* ctx, BYTE* dib) {
 BOOL PngConvFree(PngConverter* ctx) {
     // The DIB belongs to whoever took it; a context that still holds one is
     // freed with it so that nothing leaks.
-    if (ctx) delete[] ctx->dib;
+    if (ctx) ReleaseDib(ctx);
     delete ctx;
     return TRUE;
 }
@@ -428,21 +475,16 @@ HGLOBAL CVRNPNG::LoadDIB(const char* path) {
     PngConvSetUseFileBackground(ctx, TRUE);
     PngConvSetBackground(ctx, 255, 255, 255);
     PngConvSetGamma(ctx, TRUE, 2.2);
+    ctx->intoGlobal = true;
     if (PngConvRun(ctx) != PNGCONV_OK) {
         PngConvFree(ctx);
         return nullptr;
     }
-    BYTE* dib = nullptr;
-    size_t size = 0;
-    PngConvGetDib(ctx, &dib, &size);
-    HGLOBAL out = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    if (out) {
-        GlobalLockGuard lock(out);
-        if (lock.get())
-            std::memcpy(lock.get(), dib, size);
-        else
-            out = GlobalFree(out);
-    }
+    // The run built the picture in its own global block: hand that over.
+    HGLOBAL out = ctx->globalDib;
+    if (out) GlobalUnlock(out);
+    ctx->globalDib = nullptr;
+    ctx->dib = nullptr;
     PngConvFreeDib(ctx, nullptr);
     PngConvFree(ctx);
     return out;
