@@ -24,6 +24,7 @@ void CJpeg::Reset() {
     m_lastByte = 0;
     m_inScan = false;
     m_endOfData = false;
+    m_wholeFileInBuffer = false;
 }
 
 int CJpeg::GetByte() {
@@ -32,6 +33,7 @@ int CJpeg::GetByte() {
         m_fillPosition += m_bufferFill;
         m_bufferFill = ReadSome(*m_file, InputBuffer(), kInputBuffer);
         m_bufferPos = 0;
+        m_wholeFileInBuffer = m_fillPosition == 0 && m_bufferFill > 0 && m_bufferFill < kInputBuffer;
         if (m_bufferFill == 0) {
             // Past the end every byte reads as 0xFF, so no loop can spin on data.
             m_endOfData = true;

@@ -36,6 +36,9 @@ protected:
     int m_lastByte = 0;
     bool m_inScan = false;
     bool m_endOfData = false;
+    // The first fill came up short, so the buffer holds the whole file: the
+    // decode after the header check needs to read nothing again.
+    bool m_wholeFileInBuffer = false;
 
     int m_componentCount = 0;
     struct Component {

@@ -245,6 +245,15 @@ BOOL CJpeg2::Read(int reserved, RECT* rect) {
 
 BOOL CJpeg2::ReadBody(int, RECT* rect) {
     if (!m_file) return FALSE;
+    // Only the guarded read comes straight from its own header check of this
+    // very file, which may have read the whole (small) file already.
+    const bool buffered = m_fastRead && m_wholeFileInBuffer;
+    m_wholeFileInBuffer = false;
+    if (buffered) {
+        HGLOBAL dib = DecompressToDib(m_buffer.get(), m_bufferFill, !m_fastRead);
+        m_bufferPos = m_bufferFill = 0;
+        return dib ? Install(dib, rect) : FALSE;
+    }
     const uint64_t length = FileLength(*m_file);
     if (length == 0 || length > kMaxPictureBytes) return FALSE;
     if (!SeekTo(*m_file, 0)) return FALSE;
@@ -258,6 +267,10 @@ BOOL CJpeg2::ReadBody(int, RECT* rect) {
     HGLOBAL dib = Decompress(input, !m_fastRead);
     m_bufferPos = m_bufferFill = 0;
     if (!dib) return FALSE;
+    return Install(dib, rect);
+}
+
+BOOL CJpeg2::Install(HGLOBAL dib, RECT* rect) {
     InstallDib(dib);
     if (rect) {
         rect->left = 0;

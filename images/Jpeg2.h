@@ -16,5 +16,7 @@ public:
     static HGLOBAL DecompressToDib(const unsigned char* start, size_t length, bool accurate);
 
 private:
+    BOOL Install(HGLOBAL dib, RECT* rect);
+
     BOOL m_fastRead = FALSE;
 };

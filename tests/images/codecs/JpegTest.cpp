@@ -203,4 +203,35 @@ TEST(Jpeg, TruncatedFileEndsWithFakeEndMarker) {
     EXPECT_EQ(CJpeg2::DecompressToDib(nullptr, 10, true), nullptr);
 }
 
+// A file on disk streams through a buffer of 64 KiB, a small one is decoded
+// from what the header check already read, and a block in memory is handed
+// over whole: every way in gives the same picture byte for byte, also when
+// the file is cut off inside a later buffer's worth.
+TEST(Jpeg, FileStreamedOrBufferedEqualsMemory) {
+    struct Case {
+        const char* file;
+        size_t cut; // 0: whole file
+    };
+    const Case cases[] = {{"big.jpg", 0}, {"big.jpg", 66000}, {"base.jpg", 0},
+                          {"prog.jpg", 0}, {"grey.jpg", 0},   {"base.jpg", 700}};
+    for (const auto& c : cases) {
+        auto bytes = ReadBytes(Fixture(c.file));
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        if (c.cut) bytes.resize(c.cut);
+        const std::string path = TempPath("streamed.jpg");
+        WriteBytes(path, bytes);
+        for (bool guarded : {false, true}) {
+            CJpeg2 jpeg;
+            const BOOL ok = guarded ? jpeg.OpenAndRead(path.c_str())
+                                    : jpeg.OpenAndReadBody(path.c_str());
+            GlobalBlockPtr expected(CJpeg2::DecompressToDib(bytes.data(), bytes.size(), !guarded));
+            if (guarded && !jpeg.IsSizeAllowed()) continue; // big.jpg is refused there
+            ASSERT_TRUE(ok) << c.file << " " << c.cut << " " << guarded;
+            ASSERT_TRUE(expected) << c.file;
+            EXPECT_EQ(Picture(jpeg.GetDib(FALSE)).block, Picture(expected.get()).block)
+                << c.file << " " << c.cut << " " << guarded;
+        }
+    }
+}
+
 } // namespace
