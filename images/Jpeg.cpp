@@ -1,5 +1,7 @@
 #include "images/Jpeg.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int SOI = 0xFFD8, EOI = 0xFFD9, SOS = 0xFFDA, RST0 = 0xFFD0;
 constexpr int SOF0 = 0xFFC0, SOF2 = 0xFFC2;
@@ -57,9 +59,21 @@ int CJpeg::GetMarker() {
 }
 
 void CJpeg::SkipSegment() {
-    int length = GetWord();
-    for (int i = 0; i < length - 2 && !m_endOfData; ++i)
-        GetByte();
+    const int length = GetWord();
+    // Tables make up most of a small file's header: step over what is
+    // buffered at once instead of byte by byte.
+    size_t remaining = length > 2 ? static_cast<size_t>(length - 2) : 0;
+    while (remaining > 0 && !m_endOfData) {
+        if (m_bufferPos < m_bufferFill) {
+            const size_t take = std::min(remaining, m_bufferFill - m_bufferPos);
+            m_bufferPos += take;
+            m_lastByte = m_buffer[m_bufferPos - 1];
+            remaining -= take;
+        } else {
+            GetByte();
+            --remaining;
+        }
+    }
 }
 
 bool CJpeg::ReadFrameHeader(int marker) {
