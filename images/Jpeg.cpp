@@ -35,7 +35,8 @@ int CJpeg::GetByte() {
         m_fillPosition += m_bufferFill;
         m_bufferFill = ReadSome(*m_file, InputBuffer(), kInputBuffer);
         m_bufferPos = 0;
-        m_wholeFileInBuffer = m_fillPosition == 0 && m_bufferFill > 0 && m_bufferFill < kInputBuffer;
+        m_wholeFileInBuffer =
+            m_fillPosition == 0 && m_bufferFill > 0 && m_bufferFill < kInputBuffer;
         if (m_bufferFill == 0) {
             // Past the end every byte reads as 0xFF, so no loop can spin on data.
             m_endOfData = true;

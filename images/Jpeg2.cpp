@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
-
+#include <jpeglib.h>
 
 namespace {
 
@@ -187,8 +186,8 @@ HGLOBAL Run(Decode& d, const Source& input, bool accurate) {
     const int components = cinfo.output_components;
     while (cinfo.output_scanline < height) {
         const JDIMENSION first = cinfo.output_scanline;
-        const JDIMENSION got = jpeg_read_scanlines(&cinfo, &d.rows[first],
-                                                   static_cast<JDIMENSION>(height - first));
+        const JDIMENSION got =
+            jpeg_read_scanlines(&cinfo, &d.rows[first], static_cast<JDIMENSION>(height - first));
         if (got == 0) break;
         for (JDIMENSION k = first; k < first + got; ++k) {
             BYTE* row = d.rows[k];

@@ -212,8 +212,8 @@ TEST(Jpeg, FileStreamedOrBufferedEqualsMemory) {
         const char* file;
         size_t cut; // 0: whole file
     };
-    const Case cases[] = {{"big.jpg", 0}, {"big.jpg", 66000}, {"base.jpg", 0},
-                          {"prog.jpg", 0}, {"grey.jpg", 0},   {"base.jpg", 700}};
+    const Case cases[] = {{"big.jpg", 0},  {"big.jpg", 66000}, {"base.jpg", 0},
+                          {"prog.jpg", 0}, {"grey.jpg", 0},    {"base.jpg", 700}};
     for (const auto& c : cases) {
         auto bytes = ReadBytes(Fixture(c.file));
         ASSERT_FALSE(bytes.empty()) << c.file;
@@ -222,8 +222,8 @@ TEST(Jpeg, FileStreamedOrBufferedEqualsMemory) {
         WriteBytes(path, bytes);
         for (bool guarded : {false, true}) {
             CJpeg2 jpeg;
-            const BOOL ok = guarded ? jpeg.OpenAndRead(path.c_str())
-                                    : jpeg.OpenAndReadBody(path.c_str());
+            const BOOL ok =
+                guarded ? jpeg.OpenAndRead(path.c_str()) : jpeg.OpenAndReadBody(path.c_str());
             GlobalBlockPtr expected(CJpeg2::DecompressToDib(bytes.data(), bytes.size(), !guarded));
             if (guarded && !jpeg.IsSizeAllowed()) continue; // big.jpg is refused there
             ASSERT_TRUE(ok) << c.file << " " << c.cut << " " << guarded;

@@ -46,9 +46,9 @@ void ExpectCleanPicture(HGLOBAL h, const std::string& name) {
 }
 
 TEST(Padding, PngPicturesClearWhatThePixelsDoNotUse) {
-    const char* const files[] = {"rgb.png",  "rgb_interlaced.png", "grey1.png", "grey2.png",
-                                 "pal2.png", "png_pal8.png",       "greya.png", "rgba.png",
-                                 "rgb16.png", "grey4_trns.png",    "pal_trns.png"};
+    const char* const files[] = {"rgb.png",   "rgb_interlaced.png", "grey1.png",   "grey2.png",
+                                 "pal2.png",  "png_pal8.png",       "greya.png",   "rgba.png",
+                                 "rgb16.png", "grey4_trns.png",     "pal_trns.png"};
     for (const char* name : files) {
         CVRNPNG png;
         HGLOBAL first = png.LoadDIB(Fixture(name).c_str());
