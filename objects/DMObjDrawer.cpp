@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "objects/DrawEmf.h"
+#include "objects/DrawUtil.h"
 #include "objects/ObjBase.h"
 #include "objects/ObjParaBase.h"
 #include "objects/ObjShape.h"
@@ -116,16 +117,8 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
     mem.SetViewportExt(devW, devH);
     mem.SetViewportOrg(0, 0);
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = devW;
-    info.bmiHeader.biHeight = devH;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
     CBitmap section;
-    section.Attach(::CreateDIBSection(dc->GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    section.Attach(CreateDibSection24(dc, devW, devH));
     CBitmap* oldBitmap = section.GetSafeHandle() ? mem.SelectObject(&section) : nullptr;
     const int oldStretch = dc->SetStretchBltMode(COLORONCOLOR);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "objects/DrawUtil.h"
 #include "objects/PatternFill.h"
 #include "objects/RectRotor.h"
 #include "objects/VRNException.h"
@@ -13,17 +14,10 @@
 
 namespace {
 
-// Larger pictures than this are refused rather than allocated.
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
-
-bool SaneSize(int w, int h) {
-    return w > 0 && h > 0 && int64_t(w) * h <= kMaxPixels;
-}
-
 // Pixels of a bitmap as top-down 0x00RRGGBB words.
 bool ReadPixels(HBITMAP bmp, int* width, int* height, std::vector<uint32_t>& out) {
     BITMAP bm{};
-    if (!bmp || ::GetObject(bmp, sizeof bm, &bm) == 0 || !SaneSize(bm.bmWidth, bm.bmHeight)) {
+    if (!bmp || ::GetObject(bmp, sizeof bm, &bm) == 0 || !IsSaneBitmapSize(bm.bmWidth, bm.bmHeight)) {
         return false;
     }
     BITMAPINFO info{};
@@ -76,21 +70,7 @@ struct MemoryCanvas {
 };
 
 HBITMAP NewMono(int w, int h) {
-    return SaneSize(w, h) ? ::CreateBitmap(w, h, 1, 1, nullptr) : nullptr;
-}
-
-HBITMAP NewDib24(CDC* dc, int w, int h) {
-    if (!SaneSize(w, h)) return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    return ::CreateDIBSection(dc ? dc->GetSafeHdc() : nullptr, &info, DIB_RGB_COLORS, &bits,
-                              nullptr, 0);
+    return IsSaneBitmapSize(w, h) ? ::CreateBitmap(w, h, 1, 1, nullptr) : nullptr;
 }
 
 CSize DeviceSize(CDC* dc, const RECT& r) {
@@ -118,7 +98,7 @@ HBITMAP RotateBitmapDegrees(HBITMAP source, int angle, COLORREF background) {
     }
     const int nw = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 1e-9));
     const int nh = static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-9));
-    if (!SaneSize(nw, nh)) return nullptr;
+    if (!IsSaneBitmapSize(nw, nh)) return nullptr;
     std::vector<uint32_t> dst(size_t(nw) * nh, Rgb32(background));
     // Pixel centres of the result are turned back into the source.
     const double cx = w / 2.0, cy = h / 2.0, ncx = nw / 2.0, ncy = nh / 2.0;
@@ -217,7 +197,7 @@ HBITMAP CDrawEmf::MakeMaskBitmap(CDC* dc, const RECT& rect, int angle) {
     CRect r(rect);
     r.NormalizeRect();
     const CSize dev = DeviceSize(dc, r);
-    if (!SaneSize(dev.cx, dev.cy)) return nullptr;
+    if (!IsSaneBitmapSize(dev.cx, dev.cy)) return nullptr;
 
     CBitmap result;
     if (!result.CreateCompatibleBitmap(dc, dev.cx, dev.cy)) {
@@ -265,11 +245,11 @@ int CDrawEmf::DrawFilled(CDC* dc, const RECT& rect, const COLORREF* fill, const 
     const CSize devR = DeviceSize(dc, r);
     const CSize devB = DeviceSize(dc, b);
     const int wb = devB.cx, hb = devB.cy;
-    if (!SaneSize(wb, hb) || !SaneSize(devR.cx, devR.cy)) return 1;
+    if (!IsSaneBitmapSize(wb, hb) || !IsSaneBitmapSize(devR.cx, devR.cy)) return 1;
 
     // What lies under the shape now.
     MemoryCanvas back;
-    if (!back.Open(dc, NewDib24(dc, wb, hb))) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    if (!back.Open(dc, CreateDibSection24(dc, wb, hb))) throw CVRNException(IDS_GDI_OBJECT_FAILED);
     back.dc.StretchBlt(0, 0, wb, hb, dc, b.left, b.top, b.Width(), b.Height(), SRCCOPY);
 
     // The silhouette: dark where the metafile draws.
@@ -313,7 +293,7 @@ int CDrawEmf::DrawFilled(CDC* dc, const RECT& rect, const COLORREF* fill, const 
 
     // The fill over the whole bounds, then kept inside the shape only.
     MemoryCanvas fillCanvas;
-    if (!fillCanvas.Open(dc, NewDib24(dc, wb, hb))) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    if (!fillCanvas.Open(dc, CreateDibSection24(dc, wb, hb))) throw CVRNException(IDS_GDI_OBJECT_FAILED);
     fillCanvas.dc.PatBlt(0, 0, wb, hb, WHITENESS);
     const RECT all{0, 0, wb, hb};
     FillPatternRect(&fillCanvas.dc, &all, fill ? *fill : 0, pattern ? *pattern : PATTERN_SOLID,

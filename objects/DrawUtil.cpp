@@ -124,3 +124,21 @@ int TiledStretchDIBits(CDC* dc, int xDest, int yDest, int destWidth, int destHei
     }
     return rows;
 }
+
+bool IsSaneBitmapSize(int width, int height) {
+    return width > 0 && height > 0 && int64_t(width) * height <= (int64_t(1) << 26);
+}
+
+HBITMAP CreateDibSection24(CDC* dc, int width, int height) {
+    if (!IsSaneBitmapSize(width, height)) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    return ::CreateDIBSection(dc ? dc->GetSafeHdc() : nullptr, &info, DIB_RGB_COLORS, &bits,
+                              nullptr, 0);
+}

@@ -7,6 +7,7 @@
 #include "platform/core/BitmapTypes.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
 class CDC;
 class CPen;
@@ -73,3 +74,10 @@ int TiledStretchTileSide(int destWidth, int destHeight, int srcWidth, int srcHei
 int TiledStretchDIBits(CDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                        int ySrc, int srcWidth, int srcHeight, const void* bits,
                        const BITMAPINFO* info, UINT usage, DWORD rop);
+
+// Off-screen pictures larger than this many pixels are refused rather than
+// allocated (a damaged document must not ask for gigabytes).
+bool IsSaneBitmapSize(int width, int height);
+// A bottom-up 24-bit DIB section for off-screen drawing; null for an
+// unreasonable size or when the section cannot be made. The caller deletes it.
+HBITMAP CreateDibSection24(CDC* dc, int width, int height);
