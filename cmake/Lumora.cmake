@@ -55,5 +55,5 @@ function(lumora_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_LABEL}"
         TIMEOUT 600
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=JST-9;HOME=${home};XDG_CONFIG_HOME=${home}/.config;FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/resources/fonts/fonts.conf;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LANG=C.UTF-8")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=JST-9;HOME=${home};XDG_CONFIG_HOME=${home}/.config;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LANG=C.UTF-8")
 endfunction()

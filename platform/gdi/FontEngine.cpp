@@ -49,8 +49,15 @@ FT_Library FreeTypeLibrary() {
 }
 
 FcConfig* FontConfig() {
-    static bool ok = FcInit();
-    return ok ? FcConfigGetCurrent() : nullptr;
+    // The shipped names are loaded before the first face is looked up, so
+    // every program sees the Windows face names, not only those started with
+    // a configuration file of their own.
+    static FcConfig* config = [] {
+        if (!FcInit()) return static_cast<FcConfig*>(nullptr);
+        LoadShippedFontConfiguration();
+        return FcConfigGetCurrent();
+    }();
+    return config;
 }
 
 bool SameFaceName(std::string_view a, std::string_view b) {
@@ -88,6 +95,24 @@ bool CoversLatin(FcPattern* p) {
 }
 
 } // namespace
+
+extern const char kShippedFontConfig[];
+
+bool LoadShippedFontConfiguration() {
+    std::lock_guard lock(EngineMutex());
+    static const bool loaded = [] {
+        if (!FcInit()) return false;
+        FcConfig* current = FcConfigGetCurrent();
+        if (!current) return false;
+        // Held for the life of the program: a rescan would build a new
+        // configuration from the files alone and drop the names added here.
+        FcConfigReference(current);
+        FcConfigSetRescanInterval(current, 0);
+        return FcConfigParseAndLoadFromMemory(
+                   current, reinterpret_cast<const FcChar8*>(kShippedFontConfig), FcTrue) == FcTrue;
+    }();
+    return loaded;
+}
 
 // ---------------------------------------------------------------- helpers
 
@@ -297,6 +322,9 @@ FontSource FontCatalog::Resolve(const LOGFONT& lf) {
     if (family) {
         FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family->c_str()));
         src.faceName = FaceOf(lf);
+        src.oneEmCell = !SameFaceName(*family, face) &&
+                        std::any_of(std::begin(kWindowsFaceNames), std::end(kWindowsFaceNames),
+                                    [&](const char* name) { return SameFaceName(name, face); });
     } else if (lf.lfCharSet == ANSI_CHARSET && !face.empty()) {
         FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     } else {
@@ -430,7 +458,13 @@ FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf) {
     const bool italicFace = (f.ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     m_source.syntheticBold = lf.lfWeight >= FW_SEMIBOLD && !boldFace;
     m_source.syntheticItalic = lf.lfItalic != 0 && !italicFace;
-    const double cellUnits = std::max(1.0, f.winAscent + f.winDescent);
+    // The cell: the Windows ascent and descent, or one em for the Windows
+    // names that another family serves (documents made on Windows space their
+    // lines by those faces' one-em cells).
+    const double cellAscent = m_source.oneEmCell ? f.typoAscent : f.winAscent;
+    const double cellUnits = std::max(1.0, m_source.oneEmCell ? f.typoAscent - f.typoDescent
+                                                              : f.winAscent + f.winDescent);
+    m_cellUnits = cellUnits;
     LONG ascent = 0, descent = 0;
     double ppem = 0;
     // Heights and widths beyond any device (a damaged record) are bounded.
@@ -440,12 +474,13 @@ FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf) {
     if (h < 0) {
         ppem = -static_cast<double>(h);
         m_scaleY = ppem / f.upem;
-        ascent = static_cast<LONG>(std::lround(f.winAscent * m_scaleY));
-        descent = static_cast<LONG>(std::lround(f.winDescent * m_scaleY));
+        ascent = static_cast<LONG>(std::lround(cellAscent * m_scaleY));
+        descent = m_source.oneEmCell ? static_cast<LONG>(std::lround(cellUnits * m_scaleY)) - ascent
+                                     : static_cast<LONG>(std::lround(f.winDescent * m_scaleY));
     } else {
         m_scaleY = h / cellUnits;
         ppem = std::round(f.upem * m_scaleY);
-        ascent = static_cast<LONG>(std::lround(f.winAscent * m_scaleY));
+        ascent = static_cast<LONG>(std::lround(cellAscent * m_scaleY));
         descent = h - ascent;
     }
     m_scaleX = m_scaleY;
@@ -660,7 +695,7 @@ GlyphShape FontInstance::BuildShape(unsigned glyph, bool turned, char32_t) const
     if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
         return shape;
     const double hAdvance = ft->glyph->metrics.horiAdvance; // font units with NO_SCALE
-    double vAdvance = f.winAscent + f.winDescent;
+    double vAdvance = m_cellUnits;
     if (turned && FT_HAS_VERTICAL(ft)) {
         if (FT_Load_Glyph(ft, glyph,
                           FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING |
@@ -747,7 +782,7 @@ int FontInstance::ComputeAdvance(char32_t ch) const {
     std::lock_guard lock(EngineMutex());
     FT_Face ft = m_face->ft;
     if (turned) {
-        double v = m_face->winAscent + m_face->winDescent;
+        double v = m_cellUnits;
         if (FT_HAS_VERTICAL(ft) &&
             FT_Load_Glyph(ft, glyph,
                           FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_VERTICAL_LAYOUT |

@@ -15,6 +15,13 @@
 #include <unordered_map>
 #include <vector>
 
+// Loads the program's font configuration (the Windows face names) into
+// fontconfig beside the system's and the user's own. The font engine does
+// this before its first lookup; a program calls it at start so that anything
+// else using fontconfig sees the names as well. Once per process; true when
+// the configuration is in place.
+bool LoadShippedFontConfiguration();
+
 // One face as enumeration reports it (a family name under one character set).
 struct FontFaceInfo {
     std::string face; // as listed, "@" in front for the vertical variant
@@ -35,6 +42,9 @@ struct FontSource {
     bool vertical = false; // "@" face: full-width characters turned, vertical forms
     bool syntheticBold = false;
     bool syntheticItalic = false;
+    // A Windows face name served by another family: its cell is one em high,
+    // from the typographic ascender and descender, as the Windows faces' is.
+    bool oneEmCell = false;
 };
 
 // The installed faces (fontconfig) and the lookup of a LOGFONT's face.
@@ -139,6 +149,7 @@ private:
     std::shared_ptr<Face> m_face;
     TEXTMETRIC m_tm{};
     double m_scaleX = 1, m_scaleY = 1; // pixels per font unit
+    double m_cellUnits = 1;            // cell height in font units
     double m_emboldenPx = 0;
     double m_shear = 0;
     int m_underlinePos = 0, m_underlineSize = 1, m_strikePos = 0, m_strikeSize = 1;

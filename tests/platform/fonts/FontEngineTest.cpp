@@ -130,6 +130,7 @@ TEST(FontCatalog, MissingFaceFallsBackToAJapaneseFace) {
 }
 
 TEST(FontInstance, TextMetricsFollowTheWindowsAscentAndDescent) {
+    // A face asked for by its own name keeps its Windows metrics.
     // height: negative = em height, positive = cell height.
     struct Case {
         LONG height, tmHeight, ascent, descent, internalLeading;
@@ -146,8 +147,9 @@ TEST(FontInstance, TextMetricsFollowTheWindowsAscentAndDescent) {
         {-846, 910, 744, 166, 64},
     };
     for (const Case& c : cases) {
-        const FontInstance font(MakeFont("ＭＳ ゴシック", c.height));
+        const FontInstance font(MakeFont("IPAGothic", c.height));
         ASSERT_TRUE(font.IsValid());
+        EXPECT_FALSE(font.Source().oneEmCell);
         const TEXTMETRIC& tm = font.Metrics();
         EXPECT_EQ(tm.tmHeight, c.tmHeight) << c.height;
         EXPECT_EQ(tm.tmAscent, c.ascent) << c.height;
@@ -156,6 +158,42 @@ TEST(FontInstance, TextMetricsFollowTheWindowsAscentAndDescent) {
         EXPECT_EQ(tm.tmExternalLeading, 0) << c.height;
         EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
     }
+}
+
+TEST(FontInstance, WindowsNamesServedByIpaFontsHaveOneEmCells) {
+    // The IPA fonts' typographic ascender and descender: 1802 + 246 = 2048,
+    // one em. Every spelling of the Windows names, the "@" forms included,
+    // gets that cell; an em height gives a cell of the same height, and a
+    // cell height gives the glyphs of that em.
+    const char* const faces[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝",  "ＭＳ Ｐ明朝",
+                                 "MS Gothic",     "MS PMincho",      "@ＭＳ 明朝", "@MS PGothic"};
+    struct Case {
+        LONG height, tmHeight, ascent;
+    } cases[] = {
+        {-20, 20, 18},    // 1802 * 20 / 2048 = 17.6
+        {-846, 846, 744}, // 744.4
+        {846, 846, 744},  // a cell of 846 is an em of 846
+        {-100, 100, 88},
+    };
+    for (const char* face : faces)
+        for (const Case& c : cases) {
+            const FontInstance font(MakeFont(face, c.height));
+            ASSERT_TRUE(font.IsValid()) << face;
+            EXPECT_TRUE(font.Source().oneEmCell) << face;
+            const TEXTMETRIC& tm = font.Metrics();
+            EXPECT_EQ(tm.tmHeight, c.tmHeight) << face << " " << c.height;
+            EXPECT_EQ(tm.tmAscent, c.ascent) << face << " " << c.height;
+            EXPECT_EQ(tm.tmInternalLeading, 0) << face << " " << c.height;
+        }
+    // A cell height and the same em height make the same glyphs.
+    const FontInstance byCell(MakeFont("ＭＳ 明朝", 300)), byEm(MakeFont("ＭＳ 明朝", -300));
+    EXPECT_EQ(byCell.CharAdvance(U'漢'), 300);
+    EXPECT_EQ(byEm.CharAdvance(U'漢'), 300);
+    // Every glyph of a text stays inside the one-em cell.
+    const TextRun run = LayoutText(byEm, "ラベルLabel（１２３）gjpqy漢字");
+    const QRectF ink = TextPathAt(byEm, run, QPointF(0, 0), TA_TOP).boundingRect();
+    EXPECT_GE(ink.top(), -0.5);
+    EXPECT_LE(ink.bottom(), 300.5);
 }
 
 TEST(FontInstance, AdvancesAreRoundedPerGlyph) {

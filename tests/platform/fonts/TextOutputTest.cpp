@@ -47,13 +47,13 @@ TEST(TextOutput, MetricsAndExtentsInLogicalUnits) {
     CFont* old = dc.SelectObject(&font);
     TEXTMETRIC tm{};
     ASSERT_TRUE(dc.GetTextMetrics(&tm));
-    EXPECT_EQ(tm.tmHeight, 22);
+    EXPECT_EQ(tm.tmHeight, 20); // the Windows name's one-em cell
     EXPECT_EQ(dc.GetTextFace(), "ＭＳ Ｐゴシック");
     char face[8];
     // Cut at a whole character: "ＭＳ " is 7 bytes, the next one would not fit.
     EXPECT_EQ(dc.GetTextFace(sizeof(face), face), 7);
     EXPECT_STREQ(face, "ＭＳ ");
-    EXPECT_EQ(dc.GetTextExtent("iiii"), CSize(20, 22));
+    EXPECT_EQ(dc.GetTextExtent("iiii"), CSize(20, 20));
     EXPECT_EQ(dc.SetTextCharacterExtra(-2), 0);
     EXPECT_EQ(dc.GetTextExtent("iiii").cx, 12);
     dc.SetTextCharacterExtra(0);
@@ -69,7 +69,7 @@ TEST(TextOutput, MetricsAndExtentsInLogicalUnits) {
     dc.SetWindowExt(1, 1);
     dc.SetViewportExt(2, 2);
     ASSERT_TRUE(dc.GetTextMetrics(&tm));
-    EXPECT_EQ(tm.tmHeight, 22);                 // a 40-pixel em, 44 pixels of cell
+    EXPECT_EQ(tm.tmHeight, 20);                 // a 40-pixel em and cell
     EXPECT_EQ(dc.GetTextExtent("iiii").cx, 22); // 4 x round(10.8) = 44 pixels
     dc.SelectObject(old);
 }
@@ -153,12 +153,12 @@ TEST(TextOutput, DrawTextCalculatesAndAligns) {
     dc.SelectObject(&font);
     RECT r{10, 10, 10, 10};
     const int h = dc.DrawText("AB\r\nCDEF", &r, DT_CALCRECT);
-    EXPECT_EQ(h, 44);
+    EXPECT_EQ(h, 40); // two one-em lines
     EXPECT_EQ(r.right, 10 + 40);
-    EXPECT_EQ(r.bottom, 10 + 44);
+    EXPECT_EQ(r.bottom, 10 + 40);
     // Word breaking in a narrow box.
     RECT narrow{0, 0, 45, 0};
-    EXPECT_EQ(dc.DrawText("AAA BBB", &narrow, DT_CALCRECT | DT_WORDBREAK), 44);
+    EXPECT_EQ(dc.DrawText("AAA BBB", &narrow, DT_CALCRECT | DT_WORDBREAK), 40);
     // A line too long ends in an ellipsis inside the box.
     RECT cut{0, 0, 55, 0};
     dc.DrawText("ABCDEFGHIJ", &cut, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
