@@ -1,0 +1,21 @@
+#pragma once
+// Every save of the program goes through here: the new contents are written
+// to a private temporary file in the target's folder, forced to disk and
+// renamed over the target, and the folder is forced to disk after the
+// rename. A reader therefore sees the old file or the new one, never half of
+// one. The old file's permissions are kept; a target that is a symbolic link
+// is saved at the file the link names, and the link stays.
+#include <functional>
+#include <string>
+
+class CFile;
+
+// Calls write with the open temporary file (positioned at 0) and then puts it
+// in place. Whatever write throws, or a failure of the file system, removes
+// the temporary file, leaves the old target untouched and is thrown on
+// (file system failures as CFileException).
+void SaveFileAtomically(const std::string& path, const std::function<void(CFile&)>& write);
+
+// The file a save of path writes: path itself, or the end of its chain of
+// symbolic links (at most 40 links are followed).
+std::string ResolveSaveTarget(const std::string& path);

@@ -1,0 +1,70 @@
+#pragma once
+// Helpers shared by the paper and label document tests.
+#include <QtCore/QByteArray>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "resources/lumora/LumoraResources.h"
+
+namespace doctest {
+
+inline std::string FixtureDir() {
+    return PAPER_FIXTURE_DIR;
+}
+inline std::string Fixture(const std::string& name) {
+    return FixtureDir() + "/" + name;
+}
+
+inline QJsonArray LoadJson(const std::string& name) {
+    QFile f(QString::fromStdString(Fixture(name)));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).array();
+}
+
+inline CRect JsonRect(const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    return CRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+}
+
+inline std::vector<char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A fresh folder under the test's temporary folder.
+inline std::string MakeTempDir(const std::string& name) {
+    const std::string dir = std::string(LUMORA_TEST_TMPDIR) + "/" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The program's strings and a scripted responder for every message box.
+class ModalFixture : public ::testing::Test {
+protected:
+    ModalFixture() : m_resources(LumoraResourceModule()), m_scope(m_responder) {}
+    std::vector<UINT> Shown() const { return m_responder.ShownMessageIds(); }
+    ScriptedResponder m_responder;
+
+private:
+    ScopedResourceModule m_resources;
+    ScopedModalResponder m_scope;
+};
+
+} // namespace doctest
+
+inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
+    return os << '(' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << ')';
+}
