@@ -6,8 +6,9 @@
 
 #include "objects/PathUtil.h"
 
-directory<char>::directory(const char* pattern)
-    : m_pattern(pattern ? pattern : ""), m_folder(GetParentDir(m_pattern)) {
+directory<char>::directory(const char* pattern, bool withDotNames)
+    : m_pattern(pattern ? pattern : ""), m_folder(GetParentDir(m_pattern)),
+      m_withDotNames(withDotNames) {
     FileStat::Set(m_folder.empty() ? "." : m_folder.c_str());
 }
 
@@ -22,7 +23,7 @@ BOOL directory<char>::Next() {
         if (DIR* dir = opendir(m_folder.empty() ? "." : m_folder.c_str())) {
             while (const dirent* entry = readdir(dir)) {
                 const char* n = entry->d_name;
-                if (n[0] == '.') continue;
+                if (n[0] == '.' && (!m_withDotNames || !n[1] || (n[1] == '.' && !n[2]))) continue;
                 if (everything || fnmatch(mask.c_str(), n, FNM_CASEFOLD) == 0)
                     m_names.emplace_back(n);
             }

@@ -2,7 +2,8 @@
 // Walks the entries of a folder that match a search pattern such as
 // "/dir/*.*" or "/dir/*.txt". "*.*" matches every name; names are matched
 // without regard to ASCII case, as the stored patterns expect. Names that
-// begin with "." are never yielded. Before the first Next and after each one
+// begin with "." are yielded only when asked for (tree deletion must see
+// them, or a folder holding one never empties). Before the first Next and after each one
 // the FileStat base describes the folder, then the current entry.
 #include <string>
 #include <vector>
@@ -14,8 +15,9 @@ template <typename CharT = char> class directory;
 
 template <> class directory<char> : public FileStat {
 public:
-    explicit directory(const char* pattern);
-    explicit directory(const std::string& pattern) : directory(pattern.c_str()) {}
+    explicit directory(const char* pattern, bool withDotNames = false);
+    explicit directory(const std::string& pattern, bool withDotNames = false)
+        : directory(pattern.c_str(), withDotNames) {}
     directory(const directory&) = delete;
     directory& operator=(const directory&) = delete;
     ~directory() override = default;
@@ -36,9 +38,12 @@ private:
     // sorted order so that every run sees the same sequence.
     std::vector<std::string> m_names;
     size_t m_next = 0;
+    bool m_withDotNames = false;
     bool m_searching = false;
     bool m_finished = false;
 };
 
 directory(const char*)->directory<char>;
 directory(const std::string&)->directory<char>;
+directory(const char*, bool)->directory<char>;
+directory(const std::string&, bool)->directory<char>;
