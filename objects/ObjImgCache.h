@@ -25,6 +25,8 @@ public:
     void Clear();
     void SetKey(std::unique_ptr<CObjBase> key) { m_key = std::move(key); }
     CObjBase* GetKey() const { return m_key.get(); }
+    // A key and a rendered picture: the entry can be drawn as it is.
+    BOOL HasImage() const { return m_key && m_bitmap.GetDib() ? TRUE : FALSE; }
     CVRNBitmap& GetBitmap() { return m_bitmap; }
     const CVRNBitmap& GetBitmap() const { return m_bitmap; }
 

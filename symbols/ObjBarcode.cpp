@@ -11,6 +11,7 @@
 #include "platform/core/MulDiv.h"
 #include "platform/core/TextCodec.h"
 #include "symbols/BarcodeLib.h"
+#include "symbols/BarcodeObjDrawer.h"
 #include "symbols/ObjParaBarcode.h"
 
 IMPLEMENT_DYNCREATE(CObjBarcode, CObjSymbolImg)
@@ -164,11 +165,14 @@ std::string CObjBarcodeBase::GetEncodeText(const CLinkType& link, int mergeRow) 
 
 std::string CObjBarcodeBase::PrepareText(const std::string& text) const {
     if (m_param.symbology == BARCODE_NW7) {
+        // A start or stop character outside A-D (a damaged record's 0 would
+        // end the text early and encode an empty symbol) reads as A.
+        auto frameChar = [](int c) { return c >= 'A' && c <= 'D' ? static_cast<char>(c) : 'A'; };
         std::string framed;
         framed.reserve(text.size() + 2);
-        framed.push_back(static_cast<char>(m_param.startChar));
+        framed.push_back(frameChar(m_param.startChar));
         framed += text;
-        framed.push_back(static_cast<char>(m_param.stopChar));
+        framed.push_back(frameChar(m_param.stopChar));
         return framed;
     }
     if (m_param.symbology >= kSymbologyCount) return {};
@@ -284,6 +288,11 @@ std::unique_ptr<CObjParaBase> CObjBarcode::CreatePara() {
     auto para = std::make_unique<CObjParaBarcode>();
     para->LoadFromObject(this);
     return para;
+}
+
+void CObjBarcode::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
+    CDMDBarcodeObjDrawer drawer(dc, this);
+    drawer.Draw(clip, offset);
 }
 
 BOOL CObjBarcode::CanRotateTo(int angle) {

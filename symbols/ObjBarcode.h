@@ -140,6 +140,8 @@ public:
     BOOL NormalizeAngle(int& angle) override;
     BOOL IsLinkable() const override { return TRUE; }
     BOOL IsResizable() const override { return TRUE; }
+    // Through the barcode drawer.
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
 
     // --- barcode data --------------------------------------------------------
     void SetBarcodeData(const BarcodeParam& param, const std::string& fontName,
@@ -160,10 +162,14 @@ public:
     // The picture cache; emptied whenever the parameters are copied in.
     CVRNBitmap& GetBitmap() { return m_picture; }
     const std::string& GetCompletedText() const { return m_completedText; }
+    // The human-readable line: the text as the last encode completed it.
+    const std::string& GetDisplayText() const { return m_completedText; }
     const std::vector<POINT>& GetOutline() const { return m_outline; }
     const RECT& GetOutlineRect() const { return m_outlineRect; }
     // The drawer stores the symbol's four turned corners and its upright extent.
     void SetOutline(const POINT corners[4], const RECT& rect);
+    // The upright extent alone, when the symbol did not fit and was not drawn.
+    void SetOutlineRect(const RECT& rect) { m_outlineRect = rect; }
 
 private:
     CVRNBitmap m_picture;

@@ -11,6 +11,7 @@
 #include "platform/core/MulDiv.h"
 #include "platform/core/TextCodec.h"
 #include "symbols/ObjParaQRCode.h"
+#include "symbols/QRCodeObjDrawer.h"
 #include "symbols/QREncode.h"
 
 IMPLEMENT_DYNCREATE(CObjQRCode, CObjSymbolImg)
@@ -294,8 +295,21 @@ void CObjQRCode::ClearImage()
     m_matrix.Empty();
 }
 
+namespace {
+long g_imageBuilds = 0;
+} // namespace
+
+long CObjQRCode::GetImageBuildCount() { return g_imageBuilds; }
+
+void CObjQRCode::Draw(CDC* dc, CRgn* clip, const POINT* offset)
+{
+    CDMDQRCodeObjDrawer drawer(dc, this);
+    drawer.Draw(clip, offset);
+}
+
 void CObjQRCode::UpdateImage(CVRNBitmap& bitmap)
 {
+    ++g_imageBuilds;
     m_encodedText = GetContent().BuildText();
     QRType2& set = GetRawParam();
     const BOOL automatic = m_block.autoSize != 0;
@@ -337,6 +351,9 @@ void CObjQRCode::BuildSymbolImage(int index)
     CObjQRCode* owner = copy.get();
     entry->SetKey(std::move(copy));
     owner->UpdateImage(entry->GetBitmap());
+    // A thousand merge rows keep a thousand keys: only the image is needed,
+    // not the module matrix it was rendered from.
+    owner->m_matrix = QRMatrix();
 }
 
 BOOL CObjQRCode::IsStale(const CObjBase* key)
@@ -347,8 +364,12 @@ BOOL CObjQRCode::IsStale(const CObjBase* key)
     if (m_block.autoSize && (mine.Width() != theirs.Width() || mine.Height() != theirs.Height()))
         return TRUE;
     if ((m_block.autoSize != 0) != (copy->m_block.autoSize != 0) || m_block.kind != copy->m_block.kind ||
-        m_block.level != copy->m_block.level || m_block.version != copy->m_block.version)
+        m_block.level != copy->m_block.level)
         return TRUE;
+    // With automatic size the version is what the build chose for the text it
+    // encoded (a merge row's cell may need another one than the object's own
+    // text): a result, not a setting, so it is not compared.
+    if (!m_block.autoSize && m_block.version != copy->m_block.version) return TRUE;
     if (GetLink().GetColumn() != copy->GetLink().GetColumn()) return TRUE;
     if (ActiveMergeRow() >= 0 && GetLink().GetColumn() != -1)
         return copy->m_contents.m_text.m_text != GetEncodeText();
@@ -374,16 +395,13 @@ void CObjQRCode::SetQRData(const QRBlock* block, const CQRContents* contents)
     if (contents) m_contents.Assign(*contents);
 }
 
-int GetQRSymbolSize(const CObjQRCode& object)
-{
-    const QRBlock& b = object.GetBlock();
-    return (b.moduleSize / 10) * (b.version * 4 + 17);
-}
+int GetQRSymbolSize(const QRBlock& b) { return (b.moduleSize / 10) * (b.version * 4 + 17); }
 
-int GetQRCodeExtent(const CObjQRCode& object)
-{
-    return GetQRSymbolSize(object) + 4 * (object.GetBlock().moduleSize / 10);
-}
+int GetQRSymbolSize(const CObjQRCode& object) { return GetQRSymbolSize(object.GetBlock()); }
+
+int GetQRCodeExtent(const QRBlock& b) { return GetQRSymbolSize(b) + 4 * (b.moduleSize / 10); }
+
+int GetQRCodeExtent(const CObjQRCode& object) { return GetQRCodeExtent(object.GetBlock()); }
 
 void CObjQRCode::RenderModules(CVRNBitmap& bitmap) const
 {

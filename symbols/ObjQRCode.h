@@ -168,6 +168,8 @@ public:
     int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
     RECT* GetBounds(RECT* out) override;
     std::unique_ptr<CObjParaBase> CreatePara() override;
+    // Through the QR drawer, from the image cache entry of the merge row.
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
 
     void BuildSymbolImage(int index) override;
     BOOL IsStale(const CObjBase* key) override;
@@ -189,9 +191,13 @@ public:
     const QRMatrix& GetMatrix() const { return m_matrix; }
     CVRNBitmap& GetBitmap() { return m_bitmap; }
 
-private:
     // The merge row of the drawing in progress, or -1.
     int ActiveMergeRow() const;
+    // Module images built by any QR object so far in this process: the
+    // measure of how well the caches serve a merge print.
+    static long GetImageBuildCount();
+
+private:
     void RenderModules(CVRNBitmap& bitmap) const;
 
     CVRNBitmap m_bitmap;
@@ -203,5 +209,7 @@ private:
 // Side of the symbol without quiet zone, 0.1 mm: the module side is cut to
 // whole 0.1 mm first.
 int GetQRSymbolSize(const CObjQRCode& object);
+int GetQRSymbolSize(const QRBlock& block);
 // The symbol with two modules of quiet zone on each side.
 int GetQRCodeExtent(const CObjQRCode& object);
+int GetQRCodeExtent(const QRBlock& block);

@@ -142,9 +142,11 @@ constexpr LONG FW_HEAVY = 900;
 
 // Precision, quality, pitch and family.
 constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+constexpr BYTE OUT_CHARACTER_PRECIS = 2;
 constexpr BYTE OUT_TT_PRECIS = 4;
 constexpr BYTE OUT_TT_ONLY_PRECIS = 7;
 constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
+constexpr BYTE CLIP_CHARACTER_PRECIS = 1;
 constexpr BYTE DEFAULT_QUALITY = 0;
 constexpr BYTE DRAFT_QUALITY = 1;
 constexpr BYTE PROOF_QUALITY = 2;

@@ -1,0 +1,102 @@
+#include "symbols/QRCodeObjDrawer.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "objects/DrawContext.h"
+#include "objects/ObjImgCache.h"
+#include "platform/gdi/DC.h"
+#include "symbols/BarcodeObjDrawer.h"
+#include "symbols/ObjQRCode.h"
+
+namespace {
+
+constexpr UINT IDS_QR_TOO_LONG = 1005;
+constexpr UINT IDS_QR_AREA_TOO_SMALL = 1006;
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+} // namespace
+
+void CDMDQRCodeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
+    m_failure = -1;
+    m_index = 0;
+    if (!m_dc || !m_obj) return;
+    CRect r = m_obj->GetRect();
+    if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return;
+    const int saved = m_dc->SaveDC();
+    if (offset) r.OffsetRect(offset->x, offset->y);
+
+    {
+        RECT device = r;
+        m_dc->LPtoDP(&device);
+        CRgn region;
+        if (region.CreateRectRgnIndirect(&device)) {
+            if (clip && clip->GetSafeHandle()) region.CombineRgn(&region, clip, RGN_AND);
+            m_dc->SelectClipRgn(&region);
+        }
+    }
+
+    // Merge rows have entries of their own; a carrier code always shows its
+    // own payload, so it draws as if no merge data were there.
+    SDrawContext* context = m_obj->GetDrawContext();
+    if (m_obj->GetKind() != QRK_TEXT && context) context->linkMode = 0;
+    const int row = m_obj->ActiveMergeRow();
+    m_index = row >= 0 ? row + 1 : 0;
+
+    CImgCacheEntity* entry = m_obj->GetValidCacheEntry(m_index);
+    if (!entry->HasImage()) m_obj->BuildSymbolImage(m_index);
+
+    // The symbol is drawn at the size of the copy that made the image: with
+    // automatic size every row has its own version and module size.
+    const auto* key = dynamic_cast<const CObjQRCode*>(entry->GetKey());
+    QRBlock block = m_obj->GetBlock();
+    int result = QR_NOTHING;
+    if (key) {
+        block.version = key->GetBlock().version;
+        if (block.autoSize) block.moduleSize = key->GetBlock().moduleSize;
+        result = key->GetResult();
+    }
+    const int side = GetQRSymbolSize(block);
+    const int extent = GetQRCodeExtent(block);
+    const POINT origin{r.left + (r.Width() - side) / 2, r.top + (r.Height() - side) / 2};
+
+    m_failure = 0;
+    if (result == QR_NOTHING) m_failure |= QR_FAIL_NOTHING;
+    if (result == QR_TOO_LONG) m_failure |= QR_FAIL_TOO_LONG;
+    if (r.Width() < extent || r.Height() < extent) m_failure |= QR_FAIL_TOO_SMALL;
+
+    if (m_failure) {
+        CPen pen(PS_SOLID, 10, kRed);
+        CPen* old = m_dc->SelectObject(&pen);
+        m_dc->MoveTo(origin);
+        m_dc->LineTo(origin.x + side, origin.y + side);
+        m_dc->MoveTo(origin.x + side, origin.y);
+        m_dc->LineTo(origin.x, origin.y + side);
+        m_dc->SelectObject(old);
+        const UINT message = (m_failure & QR_FAIL_TOO_SMALL) ? IDS_QR_AREA_TOO_SMALL
+                             : (m_failure & QR_FAIL_TOO_LONG) ? IDS_QR_TOO_LONG
+                                                              : 0;
+        if (message) CDMDBarcodeObjDrawer::DrawFailureMessage(m_dc, r, m_obj->GetAngle(), message);
+    } else {
+        m_dc->FillSolidRect(r.left + (r.Width() - extent) / 2, r.top + (r.Height() - extent) / 2,
+                            extent, extent, kWhite);
+        const CVRNBitmap& bitmap = entry->GetBitmap();
+        if (const CDib* dib = bitmap.GetDib()) {
+            const int angle = ((m_obj->GetAngle() % 360) + 360) % 360;
+            static const BYTE kWhiteBytes[3] = {255, 255, 255};
+            const CSize size = bitmap.GetSize();
+            const std::unique_ptr<CVRNBitmap> turned =
+                bitmap.CreateRotated(RECT{0, 0, size.cx, size.cy}, angle, kWhiteBytes, TRUE);
+            const CDib* turnedDib = turned ? turned->GetDib() : nullptr;
+            if (turnedDib) {
+                const CSize t = turned->GetSize();
+                m_dc->StretchDIBits(origin.x, origin.y, side, side, 0, 0, t.cx, t.cy,
+                                    turnedDib->GetBits(), turnedDib->GetInfo(), DIB_RGB_COLORS, SRCCOPY);
+            } else {
+                const_cast<CDib*>(dib)->SetBitsToDevice(m_dc, 0, 0, side, side, origin.x, origin.y);
+            }
+        }
+    }
+    m_dc->RestoreDC(saved);
+}
