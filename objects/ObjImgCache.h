@@ -16,8 +16,7 @@ public:
     virtual ~CImgCacheEntity() = default;
     // Cached images are never duplicated with their object.
     CImgCacheEntity(const CImgCacheEntity&) {}
-    CImgCacheEntity& operator=(const CImgCacheEntity&)
-    {
+    CImgCacheEntity& operator=(const CImgCacheEntity&) {
         Clear();
         return *this;
     }

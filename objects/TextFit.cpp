@@ -14,8 +14,7 @@ constexpr int kStartHeight = 240;
 // from starting an endless search.
 constexpr int kHighestStart = 32767;
 
-SIZE Measure(CDC* dc, const std::string& text, const LOGFONT& font)
-{
+SIZE Measure(CDC* dc, const std::string& text, const LOGFONT& font) {
     CFont created;
     SIZE size{0, 0};
     if (!created.CreateFontIndirect(&font)) return size;
@@ -27,8 +26,7 @@ SIZE Measure(CDC* dc, const std::string& text, const LOGFONT& font)
 
 } // namespace
 
-SIZE FitFontToRect(CDC* dc, const std::string& text, const RECT& rect, LOGFONT& font)
-{
+SIZE FitFontToRect(CDC* dc, const std::string& text, const RECT& rect, LOGFONT& font) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     SIZE result{0, 0};
@@ -42,8 +40,9 @@ SIZE FitFontToRect(CDC* dc, const std::string& text, const RECT& rect, LOGFONT& 
     const double ratioY = height > 0 ? double(first.cy) / height : (first.cy ? INFINITY : 0.0);
     if (ratioX != 0.0 && ratioY != 0.0) {
         const double larger = std::max(ratioX, ratioY);
-        int h = std::isinf(larger) ? 0
-                                   : std::min(kHighestStart, TruncToInt(std::floor(kStartHeight / larger)));
+        int h = std::isinf(larger)
+                    ? 0
+                    : std::min(kHighestStart, TruncToInt(std::floor(kStartHeight / larger)));
         while (h >= 1) {
             font.lfHeight = h;
             const SIZE measured = Measure(dc, text, font);

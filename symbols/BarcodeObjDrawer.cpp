@@ -51,9 +51,9 @@ template <class F> void WithMicrometres(CDC* dc, F f) {
     const CSize viewportExt = dc->GetViewportExt();
     const CPoint windowOrg = dc->GetWindowOrg();
     const int64_t limit = INT_MAX / kMicrometresPerUnit;
-    const bool fits = std::abs(int64_t(windowExt.cx)) <= limit &&
-                      std::abs(int64_t(windowExt.cy)) <= limit &&
-                      std::abs(int64_t(windowOrg.x)) <= limit && std::abs(int64_t(windowOrg.y)) <= limit;
+    const bool fits =
+        std::abs(int64_t(windowExt.cx)) <= limit && std::abs(int64_t(windowExt.cy)) <= limit &&
+        std::abs(int64_t(windowOrg.x)) <= limit && std::abs(int64_t(windowOrg.y)) <= limit;
     if (fits) {
         dc->SetMapMode(MM_ANISOTROPIC);
         dc->SetWindowExt(windowExt.cx * kMicrometresPerUnit, windowExt.cy * kMicrometresPerUnit);
@@ -96,9 +96,16 @@ size_t CharacterCount(const std::string& utf8) {
 
 } // namespace
 
+int BarcodeStatusOfEncode(int encodeResult) {
+    if (encodeResult > 0) return BARCODE_DRAWN;
+    return encodeResult >= BARCODE_NOTHING ? BARCODE_CANNOT_ENCODE : encodeResult;
+}
+
 SIZE CenterOffset(const RECT& outer, const RECT& inner) {
-    const int64_t dx = (int64_t(outer.right - int64_t(outer.left)) - (int64_t(inner.right) - inner.left)) / 2;
-    const int64_t dy = (int64_t(outer.bottom - int64_t(outer.top)) - (int64_t(inner.bottom) - inner.top)) / 2;
+    const int64_t dx =
+        (int64_t(outer.right - int64_t(outer.left)) - (int64_t(inner.right) - inner.left)) / 2;
+    const int64_t dy =
+        (int64_t(outer.bottom - int64_t(outer.top)) - (int64_t(inner.bottom) - inner.top)) / 2;
     return {Saturate(dx), Saturate(dy)};
 }
 
@@ -159,7 +166,8 @@ int LayoutBarcode(CObjBarcode& obj, CDC*, const RECT& r, std::vector<int32_t>& e
     const int32_t extension = guard != 0 ? guard - obj.GetBarHeight() / 10 : 0;
 
     CRect quiet = bars;
-    if (obj.GetQuietZone()) quiet.right = Saturate(int64_t(quiet.right) + quietZones.left + quietZones.right);
+    if (obj.GetQuietZone())
+        quiet.right = Saturate(int64_t(quiet.right) + quietZones.left + quietZones.right);
     if (extension > 0) quiet.bottom += extension;
 
     CRect frame = quiet;
@@ -213,7 +221,8 @@ LOGFONT CDMDBarcodeObjDrawer::HumanReadableFont(CDC*, int pointSize, int angle, 
     if (face) {
         // Cut at a whole UTF-8 character.
         size_t n = std::min(std::strlen(face), size_t(LF_FACESIZE - 1));
-        while (n > 0 && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80)
+            --n;
         std::memcpy(lf.lfFaceName, face, n);
     }
     return lf;
@@ -229,7 +238,8 @@ void CDMDBarcodeObjDrawer::FillQuads(CDC* dc, int stockBrush, const POINT* point
     if (!dc || !points) return;
     CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
     CGdiObject* oldBrush = dc->SelectStockObject(stockBrush);
-    for (size_t i = skipFirstTwo ? 2 : 0; i + 4 <= count; i += 4) dc->Polygon(points + i, 4);
+    for (size_t i = skipFirstTwo ? 2 : 0; i + 4 <= count; i += 4)
+        dc->Polygon(points + i, 4);
     if (oldBrush) dc->SelectObject(oldBrush);
     if (oldPen) dc->SelectObject(oldPen);
 }
@@ -286,8 +296,8 @@ void CDMDBarcodeObjDrawer::BuildBarPoints(const std::vector<int32_t>& elements,
     int32_t extension = 0;
     m_bars.reserve(elements.size() * 2);
     for (size_t k = 0; k < elements.size(); ++k) {
-        const int64_t offset = modules ? moduleSum * module
-                                       : narrow * module + RoundDiv(wideRatio * module, 10);
+        const int64_t offset =
+            modules ? moduleSum * module : narrow * module + RoundDiv(wideRatio * module, 10);
         const LONG x = Saturate(left + offset);
         const int32_t w = elements[k];
         if (k % 2 == 0) {
@@ -314,13 +324,16 @@ void CDMDBarcodeObjDrawer::ClearBarArea() {
     FillMicrometreQuads(m_dc, WHITE_BRUSH, area);
 }
 
-void CDMDBarcodeObjDrawer::DrawBars() { FillMicrometreQuads(m_dc, BLACK_BRUSH, m_bars); }
+void CDMDBarcodeObjDrawer::DrawBars() {
+    FillMicrometreQuads(m_dc, BLACK_BRUSH, m_bars);
+}
 
 void CDMDBarcodeObjDrawer::DrawHumanReadable(const BarcodeLayout& layout, POINT centre) {
     const std::string& text = m_obj->GetDisplayText();
     if (m_text.size() != 4 || text.empty()) return;
     const int angle = m_obj->GetAngle();
-    const LOGFONT lf = HumanReadableFont(m_dc, m_obj->GetFontSize(), angle, m_obj->GetFontName().c_str());
+    const LOGFONT lf =
+        HumanReadableFont(m_dc, m_obj->GetFontSize(), angle, m_obj->GetFontName().c_str());
     CFont font;
     if (!font.CreateFontIndirect(&lf)) return;
     CGdiObject* oldPen = m_dc->SelectStockObject(BLACK_PEN);
@@ -379,7 +392,8 @@ void CDMDBarcodeObjDrawer::Draw(CRgn*, const POINT* offset) {
     if (!m_dc || !m_obj) return;
     CRect r = m_obj->GetRect();
     if (offset) r.OffsetRect(offset->x, offset->y);
-    const POINT centre{Saturate((int64_t(r.left) + r.right) / 2), Saturate((int64_t(r.top) + r.bottom) / 2)};
+    const POINT centre{Saturate((int64_t(r.left) + r.right) / 2),
+                       Saturate((int64_t(r.top) + r.bottom) / 2)};
     const int angle = m_obj->GetAngle();
 
     // The object's own turned rectangle replaces the caller's clip.
@@ -396,7 +410,7 @@ void CDMDBarcodeObjDrawer::Draw(CRgn*, const POINT* offset) {
     BarcodeLayout layout;
     const int n = LayoutBarcode(*m_obj, m_dc, r, elements, layout);
     if (n <= 0) {
-        m_status = n >= BARCODE_NOTHING ? BARCODE_CANNOT_ENCODE : n;
+        m_status = BarcodeStatusOfEncode(n);
     } else {
         const CRect total(layout.total);
         if (r.Width() < total.Width() || r.Height() < total.Height()) {
@@ -421,7 +435,8 @@ void CDMDBarcodeObjDrawer::Draw(CRgn*, const POINT* offset) {
     switch (m_status) {
     case BARCODE_DRAWN:
         FillQuads(m_dc, WHITE_BRUSH, m_outline.data(), m_outline.size(), false);
-        if (m_obj->HasBearerBar()) FillQuads(m_dc, BLACK_BRUSH, m_frame.data(), m_frame.size(), false);
+        if (m_obj->HasBearerBar())
+            FillQuads(m_dc, BLACK_BRUSH, m_frame.data(), m_frame.size(), false);
         FillQuads(m_dc, WHITE_BRUSH, m_quiet.data(), m_quiet.size(), false);
         ClearBarArea();
         if (m_obj->GetShowText()) DrawHumanReadable(layout, centre);

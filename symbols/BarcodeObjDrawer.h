@@ -29,6 +29,11 @@ enum BarcodeDrawStatus {
     BARCODE_NOTHING = -4,
 };
 
+// The drawing status of an encoder result that drew nothing: every failure
+// of the rules and the library's refusals (-4 to 0) show as "cannot encode";
+// the library's own codes below -4 are passed on and draw nothing.
+int BarcodeStatusOfEncode(int encodeResult);
+
 // (outer width - inner width) / 2, (outer height - inner height) / 2.
 SIZE CenterOffset(const RECT& outer, const RECT& inner);
 // Moves inner to outer's top-left plus the centre offset, keeping its size.

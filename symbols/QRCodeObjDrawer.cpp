@@ -74,7 +74,7 @@ void CDMDQRCodeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
         m_dc->MoveTo(origin.x + side, origin.y);
         m_dc->LineTo(origin.x, origin.y + side);
         m_dc->SelectObject(old);
-        const UINT message = (m_failure & QR_FAIL_TOO_SMALL) ? IDS_QR_AREA_TOO_SMALL
+        const UINT message = (m_failure & QR_FAIL_TOO_SMALL)  ? IDS_QR_AREA_TOO_SMALL
                              : (m_failure & QR_FAIL_TOO_LONG) ? IDS_QR_TOO_LONG
                                                               : 0;
         if (message) CDMDBarcodeObjDrawer::DrawFailureMessage(m_dc, r, m_obj->GetAngle(), message);
@@ -92,7 +92,8 @@ void CDMDQRCodeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
             if (turnedDib) {
                 const CSize t = turned->GetSize();
                 m_dc->StretchDIBits(origin.x, origin.y, side, side, 0, 0, t.cx, t.cy,
-                                    turnedDib->GetBits(), turnedDib->GetInfo(), DIB_RGB_COLORS, SRCCOPY);
+                                    turnedDib->GetBits(), turnedDib->GetInfo(), DIB_RGB_COLORS,
+                                    SRCCOPY);
             } else {
                 const_cast<CDib*>(dib)->SetBitsToDevice(m_dc, 0, 0, side, side, origin.x, origin.y);
             }

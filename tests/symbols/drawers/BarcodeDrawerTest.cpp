@@ -23,7 +23,8 @@ std::vector<std::vector<POINT>> RecordedPolygons(const std::vector<std::string>&
     for (const std::string& call : calls) {
         if (call.rfind("Polygon(", 0) != 0) continue;
         std::vector<POINT> pts;
-        for (auto it = std::sregex_iterator(call.begin(), call.end(), point); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(call.begin(), call.end(), point);
+             it != std::sregex_iterator(); ++it)
             pts.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
         polygons.push_back(pts);
     }
@@ -37,8 +38,8 @@ bool HasText(const std::vector<std::string>& calls, const std::string& text) {
 }
 
 int CountPrefix(const std::vector<std::string>& calls, const std::string& prefix) {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                           [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
 }
 
 } // namespace
@@ -114,7 +115,7 @@ TEST(BarcodeLayout, HelpersAndTurns) {
         POINT want;
     };
     // (10, 0) about (0, 0): the same sense as the object's own rotor.
-    const Turn turns[] = {{0, {10, 0}},  {90, {0, 10}}, {180, {-10, 0}}, {270, {0, -10}},
+    const Turn turns[] = {{0, {10, 0}},   {90, {0, 10}},   {180, {-10, 0}}, {270, {0, -10}},
                           {450, {0, 10}}, {-90, {0, -10}}, {30, {8, 4}}};
     for (const Turn& t : turns) {
         POINT p{10, 0};
@@ -149,17 +150,20 @@ TEST(BarcodeDrawer, BarEdgesAreMicrometresRoundedOnceByTheDevice) {
     const std::vector<std::string>& calls = dc.Calls();
     EXPECT_NE(dc.Log().Find("SetWindowExt(25400,25400)"), -1);
     const auto polygons = RecordedPolygons(calls);
-    const auto first = std::find_if(polygons.begin(), polygons.end(), [&](const std::vector<POINT>& p) {
-        return p.size() == 4 && p[0].x == bars[0].x && p[2].x == bars[2].x;
-    });
+    const auto first =
+        std::find_if(polygons.begin(), polygons.end(), [&](const std::vector<POINT>& p) {
+            return p.size() == 4 && p[0].x == bars[0].x && p[2].x == bars[2].x;
+        });
     EXPECT_NE(first, polygons.end());
     // The first bar is narrow: 300 um at 600 DPI is 7.09 dots, drawn as 7.
     const QImage& image = dc.Image();
     const int y = MulDiv(bars[0].y / 100 + 50, 600, 254);
     int x0 = 0;
-    while (x0 < image.width() && qGray(image.pixel(x0, y)) > 128) ++x0;
+    while (x0 < image.width() && qGray(image.pixel(x0, y)) > 128)
+        ++x0;
     int x1 = x0;
-    while (x1 < image.width() && qGray(image.pixel(x1, y)) < 128) ++x1;
+    while (x1 < image.width() && qGray(image.pixel(x1, y)) < 128)
+        ++x1;
     EXPECT_EQ(x1 - x0, 7);
     EXPECT_EQ(x0, static_cast<int>(std::lround(bars[0].x * 600.0 / 25400)));
 }
@@ -176,7 +180,8 @@ TEST(BarcodeDrawer, FailureStatusesShowCrossAndMessage) {
     };
     const Case cases[] = {
         // Too narrow for the symbol.
-        {"narrow", BARCODE_JAN_STD, "491234567890", RECT{0, 0, 250, 600}, BARCODE_TOO_SMALL, 930, true},
+        {"narrow", BARCODE_JAN_STD, "491234567890", RECT{0, 0, 250, 600}, BARCODE_TOO_SMALL, 930,
+         true},
         // Too few digits: every encoding failure shows as -3.
         {"short", BARCODE_JAN_STD, "4912", RECT{0, 0, 600, 600}, BARCODE_CANNOT_ENCODE, 2370, true},
         // ITF refuses an odd length (-4 from the rules): also -3.
@@ -210,22 +215,20 @@ TEST(BarcodeDrawer, CrossOverTheTurnedRectangleAndMessageUpright) {
     EXPECT_NE(dc.Log().Find("LineTo(150,450)"), -1);
 }
 
-TEST(BarcodeDrawer, EncoderCodesBelowMinusFourDrawNothing) {
-    // A damaged record can hold text that the filters would never let in;
-    // the library's own codes (below -4) are passed on and nothing is drawn.
-    for (auto [symbology, text] : {std::pair{BARCODE_CODE128, "AB\x01"}}) {
-        SCOPED_TRACE(text);
-        auto obj = MakeBarcode(symbology, "", RECT{0, 0, 900, 400});
-        BarcodeParam param = obj->GetParam();
-        obj->SetBarcodeData(param, obj->GetFontName(), text);
-        CRecordingDC dc(400, 200, 96);
-        drawtest::MapLometric(dc, 96);
-        CDMDBarcodeObjDrawer drawer(&dc, obj.get());
-        drawer.Draw(nullptr, nullptr);
-        EXPECT_LT(drawer.GetStatus(), BARCODE_NOTHING);
-        for (const std::string& call : dc.Calls())
-            EXPECT_TRUE(call.rfind("SelectClipRgn", 0) == 0 || call.rfind("Set", 0) == 0) << call;
-    }
+TEST(BarcodeDrawer, EncoderResultsBecomeStatuses) {
+    // Every failure of the rules or the library's refusal shows as "cannot
+    // encode"; the library's own codes below -4 are passed on (nothing drawn).
+    const std::pair<int, int> cases[] = {{95, BARCODE_DRAWN},
+                                         {0, BARCODE_CANNOT_ENCODE},
+                                         {-1, BARCODE_CANNOT_ENCODE},
+                                         {-2, BARCODE_CANNOT_ENCODE},
+                                         {-3, BARCODE_CANNOT_ENCODE},
+                                         {-4, BARCODE_CANNOT_ENCODE},
+                                         {-5, -5},
+                                         {-11, -11},
+                                         {-80, -80}};
+    for (auto [result, status] : cases)
+        EXPECT_EQ(BarcodeStatusOfEncode(result), status) << result;
 }
 
 TEST(BarcodeDrawer, DamagedNw7StartCharacterReadsAsA) {
@@ -274,7 +277,8 @@ TEST(BarcodeDrawer, SpreadTextSpacing) {
     obj->SetFontSize(12);
     CRecordingDC dc(600, 300, 96);
     drawtest::MapLometric(dc, 96);
-    const LOGFONT lf = CDMDBarcodeObjDrawer::HumanReadableFont(&dc, 12, 0, obj->GetFontName().c_str());
+    const LOGFONT lf =
+        CDMDBarcodeObjDrawer::HumanReadableFont(&dc, 12, 0, obj->GetFontName().c_str());
     CFont font;
     ASSERT_TRUE(font.CreateFontIndirect(&lf));
     CFont* old = dc.SelectObject(&font);

@@ -63,8 +63,8 @@ inline bartest::BarImage Bilevel(const QImage& image) {
     out.dark.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x)
-            out.dark[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] =
-                qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            out.dark[static_cast<size_t>(y) * static_cast<size_t>(out.width) +
+                     static_cast<size_t>(x)] = qGray(image.pixel(x, y)) < 128 ? 1 : 0;
     return out;
 }
 
