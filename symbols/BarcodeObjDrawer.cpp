@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "objects/FontLookup.h"
 #include "objects/RectRotor.h"
 #include "objects/TextFit.h"
 #include "platform/core/MulDiv.h"
@@ -35,10 +36,6 @@ LONG Saturate(int64_t v) {
 int64_t RoundDiv(int64_t a, int64_t b) {
     const int64_t half = b / 2;
     return a >= 0 ? (a + half) / b : -((-a + half) / b);
-}
-
-int PointSizeToLometricLocal(int tenthsOfPoint) {
-    return tenthsOfPoint == 0 ? 0 : MulDiv(tenthsOfPoint, 254, 72) / 10;
 }
 
 // Runs f with the DC's mapping refined a hundredfold, so that f's points are
@@ -178,7 +175,7 @@ int LayoutBarcode(CObjBarcode& obj, CDC*, const RECT& r, std::vector<int32_t>& e
     CRect content = frame;
     if (obj.GetShowText()) {
         text = CRect(bars.left, frame.bottom, bars.right,
-                     frame.bottom + PointSizeToLometricLocal(obj.GetFontSize() * 10));
+                     frame.bottom + PointSizeToLometric(obj.GetFontSize() * 10));
         content.UnionRect(&frame, &text);
     }
 
@@ -210,7 +207,7 @@ int LayoutBarcode(CObjBarcode& obj, CDC*, const RECT& r, std::vector<int32_t>& e
 
 LOGFONT CDMDBarcodeObjDrawer::HumanReadableFont(CDC*, int pointSize, int angle, const char* face) {
     LOGFONT lf{};
-    lf.lfHeight = -PointSizeToLometricLocal(pointSize * 10);
+    lf.lfHeight = -PointSizeToLometric(pointSize * 10);
     lf.lfWidth = 0;
     lf.lfEscapement = lf.lfOrientation = -10 * angle;
     lf.lfWeight = FW_NORMAL;

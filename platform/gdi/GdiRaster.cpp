@@ -2,6 +2,7 @@
 
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -23,11 +24,33 @@ Coverage MakeCoverage(const QRect& bounds, const QRect& limit) {
 
 namespace {
 
-Coverage Rasterise(const QPainterPath& path, Qt::FillRule rule, const QRect& limit, qreal shift) {
+// The pixels a path can touch: its control box grown by a pixel.
+QRect CoverageBounds(const QPainterPath& path, qreal shift) {
     QRectF b = path.controlPointRect().translated(shift, shift);
-    if (b.isEmpty() && b.width() <= 0 && b.height() <= 0) return Coverage();
-    QRect bounds(QPoint(int(std::floor(b.left())) - 1, int(std::floor(b.top())) - 1),
+    if (b.isEmpty() && b.width() <= 0 && b.height() <= 0) return QRect();
+    return QRect(QPoint(int(std::floor(b.left())) - 1, int(std::floor(b.top())) - 1),
                  QPoint(int(std::ceil(b.right())) + 1, int(std::ceil(b.bottom())) + 1));
+}
+
+// An edge along the y axis, in doubled coordinates (pixel centres and the
+// half-pixel shift are whole numbers there).
+// floor(v / 2) for doubled coordinates.
+long long FloorHalf(long long v) {
+    return v >= 0 ? v / 2 : -((-v + 1) / 2);
+}
+
+struct VerticalEdge {
+    long long x2;
+    long long top2, bottom2; // top2 < bottom2
+    int winding;
+};
+
+} // namespace
+
+Coverage PainterCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
+                         qreal shift) {
+    const QRect bounds = CoverageBounds(path, shift);
+    if (bounds.isNull()) return Coverage();
     Coverage c = MakeCoverage(bounds, limit);
     if (c.Empty()) return c;
     QImage work(c.rect.size(), QImage::Format_Alpha8);
@@ -49,6 +72,91 @@ Coverage Rasterise(const QPainterPath& path, Qt::FillRule rule, const QRect& lim
             d[x] = s[x] >= 128 ? kCover : 0;
     }
     return c;
+}
+
+// Starting a painter on a work picture costs far more than filling a bar of
+// a barcode, so the shapes made only of axis-parallel edges through whole
+// pixels are filled here directly: a pixel is inside when its centre is,
+// and a centre on an edge belongs to the shape on the right and bottom edges
+// only (the painter's rule, which the platform tests hold this to).
+std::optional<Coverage> ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule,
+                                         const QRect& limit, qreal shift) {
+    const int count = path.elementCount();
+    if (count == 0) return std::nullopt;
+    // Shift is 0 or one half: doubled coordinates stay whole.
+    const double shift2 = shift * 2;
+    if (shift2 != std::floor(shift2)) return std::nullopt;
+    std::vector<VerticalEdge> edges;
+    edges.reserve(size_t(count));
+    long long startX = 0, startY = 0, lastX = 0, lastY = 0;
+    bool open = false;
+    auto addEdge = [&](long long x0, long long y0, long long x1, long long y1) {
+        if (x0 != x1 && y0 != y1) return false; // slanted: not for this fill
+        if (x0 == x1 && y0 != y1) {
+            VerticalEdge e{2 * x0 + (long long)shift2, 2 * std::min(y0, y1) + (long long)shift2,
+                           2 * std::max(y0, y1) + (long long)shift2, y1 > y0 ? 1 : -1};
+            edges.push_back(e);
+        }
+        return true;
+    };
+    constexpr double kLimit = double(1 << 28);
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type != QPainterPath::MoveToElement && e.type != QPainterPath::LineToElement)
+            return std::nullopt;
+        if (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::fabs(e.x) > kLimit ||
+            std::fabs(e.y) > kLimit)
+            return std::nullopt;
+        const long long x = (long long)e.x, y = (long long)e.y;
+        if (e.type == QPainterPath::MoveToElement) {
+            if (open && !addEdge(lastX, lastY, startX, startY)) return std::nullopt;
+            startX = lastX = x;
+            startY = lastY = y;
+            open = true;
+            continue;
+        }
+        if (!addEdge(lastX, lastY, x, y)) return std::nullopt;
+        lastX = x;
+        lastY = y;
+    }
+    if (open && !addEdge(lastX, lastY, startX, startY)) return std::nullopt;
+
+    const QRect bounds = CoverageBounds(path, shift);
+    if (bounds.isNull()) return Coverage();
+    Coverage c = MakeCoverage(bounds, limit);
+    if (c.Empty() || edges.empty()) return c;
+
+    std::vector<std::pair<long long, int>> crossings;
+    for (int y = c.rect.top(); y <= c.rect.bottom(); ++y) {
+        const long long centre2 = 2LL * y + 1;
+        crossings.clear();
+        for (const VerticalEdge& e : edges)
+            if (e.top2 < centre2 && centre2 <= e.bottom2) crossings.emplace_back(e.x2, e.winding);
+        if (crossings.size() < 2) continue;
+        std::sort(crossings.begin(), crossings.end());
+        uint8_t* row = c.Row(y);
+        int winding = 0;
+        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += crossings[i].second;
+            const bool inside = rule == Qt::WindingFill ? winding != 0 : (winding & 1) != 0;
+            if (!inside) continue;
+            // Pixels whose doubled centre 2x + 1 lies in (left, right].
+            long long first = -FloorHalf(-crossings[i].first);      // 2x + 1 > left
+            long long last = FloorHalf(crossings[i + 1].first - 1); // 2x + 1 <= right
+            first = std::max<long long>(first, c.rect.left());
+            last = std::min<long long>(last, c.rect.right());
+            for (long long x = first; x <= last; ++x)
+                row[x - c.rect.left()] = kCover;
+        }
+    }
+    return c;
+}
+
+namespace {
+
+Coverage Rasterise(const QPainterPath& path, Qt::FillRule rule, const QRect& limit, qreal shift) {
+    if (std::optional<Coverage> fast = ScanlineCoverage(path, rule, limit, shift)) return *fast;
+    return PainterCoverage(path, rule, limit, shift);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
 
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
@@ -27,6 +28,15 @@ struct Coverage {
 Coverage FillCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit);
 // Pixels inside when the path's vertices name pixels (shifted by half a pixel).
 Coverage FillCoverageInclusive(const QPainterPath& path, Qt::FillRule rule, const QRect& limit);
+// The two ways the fills above are made, for the checks that keep them in
+// step: QPainter's aliased fill of the path shifted by `shift`, and the
+// direct scan-line fill, which takes polygons whose edges all run along the
+// axes through whole pixels (bars, rectangles, their unions) and answers
+// nothing for any other path. Both mark the same pixels.
+Coverage PainterCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
+                         qreal shift);
+std::optional<Coverage> ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule,
+                                         const QRect& limit, qreal shift);
 // Merges b into a (kCover wins over kGap).
 void Merge(Coverage& a, const Coverage& b);
 

@@ -168,7 +168,7 @@ TEST(BarcodeEncode, FailedCheckKeepsThePreviousCompletedText) {
     std::vector<int32_t> widths;
     ASSERT_GT(obj.Encode(widths), 0);
     EXPECT_EQ(obj.GetCompletedText(), "A123A");
-    obj.SetStartChar('Z'); // no NW-7 character: CheckBarcode refuses
+    ForceText(obj, "1#3"); // no NW-7 character: CheckBarcode refuses
     EXPECT_EQ(obj.Encode(widths), -1);
     EXPECT_EQ(obj.GetCompletedText(), "A123A");
 }
