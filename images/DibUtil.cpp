@@ -8,55 +8,7 @@
 
 #include "images/ImageBase.h"
 
-size_t DibFrontBytes(const BITMAPINFOHEADER& bih) {
-    size_t front = 40 + 4 * static_cast<size_t>(PictureColorCount(bih));
-    if (bih.biCompression == BI_BITFIELDS && (bih.biBitCount == 16 || bih.biBitCount == 32))
-        front += 12;
-    return front;
-}
-
-bool DibBlockHolds(const BITMAPINFOHEADER& bih, size_t size) {
-    switch (bih.biBitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    default:
-        return false;
-    }
-    if (bih.biClrUsed > 256) return false;
-    if (!PictureSizeSane(bih.biWidth, bih.biHeight, bih.biBitCount) || bih.biWidth <= 0)
-        return false;
-    const uint64_t need = DibFrontBytes(bih) +
-                          PictureRowBytes(bih.biWidth, bih.biBitCount) *
-                              static_cast<uint64_t>(std::abs(static_cast<int64_t>(bih.biHeight)));
-    return need <= size;
-}
-
 namespace {
-
-// A locked view of a caller's picture that has been checked against its block.
-struct SourceView {
-    HGLOBAL h;
-    const BYTE* p = nullptr;
-    BITMAPINFOHEADER bih{};
-    size_t size = 0;
-    explicit SourceView(HGLOBAL handle) : h(handle) {
-        if (!h) return;
-        p = static_cast<const BYTE*>(GlobalLock(h));
-        if (!p) return;
-        size = GlobalSize(h);
-        if (size >= 40) std::memcpy(&bih, p, 40);
-    }
-    ~SourceView() {
-        if (p) GlobalUnlock(h);
-    }
-    bool Valid() const { return p && size >= 40 && DibBlockHolds(bih, size); }
-    const BYTE* Rows() const { return p + DibFrontBytes(bih); }
-};
 
 OctreeNode* CreateNode(UINT level, UINT leafDepth, UINT& leafCount, OctreeNode** reducible) {
     auto* node = new (std::nothrow) OctreeNode{};
@@ -235,73 +187,6 @@ UINT OctreeGetColors(OctreeNode* root, RGBQUAD* colors, UINT maxColors) {
     return std::min(index, maxColors);
 }
 
-namespace {
-
-// Reads and writes one pixel of a row whatever its depth.
-inline DWORD GetRowPixel(const BYTE* row, int x, int bits) {
-    switch (bits) {
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-        return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    case 8:
-        return row[x];
-    case 16:
-        return static_cast<DWORD>(row[2 * x] | (row[2 * x + 1] << 8));
-    case 24:
-        return static_cast<DWORD>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
-    default: {
-        DWORD v;
-        std::memcpy(&v, row + 4 * x, 4);
-        return v;
-    }
-    }
-}
-
-inline void PutRowPixel(BYTE* row, int x, int bits, DWORD v) {
-    switch (bits) {
-    case 1: {
-        const BYTE m = static_cast<BYTE>(0x80 >> (x & 7));
-        row[x >> 3] = static_cast<BYTE>(v ? row[x >> 3] | m : row[x >> 3] & ~m);
-        break;
-    }
-    case 4:
-        if (x & 1)
-            row[x >> 1] = static_cast<BYTE>((row[x >> 1] & 0xF0) | (v & 0x0F));
-        else
-            row[x >> 1] = static_cast<BYTE>((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
-        break;
-    case 8:
-        row[x] = static_cast<BYTE>(v);
-        break;
-    case 16:
-        row[2 * x] = static_cast<BYTE>(v);
-        row[2 * x + 1] = static_cast<BYTE>(v >> 8);
-        break;
-    case 24:
-        row[3 * x] = static_cast<BYTE>(v);
-        row[3 * x + 1] = static_cast<BYTE>(v >> 8);
-        row[3 * x + 2] = static_cast<BYTE>(v >> 16);
-        break;
-    default:
-        std::memcpy(row + 4 * x, &v, 4);
-        break;
-    }
-}
-
-HGLOBAL NewLockedBlock(size_t bytes, BYTE** p) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    if (!h) return nullptr;
-    *p = static_cast<BYTE*>(GlobalLock(h));
-    if (!*p) {
-        GlobalFree(h);
-        return nullptr;
-    }
-    return h;
-}
-
-} // namespace
-
 HGLOBAL StretchDibThroughBitmap(HGLOBAL dib, class CDC* dc, int newWidth, int newHeight);
 
 HGLOBAL StretchDIBToSize(HGLOBAL dib, int newWidth, int newHeight) {
@@ -313,14 +198,14 @@ HGLOBAL StretchDIBToSize(HGLOBAL dib, int newWidth, int newHeight) {
     }
     if (peek.biCompression != BI_RGB && peek.biCompression != BI_BITFIELDS)
         return StretchDibThroughBitmap(dib, nullptr, newWidth, newHeight);
-    SourceView src(dib);
+    DibBlockView src(dib);
     if (!src.Valid() || newWidth <= 0 || newHeight <= 0) return nullptr;
     const int bits = src.bih.biBitCount;
     if (!PictureSizeSane(newWidth, newHeight, bits)) return nullptr;
     const size_t front = DibFrontBytes(src.bih);
     const size_t newStride = static_cast<size_t>(DibRowBytes(newWidth, static_cast<WORD>(bits)));
     BYTE* out = nullptr;
-    HGLOBAL result = NewLockedBlock(front + newStride * newHeight, &out);
+    HGLOBAL result = NewLockedGlobal(front + newStride * newHeight, &out);
     if (!result) return nullptr;
     std::memcpy(out, src.p, front);
     auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(out);
@@ -347,7 +232,7 @@ HGLOBAL StretchDIBToSize(HGLOBAL dib, int newWidth, int newHeight) {
                 std::memcpy(d + x * bpp, s + sx[x] * bpp, bpp);
         } else {
             for (int x = 0; x < newWidth; ++x)
-                PutRowPixel(d, x, bits, GetRowPixel(s, sx[x], bits));
+                DibPutRowPixel(d, x, bits, DibGetRowPixel(s, sx[x], bits));
         }
     }
     GlobalUnlock(result);
@@ -375,84 +260,9 @@ HGLOBAL FitDibKeepAspect(HGLOBAL dib, int boxWidth, int boxHeight, BOOL force) {
     GlobalLockGuard lock(dib);
     if (!lock.get()) return nullptr;
     BYTE* out = nullptr;
-    HGLOBAL copy = NewLockedBlock(lock.size(), &out);
+    HGLOBAL copy = NewLockedGlobal(lock.size(), &out);
     if (!copy) return nullptr;
     std::memcpy(out, lock.get(), lock.size());
     GlobalUnlock(copy);
     return copy;
-}
-
-void MirrorDIBBits(const BITMAPINFOHEADER* header, void* bitsPtr, BOOL vertical, BOOL horizontal) {
-    if (!header || !bitsPtr || header->biWidth <= 0 || header->biHeight == 0) return;
-    const int bits = header->biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return;
-    auto* rows = static_cast<BYTE*>(bitsPtr);
-    const int width = header->biWidth;
-    const int height = std::abs(header->biHeight);
-    const size_t stride = static_cast<size_t>(DibRowBytes(width, static_cast<WORD>(bits)));
-    if (vertical) {
-        std::vector<BYTE> tmp(stride);
-        for (int i = 0; i < height / 2; ++i) {
-            BYTE* a = rows + i * stride;
-            BYTE* b = rows + (height - 1 - i) * stride;
-            std::memcpy(tmp.data(), a, stride);
-            std::memcpy(a, b, stride);
-            std::memcpy(b, tmp.data(), stride);
-        }
-    }
-    if (horizontal) {
-        for (int y = 0; y < height; ++y) {
-            BYTE* row = rows + y * stride;
-            for (int x = 0; x < width / 2; ++x) {
-                const DWORD a = GetRowPixel(row, x, bits);
-                const DWORD b = GetRowPixel(row, width - 1 - x, bits);
-                PutRowPixel(row, x, bits, b);
-                PutRowPixel(row, width - 1 - x, bits, a);
-            }
-        }
-    }
-}
-
-void MirrorDIB(HGLOBAL* dib, BOOL vertical) {
-    if (!dib || !*dib) return;
-    HGLOBAL result = nullptr;
-    {
-        SourceView src(*dib);
-        if (!src.Valid()) return;
-        const int bits = src.bih.biBitCount;
-        const int width = src.bih.biWidth;
-        const int height = std::abs(src.bih.biHeight);
-        const size_t stride = static_cast<size_t>(DibRowBytes(width, static_cast<WORD>(bits)));
-        // The masks of a bit-field picture travel with it, or its rows could
-        // not be read any more.
-        const size_t front = DibFrontBytes(src.bih);
-        BYTE* out = nullptr;
-        result = NewLockedBlock(front + stride * height, &out);
-        if (!result) return;
-        std::memcpy(out, src.p, front);
-        auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(out);
-        bih->biPlanes = 1;
-        const DWORD colours = PictureColorCount(src.bih);
-        for (DWORD i = 0; i < colours; ++i)
-            out[40 + 4 * i + 3] = 0;
-        const BYTE* rows = src.Rows();
-        BYTE* dst = out + front;
-        for (int y = 0; y < height; ++y) {
-            const BYTE* s = rows + (vertical ? height - 1 - y : y) * stride;
-            BYTE* d = dst + y * stride;
-            if (vertical) {
-                std::memcpy(d, s, stride);
-            } else if (bits >= 8) {
-                const int bpp = bits / 8;
-                for (int x = 0; x < width; ++x)
-                    std::memcpy(d + x * bpp, s + (width - 1 - x) * bpp, bpp);
-            } else {
-                for (int x = 0; x < width; ++x)
-                    PutRowPixel(d, x, bits, GetRowPixel(s, width - 1 - x, bits));
-            }
-        }
-        GlobalUnlock(result);
-    }
-    GlobalFree(*dib);
-    *dib = result;
 }

@@ -3,6 +3,7 @@
 // nearest-neighbour resizing, fitting into a box and mirroring. Functions that
 // take a picture take the handle of a packed DIB in global memory, lock it
 // only during the call and never change it unless they say so.
+#include "objects/Dib.h"
 #include "platform/core/BitmapTypes.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/GlobalMemory.h"
@@ -36,17 +37,5 @@ UINT OctreeGetColors(OctreeNode* root, RGBQUAD* colors, UINT maxColors);
 // New pictures owned by the caller, or null; the source block is unchanged.
 HGLOBAL StretchDIBToSize(HGLOBAL dib, int newWidth, int newHeight);
 HGLOBAL FitDibKeepAspect(HGLOBAL dib, int boxWidth, int boxHeight, BOOL force);
-// Replaces *dib with a new block holding the mirrored picture and frees the old
-// one; the handle is left alone when the mirror cannot be made.
-void MirrorDIB(HGLOBAL* dib, BOOL vertical);
-// In place, on a header and its separate rows (a DIB section).
-void MirrorDIBBits(const BITMAPINFOHEADER* header, void* bits, BOOL vertical, BOOL horizontal);
 // Width and height from the header; 0 and 0 for a null or unlockable handle.
 CSize GetDIBSize(HGLOBAL dib);
-
-// Bytes in front of the rows of a packed DIB: header, colour table and the
-// three masks of a 16- or 32-bit BI_BITFIELDS picture.
-size_t DibFrontBytes(const BITMAPINFOHEADER& bih);
-// True when the block of size bytes really holds the picture its header
-// describes (sane size, known depth, every row inside the block).
-bool DibBlockHolds(const BITMAPINFOHEADER& bih, size_t size);

@@ -310,8 +310,7 @@ void CTextTable::ResetPrintState() {
     m_linkMode = 0;
     std::fill(m_printFlags.begin(), m_printFlags.end(), 1);
     std::fill(m_columnWidths.begin(), m_columnWidths.end(), -1);
-    for (auto& entry : m_pictures)
-        entry.second.reset();
+    DropCellPictures();
     ClearData();
     SetDefaultTitles();
     // The list was built from data that is gone.
@@ -320,16 +319,41 @@ void CTextTable::ResetPrintState() {
 
 // --- pictures ----------------------------------------------------------------
 
-CObject* CTextTable::GetCellPicture(const std::string& fileName) const {
+CObject* CTextTable::GetCellPicture(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
     auto it = m_pictures.find(fileName);
-    return it == m_pictures.end() ? nullptr : it->second.get();
+    if (it == m_pictures.end()) return nullptr;
+    m_pictureUse.splice(m_pictureUse.begin(), m_pictureUse, it->second.use);
+    return it->second.picture.get();
 }
 
-void CTextTable::SetCellPicture(const std::string& fileName, std::unique_ptr<CObject> picture) {
+void CTextTable::SetCellPicture(const std::string& fileName, std::unique_ptr<CObject> picture,
+                                size_t bytes) {
     if (!picture) return;
     if (fileName.empty()) return; // the picture is deleted as it goes out of scope
-    m_pictures[fileName] = std::move(picture);
+    auto it = m_pictures.find(fileName);
+    if (it != m_pictures.end()) {
+        m_pictureBytes -= it->second.bytes;
+        m_pictureUse.erase(it->second.use);
+        m_pictures.erase(it);
+    }
+    // A merge run naming a thousand photographs must not hold them all: the
+    // least recently used go first, the new one always stays.
+    while (!m_pictureUse.empty() && m_pictureBytes + bytes > kPictureBudget) {
+        auto old = m_pictures.find(m_pictureUse.back());
+        m_pictureBytes -= old->second.bytes;
+        m_pictures.erase(old);
+        m_pictureUse.pop_back();
+    }
+    m_pictureUse.push_front(fileName);
+    m_pictures[fileName] = CachedPicture{std::move(picture), bytes, m_pictureUse.begin()};
+    m_pictureBytes += bytes;
+}
+
+void CTextTable::DropCellPictures() {
+    m_pictures.clear();
+    m_pictureUse.clear();
+    m_pictureBytes = 0;
 }
 
 // --- record ------------------------------------------------------------------

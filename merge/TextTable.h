@@ -8,6 +8,7 @@
 // that the record and the text files carry.
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,9 +98,17 @@ public:
 
     // --- pictures named by cells --------------------------------------------
     // The cache owns its pictures (picture objects, deleted through their
-    // virtual destructor). Null for an empty name or a name with no picture.
-    CObject* GetCellPicture(const std::string& fileName) const;
-    void SetCellPicture(const std::string& fileName, std::unique_ptr<CObject> picture);
+    // virtual destructor). Null for an empty name or a name with no picture;
+    // a picture found counts as used.
+    CObject* GetCellPicture(const std::string& fileName);
+    // bytes: what the picture's pixels take. The cache keeps at most
+    // kPictureBudget of them, dropping the least recently used pictures
+    // (never the one just added).
+    void SetCellPicture(const std::string& fileName, std::unique_ptr<CObject> picture,
+                        size_t bytes = 0);
+    static constexpr size_t kPictureBudget = 256u * 1024 * 1024;
+    size_t GetCellPictureBytes() const { return m_pictureBytes; }
+    size_t GetCellPictureCount() const { return m_pictures.size(); }
 
 private:
     using Cell = std::unique_ptr<std::string>;
@@ -114,7 +123,15 @@ private:
     std::vector<int32_t> m_printFlags;
     // Row by row, 1001 x 26; null is an empty cell and costs no text.
     std::vector<Cell> m_cells;
-    std::map<std::string, std::unique_ptr<CObject>> m_pictures;
+    struct CachedPicture {
+        std::unique_ptr<CObject> picture;
+        size_t bytes = 0;
+        std::list<std::string>::iterator use;
+    };
+    void DropCellPictures();
+    std::map<std::string, CachedPicture> m_pictures;
+    std::list<std::string> m_pictureUse; // most recently used first
+    size_t m_pictureBytes = 0;
     std::vector<int32_t> m_rowsToPrint;
     BYTE m_linkMode = 0;
     std::vector<int32_t> m_columnWidths;

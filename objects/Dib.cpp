@@ -16,8 +16,8 @@ IMPLEMENT_SERIAL(CDib, CObject, 0)
 
 namespace {
 
-constexpr int64_t kMaxSide = 65535;
-constexpr uint64_t kMaxImageBytes = 512ull * 1024 * 1024;
+constexpr int64_t kMaxSide = kMaxPictureSide;
+constexpr uint64_t kMaxImageBytes = kMaxPictureBytes;
 // Header and colour table of a record: 40 bytes, at most 256 entries, and
 // room for writers that leave a gap before the rows.
 constexpr uint64_t kMaxHeaderBytes = 64 * 1024;
@@ -109,6 +109,18 @@ void CDib::Free() {
     m_headerOwnership = notOwned;
     m_bitsOwnership = notOwned;
     m_nColorCount = 0;
+}
+
+void CDib::Swap(CDib& other) noexcept {
+    std::swap(m_pColorTable, other.m_pColorTable);
+    std::swap(m_hSection, other.m_hSection);
+    std::swap(m_pBits, other.m_pBits);
+    std::swap(m_pHeader, other.m_pHeader);
+    std::swap(m_hGlobal, other.m_hGlobal);
+    std::swap(m_dwImageSize, other.m_dwImageSize);
+    std::swap(m_headerOwnership, other.m_headerOwnership);
+    std::swap(m_bitsOwnership, other.m_bitsOwnership);
+    std::swap(m_nColorCount, other.m_nColorCount);
 }
 
 void CDib::Reset() {
@@ -684,4 +696,202 @@ HGLOBAL LoadBitmapResourceGlobal(UINT id) {
     std::memcpy(p + 40 + table, dib.GetBits(), dib.GetImageSize());
     GlobalUnlock(h);
     return h;
+}
+
+// ---- packed pictures in global memory ---------------------------------------
+
+DWORD PictureColorCount(const BITMAPINFOHEADER& bih) {
+    if (bih.biClrUsed != 0) return bih.biClrUsed;
+    return DefaultColorCount(bih.biBitCount);
+}
+
+uint64_t PictureRowBytes(int64_t width, int bitCount) {
+    if (width < 0) width = -width;
+    return ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 31) / 32) * 4;
+}
+
+bool PictureSizeSane(int64_t width, int64_t height, int bitCount) {
+    if (width < 0) width = -width;
+    if (height < 0) height = -height;
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return false;
+    if (bitCount <= 0 || bitCount > 32) return false;
+    return PictureRowBytes(width, bitCount) * static_cast<uint64_t>(height) <= kMaxPictureBytes;
+}
+
+size_t DibFrontBytes(const BITMAPINFOHEADER& bih) {
+    size_t front = 40 + 4 * static_cast<size_t>(PictureColorCount(bih));
+    if (bih.biCompression == BI_BITFIELDS && (bih.biBitCount == 16 || bih.biBitCount == 32))
+        front += 12;
+    return front;
+}
+
+bool DibBlockHolds(const BITMAPINFOHEADER& bih, size_t size) {
+    switch (bih.biBitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
+    }
+    if (bih.biClrUsed > 256) return false;
+    if (!PictureSizeSane(bih.biWidth, bih.biHeight, bih.biBitCount) || bih.biWidth <= 0)
+        return false;
+    const uint64_t need = DibFrontBytes(bih) +
+                          PictureRowBytes(bih.biWidth, bih.biBitCount) *
+                              static_cast<uint64_t>(std::abs(static_cast<int64_t>(bih.biHeight)));
+    return need <= size;
+}
+
+DWORD DibGetRowPixel(const BYTE* row, int x, int bits) {
+    switch (bits) {
+    case 1:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+        return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    case 8:
+        return row[x];
+    case 16:
+        return static_cast<DWORD>(row[2 * x] | (row[2 * x + 1] << 8));
+    case 24:
+        return static_cast<DWORD>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
+    default: {
+        DWORD v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v;
+    }
+    }
+}
+
+void DibPutRowPixel(BYTE* row, int x, int bits, DWORD v) {
+    switch (bits) {
+    case 1: {
+        const BYTE m = static_cast<BYTE>(0x80 >> (x & 7));
+        row[x >> 3] = static_cast<BYTE>(v ? row[x >> 3] | m : row[x >> 3] & ~m);
+        break;
+    }
+    case 4:
+        if (x & 1)
+            row[x >> 1] = static_cast<BYTE>((row[x >> 1] & 0xF0) | (v & 0x0F));
+        else
+            row[x >> 1] = static_cast<BYTE>((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
+        break;
+    case 8:
+        row[x] = static_cast<BYTE>(v);
+        break;
+    case 16:
+        row[2 * x] = static_cast<BYTE>(v);
+        row[2 * x + 1] = static_cast<BYTE>(v >> 8);
+        break;
+    case 24:
+        row[3 * x] = static_cast<BYTE>(v);
+        row[3 * x + 1] = static_cast<BYTE>(v >> 8);
+        row[3 * x + 2] = static_cast<BYTE>(v >> 16);
+        break;
+    default:
+        std::memcpy(row + 4 * x, &v, 4);
+        break;
+    }
+}
+
+HGLOBAL NewLockedGlobal(size_t bytes, BYTE** p) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    if (!h) return nullptr;
+    *p = static_cast<BYTE*>(GlobalLock(h));
+    if (!*p) {
+        GlobalFree(h);
+        return nullptr;
+    }
+    return h;
+}
+
+DibBlockView::DibBlockView(HGLOBAL handle) : h(handle) {
+    if (!h) return;
+    p = static_cast<const BYTE*>(GlobalLock(h));
+    if (!p) return;
+    size = GlobalSize(h);
+    if (size >= 40) std::memcpy(&bih, p, 40);
+}
+
+DibBlockView::~DibBlockView() {
+    if (p) GlobalUnlock(h);
+}
+
+void MirrorDIBBits(const BITMAPINFOHEADER* header, void* bitsPtr, BOOL vertical, BOOL horizontal) {
+    if (!header || !bitsPtr || header->biWidth <= 0 || header->biHeight == 0) return;
+    const int bits = header->biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return;
+    auto* rows = static_cast<BYTE*>(bitsPtr);
+    const int width = header->biWidth;
+    const int height = std::abs(header->biHeight);
+    const size_t stride = static_cast<size_t>(DibRowBytes(width, static_cast<WORD>(bits)));
+    if (vertical) {
+        std::vector<BYTE> tmp(stride);
+        for (int i = 0; i < height / 2; ++i) {
+            BYTE* a = rows + i * stride;
+            BYTE* b = rows + (height - 1 - i) * stride;
+            std::memcpy(tmp.data(), a, stride);
+            std::memcpy(a, b, stride);
+            std::memcpy(b, tmp.data(), stride);
+        }
+    }
+    if (horizontal) {
+        for (int y = 0; y < height; ++y) {
+            BYTE* row = rows + y * stride;
+            for (int x = 0; x < width / 2; ++x) {
+                const DWORD a = DibGetRowPixel(row, x, bits);
+                const DWORD b = DibGetRowPixel(row, width - 1 - x, bits);
+                DibPutRowPixel(row, x, bits, b);
+                DibPutRowPixel(row, width - 1 - x, bits, a);
+            }
+        }
+    }
+}
+
+void MirrorDIB(HGLOBAL* dib, BOOL vertical) {
+    if (!dib || !*dib) return;
+    HGLOBAL result = nullptr;
+    {
+        DibBlockView src(*dib);
+        if (!src.Valid()) return;
+        const int bits = src.bih.biBitCount;
+        const int width = src.bih.biWidth;
+        const int height = std::abs(src.bih.biHeight);
+        const size_t stride = static_cast<size_t>(DibRowBytes(width, static_cast<WORD>(bits)));
+        // The masks of a bit-field picture travel with it, or its rows could
+        // not be read any more.
+        const size_t front = DibFrontBytes(src.bih);
+        BYTE* out = nullptr;
+        result = NewLockedGlobal(front + stride * height, &out);
+        if (!result) return;
+        std::memcpy(out, src.p, front);
+        auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(out);
+        bih->biPlanes = 1;
+        const DWORD colours = PictureColorCount(src.bih);
+        for (DWORD i = 0; i < colours; ++i)
+            out[40 + 4 * i + 3] = 0;
+        const BYTE* rows = src.Rows();
+        BYTE* dst = out + front;
+        for (int y = 0; y < height; ++y) {
+            const BYTE* s = rows + (vertical ? height - 1 - y : y) * stride;
+            BYTE* d = dst + y * stride;
+            if (vertical) {
+                std::memcpy(d, s, stride);
+            } else if (bits >= 8) {
+                const int bpp = bits / 8;
+                for (int x = 0; x < width; ++x)
+                    std::memcpy(d + x * bpp, s + (width - 1 - x) * bpp, bpp);
+            } else {
+                for (int x = 0; x < width; ++x)
+                    DibPutRowPixel(d, x, bits, DibGetRowPixel(s, width - 1 - x, bits));
+            }
+        }
+        GlobalUnlock(result);
+    }
+    GlobalFree(*dib);
+    *dib = result;
 }

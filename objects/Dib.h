@@ -14,6 +14,54 @@
 
 class CFile;
 
+// Limits that keep a hostile header from asking for absurd blocks. A side of
+// 65535 covers every format we read; the byte limit is far above any label
+// picture the program prints.
+constexpr int64_t kMaxPictureSide = 65535;
+constexpr uint64_t kMaxPictureBytes = 512ull * 1024 * 1024;
+
+// Colour-table entries of a packed picture as the picture in memory lays it
+// out: colours used when non-zero, else 2, 16 or 256 for 1, 4 or 8 bits.
+// Bit-field masks are not counted here.
+DWORD PictureColorCount(const BITMAPINFOHEADER& bih);
+// Bytes of one row, 64-bit so that no hostile width can overflow it.
+uint64_t PictureRowBytes(int64_t width, int bitCount);
+// True when width, |height| and the row bytes stay inside the limits above.
+bool PictureSizeSane(int64_t width, int64_t height, int bitCount);
+// Bytes in front of the rows of a packed DIB: header, colour table and the
+// three masks of a 16- or 32-bit BI_BITFIELDS picture.
+size_t DibFrontBytes(const BITMAPINFOHEADER& bih);
+// True when the block of size bytes really holds the picture its header
+// describes (sane size, known depth, every row inside the block).
+bool DibBlockHolds(const BITMAPINFOHEADER& bih, size_t size);
+
+// Reads and writes one pixel of a row whatever its depth (1 to 32 bits).
+DWORD DibGetRowPixel(const BYTE* row, int x, int bits);
+void DibPutRowPixel(BYTE* row, int x, int bits, DWORD v);
+
+// A movable zero-filled global block, locked into *p; null when out of memory.
+HGLOBAL NewLockedGlobal(size_t bytes, BYTE** p);
+
+// A locked view of a caller's packed picture, checked against its block.
+struct DibBlockView {
+    HGLOBAL h;
+    const BYTE* p = nullptr;
+    BITMAPINFOHEADER bih{};
+    size_t size = 0;
+    explicit DibBlockView(HGLOBAL handle);
+    ~DibBlockView();
+    DibBlockView(const DibBlockView&) = delete;
+    DibBlockView& operator=(const DibBlockView&) = delete;
+    bool Valid() const { return p && size >= 40 && DibBlockHolds(bih, size); }
+    const BYTE* Rows() const { return p + DibFrontBytes(bih); }
+};
+
+// Replaces *dib with a new block holding the mirrored picture and frees the old
+// one; the handle is left alone when the mirror cannot be made.
+void MirrorDIB(HGLOBAL* dib, BOOL vertical);
+// In place, on a header and its separate rows (a DIB section).
+void MirrorDIBBits(const BITMAPINFOHEADER* header, void* bits, BOOL vertical, BOOL horizontal);
+
 // Pixel addressing in a bottom-up DIB of 1, 4, 8, 16, 24 or 32 bits.
 struct CDibRowLayout {
     int width = 0;
@@ -43,6 +91,8 @@ public:
     CDib& operator=(const CDib&) = delete;
 
     void Free();
+    // Exchanges everything, ownership included.
+    void Swap(CDib& other) noexcept;
     // As Free, but a global header block is left to its owner.
     void Reset();
 

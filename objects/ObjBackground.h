@@ -32,6 +32,15 @@ public:
     void SerializeRecord(CArchive& ar, BOOL withId) override;
     WORD GetLineWidth() const override { return m_data.lineWidth; }
     BOOL CanRotateTo(int) override { return FALSE; }
+    BOOL IsLinkable() const override { return FALSE; }
+    // Inside the label outline (shape, rounded corners, hole); FALSE without a DC.
+    BOOL HitTest(CDC* dc, POINT pt) override;
+    // Four corner marks that cannot be dragged (id -1).
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    // Transposed when a turned face is drawn upright in an editing view.
+    RECT* GetBounds(RECT* out) override;
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
 
     EdgeData& Data() { return m_data; }
     const EdgeData& Data() const { return m_data; }

@@ -230,12 +230,6 @@ public:
     // The rotate-handle ring distance in logical units of the DC (14 without one).
     static int RingDistance(CDC* dc);
 
-    // The frame-picture drawer: picture number, frame rectangle (logical),
-    // frame angle and options (0x8000, +1 mirrored horizontally, +2 vertically).
-    using FramePictureDrawer =
-        std::function<void(CDC* dc, int picture, const RECT& frame, int angle, int options)>;
-    static void SetFramePictureDrawer(FramePictureDrawer drawer);
-
     // A handle mark's square around a handle point: 4 device pixels to each
     // side, 2 for the rotate handles; in logical units.
     static RECT GetHandleRect(CDC* dc, POINT pt, int id);

@@ -2,16 +2,12 @@
 // the frame picture around an object.
 #include <memory>
 
+#include "objects/FramePicture.h"
 #include "objects/ObjBase.h"
 #include "objects/ObjParaBase.h"
 #include "platform/gdi/DC.h"
 
 namespace {
-
-CObjBase::FramePictureDrawer& FrameDrawer() {
-    static CObjBase::FramePictureDrawer drawer;
-    return drawer;
-}
 
 bool IsRotateHandle(int id) {
     return id >= HANDLE_ROTATE_TOPLEFT && id <= HANDLE_ROTATE_BOTTOMRIGHT;
@@ -45,10 +41,6 @@ int CObjBase::RingDistance(CDC* dc) {
     SIZE s = {kRotateRingPixels, kRotateRingPixels};
     dc->DPtoLP(&s);
     return s.cx;
-}
-
-void CObjBase::SetFramePictureDrawer(FramePictureDrawer drawer) {
-    FrameDrawer() = std::move(drawer);
 }
 
 RECT CObjBase::GetHandleRect(CDC* dc, POINT pt, int id) {
@@ -128,6 +120,6 @@ void CObjBase::DrawWithFrame(CDC* dc, CRgn* clip, const POINT* offset) {
     int options = 0x8000;
     if (m_header.shapeFlags & SHAPE_MIRRORH) options += 1;
     if (m_header.shapeFlags & SHAPE_MIRRORV) options += 2;
-    if (const FramePictureDrawer& drawer = FrameDrawer())
-        drawer(dc, picture, frame, frameAngle, options);
+    CDMDObjFramePat framePicture(dc);
+    framePicture.Draw(frame, picture, frameAngle, options);
 }

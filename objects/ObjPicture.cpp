@@ -11,8 +11,11 @@
 #include <iterator>
 #include <system_error>
 
+#include "objects/Dib.h"
 #include "objects/ObjArray.h"
+#include "objects/ObjParaGraph.h"
 #include "objects/ObjRecord.h"
+#include "objects/PictureDrawer.h"
 #include "objects/VRNBitmap.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TempFile.h"
@@ -199,6 +202,102 @@ void CObjGraphic::DecodeFileBytes() {
     } catch (CFileException&) {
         m_bitmap->Clear();
     }
+}
+
+// --- geometry, drawing and copies ------------------------------------------------------------
+
+int CObjGraphic::GetShapeHandles(POINT* points, int* ids, CDC* dc) {
+    CObjParaGraph para;
+    para.LoadGeometry(this);
+    return para.GetHandles(points, ids, dc);
+}
+
+RECT* CObjGraphic::GetBounds(RECT* out) {
+    CObjParaGraph para;
+    para.LoadGeometry(this);
+    return para.GetBounds(out);
+}
+
+void CObjGraphic::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
+    CDMDGraphicObjDrawer drawer(dc, this);
+    drawer.Draw(clip, offset, FALSE);
+}
+
+std::unique_ptr<CObjParaBase> CObjGraphic::CreatePara() {
+    auto para = std::make_unique<CObjParaGraph>();
+    para->LoadFromObject(this);
+    return para;
+}
+
+std::unique_ptr<CObjParaBase> CObjGraphic::CreateParaForEdit() {
+    auto para = std::make_unique<CObjParaGraph>();
+    para->LoadFromObjectNoPicture(this);
+    return para;
+}
+
+CVRNBitmap* CObjGraphic::GetTransformedBitmap() {
+    const CSize size = m_bitmap->GetSize();
+    const BYTE flags = m_header.shapeFlags;
+    if (size.cx == 0 || size.cy == 0 ||
+        (!(flags & (SHAPE_CORNERMODE | SHAPE_MIRRORH | SHAPE_MIRRORV)) && m_header.angle == 0))
+        return m_bitmap.get();
+    BYTE key[sizeof m_cacheKey];
+    std::memcpy(key, &m_header, sizeof(ObjHeader));
+    key[36] = m_options[0];
+    key[37] = m_options[1];
+    if (m_transformed && std::memcmp(key, m_cacheKey, sizeof key) == 0) return m_transformed.get();
+
+    m_transformed.reset();
+    ClearCache();
+    CObjParaGraph para;
+    para.LoadGeometry(this);
+    para.Recalc();
+    RECT bounds;
+    para.GetBounds(&bounds);
+    // The turns read the picture itself; no second copy of it is made.
+    const int angle = m_header.angle;
+    if (!(flags & (SHAPE_MIRRORH | SHAPE_MIRRORV | SHAPE_FREEFORM)) &&
+        (angle == 90 || angle == 180 || angle == 270)) {
+        m_transformed = m_bitmap->CreateQuarterTurn(para.GetUprightRect(), angle);
+    } else {
+        POINT corners[4];
+        para.GetTopLeft(&corners[0]);
+        para.GetTopRight(&corners[1]);
+        para.GetBottomRight(&corners[2]);
+        para.GetBottomLeft(&corners[3]);
+        m_transformed = m_bitmap->CreateMapped(bounds, corners);
+    }
+    if (!m_transformed) return nullptr;
+    std::memcpy(m_cacheKey, key, sizeof key);
+    return m_transformed.get();
+}
+
+BOOL CObjGraphic::SetImageFromDIB(HGLOBAL dib) {
+    if (!dib) return FALSE;
+    BOOL ok = FALSE;
+    {
+        GlobalLockGuard lock(dib);
+        const size_t size = lock.get() ? lock.size() : 0;
+        if (size >= 40) {
+            BITMAPINFOHEADER bih;
+            std::memcpy(&bih, lock.get(), 40);
+            // The block comes from the clipboard: its header must describe
+            // what the block really holds before anything reads the rows.
+            if (bih.biSize == 40 && DibBlockHolds(bih, size)) {
+                CDib view;
+                view.Attach(lock.as<BITMAPINFOHEADER>(), FALSE, nullptr);
+                ok = m_bitmap->CopyFromDib(&view);
+            }
+        }
+    }
+    ClearCache();
+    m_fileBytes.clear();
+    if (!ok) {
+        m_bitmap->Clear();
+        ShowOutOfMemoryMessage();
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // --- records ------------------------------------------------------------------------------

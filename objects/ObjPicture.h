@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "objects/ObjBase.h"
+#include "platform/core/GlobalMemory.h"
 
 class CVRNBitmap;
 class CTextTable;
@@ -24,6 +25,23 @@ public:
     // The body without the picture: common record without id, options, path.
     void SerializeUpdate(CArchive& ar) override;
     BOOL IsLinkable() const override { return TRUE; }
+    // Handles and bounds come from the picture's parameter copy.
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    RECT* GetBounds(RECT* out) override;
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
+    // The full copy, with the picture.
+    std::unique_ptr<CObjParaBase> CreatePara() override;
+    // The light copy of the editing panes: options and path, no picture.
+    std::unique_ptr<CObjParaBase> CreateParaForEdit() override;
+
+    // The bitmap to draw: the picture itself, or its cached copy turned,
+    // mirrored or mapped for the current header and options. Null when a
+    // cache was needed and could not be made.
+    CVRNBitmap* GetTransformedBitmap();
+    // A packed DIB (a clipboard picture) becomes the picture; the file bytes
+    // are emptied, the path stays. FALSE for a null handle, and after message
+    // 918 when the bitmap cannot be made.
+    BOOL SetImageFromDIB(HGLOBAL dib);
     // The record body; the template form stores only the file's name and,
     // after asking, copies the file beside the template.
     void SerializeBody(CArchive& ar, BOOL templateForm, BOOL withId);

@@ -122,6 +122,8 @@ public:
     void SerializeRecord(CArchive& ar, BOOL withId) override;
     void OffsetBy(POINT delta) override;
     void UpdateRenderFlag() override;
+    // The sample-shape drawer (objects/ShapeSmplDrawer).
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
     // ScaleBy keeps the reference points; this scales them too.
     RECT ScaleShape(SIZE num, SIZE den);
 

@@ -19,6 +19,7 @@ CVRNBitmap::~CVRNBitmap() {
 }
 
 void CVRNBitmap::Clear() {
+    ForgetStatedPrefix();
     ResetMask();
     m_dib.Free();
     m_nWidth = m_nHeight = 0;
@@ -27,6 +28,7 @@ void CVRNBitmap::Clear() {
 }
 
 BOOL CVRNBitmap::Create(CSize size) {
+    ForgetStatedPrefix();
     const bool sameSize = size.cx == m_nWidth && size.cy == m_nHeight;
     m_nWidth = m_nHeight = 0;
     m_dwPixelCount = 0;
@@ -50,7 +52,11 @@ BOOL CVRNBitmap::Create(CSize size) {
 
 void CVRNBitmap::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << m_dwPixelCount << static_cast<int32_t>(m_nWidth) << static_cast<int32_t>(m_nHeight);
+        if (m_keepStated)
+            ar << m_statedCount << m_statedWidth << m_statedHeight;
+        else
+            ar << m_dwPixelCount << static_cast<int32_t>(m_nWidth)
+               << static_cast<int32_t>(m_nHeight);
         m_dib.Serialize(ar);
         return;
     }
@@ -59,28 +65,40 @@ void CVRNBitmap::Serialize(CArchive& ar) {
     ar >> count >> width >> height;
     Clear();
     m_dib.Serialize(ar);
-    // The pixels decide: a record whose size disagrees with its bitmap is
-    // dropped rather than trusted, and any other depth is turned into the
-    // 24 bits every pixel access here assumes.
+    // The pixels are kept at the depth they were stored with and the prefix
+    // as it was written, so the record goes out again byte for byte. What can
+    // be drawn and read is what the bitmap really holds, whatever the prefix
+    // claims.
     const CSize dibSize = m_dib.GetSize();
-    if (!m_dib.GetHeader() || dibSize.cx != width || dibSize.cy != height || width <= 0 ||
-        height <= 0 || count != static_cast<DWORD>(width) * static_cast<DWORD>(height)) {
-        Clear();
-        return;
-    }
-    if (m_dib.GetHeader()->biBitCount != 24 || m_dib.GetHeader()->biCompression != BI_RGB) {
-        CDib converted;
-        if (!m_dib.ConvertTo24(converted)) {
-            Clear();
-            return;
-        }
+    if (m_dib.GetHeader() && m_dib.GetBits() && dibSize.cx > 0 && dibSize.cy > 0) {
+        m_nWidth = dibSize.cx;
+        m_nHeight = dibSize.cy;
+        m_dwPixelCount = static_cast<DWORD>(m_nWidth) * static_cast<DWORD>(m_nHeight);
+    } else {
         m_dib.Free();
-        converted.ConvertTo24(m_dib);
     }
-    m_nWidth = width;
-    m_nHeight = height;
-    m_dwPixelCount = count;
     m_rcMask = RECT{0, 0, m_nWidth, m_nHeight};
+    m_keepStated = true;
+    m_statedCount = count;
+    m_statedWidth = width;
+    m_statedHeight = height;
+}
+
+BOOL CVRNBitmap::Is24() const {
+    const BITMAPINFOHEADER* h = m_dib.GetHeader();
+    return h && m_dib.GetBits() && h->biBitCount == 24 && h->biCompression == BI_RGB &&
+           h->biWidth == m_nWidth && h->biHeight == m_nHeight;
+}
+
+BOOL CVRNBitmap::Ensure24() {
+    if (Is24()) return TRUE;
+    if (!m_dib.GetHeader() || !m_nWidth || !m_nHeight) return FALSE;
+    // CreateEmpty inside the conversion holds the picture limits.
+    CDib converted;
+    if (!m_dib.ConvertTo24(converted)) return FALSE;
+    m_dib.Swap(converted);
+    ForgetStatedPrefix();
+    return TRUE;
 }
 
 BOOL CVRNBitmap::Copy(const CVRNBitmap* other, BOOL withMask) {
@@ -88,6 +106,7 @@ BOOL CVRNBitmap::Copy(const CVRNBitmap* other, BOOL withMask) {
     if (other == this) return TRUE;
     if (other->GetSize() != GetSize()) Clear();
     if (!Create(other->GetSize())) return FALSE;
+    // A picture read from a record may hold another depth; the copy is 24 bits.
     if (!other->m_dib.ConvertTo24(m_dib)) {
         Clear();
         return FALSE;
@@ -120,7 +139,12 @@ BOOL CVRNBitmap::GetPixel(BYTE* out, int x, int y, BOOL honourMask) const {
         return FALSE;
     }
     if (honourMask && m_pMask && m_pMask[static_cast<size_t>(y) * m_nWidth + x] == 0) return FALSE;
-    const BYTE* p = PixelAt(x, y);
+    BYTE bgr[3];
+    const BYTE* p = bgr;
+    if (Is24())
+        p = PixelAt(x, y);
+    else
+        m_dib.ReadPixel(x, y, bgr);
     out[0] = p[2];
     out[1] = p[1];
     out[2] = p[0];
@@ -150,6 +174,8 @@ BOOL CVRNBitmap::PutPixel(const BYTE* colour, int x, int y) {
     // broken promise cannot write outside the rows.
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight || !m_dib.GetBits()) return FALSE;
     if (m_pMask && m_pMask[static_cast<size_t>(y) * m_nWidth + x] == 0) return FALSE;
+    if (!Ensure24()) return FALSE;
+    ForgetStatedPrefix();
     BlendPixel(PixelAt(x, y), colour, m_nOpacity);
     return TRUE;
 }
@@ -157,6 +183,8 @@ BOOL CVRNBitmap::PutPixel(const BYTE* colour, int x, int y) {
 void CVRNBitmap::FillRect(const BYTE* colour, int x, int y, int width, int height,
                           const CRgn* region) {
     if (x >= m_nWidth || x + width < 0 || y >= m_nHeight || y + height < 0) return;
+    if (!Ensure24()) return;
+    ForgetStatedPrefix();
     const int left = std::max(0, x), top = std::max(0, y);
     const int right = std::min<int>(m_nWidth, x + width),
               bottom = std::min<int>(m_nHeight, y + height);

@@ -1,7 +1,10 @@
 #pragma once
-// CVRNBitmap: the 24-bit picture of picture objects, background pictures and
-// the QR symbol cache, with an optional per-pixel mask, an opacity for pixel
-// writes, a mapping from label coordinates to pixels and transformed copies.
+// CVRNBitmap: the picture of picture objects, background pictures and the QR
+// symbol cache, with an optional per-pixel mask, an opacity for pixel writes,
+// a mapping from label coordinates to pixels and transformed copies. Pictures
+// it makes are 24 bits; a picture read from a record keeps the depth it was
+// stored with until a pixel is written, so that it goes back out unchanged and
+// a small 1-bit record does not swell to three bytes a pixel on opening.
 #include <memory>
 
 #include "objects/Dib.h"
@@ -24,6 +27,11 @@ public:
     CDib* GetDib() { return m_nWidth && m_nHeight ? &m_dib : nullptr; }
     const CDib* GetDib() const { return m_nWidth && m_nHeight ? &m_dib : nullptr; }
     DWORD GetPixelCount() const { return m_dwPixelCount; }
+
+    // Widens a picture read at another depth to 24 bits in place; FALSE when
+    // there is no picture or the 24-bit form would exceed the picture limits.
+    BOOL Ensure24();
+    BOOL Is24() const;
 
     BOOL Copy(const CVRNBitmap* other, BOOL withMask);
     BOOL CopyFromDib(const CDib* dib);
@@ -62,6 +70,13 @@ public:
 
 private:
     BYTE* PixelAt(int x, int y) const;
+    // The record's own prefix is written back as read until the picture changes.
+    void ForgetStatedPrefix() { m_keepStated = false; }
+
+    bool m_keepStated = false;
+    DWORD m_statedCount = 0;
+    int32_t m_statedWidth = 0;
+    int32_t m_statedHeight = 0;
 
     int m_nOpacity = 100;
     CDib m_dib;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "objects/MenuModel.h"
 #include "objects/ObjBase.h"
 #include "objects/ObjParaBase.h"
+#include "objects/ObjShape.h"
 #include "objects/VRNException.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
@@ -421,23 +424,52 @@ TEST(ObjBaseTracking, HandlesAreMarkedAndFramed) {
     EXPECT_EQ(CountCalls(dc, "Polyline("), 0) << "marks only";
 }
 
+// The frame pictures' folder of a private application folder, holding one
+// small frame picture as FRM0005.BMP.
+struct FrameFolderScope {
+    std::filesystem::path root;
+    FrameFolderScope() {
+        root = std::filesystem::path(LUMORA_TEST_TMPDIR) / "frameapp";
+        const auto folder = root / "サンプル画像" / "フレーム";
+        std::filesystem::create_directories(folder);
+        // A 4 x 2 24-bit bitmap file.
+        std::vector<BYTE> file(54 + 2 * 12, 0x40);
+        BITMAPFILEHEADER bfh{BMP_MAGIC, static_cast<DWORD>(file.size()), 0, 0, 54};
+        BITMAPINFOHEADER bih{};
+        bih.biSize = 40;
+        bih.biWidth = 4;
+        bih.biHeight = 2;
+        bih.biPlanes = 1;
+        bih.biBitCount = 24;
+        std::memcpy(file.data(), &bfh, 14);
+        std::memcpy(file.data() + 14, &bih, 40);
+        std::FILE* f = std::fopen((folder / "FRM0005.BMP").c_str(), "wb");
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+        CObjShapeSmpl::SetAppFolder(root.string());
+    }
+    ~FrameFolderScope() { CObjShapeSmpl::SetAppFolder({}); }
+};
+
+// The destination rectangles of the StretchDIBits calls, with their raster operations.
+std::vector<std::pair<CRect, std::string>> Stretches(const CRecordingDC& dc) {
+    std::vector<std::pair<CRect, std::string>> out;
+    for (const std::string& c : dc.Calls()) {
+        if (c.rfind("StretchDIBits(", 0) != 0) continue;
+        int x, y, w, h;
+        std::sscanf(c.c_str(), "StretchDIBits(%d,%d,%d,%d", &x, &y, &w, &h);
+        out.push_back({CRect(x, y, x + w, y + h), c.substr(c.rfind(',') + 1)});
+    }
+    return out;
+}
+
 TEST(ObjBaseFrame, FramePictureFollowsTheUprightRectangleAndMirrors) {
-    struct Call {
-        int picture;
-        CRect frame;
-        int angle;
-        int options;
-    };
-    std::vector<Call> calls;
-    CObjBase::SetFramePictureDrawer(
-        [&](CDC*, int picture, const RECT& frame, int angle, int options) {
-            calls.push_back({picture, CRect(frame), angle, options});
-        });
+    FrameFolderScope folder;
     CRecordingDC dc;
 
     CObjBase plain = MakeObject({10, 10, 60, 40});
     plain.DrawWithFrame(&dc, nullptr, nullptr);
-    EXPECT_TRUE(calls.empty()) << "no frame picture";
+    EXPECT_TRUE(Stretches(dc).empty()) << "no frame picture";
 
     CObjBase obj = MakeObject({0, 0, 100, 50}, 90);
     obj.SetFrameCode(5);
@@ -446,19 +478,25 @@ TEST(ObjBaseFrame, FramePictureFollowsTheUprightRectangleAndMirrors) {
     obj.SetHeader(h);
     const POINT offset = {20, 30};
     obj.DrawWithFrame(&dc, nullptr, &offset);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].picture, 5);
-    EXPECT_EQ(calls[0].frame, CRect(20, 30, 120, 80));
-    EXPECT_EQ(calls[0].angle, 90);
-    EXPECT_EQ(calls[0].options, 0x8001);
+    // The upright rectangle (20, 30, 120, 80) turned by a quarter: the frame
+    // covers it exactly, in two passes (the cover, then the colours).
+    const auto calls = Stretches(dc);
+    ASSERT_EQ(calls.size(), 2u);
+    for (const auto& [r, rop] : calls) {
+        EXPECT_NEAR(r.Width(), 50, 1);
+        EXPECT_NEAR(r.Height(), 100, 1);
+        EXPECT_NEAR(r.CenterPoint().x, 70, 1);
+        EXPECT_NEAR(r.CenterPoint().y, 55, 1);
+    }
+    EXPECT_EQ(calls[0].second, "0x8800C6)") << "SRCAND";
+    EXPECT_EQ(calls[1].second, "0xEE0086)") << "SRCPAINT";
 
     obj.SetFrameCode(0x8000 | 5); // a mask, not a frame picture
     obj.DrawWithFrame(&dc, nullptr, nullptr);
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(Stretches(dc).size(), 2u);
 
     CObjBase far = MakeObject({5000, 5000, 5100, 5100});
-    far.SetFrameCode(3);
+    far.SetFrameCode(5);
     far.DrawWithFrame(&dc, nullptr, nullptr);
-    EXPECT_EQ(calls.size(), 1u) << "nothing is drawn outside the visible area";
-    CObjBase::SetFramePictureDrawer(nullptr);
+    EXPECT_EQ(Stretches(dc).size(), 2u) << "nothing is drawn outside the visible area";
 }

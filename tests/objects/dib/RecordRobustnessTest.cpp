@@ -44,8 +44,9 @@ void LoadDamaged(const std::vector<BYTE>& bytes) {
     if (size.cx == 0) return;
     const CDib* dib = bm.GetDib();
     ASSERT_NE(dib, nullptr);
-    ASSERT_EQ(dib->GetHeader()->biBitCount, 24);
-    ASSERT_GE(dib->GetImageSize(), static_cast<DWORD>(DibRowBytes(size.cx, 24) * size.cy));
+    const int bits = dib->GetHeader()->biBitCount;
+    ASSERT_EQ(dib->GetSize(), size);
+    ASSERT_GE(dib->GetImageSize(), static_cast<DWORD>(DibRowBytes(size.cx, bits) * size.cy));
     BYTE p[4];
     bm.GetPixel(p, size.cx - 1, size.cy - 1, TRUE);
     auto turned = bm.CreateQuarterTurn(RECT{}, 90);

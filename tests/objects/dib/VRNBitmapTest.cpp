@@ -80,23 +80,27 @@ TEST(VRNBitmap, RecordPrefixIsTwelveBytes) {
     EXPECT_EQ(back.GetDib(), nullptr);
 }
 
-TEST(VRNBitmap, LoadTakesItsSizeFromThePixels) {
+TEST(VRNBitmap, ARecordComesBackAsItWasStored) {
     CVRNBitmap bm;
     ASSERT_TRUE(bm.Create(CSize(3, 2)));
     auto bytes = Store(bm);
-    // A prefix that claims more than the bitmap holds is not trusted.
+    // A prefix that disagrees with its bitmap is kept as read and written
+    // back unchanged; what is drawn and read is what the bitmap holds.
     for (auto [at, value] : {std::pair<size_t, BYTE>{4, 90}, {8, 90}, {0, 99}}) {
         auto b = bytes;
         b[at] = value;
         CVRNBitmap lie;
         ASSERT_TRUE(Load(lie, b));
-        EXPECT_EQ(lie.GetSize(), CSize(0, 0)) << at;
+        EXPECT_EQ(lie.GetSize(), CSize(3, 2)) << at;
+        ASSERT_NE(lie.GetDib(), nullptr);
         BYTE p[4];
         EXPECT_FALSE(lie.GetPixel(p, 50, 50, FALSE));
+        EXPECT_TRUE(lie.GetPixel(p, 2, 1, FALSE));
+        EXPECT_EQ(Store(lie), b) << at;
     }
 }
 
-TEST(VRNBitmap, OtherDepthsBecomeTwentyFourBits) {
+TEST(VRNBitmap, OtherDepthsStayUntilAPixelIsWritten) {
     CDib dib;
     ASSERT_TRUE(dib.LoadFile(Fixture("bmp8.bmp")));
     CMemFile file;
@@ -106,15 +110,30 @@ TEST(VRNBitmap, OtherDepthsBecomeTwentyFourBits) {
         dib.Serialize(ar);
         ar.Close();
     }
+    std::vector<BYTE> stored(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(stored.data(), static_cast<UINT>(stored.size()));
     file.SeekToBegin();
     CArchive ar(&file, CArchive::load);
     CVRNBitmap bm;
     bm.Serialize(ar);
     ASSERT_EQ(bm.GetSize(), CSize(23, 15));
-    EXPECT_EQ(bm.GetDib()->GetHeader()->biBitCount, 24);
+    // Read as stored: 8 bits, and written back byte for byte.
+    EXPECT_EQ(bm.GetDib()->GetHeader()->biBitCount, 8);
+    EXPECT_EQ(Store(bm), stored);
     Ppm ref;
     ASSERT_TRUE(ref.Load(Fixture("bmp8.ref.ppm")));
     EXPECT_EQ(PixelOf(bm, 11, 7), ref.At(11, 7));
+    // Turned copies read it at its depth.
+    auto turned = bm.CreateQuarterTurn(RECT{}, 90);
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(PixelOf(*turned, 15 - 1 - 7, 11), ref.At(11, 7));
+    // Editing widens it to 24 bits, keeping every pixel.
+    const BYTE red[3] = {255, 0, 0};
+    ASSERT_TRUE(bm.SetPixel(red, 0, 0));
+    EXPECT_EQ(bm.GetDib()->GetHeader()->biBitCount, 24);
+    EXPECT_EQ(PixelOf(bm, 11, 7), ref.At(11, 7));
+    EXPECT_EQ(PixelOf(bm, 0, 0), (Rgb{255, 0, 0}));
 }
 
 TEST(VRNBitmap, CreateAndCopyFailures) {
