@@ -295,7 +295,8 @@ CObjGraphic* CDMDGraphicObjDrawer::FindLinkedPicture(CTextTable* table, const st
     return dynamic_cast<CObjGraphic*>(table->GetCellPicture(cellText));
 }
 
-CObjGraphic* CDMDGraphicObjDrawer::LinkedPicture() const {
+CObjGraphic* CDMDGraphicObjDrawer::LinkedPicture(bool* named) const {
+    *named = false;
     const SDrawContext* context = m_obj->GetDrawContext();
     if (!context || !context->linkMode || context->labelIndex < 0) return nullptr;
     CTextTable* documentTable = m_obj->GetMergeContext();
@@ -304,6 +305,9 @@ CObjGraphic* CDMDGraphicObjDrawer::LinkedPicture() const {
     if (!linkTable || !linkTable->GetLinkMode()) return nullptr;
     const char* text = m_obj->GetLink().GetCellText(context->mergeRow);
     if (!text || !*text) return nullptr;
+    // A cell that names a picture which cannot be loaded leaves the label
+    // without a picture, not with the object's own.
+    *named = true;
     return FindLinkedPicture(documentTable, text, context);
 }
 
@@ -368,9 +372,10 @@ void CDMDGraphicObjDrawer::Draw(CRgn* clip, const POINT* offset, BOOL skipOutlin
     g.LoadGeometry(m_obj);
 
     CVRNBitmap* bitmap = nullptr;
-    if (CObjGraphic* linked = LinkedPicture()) {
+    bool named = false;
+    if (CObjGraphic* linked = LinkedPicture(&named)) {
         bitmap = PlaceLinkedPicture(linked, g);
-    } else {
+    } else if (!named) {
         bitmap = m_obj->GetTransformedBitmap();
     }
     if (!bitmap || !bitmap->GetDib()) return;

@@ -43,7 +43,8 @@ public:
     static std::string ResolveLinkedName(const std::string& cellText, const SDrawContext* context);
 
 private:
-    CObjGraphic* LinkedPicture() const;
+    // The linked picture, or null; named tells whether a cell named one.
+    CObjGraphic* LinkedPicture(bool* named) const;
     // Steps the linked picture through the object's frame, turn and mirrors;
     // its transformed bitmap, and g holds its geometry. Null when nothing is
     // to be drawn.

@@ -337,9 +337,17 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const P
     if (!corners || W <= 0 || H <= 0 || targetW == 0 || targetH == 0) return nullptr;
     SetMapping(static_cast<double>(W) / targetW, static_cast<double>(H) / targetH, target.left,
                target.top);
+    // The corners lie on the picture's outer edges, one past its last pixel
+    // on the right and at the bottom; they are taken to the pixels they
+    // close, and both ends of every stepped line are written, so that a
+    // mirrored picture is its exact mirror image and no edge row or column
+    // is lost.
     POINT m[4];
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         MapPoint(&m[i], corners[i]);
+        m[i].x = std::clamp<LONG>(m[i].x, 0, W - 1);
+        m[i].y = std::clamp<LONG>(m[i].y, 0, H - 1);
+    }
     auto out = std::make_unique<CVRNBitmap>();
     if (!out->Create(CSize(W, H))) return nullptr;
     const BYTE white[3] = {255, 255, 255};
@@ -353,38 +361,30 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const P
         right.CopyCount(left);
     left.Reset();
     right.Reset();
-    const int n = left.Count();
-    if (n <= 0) return out;
-    // The corners come from a document: a quadrilateral far larger than the
-    // picture would only spin, so it is refused.
-    const int64_t limit = 4 * static_cast<int64_t>(std::max(W, H)) + 16;
-    if (n > limit) return nullptr;
+    const int n = left.Count() + 1;
     const double rowStep = static_cast<double>(H) / n;
     double r = 0;
     BYTE pixel[4];
     for (int i = 0; i < n; ++i) {
         const POINT a = left.Current(), b = right.Current();
         CDoubleLine across(a.x, a.y, b.x, b.y);
-        const int count = across.Count();
-        if (count > limit) return nullptr;
-        if (count > 0) {
-            const double columnStep = static_cast<double>(W) / count;
-            double q = 0;
-            for (int k = 0; k < count; ++k) {
-                const POINT before = across.Current();
-                const bool read = GetPixel(pixel, static_cast<int>(q), static_cast<int>(r), TRUE);
-                if (read) out->SetPixel(pixel, before.x, before.y);
-                across.Next();
-                const POINT after = across.Current();
-                // A diagonal step would leave a hole between the rows.
-                if (read && before.x != after.x && before.y != after.y) {
-                    if (across.IsXMajor())
-                        out->SetPixel(pixel, before.x, after.y);
-                    else
-                        out->SetPixel(pixel, after.x, before.y);
-                }
-                q += columnStep;
+        const int count = across.Count() + 1;
+        const double columnStep = static_cast<double>(W) / count;
+        double q = 0;
+        for (int k = 0; k < count; ++k) {
+            const POINT before = across.Current();
+            const bool read = GetPixel(pixel, static_cast<int>(q), static_cast<int>(r), TRUE);
+            if (read) out->SetPixel(pixel, before.x, before.y);
+            across.Next();
+            const POINT after = across.Current();
+            // A diagonal step would leave a hole between the rows.
+            if (read && before.x != after.x && before.y != after.y) {
+                if (across.IsXMajor())
+                    out->SetPixel(pixel, before.x, after.y);
+                else
+                    out->SetPixel(pixel, after.x, before.y);
             }
+            q += columnStep;
         }
         left.Next();
         right.Next();

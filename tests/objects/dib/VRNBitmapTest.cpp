@@ -301,11 +301,16 @@ TEST(VRNBitmap, MappedIntoQuadrilateral) {
     const POINT mirrored[4] = {{22, 20}, {10, 20}, {10, 28}, {22, 28}};
     auto mirror = bm.CreateMapped(target, mirrored);
     ASSERT_TRUE(mirror);
-    EXPECT_EQ(PixelOf(*mirror, 0, 0), (Rgb{255, 255, 255})) << "never reached: stays white";
-    EXPECT_EQ(PixelOf(*mirror, 5, 1), PixelOf(bm, 1, 1));
-    // A quadrilateral from a damaged document is refused, not stepped.
+    // The exact mirror image: the corners close the edge pixels.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(PixelOf(*mirror, x, y), PixelOf(bm, 5 - x, y));
+    // A quadrilateral from a damaged document is held to the picture, not
+    // stepped across two billion units.
     const POINT huge[4] = {{-2000000000, 0}, {2000000000, 0}, {2000000000, 9}, {-2000000000, 9}};
-    EXPECT_FALSE(bm.CreateMapped(target, huge));
+    auto held = bm.CreateMapped(target, huge);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->GetSize(), CSize(6, 4));
     EXPECT_FALSE(bm.CreateMapped(RECT{0, 0, 0, 5}, upright));
 }
 
