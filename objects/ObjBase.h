@@ -233,8 +233,12 @@ public:
     // A handle mark's square around a handle point: 4 device pixels to each
     // side, 2 for the rotate handles; in logical units.
     static RECT GetHandleRect(CDC* dc, POINT pt, int id);
+    // One handle mark: a square, or a small circle for the rotate handles.
+    static void DrawHandleMark(CDC* dc, POINT pt, int id);
 
 protected:
+    // The handles the marks show: the frame's when free-form, else the kind's.
+    int CollectHandles(POINT* points, int* ids, CDC* dc);
     // Steps 1-3 of the scaling: the header rectangle scaled about the origin
     // with a minimum side of 2. False for a zero denominator.
     bool ScaledRect(SIZE num, SIZE den, RECT* out) const;

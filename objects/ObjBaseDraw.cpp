@@ -13,7 +13,10 @@ bool IsRotateHandle(int id) {
     return id >= HANDLE_ROTATE_TOPLEFT && id <= HANDLE_ROTATE_BOTTOMRIGHT;
 }
 
-void DrawMark(CDC* dc, POINT pt, int id) {
+} // namespace
+
+void CObjBase::DrawHandleMark(CDC* dc, POINT pt, int id) {
+    if (!dc) return;
     if (IsRotateHandle(id)) {
         // Round marks are drawn in device units so that they stay round in
         // any mapping.
@@ -34,7 +37,10 @@ void DrawMark(CDC* dc, POINT pt, int id) {
     if (oldPen) dc->SelectObject(oldPen);
 }
 
-} // namespace
+int CObjBase::CollectHandles(POINT* points, int* ids, CDC* dc) {
+    return (m_header.shapeFlags & SHAPE_FREEFORM) ? GetFrameHandles(points, ids, dc)
+                                                  : GetShapeHandles(points, ids, dc);
+}
 
 int CObjBase::RingDistance(CDC* dc) {
     if (!dc) return kRotateRingPixels;
@@ -56,10 +62,9 @@ void CObjBase::DrawHandles(CDC* dc) {
     if (!dc) return;
     POINT pts[kMaxHandles];
     int ids[kMaxHandles];
-    const int n = (m_header.shapeFlags & SHAPE_FREEFORM) ? GetFrameHandles(pts, ids, dc)
-                                                         : GetShapeHandles(pts, ids, dc);
+    const int n = CollectHandles(pts, ids, dc);
     for (int i = 0; i < n; ++i)
-        DrawMark(dc, pts[i], ids[i]);
+        DrawHandleMark(dc, pts[i], ids[i]);
     if (n >= 4) {
         const POINT frame[5] = {pts[0], pts[1], pts[2], pts[3], pts[0]};
         dc->Polyline(frame, 5);
@@ -70,10 +75,9 @@ void CObjBase::DrawHandleMarks(CDC* dc) {
     if (!dc || !IsTrackingEnabled()) return;
     POINT pts[kMaxHandles];
     int ids[kMaxHandles];
-    const int n = (m_header.shapeFlags & SHAPE_FREEFORM) ? GetFrameHandles(pts, ids, dc)
-                                                         : GetShapeHandles(pts, ids, dc);
+    const int n = CollectHandles(pts, ids, dc);
     for (int i = 0; i < n; ++i)
-        DrawMark(dc, pts[i], ids[i]);
+        DrawHandleMark(dc, pts[i], ids[i]);
 }
 
 void CObjBase::DrawTrackerXor(CDC* dc) {

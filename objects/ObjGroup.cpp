@@ -1,6 +1,8 @@
 #include "objects/ObjGroup.h"
 
 #include "objects/ObjRecord.h"
+#include "objects/ObjVisitors.h"
+#include "objects/ParaShape.h"
 
 IMPLEMENT_DYNCREATE(CObjGroup, CObjBase)
 
@@ -22,17 +24,34 @@ void CObjGroup::SerializeUpdate(CArchive& ar) {
     SerializeRecord(ar, FALSE);
 }
 
-// Locking a group locks everything inside it, nested groups included.
+int CObjGroup::GetShapeHandles(POINT* points, int* ids, CDC* dc) {
+    CObjParaGroup para;
+    para.LoadFromObject(this);
+    return para.GetHandles(points, ids, dc);
+}
+
+RECT* CObjGroup::GetBounds(RECT* out) {
+    CObjParaGroup para;
+    para.LoadFromObject(this);
+    return para.GetBounds(out);
+}
+
+std::unique_ptr<CObjParaBase> CObjGroup::CreatePara() {
+    auto para = std::make_unique<CObjParaGroup>();
+    para->LoadFromObject(this);
+    return para;
+}
+
 void CObjGroup::Lock() {
     CObjBase::Lock();
-    for (int i = 0; i < m_children.GetSize(); ++i)
-        if (CObjBase* child = m_children.GetObjAt(i)) child->Lock();
+    CDMObjLocker locker(TRUE);
+    m_children.Accept(locker);
 }
 
 void CObjGroup::Unlock() {
     CObjBase::Unlock();
-    for (int i = 0; i < m_children.GetSize(); ++i)
-        if (CObjBase* child = m_children.GetObjAt(i)) child->Unlock();
+    CDMObjLocker locker(FALSE);
+    m_children.Accept(locker);
 }
 
 void CObjGroup::OffsetBy(POINT delta) {

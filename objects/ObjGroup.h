@@ -17,6 +17,11 @@ public:
     void SerializeRecord(CArchive& ar, BOOL withId) override;
     // The record without id and no second link column.
     void SerializeUpdate(CArchive& ar) override;
+    // From the group's copy: corners and edge midpoints, no rotation handles.
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    RECT* GetBounds(RECT* out) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
+    // The group's own bit and every child, nested groups included.
     void Lock() override;
     void Unlock() override;
     void OffsetBy(POINT delta) override;

@@ -268,6 +268,21 @@ int CObjParaBase::GetHandles(POINT*, int*, CDC*) {
 }
 
 int CObjParaBase::GetStandardHandles(POINT* points, int* ids, CDC* dc) {
+    return GetStandardHandles(points, ids, dc, m_header.angle);
+}
+
+int CObjParaBase::GetCornerHandles(POINT* points, int* ids, CDC* dc) {
+    POINT p[kMaxHandles];
+    int i[kMaxHandles];
+    GetStandardHandles(p, i, dc);
+    for (int k = 0; k < 8; ++k) {
+        points[k] = p[k];
+        ids[k] = i[k];
+    }
+    return 8;
+}
+
+int CObjParaBase::GetStandardHandles(POINT* points, int* ids, CDC* dc, int ringAngle) {
     Recalc();
     POINT corners[4];
     GetTopLeft(&corners[0]);
@@ -285,7 +300,7 @@ int CObjParaBase::GetStandardHandles(POINT* points, int* ids, CDC* dc) {
     CRect ring(m_header.rect);
     ring.InflateRect(d, d);
     CRectRotor rotor(ring);
-    rotor.Rotate(m_header.angle);
+    rotor.Rotate(static_cast<int16_t>(ringAngle));
     const int order[4] = {0, 1, 3, 2};
     const int ringIds[4] = {HANDLE_ROTATE_TOPLEFT, HANDLE_ROTATE_TOPRIGHT,
                             HANDLE_ROTATE_BOTTOMRIGHT, HANDLE_ROTATE_BOTTOMLEFT};

@@ -91,6 +91,10 @@ protected:
     // The standard twelve handles: corners, edge midpoints and the rotation
     // ring 14 device pixels outside the upright rectangle.
     int GetStandardHandles(POINT* points, int* ids, CDC* dc);
+    // The same with the ring turned by ringAngle instead of the header angle.
+    int GetStandardHandles(POINT* points, int* ids, CDC* dc, int ringAngle);
+    // Entries 0-7 of the standard list (corners and edge midpoints): 8.
+    int GetCornerHandles(POINT* points, int* ids, CDC* dc);
     // Scales the upright width and height, keeping left and top.
     void ScaleUpright(int32_t px, int32_t py);
 

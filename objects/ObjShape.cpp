@@ -1,12 +1,18 @@
 #include "objects/ObjShape.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "objects/GeometryArith.h"
+#include "objects/GeometryFunctions.h"
 #include "objects/ObjRecord.h"
+#include "objects/ParaShape.h"
+#include "objects/ShapeDrawer.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/gdi/DC.h"
 
 IMPLEMENT_DYNCREATE(CObjLine, CObjBase)
 IMPLEMENT_DYNCREATE(CObjRect, CObjBase)
@@ -43,6 +49,52 @@ std::string StoredFileName(const std::string& stored) {
     const std::string native = StoredPathToNative(Utf8ToCp932(stored));
     const size_t slash = native.find_last_of('/');
     return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+template <class Para> int ParaHandles(const CObjBase* obj, POINT* points, int* ids, CDC* dc) {
+    Para para;
+    para.LoadFromObject(obj);
+    return para.GetHandles(points, ids, dc);
+}
+
+template <class Para> RECT* ParaBounds(const CObjBase* obj, RECT* out, int32_t grow) {
+    Para para;
+    para.LoadFromObject(obj);
+    para.GetBounds(out);
+    *out = {WrapSub(out->left, grow), WrapSub(out->top, grow), WrapAdd(out->right, grow),
+            WrapAdd(out->bottom, grow)};
+    return out;
+}
+
+template <class Para> std::unique_ptr<CObjParaBase> LoadedPara(const CObjBase* obj) {
+    auto para = std::make_unique<Para>();
+    para->LoadFromObject(obj);
+    return para;
+}
+
+// Winding rule: a point is inside when the outline goes round it.
+bool InsidePolygon(const POINT* p, int n, POINT pt) {
+    int winding = 0;
+    for (int i = 0; i < n; ++i) {
+        const POINT a = p[i];
+        const POINT b = p[(i + 1) % n];
+        const int64_t cross =
+            (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(pt.y) - a.y) -
+            (static_cast<int64_t>(pt.x) - a.x) * (static_cast<int64_t>(b.y) - a.y);
+        if (a.y <= pt.y) {
+            if (b.y > pt.y && cross > 0) ++winding;
+        } else if (b.y <= pt.y && cross < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
+
+// Handle marks of the points the object shows, without a frame.
+int DrawMarks(CDC* dc, const POINT* pts, const int* ids, int n) {
+    for (int i = 0; i < n; ++i)
+        CObjBase::DrawHandleMark(dc, pts[i], ids[i]);
+    return n;
 }
 
 } // namespace
@@ -89,6 +141,29 @@ RECT CObjLine::ScaleBy(SIZE num, SIZE den) {
     return r;
 }
 
+int CObjLine::GetShapeHandles(POINT* points, int* ids, CDC* dc) {
+    return ParaHandles<CObjParaLine>(this, points, ids, dc);
+}
+
+RECT* CObjLine::GetBounds(RECT* out) {
+    return ParaBounds<CObjParaLine>(this, out, m_data.lineWidth);
+}
+
+void CObjLine::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
+    CDMDLineObjDrawer(dc, this).Draw(clip, offset);
+}
+
+std::unique_ptr<CObjParaBase> CObjLine::CreatePara() {
+    return LoadedPara<CObjParaLine>(this);
+}
+
+void CObjLine::DrawHandles(CDC* dc) {
+    if (!dc) return;
+    POINT pts[kMaxHandles];
+    int ids[kMaxHandles];
+    DrawMarks(dc, pts, ids, CollectHandles(pts, ids, dc));
+}
+
 // --- rectangle ---------------------------------------------------------------------
 
 CObjRect::CObjRect(uint32_t id) : CObjBase(id, OBJ_RECT) {
@@ -115,6 +190,39 @@ void CObjRect::SerializeRecord(CArchive& ar, BOOL withId) {
     m_data = data;
 }
 
+BOOL CObjRect::HitTest(CDC* dc, POINT pt) {
+    SIZE tolerance = {4, 4};
+    if (dc) dc->DPtoLP(&tolerance);
+    const int half = m_data.lineWidth / 2;
+    const int tx = std::abs(tolerance.cx) + half;
+    const int ty = std::abs(tolerance.cy) + half;
+    const POINT outline[4] = {m_rotor.GetCorner(0), m_rotor.GetCorner(1), m_rotor.GetCorner(3),
+                              m_rotor.GetCorner(2)};
+    if (m_data.fillKind != 0) return InsidePolygon(outline, 4, pt);
+    const int tol = std::max(tx, ty);
+    for (int i = 0; i < 4; ++i) {
+        const POINT a = outline[i], b = outline[(i + 1) % 4];
+        if (IsPointNearLine(a.x, a.y, b.x, b.y, pt.x, pt.y, tol)) return TRUE;
+    }
+    return FALSE;
+}
+
+int CObjRect::GetShapeHandles(POINT* points, int* ids, CDC* dc) {
+    return ParaHandles<CObjParaRect>(this, points, ids, dc);
+}
+
+RECT* CObjRect::GetBounds(RECT* out) {
+    return ParaBounds<CObjParaRect>(this, out, m_data.lineWidth);
+}
+
+void CObjRect::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
+    CDMDRectObjDrawer(dc, this).Draw(clip, offset);
+}
+
+std::unique_ptr<CObjParaBase> CObjRect::CreatePara() {
+    return LoadedPara<CObjParaRect>(this);
+}
+
 // --- ellipse -------------------------------------------------------------------------
 
 CObjEllipse::CObjEllipse(uint32_t id) : CObjBase(id, OBJ_ELLIPSE) {
@@ -129,6 +237,33 @@ void CObjEllipse::SerializeRecord(CArchive& ar, BOOL withId) {
         WriteRaw(ar, m_data);
     else
         ReadRaw(ar, m_data);
+}
+
+BOOL CObjEllipse::HitTest(CDC*, POINT pt) {
+    const RECT& r = m_header.rect;
+    const POINT c = {Midpoint(r.left, r.right), Midpoint(r.top, r.bottom)};
+    POINT p;
+    RotatePoint(&p, pt, m_header.angle * 3.14159265358979323846 / 180.0, c);
+    const int radius = SafeDiv(WrapSub(r.right, r.left), 2);
+    const int tolerance = m_data.lineWidth / 2 + 4;
+    return IsPointOnArc(c.x, c.y, radius, 0.0f, 180.0f, TRUE, p.x, p.y, tolerance) ||
+           IsPointOnArc(c.x, c.y, radius, 180.0f, 360.0f, TRUE, p.x, p.y, tolerance);
+}
+
+int CObjEllipse::GetShapeHandles(POINT* points, int* ids, CDC* dc) {
+    return ParaHandles<CObjParaEllipse>(this, points, ids, dc);
+}
+
+RECT* CObjEllipse::GetBounds(RECT* out) {
+    return ParaBounds<CObjParaEllipse>(this, out, m_data.lineWidth);
+}
+
+void CObjEllipse::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
+    CDMDEllipseObjDrawer(dc, this).Draw(clip, offset);
+}
+
+std::unique_ptr<CObjParaBase> CObjEllipse::CreatePara() {
+    return LoadedPara<CObjParaEllipse>(this);
 }
 
 // --- curve -----------------------------------------------------------------------------
@@ -159,6 +294,31 @@ RECT CObjBezier::ScaleBy(SIZE num, SIZE den) {
         for (POINT& p : m_data.p)
             p = ScalePoint(p, num, den);
     return r;
+}
+
+int CObjBezier::GetShapeHandles(POINT* points, int* ids, CDC* dc) {
+    return ParaHandles<CObjParaCurve>(this, points, ids, dc);
+}
+
+RECT* CObjBezier::GetBounds(RECT* out) {
+    return ParaBounds<CObjParaCurve>(this, out, m_data.lineWidth);
+}
+
+void CObjBezier::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
+    CDMDBezierObjDrawer(dc, this).Draw(clip, offset);
+}
+
+std::unique_ptr<CObjParaBase> CObjBezier::CreatePara() {
+    return LoadedPara<CObjParaCurve>(this);
+}
+
+void CObjBezier::DrawHandles(CDC* dc) {
+    if (!dc) return;
+    POINT pts[kMaxHandles];
+    int ids[kMaxHandles];
+    const int n = DrawMarks(dc, pts, ids, CollectHandles(pts, ids, dc));
+    // The control points joined in order; p3 is not joined back to p0.
+    if (n >= 4) dc->Polyline(pts, 4);
 }
 
 // --- sample shape ------------------------------------------------------------------------
@@ -225,6 +385,18 @@ RECT CObjShapeSmpl::ScaleShape(SIZE num, SIZE den) {
         m_data.ref2 = ScalePoint(m_data.ref2, num, den);
     }
     return r;
+}
+
+int CObjShapeSmpl::GetShapeHandles(POINT* points, int* ids, CDC* dc) {
+    return ParaHandles<CObjParaShapeSmpl>(this, points, ids, dc);
+}
+
+RECT* CObjShapeSmpl::GetBounds(RECT* out) {
+    return ParaBounds<CObjParaShapeSmpl>(this, out, 0);
+}
+
+std::unique_ptr<CObjParaBase> CObjShapeSmpl::CreatePara() {
+    return LoadedPara<CObjParaShapeSmpl>(this);
 }
 
 void CObjShapeSmpl::UpdateRenderFlag() {

@@ -2,6 +2,7 @@
 // The vector kinds: line (101), rectangle (102), ellipse (103), curve (104)
 // and sample shape (111). Each keeps its record payload in memory in the
 // stored layout; drawing, hit tests and handles build on these classes.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ public:
     explicit CObjLine(uint32_t id = 0);
     CObjLine(const CObjLine& source);
     void SerializeRecord(CArchive& ar, BOOL withId) override;
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    // The copy's bounds grown by the line width on every side.
+    RECT* GetBounds(RECT* out) override;
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
+    // The handle marks only, no frame.
+    void DrawHandles(CDC* dc) override;
     void OffsetBy(POINT delta) override;
     RECT ScaleBy(SIZE num, SIZE den) override;
     WORD GetLineWidth() const override { return m_data.lineWidth; }
@@ -76,6 +84,13 @@ public:
     explicit CObjRect(uint32_t id = 0);
     CObjRect(const CObjRect& source);
     void SerializeRecord(CArchive& ar, BOOL withId) override;
+    // Filled: inside the turned outline; unfilled: near one of its edges.
+    BOOL HitTest(CDC* dc, POINT pt) override;
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    // The copy's bounds grown by the line width on every side.
+    RECT* GetBounds(RECT* out) override;
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
     WORD GetLineWidth() const override { return m_data.lineWidth; }
     RectData& Data() { return m_data; }
     const RectData& Data() const { return m_data; }
@@ -90,6 +105,13 @@ public:
     explicit CObjEllipse(uint32_t id = 0);
     CObjEllipse(const CObjEllipse& source);
     void SerializeRecord(CArchive& ar, BOOL withId) override;
+    // On the outline of the circle of half the width, filled or not.
+    BOOL HitTest(CDC* dc, POINT pt) override;
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    // The copy's bounds grown by the line width on every side.
+    RECT* GetBounds(RECT* out) override;
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
     WORD GetLineWidth() const override { return m_data.lineWidth; }
     EllipseData& Data() { return m_data; }
     const EllipseData& Data() const { return m_data; }
@@ -104,6 +126,13 @@ public:
     explicit CObjBezier(uint32_t id = 0);
     CObjBezier(const CObjBezier& source);
     void SerializeRecord(CArchive& ar, BOOL withId) override;
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    // The copy's bounds grown by the line width on every side.
+    RECT* GetBounds(RECT* out) override;
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
+    // The handle marks and an open polyline through the control points.
+    void DrawHandles(CDC* dc) override;
     void OffsetBy(POINT delta) override;
     RECT ScaleBy(SIZE num, SIZE den) override;
     WORD GetLineWidth() const override { return m_data.lineWidth; }
@@ -120,6 +149,9 @@ public:
     explicit CObjShapeSmpl(uint32_t id = 0);
     CObjShapeSmpl(const CObjShapeSmpl& source);
     void SerializeRecord(CArchive& ar, BOOL withId) override;
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    RECT* GetBounds(RECT* out) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
     void OffsetBy(POINT delta) override;
     void UpdateRenderFlag() override;
     // The sample-shape drawer (objects/ShapeSmplDrawer).

@@ -259,6 +259,8 @@ TEST(ObjectList, GroupScaledByTwoEnclosesItsScaledChildren) {
     auto child = std::make_unique<CObjRect>();
     child->SetRect({10, 10, 30, 20});
     child->GetRotor().SetRect({10, 10, 30, 20}, TRUE);
+    // Without an outline the child's bounds are its frame.
+    child->Data().lineWidth = 0;
     group->AddChild(std::move(child));
     group->GetRotor().SetRect(group->GetRect(), TRUE);
     group->ScaleBy(SIZE{2, 2}, SIZE{1, 1});

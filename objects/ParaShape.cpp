@@ -1,0 +1,359 @@
+#include "objects/ParaShape.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "objects/GeometryArith.h"
+#include "objects/ObjVisitors.h"
+
+namespace {
+
+RECT Span(POINT a, POINT b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// x becomes left + right - x: the mirror image about the rectangle's middle.
+void MirrorPointsH(POINT* const* pts, int n, const RECT& r) {
+    const int32_t sum = WrapAdd(r.left, r.right);
+    for (int i = 0; i < n; ++i)
+        pts[i]->x = WrapSub(sum, pts[i]->x);
+}
+
+void MirrorPointsV(POINT* const* pts, int n, const RECT& r) {
+    const int32_t sum = WrapAdd(r.top, r.bottom);
+    for (int i = 0; i < n; ++i)
+        pts[i]->y = WrapSub(sum, pts[i]->y);
+}
+
+int32_t ZoomCoord(int32_t v, int32_t ref, int16_t percent) {
+    const int64_t d = static_cast<int64_t>(v) - ref;
+    return WrapAdd(ref, static_cast<int32_t>(static_cast<uint32_t>(d * percent / 100)));
+}
+
+void ZoomPoints(POINT* const* pts, int n, POINT ref, int16_t percent) {
+    for (int i = 0; i < n; ++i) {
+        pts[i]->x = ZoomCoord(pts[i]->x, ref.x, percent);
+        pts[i]->y = ZoomCoord(pts[i]->y, ref.y, percent);
+    }
+}
+
+bool LongerSideAtLeast16(const RECT& r) {
+    const int64_t w = static_cast<int64_t>(r.right) - r.left;
+    const int64_t h = static_cast<int64_t>(r.bottom) - r.top;
+    return std::max(w, h) >= 16;
+}
+
+// The corners of the upright rectangle pushed out by the ring distance, not
+// turned: (left, top), (right, top), (right, bottom), (left, bottom).
+void RingCorners(POINT* points, int* ids, const RECT& upright, CDC* dc) {
+    const int d = CObjBase::RingDistance(dc);
+    const int32_t l = WrapSub(upright.left, d), t = WrapSub(upright.top, d);
+    const int32_t r = WrapAdd(upright.right, d), b = WrapAdd(upright.bottom, d);
+    const POINT p[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+    const int id[4] = {HANDLE_ROTATE_TOPLEFT, HANDLE_ROTATE_TOPRIGHT, HANDLE_ROTATE_BOTTOMRIGHT,
+                       HANDLE_ROTATE_BOTTOMLEFT};
+    for (int i = 0; i < 4; ++i) {
+        points[i] = p[i];
+        ids[i] = id[i];
+    }
+}
+
+// Rectangles and ellipses turn their rotation ring the other way while they
+// are mirrored in one direction with the turn applied.
+int RingAngle(const CObjParaBase& para) {
+    const BYTE f = para.GetShapeFlags();
+    const bool oneMirror = ((f & SHAPE_MIRRORH) != 0) != ((f & SHAPE_MIRRORV) != 0);
+    return (oneMirror && (f & SHAPE_ROTATED)) ? -para.GetAngle() : para.GetAngle();
+}
+
+} // namespace
+
+// --- line ------------------------------------------------------------------------
+
+CObjParaLine::CObjParaLine() : CObjParaBase(OBJ_LINE) {
+    m_data.lineWidth = 20;
+}
+
+void CObjParaLine::LoadFromObject(const CObjBase* obj) {
+    CObjParaBase::LoadFromObject(obj);
+    if (const auto* line = dynamic_cast<const CObjLine*>(obj)) m_data = line->Data();
+    RECT dummy;
+    GetBounds(&dummy);
+}
+
+void CObjParaLine::StoreToObject(CObjBase* obj) {
+    CObjParaBase::StoreToObject(obj);
+    if (auto* line = dynamic_cast<CObjLine*>(obj)) line->Data() = m_data;
+}
+
+RECT* CObjParaLine::GetBounds(RECT* out) {
+    RECT r = Span(m_data.start, m_data.end);
+    if (r.right == r.left)
+        r.right = WrapAdd(r.right, 1);
+    else if (r.bottom == r.top)
+        r.bottom = WrapAdd(r.bottom, 1);
+    SetRect(r, TRUE);
+    m_rotor.SetRect(r, TRUE);
+    *out = r;
+    return out;
+}
+
+BOOL CObjParaLine::Zoom(int16_t percent) {
+    POINT* pts[2] = {&m_data.start, &m_data.end};
+    ZoomPoints(pts, 2, {m_header.rect.left, m_header.rect.top}, percent);
+    RECT dummy;
+    GetBounds(&dummy);
+    return LongerSideAtLeast16(m_header.rect);
+}
+
+BOOL CObjParaLine::FlipHorizontal(const RECT* axis) {
+    const BOOL result = CObjParaBase::FlipHorizontal(axis);
+    POINT* pts[2] = {&m_data.start, &m_data.end};
+    MirrorPointsH(pts, 2, m_header.rect);
+    RECT dummy;
+    GetBounds(&dummy);
+    return result;
+}
+
+BOOL CObjParaLine::FlipVertical(const RECT* axis) {
+    const BOOL result = CObjParaBase::FlipVertical(axis);
+    POINT* pts[2] = {&m_data.start, &m_data.end};
+    MirrorPointsV(pts, 2, m_header.rect);
+    RECT dummy;
+    GetBounds(&dummy);
+    return result;
+}
+
+void CObjParaLine::Rotate(int16_t angle, BOOL recentre) {
+    CObjParaBase::Rotate(angle, recentre);
+    const RECT& r = m_header.rect;
+    const double cx = (static_cast<double>(r.left) + r.right) * 0.5;
+    const double cy = (static_cast<double>(r.top) + r.bottom) * 0.5;
+    SetAngle(angle);
+    TurnPoint(&m_data.start, m_data.start, cx, cy);
+    TurnPoint(&m_data.end, m_data.end, cx, cy);
+    RECT dummy;
+    GetBounds(&dummy);
+}
+
+int CObjParaLine::GetHandles(POINT* points, int* ids, CDC* dc) {
+    Recalc();
+    points[0] = m_data.start;
+    points[1] = m_data.end;
+    ids[0] = ids[1] = HANDLE_POINT;
+    RingCorners(points + 2, ids + 2, m_header.rect, dc);
+    return 6;
+}
+
+// --- rectangle --------------------------------------------------------------------
+
+CObjParaRect::CObjParaRect() : CObjParaBase(OBJ_RECT) {
+    m_data.lineWidth = 3;
+    m_data.fillKind = 1;
+    m_header.color1 = 0x000000;
+    m_header.color2 = 0x00FF00;
+}
+
+void CObjParaRect::LoadFromObject(const CObjBase* obj) {
+    CObjParaBase::LoadFromObject(obj);
+    if (const auto* rect = dynamic_cast<const CObjRect*>(obj)) m_data = rect->Data();
+}
+
+void CObjParaRect::StoreToObject(CObjBase* obj) {
+    CObjParaBase::StoreToObject(obj);
+    if (auto* rect = dynamic_cast<CObjRect*>(obj)) rect->Data() = m_data;
+}
+
+int CObjParaRect::GetHandles(POINT* points, int* ids, CDC* dc) {
+    return GetStandardHandles(points, ids, dc, RingAngle(*this));
+}
+
+// --- ellipse ------------------------------------------------------------------------
+
+CObjParaEllipse::CObjParaEllipse() : CObjParaBase(OBJ_ELLIPSE) {
+    m_data.lineWidth = 3;
+    m_data.fillKind = 1;
+    m_header.color1 = 0x000000;
+    m_header.color2 = 0x00FF00;
+}
+
+void CObjParaEllipse::LoadFromObject(const CObjBase* obj) {
+    CObjParaBase::LoadFromObject(obj);
+    if (const auto* ellipse = dynamic_cast<const CObjEllipse*>(obj)) m_data = ellipse->Data();
+}
+
+void CObjParaEllipse::StoreToObject(CObjBase* obj) {
+    CObjParaBase::StoreToObject(obj);
+    if (auto* ellipse = dynamic_cast<CObjEllipse*>(obj)) ellipse->Data() = m_data;
+}
+
+RECT* CObjParaEllipse::GetBounds(RECT* out) {
+    CObjParaBase::GetBounds(out);
+    const int32_t grow = m_data.lineWidth / 2 + m_data.lineWidth % 2;
+    *out = {WrapSub(out->left, grow), WrapSub(out->top, grow), WrapAdd(out->right, grow),
+            WrapAdd(out->bottom, grow)};
+    return out;
+}
+
+int CObjParaEllipse::GetHandles(POINT* points, int* ids, CDC* dc) {
+    return GetStandardHandles(points, ids, dc, RingAngle(*this));
+}
+
+// --- curve ----------------------------------------------------------------------------
+
+CObjParaCurve::CObjParaCurve() : CObjParaBase(OBJ_BEZIER) {
+    m_data.lineWidth = 3;
+}
+
+void CObjParaCurve::LoadFromObject(const CObjBase* obj) {
+    CObjParaBase::LoadFromObject(obj);
+    if (const auto* curve = dynamic_cast<const CObjBezier*>(obj)) m_data = curve->Data();
+    RECT dummy;
+    GetBounds(&dummy);
+}
+
+void CObjParaCurve::StoreToObject(CObjBase* obj) {
+    RECT dummy;
+    GetBounds(&dummy);
+    CObjParaBase::StoreToObject(obj);
+    if (auto* curve = dynamic_cast<CObjBezier*>(obj)) curve->Data() = m_data;
+}
+
+RECT* CObjParaCurve::GetBounds(RECT* out) {
+    const POINT* p = m_data.p;
+    RECT united{0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        RECT span = Span(p[i], p[(i + 1) % 4]);
+        if (span.right == span.left) span.right = WrapAdd(span.right, 1);
+        if (span.bottom == span.top) span.bottom = WrapAdd(span.bottom, 1);
+        if (i == 0) {
+            united = span;
+        } else {
+            RECT next;
+            ::UnionRect(&next, &united, &span);
+            united = next;
+        }
+    }
+    CRect box(united);
+    box.NormalizeRect();
+    SetRect(box, TRUE);
+    m_rotor.SetRect(m_header.rect, TRUE);
+    *out = m_header.rect;
+    return out;
+}
+
+int CObjParaCurve::GetPolygon(POINT* out) const {
+    for (int i = 0; i < 4; ++i)
+        out[i] = m_data.p[i];
+    return 4;
+}
+
+BOOL CObjParaCurve::Zoom(int16_t percent) {
+    const RECT ref =
+        (m_header.shapeFlags & SHAPE_CORNER_OR_FREE) ? m_rotor.GetBounds() : m_header.rect;
+    POINT* pts[4] = {&m_data.p[0], &m_data.p[1], &m_data.p[2], &m_data.p[3]};
+    ZoomPoints(pts, 4, {ref.left, ref.top}, percent);
+    RECT dummy;
+    GetBounds(&dummy);
+    return LongerSideAtLeast16(m_header.rect);
+}
+
+BOOL CObjParaCurve::FlipHorizontal(const RECT* axis) {
+    const BOOL result = CObjParaBase::FlipHorizontal(axis);
+    POINT* pts[4] = {&m_data.p[0], &m_data.p[1], &m_data.p[2], &m_data.p[3]};
+    MirrorPointsH(pts, 4, m_header.rect);
+    RECT dummy;
+    GetBounds(&dummy);
+    return result;
+}
+
+BOOL CObjParaCurve::FlipVertical(const RECT* axis) {
+    const BOOL result = CObjParaBase::FlipVertical(axis);
+    POINT* pts[4] = {&m_data.p[0], &m_data.p[1], &m_data.p[2], &m_data.p[3]};
+    MirrorPointsV(pts, 4, m_header.rect);
+    RECT dummy;
+    GetBounds(&dummy);
+    return result;
+}
+
+void CObjParaCurve::Rotate(int16_t angle, BOOL recentre) {
+    CObjParaBase::Rotate(angle, recentre);
+    const RECT& r = m_header.rect;
+    const double cx = (static_cast<double>(r.left) + r.right) * 0.5;
+    const double cy = (static_cast<double>(r.top) + r.bottom) * 0.5;
+    SetAngle(angle);
+    for (POINT& p : m_data.p)
+        TurnPoint(&p, p, cx, cy);
+    RECT dummy;
+    GetBounds(&dummy);
+}
+
+int CObjParaCurve::GetHandles(POINT* points, int* ids, CDC* dc) {
+    Recalc();
+    GetPolygon(points);
+    for (int i = 0; i < 4; ++i)
+        ids[i] = HANDLE_POINT;
+    RingCorners(points + 4, ids + 4, m_header.rect, dc);
+    return 8;
+}
+
+// --- sample shape -----------------------------------------------------------------------
+
+CObjParaShapeSmpl::CObjParaShapeSmpl() : CObjParaBase(OBJ_SHAPESMPL) {
+    m_data.fillKind = 1;
+    m_header.color1 = 0x000000;
+    m_header.color2 = 0x00FF00;
+}
+
+void CObjParaShapeSmpl::LoadFromObject(const CObjBase* obj) {
+    CObjParaBase::LoadFromObject(obj);
+    m_fileName.clear();
+    if (const auto* shape = dynamic_cast<const CObjShapeSmpl*>(obj)) {
+        m_data = shape->Data();
+        m_fileName = shape->GetPath();
+    }
+}
+
+void CObjParaShapeSmpl::StoreToObject(CObjBase* obj) {
+    CObjParaBase::StoreToObject(obj);
+    if (auto* shape = dynamic_cast<CObjShapeSmpl*>(obj)) {
+        shape->Data() = m_data;
+        shape->SetStoredPath(m_fileName);
+    }
+}
+
+BOOL CObjParaShapeSmpl::AfterFlip() {
+    m_header.angle = MirrorAngle(m_header.angle);
+    SetCornerMode(m_header.angle != 0);
+    return m_header.angle != 0;
+}
+
+BOOL CObjParaShapeSmpl::FlipHorizontal(const RECT* axis) {
+    CObjParaBase::FlipHorizontal(axis);
+    return AfterFlip();
+}
+
+BOOL CObjParaShapeSmpl::FlipVertical(const RECT* axis) {
+    CObjParaBase::FlipVertical(axis);
+    return AfterFlip();
+}
+
+int CObjParaShapeSmpl::GetHandles(POINT* points, int* ids, CDC* dc) {
+    return GetStandardHandles(points, ids, dc);
+}
+
+// --- group --------------------------------------------------------------------------------
+
+CObjParaGroup::CObjParaGroup() : CObjParaBase(OBJ_GROUP) {}
+
+void CObjParaGroup::LoadFromObject(const CObjBase* obj) {
+    CObjParaBase::LoadFromObject(obj);
+}
+
+void CObjParaGroup::StoreToObject(CObjBase* obj) {
+    CObjParaBase::StoreToObject(obj);
+}
+
+int CObjParaGroup::GetHandles(POINT* points, int* ids, CDC* dc) {
+    return GetCornerHandles(points, ids, dc);
+}

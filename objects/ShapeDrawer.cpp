@@ -1,0 +1,428 @@
+#include "objects/ShapeDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "objects/DrawContext.h"
+#include "objects/GeometryArith.h"
+#include "objects/GeometryFunctions.h"
+#include "objects/LinePattern.h"
+#include "objects/ObjShape.h"
+#include "objects/ParaShape.h"
+#include "objects/PatternFill.h"
+#include "objects/VRNException.h"
+#include "platform/core/MulDiv.h"
+#include "platform/gdi/DC.h"
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// Printing, zoom and resolution of the drawing under way; an object drawn
+// without a context is drawn for the screen at 100 % in the DC's resolution.
+struct FillSettings {
+    BYTE printing = 0;
+    int zoom = 100;
+    int32_t dpi[2] = {0, 0};
+};
+
+FillSettings SettingsFor(const CObjBase* obj, CDC* dc) {
+    FillSettings s;
+    if (const SDrawContext* context = obj->GetDrawContext()) {
+        s.printing = context->printing;
+        s.zoom = context->zoom;
+        s.dpi[0] = context->dpiX;
+        s.dpi[1] = context->dpiY;
+    } else {
+        s.dpi[0] = dc->GetDeviceCaps(LOGPIXELSX);
+        s.dpi[1] = dc->GetDeviceCaps(LOGPIXELSY);
+    }
+    return s;
+}
+
+POINT Moved(POINT p, POINT o) {
+    return {WrapAdd(p.x, o.x), WrapAdd(p.y, o.y)};
+}
+
+RECT Moved(const RECT& r, POINT o) {
+    return {WrapAdd(r.left, o.x), WrapAdd(r.top, o.y), WrapAdd(r.right, o.x),
+            WrapAdd(r.bottom, o.y)};
+}
+
+// A polygon region of logical points, made in device units.
+void MakeDeviceRegion(CDC* dc, CRgn* rgn, std::vector<POINT> pts, const INT* counts = nullptr,
+                      int polygons = 1) {
+    dc->LPtoDP(pts.data(), static_cast<int>(pts.size()));
+    const INT whole = static_cast<INT>(pts.size());
+    const BOOL made = counts ? rgn->CreatePolyPolygonRgn(pts.data(), counts, polygons, ALTERNATE)
+                             : rgn->CreatePolygonRgn(pts.data(), whole, ALTERNATE);
+    if (!made) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+}
+
+// The outline pen: a solid geometric pen of the width and the dash pattern
+// that the writer steps along every segment.
+class OutlinePen {
+public:
+    OutlinePen(CDC* dc, int width, WORD lineType, COLORREF color)
+        : m_dc(dc), m_pattern(MakePattern(dc, width, lineType)), m_writer(dc, m_pattern) {
+        CreateLinePen(&m_pen, width, lineType, color);
+    }
+    ~OutlinePen() {
+        if (m_selected) m_dc->SelectObject(m_old);
+        m_pen.DeleteObject();
+    }
+    OutlinePen(const OutlinePen&) = delete;
+    OutlinePen& operator=(const OutlinePen&) = delete;
+
+    void Select() {
+        m_old = m_dc->SelectObject(&m_pen);
+        m_selected = true;
+    }
+    CLinePatternWriter& Writer() { return m_writer; }
+
+private:
+    static SLinePattern MakePattern(CDC* dc, int width, WORD lineType) {
+        SLinePattern pattern;
+        BuildLinePattern(&pattern, 0, static_cast<unsigned>(std::max(width, 0)), lineType,
+                         dc->IsPrinting());
+        return pattern;
+    }
+
+    CDC* m_dc;
+    CPen m_pen;
+    CPen* m_old = nullptr;
+    bool m_selected = false;
+    SLinePattern m_pattern;
+    CLinePatternWriter m_writer;
+};
+
+void StrokeClosed(CDC* dc, OutlinePen& pen, const POINT* pts, int count, bool repeatSecond) {
+    pen.Select();
+    dc->BeginPath();
+    CLinePatternWriter& w = pen.Writer();
+    w.MoveTo(pts[0].x, pts[0].y);
+    for (int i = 1; i < count; ++i)
+        w.LineTo(pts[i].x, pts[i].y);
+    w.LineTo(pts[0].x, pts[0].y);
+    if (repeatSecond && count > 1) w.LineTo(pts[1].x, pts[1].y);
+    dc->EndPath();
+    dc->StrokePath();
+}
+
+} // namespace
+
+// --- line -----------------------------------------------------------------------------------
+
+void CDMDLineObjDrawer::Draw(CRgn* clip, const POINT* offset) {
+    if (!m_dc || !m_obj) return;
+    CDC* dc = m_dc;
+    CObjParaLine para;
+    para.LoadFromObject(m_obj);
+    para.Recalc();
+    const POINT o = offset ? *offset : POINT{0, 0};
+    const POINT a = Moved(para.Data().start, o);
+    const POINT b = Moved(para.Data().end, o);
+    const int w = m_obj->GetLineWidth();
+    const WORD arrow = m_obj->Data().arrowKind;
+    const int penWidth = arrow ? std::max(w / 2, 1) : w;
+
+    if (clip) dc->SelectClipRgn(clip, RGN_AND);
+    OutlinePen pen(dc, penWidth, m_obj->Data().lineType, m_obj->GetForeColor());
+
+    if (arrow) {
+        const int h = w / 2;
+        const double theta = GetVectorAngle(a, b);
+        auto turned = [theta](POINT p, POINT about) {
+            POINT out;
+            RotatePoint(&out, p, theta, about);
+            return out;
+        };
+        const std::vector<POINT> headB = {b, turned({WrapSub(b.x, w), WrapAdd(b.y, h)}, b),
+                                          turned({WrapSub(b.x, w), WrapSub(b.y, h)}, b), b};
+        const std::vector<POINT> headA = {a, turned({WrapAdd(a.x, w), WrapAdd(a.y, h)}, a),
+                                          turned({WrapAdd(a.x, w), WrapSub(a.y, h)}, a), a};
+        // The heads are converted to device units like the body, so that
+        // both sit on the line's ends at every mapping.
+        std::vector<POINT> heads = headB;
+        INT counts[2] = {4, 4};
+        if (arrow != 1) heads.insert(heads.end(), headA.begin(), headA.end());
+        CRgn headRgn;
+        MakeDeviceRegion(dc, &headRgn, heads, counts, arrow != 1 ? 2 : 1);
+        CBrush brush;
+        if (!brush.CreateSolidBrush(m_obj->GetForeColor()))
+            throw CVRNException(IDS_GDI_OBJECT_FAILED);
+        dc->FillRgn(&headRgn, &brush);
+
+        const POINT b0 = turned({WrapAdd(WrapSub(b.x, w), 1), WrapAdd(b.y, h)}, b);
+        std::vector<POINT> body = {b0, turned({WrapAdd(WrapSub(b.x, w), 1), WrapSub(b.y, h)}, b),
+                                   turned({WrapSub(WrapAdd(a.x, w), 1), WrapSub(a.y, h)}, a),
+                                   turned({WrapSub(WrapAdd(a.x, w), 1), WrapAdd(a.y, h)}, a), b0};
+        CRgn bodyRgn;
+        MakeDeviceRegion(dc, &bodyRgn, body);
+        // The stroke stops short of the heads.
+        if (penWidth > 1) {
+            dc->SelectClipRgn(&bodyRgn);
+            if (clip) dc->SelectClipRgn(clip, RGN_AND);
+        }
+    }
+
+    pen.Select();
+    dc->BeginPath();
+    pen.Writer().MoveTo(a.x, a.y);
+    pen.Writer().LineTo(b.x, b.y);
+    dc->EndPath();
+    dc->StrokePath();
+    dc->SelectClipRgn(nullptr);
+}
+
+// --- rectangle ----------------------------------------------------------------------------------
+
+void CDMDRectObjDrawer::Draw(CRgn* clip, const POINT* offset) {
+    if (!m_dc || !m_obj) return;
+    CDC* dc = m_dc;
+    // The fill ends one unit inside the frame at the right and the bottom.
+    CObjParaRect para;
+    para.LoadFromObject(m_obj);
+    para.Header().rect.right = WrapSub(para.Header().rect.right, 1);
+    para.Header().rect.bottom = WrapSub(para.Header().rect.bottom, 1);
+    para.Recalc();
+
+    const POINT o = offset ? *offset : POINT{0, 0};
+    const CRectRotor& rotor = para.GetRotor();
+    const POINT corners[4] = {Moved(rotor.GetCorner(0), o), Moved(rotor.GetCorner(1), o),
+                              Moved(rotor.GetCorner(3), o), Moved(rotor.GetCorner(2), o)};
+    const RECT fill = Moved(rotor.GetBounds(), o);
+    // A value above 100 can only come from a damaged file; it draws as 100.
+    const int corner = std::min<int>(m_obj->Data().rounding, 100);
+
+    std::vector<POINT> outline;
+    if (corner == 0) {
+        outline.assign(corners, corners + 4);
+    } else {
+        const RECT up = para.GetHeader().rect;
+        POINT round[kRoundRectPoints];
+        MakeRoundRectPolygon(up, corner, round);
+        RotatePolygon(round, kRoundRectPoints, para.GetAngle(),
+                      {Midpoint(up.left, up.right), Midpoint(up.top, up.bottom)});
+        outline.resize(kRoundRectPoints + 1);
+        outline.resize(ThinPolygon(round, kRoundRectPoints, outline.data()));
+        for (POINT& p : outline)
+            p = Moved(p, o);
+    }
+
+    const FillSettings settings = SettingsFor(m_obj, dc);
+    if (outline.size() >= 2) {
+        CRgn region;
+        MakeDeviceRegion(dc, &region, outline);
+        dc->SelectClipRgn(&region);
+        if (clip) dc->SelectClipRgn(clip, RGN_AND);
+        FillPatternRect(dc, &fill, m_obj->GetBackColor(), m_obj->Data().fillKind, settings.printing,
+                        settings.zoom, settings.dpi);
+    }
+
+    if (m_obj->GetLineWidth() != 0 && !outline.empty()) {
+        dc->SelectClipRgn(clip);
+        OutlinePen pen(dc, m_obj->GetLineWidth(), m_obj->Data().lineType, m_obj->GetForeColor());
+        if (corner == 0) {
+            // Starting in the middle of the left edge, no corner carries the
+            // start of the dash pattern.
+            const POINT mid = {Midpoint(corners[0].x, corners[3].x),
+                               Midpoint(corners[0].y, corners[3].y)};
+            const POINT path[5] = {mid, corners[0], corners[1], corners[2], corners[3]};
+            StrokeClosed(dc, pen, path, 5, false);
+        } else {
+            StrokeClosed(dc, pen, outline.data(), static_cast<int>(outline.size()), false);
+        }
+    }
+    dc->SelectClipRgn(clip);
+}
+
+void MakeRoundRectPolygon(const RECT& rect, int corner, POINT out[kRoundRectPoints]) {
+    const int64_t w = static_cast<int64_t>(rect.right) - rect.left;
+    const int64_t h = static_cast<int64_t>(rect.bottom) - rect.top;
+    const int32_t rho = static_cast<int32_t>(corner * std::min(w, h) / 200);
+    const int32_t cx = Midpoint(rect.left, rect.right);
+    const int32_t cy = Midpoint(rect.top, rect.bottom);
+    // Arc centres relative to the rectangle's centre, rho inside each corner.
+    const int32_t right = WrapSub(WrapSub(rect.right, rho), cx);
+    const int32_t left = WrapSub(WrapAdd(rect.left, rho), cx);
+    const int32_t bottom = WrapSub(WrapSub(rect.bottom, rho), cy);
+    const int32_t top = WrapSub(WrapAdd(rect.top, rho), cy);
+    // Clockwise on the page from the right end of the bottom-right arc.
+    const POINT centres[4] = {{right, bottom}, {left, bottom}, {left, top}, {right, top}};
+    for (int i = 0; i <= 90; ++i) {
+        int32_t x = 0, y = rho;
+        if (i < 90) {
+            x = TruncToInt(std::floor(std::cos(i * kDegree) * rho + 0.5));
+            y = TruncToInt(std::floor(std::sin(i * kDegree) * rho + 0.5));
+        }
+        // The quarter turns of (x, y): (x, y), (-y, x), (-x, -y), (y, -x).
+        const POINT q[4] = {{x, y}, {-y, x}, {-x, -y}, {y, -x}};
+        for (int k = 0; k < 4; ++k) {
+            const POINT c = centres[k];
+            out[k * 91 + i] = {WrapAdd(WrapAdd(c.x, q[k].x), cx),
+                               WrapAdd(WrapAdd(c.y, q[k].y), cy)};
+        }
+    }
+}
+
+void RotatePolygon(POINT* points, int count, int angle, POINT centre) {
+    const int a = ((angle % 360) + 360) % 360;
+    if (a == 0) return;
+    double c, s;
+    switch (a) {
+    case 90:
+        c = 0.0;
+        s = 1.0;
+        break;
+    case 180:
+        c = -1.0;
+        s = 0.0;
+        break;
+    case 270:
+        c = 0.0;
+        s = -1.0;
+        break;
+    default:
+        c = std::cos(a * kDegree);
+        s = std::sin(a * kDegree);
+        break;
+    }
+    for (int i = 0; i < count; ++i) {
+        const double dx = static_cast<double>(points[i].x) - centre.x;
+        const double dy = static_cast<double>(points[i].y) - centre.y;
+        points[i] = {WrapAdd(centre.x, TruncToInt(c * dx - s * dy)),
+                     WrapAdd(centre.y, TruncToInt(c * dy + s * dx))};
+    }
+}
+
+int ThinPolygon(const POINT* points, int count, POINT* out) {
+    if (!points || count < 2) return 0;
+    // The ends of the four arcs are always kept.
+    static constexpr int kKept[] = {0, 1, 89, 90, 91, 180, 181, 182, 271, 272, 273, 358, 359};
+    POINT ref = points[count - 1];
+    int n = 0;
+    bool lastTaken = false;
+    for (int i = 0; i < count; ++i) {
+        const int64_t dx = std::llabs(static_cast<int64_t>(points[i].x) - ref.x);
+        const int64_t dy = std::llabs(static_cast<int64_t>(points[i].y) - ref.y);
+        const bool take = std::max(dx, dy) >= 8 ||
+                          std::find(std::begin(kKept), std::end(kKept), i) != std::end(kKept);
+        lastTaken = take;
+        if (!take) continue;
+        out[n++] = ref;
+        ref = points[i];
+    }
+    if (!lastTaken) out[n++] = ref;
+    return n;
+}
+
+// --- ellipse ------------------------------------------------------------------------------------
+
+int CDMDEllipseObjDrawer::MakePolygon(POINT out[kPoints], const RECT& rect) {
+    const int32_t cx = Midpoint(rect.left, rect.right);
+    const int32_t cy = Midpoint(rect.top, rect.bottom);
+    const double w = static_cast<double>(rect.right) - rect.left;
+    const double h = static_cast<double>(rect.bottom) - rect.top;
+    const double radius = std::max(w, h) / 2.0;
+    double sx = 1.0, sy = 1.0;
+    if (w >= h)
+        sy = w != 0.0 ? h / w : 1.0;
+    else
+        sx = h != 0.0 ? w / h : 1.0;
+    for (int i = 0; i < 90; ++i) {
+        const int32_t x = TruncToInt(std::cos(i * kDegree) * sx * radius);
+        const int32_t y = TruncToInt(std::sin(i * kDegree) * sy * radius);
+        out[i] = {WrapAdd(cx, x), WrapAdd(cy, y)};
+        out[179 - i] = {WrapSub(cx, x), WrapAdd(cy, y)};
+        out[180 + i] = {WrapSub(cx, x), WrapSub(cy, y)};
+        out[359 - i] = {WrapAdd(cx, x), WrapSub(cy, y)};
+    }
+    return kPoints;
+}
+
+void CDMDEllipseObjDrawer::Draw(CRgn* clip, const POINT* offset) {
+    if (!m_dc || !m_obj) return;
+    CDC* dc = m_dc;
+    CRect frame(m_obj->GetHeader().rect);
+    frame.NormalizeRect();
+    if (frame.IsRectEmpty()) return;
+    const POINT o = offset ? *offset : POINT{0, 0};
+
+    std::vector<POINT> pts(kPoints);
+    if (m_obj->GetShapeFlags() & SHAPE_CORNERMODE) {
+        // Turned and free-form ellipses: the upright points carried into the
+        // quadrilateral of the object's corners.
+        MakePolygon(pts.data(), frame);
+        const CRectRotor& rotor = m_obj->GetRotor();
+        const POINT quad[4] = {rotor.GetCorner(0), rotor.GetCorner(1), rotor.GetCorner(3),
+                               rotor.GetCorner(2)};
+        MapPointsToQuad(pts.data(), kPoints, frame, quad);
+        for (POINT& p : pts)
+            p = Moved(p, o);
+    } else {
+        MakePolygon(pts.data(), Moved(frame, o));
+    }
+
+    CObjParaEllipse para;
+    para.LoadFromObject(m_obj);
+    para.Recalc();
+    const RECT fill = Moved(para.GetRotor().GetBounds(), o);
+
+    const FillSettings settings = SettingsFor(m_obj, dc);
+    {
+        CRgn region;
+        MakeDeviceRegion(dc, &region, pts);
+        dc->SelectClipRgn(clip);
+        dc->SelectClipRgn(&region, RGN_AND);
+        FillPatternRect(dc, &fill, m_obj->GetBackColor(), m_obj->Data().fillKind, settings.printing,
+                        settings.zoom, settings.dpi);
+    }
+    dc->SelectClipRgn(clip);
+
+    if (m_obj->GetLineWidth() == 0) return;
+    std::vector<POINT> taken;
+    POINT ref = pts[0];
+    for (int i = 1; i < kPoints; ++i) {
+        const int64_t dx = std::llabs(static_cast<int64_t>(pts[i].x) - ref.x);
+        const int64_t dy = std::llabs(static_cast<int64_t>(pts[i].y) - ref.y);
+        if (std::max(dx, dy) > 7) {
+            taken.push_back(pts[i]);
+            ref = pts[i];
+        }
+    }
+    // So small an ellipse that thinning leaves less than a segment is
+    // outlined through all its points, so that it stays visible.
+    if (taken.size() < 2) taken = pts;
+    OutlinePen pen(dc, m_obj->GetLineWidth(), m_obj->Data().lineType, m_obj->GetForeColor());
+    StrokeClosed(dc, pen, taken.data(), static_cast<int>(taken.size()), true);
+}
+
+// --- curve
+// ----------------------------------------------------------------------------------------
+
+void CDMDBezierObjDrawer::Draw(CRgn* clip, const POINT* offset) {
+    if (!m_dc || !m_obj) return;
+    CDC* dc = m_dc;
+    CObjParaCurve para;
+    para.LoadFromObject(m_obj);
+    para.Recalc();
+    const POINT o = offset ? *offset : POINT{0, 0};
+    POINT p[4];
+    for (int i = 0; i < 4; ++i)
+        p[i] = Moved(para.Data().p[i], o);
+
+    dc->SelectClipRgn(clip);
+    {
+        OutlinePen pen(dc, m_obj->GetLineWidth(), m_obj->Data().lineType, m_obj->GetForeColor());
+        pen.Select();
+        dc->BeginPath();
+        pen.Writer().MoveTo(p[0].x, p[0].y);
+        pen.Writer().PolyBezierTo(p + 1);
+        dc->EndPath();
+        dc->StrokePath();
+    }
+    dc->SelectClipRgn(nullptr);
+}
