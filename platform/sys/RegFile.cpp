@@ -238,14 +238,18 @@ void CRegFile::Parse(std::string_view text) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         lines.push_back(line);
         pos = end + 1;
     }
     RegFileKey* current = nullptr;
     bool headerSeen = false;
     auto keep = [&](std::string_view line) {
-        (current ? current->keptLines : m_leadingLines).emplace_back(line);
+        if (current)
+            current->keptLines.emplace_back(current->values.size(), std::string(line));
+        else
+            m_leadingLines.emplace_back(line);
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view trimmed = Trim(lines[i]);
@@ -279,8 +283,10 @@ void CRegFile::Parse(std::string_view text) {
         // A hex value may go on over lines that end with a backslash.
         std::string joined(trimmed);
         size_t last = i;
+        // Continuations are never blank and never a key line.
         while (!joined.empty() && joined.back() == '\\' && last + 1 < lines.size() &&
-               joined.find("=hex") != std::string::npos) {
+               joined.find("=hex") != std::string::npos && !Trim(lines[last + 1]).empty() &&
+               Trim(lines[last + 1]).front() != '[') {
             joined.pop_back();
             joined += Trim(lines[++last]);
         }
@@ -304,10 +310,19 @@ std::string CRegFile::Serialize() const {
         out += m_rootName;
         if (!key.path.empty()) out += '\\' + key.path;
         out += "]\n";
-        for (const RegFileValue& v : key.values)
-            AppendValue(out, v);
-        for (const std::string& line : key.keptLines)
-            out += line + "\n";
+        size_t kept = 0;
+        for (size_t i = 0; i <= key.values.size(); ++i) {
+            while (kept < key.keptLines.size() &&
+                   (key.keptLines[kept].first <= i || i == key.values.size())) {
+                std::string_view line = key.keptLines[kept++].second;
+                out.append(line);
+                out += '\n';
+                // A kept line ending in a backslash must not take the next
+                // line as its continuation when read again.
+                if (!Trim(line).empty() && Trim(line).back() == '\\') out += '\n';
+            }
+            if (i < key.values.size()) AppendValue(out, key.values[i]);
+        }
         out += '\n';
     }
     return out;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/WinTypes.h"
@@ -29,8 +30,9 @@ struct RegFileKey {
     // The path below the root, components joined by '\', spelled as first written.
     std::string path;
     std::vector<RegFileValue> values;
-    // Lines of this key's section that were not understood, in their order.
-    std::vector<std::string> keptLines;
+    // Lines of this key's section that were not understood, each with the
+    // number of values that came before it, so a rewrite keeps their place.
+    std::vector<std::pair<size_t, std::string>> keptLines;
 };
 
 // ASCII letters compared without case; everything else byte for byte.

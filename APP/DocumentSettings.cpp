@@ -1,0 +1,10 @@
+#include "APP/DocumentSettings.h"
+
+#include "APP/AppProfile.h"
+#include "document/DocSettings.h"
+
+void InstallDocumentSettingsReader() {
+    SetDocumentSettingReader([](const char* section, const char* entry, int defaultValue) {
+        return static_cast<int>(AppGetProfileInt(section, entry, defaultValue));
+    });
+}

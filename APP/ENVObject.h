@@ -1,0 +1,40 @@
+#pragma once
+// The settings the program remembers between runs (profile section
+// "ENVObject") with the system field texts.
+#include <string>
+
+#include "APP/SysField.h"
+#include "platform/archive/Object.h"
+
+class CENVObject : public CObject {
+    DECLARE_SERIAL(CENVObject)
+public:
+    // A grid spacing below 10 (0 divides later) or above 1000 is brought in range.
+    static constexpr int kMinGridWidth = 10;
+    static constexpr int kMaxGridWidth = 1000;
+
+    CENVObject();
+
+    // Reads every key with the current value as default; the addresses
+    // replace their defaults only with non-empty stored texts.
+    void Load();
+    // Writes the texts and the flags; the addresses are never written.
+    void Save() const;
+
+    BYTE m_bShowTopMenu = 1;
+    BYTE m_bGridEnable = 0;
+    WORD m_nGridWidth = 50;
+    CSysField m_sysField;
+    BYTE m_bNetOrThick = 1;
+    BYTE m_bEasyPrint = 1;
+    int m_nUniDrv = 0;
+    BYTE m_bDpiFix = 1;
+    BYTE m_bAutoUpdate = 1;
+    BYTE m_bFirstRun = 0;
+    std::string m_strAutoUpdateUrl;
+    std::string m_strWebTemplateUrl;
+    std::string m_strWebMaterialUrl;
+    BYTE m_bHasScanner = 0;
+    BYTE m_bRssEnable = 1;
+    std::string m_strRssUrl;
+};
