@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "APP/AppProfile.h"
+#include "document/FormField.h"
 #include "platform/archive/Archive.h"
 
 IMPLEMENT_SERIAL(CSysField, CObject, 1)
@@ -33,10 +34,5 @@ void CSysField::CopyFrom(const CSysField& other) {
 }
 
 void CSysField::Serialize(CArchive& ar) {
-    for (std::string& text : m_texts) {
-        if (ar.IsStoring())
-            ar << text;
-        else
-            ar >> text;
-    }
+    SerializeTexts(ar, m_texts, kCount);
 }

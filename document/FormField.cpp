@@ -9,11 +9,15 @@ void CFormField::CopyFrom(const CFormField& other) {
         m_texts[i] = other.m_texts[i];
 }
 
-void CFormField::Serialize(CArchive& ar) {
-    for (std::string& text : m_texts) {
+void SerializeTexts(CArchive& ar, std::string* texts, int count) {
+    for (int i = 0; i < count; ++i) {
         if (ar.IsStoring())
-            ar << text;
+            ar << texts[i];
         else
-            ar >> text;
+            ar >> texts[i];
     }
+}
+
+void CFormField::Serialize(CArchive& ar) {
+    SerializeTexts(ar, m_texts, kCount);
 }

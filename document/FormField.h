@@ -4,6 +4,11 @@
 
 #include "platform/archive/Object.h"
 
+class CArchive;
+
+// Stores or loads count texts in order, each in the class library's string form.
+void SerializeTexts(CArchive& ar, std::string* texts, int count);
+
 class CFormField : public CObject {
     DECLARE_SERIAL(CFormField)
 public:
