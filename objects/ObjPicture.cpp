@@ -15,6 +15,7 @@
 #include "objects/ObjArray.h"
 #include "objects/ObjParaGraph.h"
 #include "objects/ObjRecord.h"
+#include "objects/PathUtil.h"
 #include "objects/PictureDrawer.h"
 #include "objects/VRNBitmap.h"
 #include "platform/core/Paths.h"
@@ -46,9 +47,8 @@ std::string FolderOf(const std::string& native) {
     return slash == 0 ? "/" : native.substr(0, slash);
 }
 
-std::string UpperExtension(const std::string& name) {
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? std::string() : AsciiToUpper(name.substr(dot + 1));
+std::string UpperExtension(const std::string& path) {
+    return AsciiToUpper(GetExtension(path));
 }
 
 // A stored template picture name may only name a file in the template's own

@@ -158,3 +158,17 @@ BOOL MakePathFolders(const char* path) {
     }
     return TRUE;
 }
+
+std::string GetExtension(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+}
+
+uint32_t PackStringCode(std::string_view text) {
+    uint32_t code = 0;
+    for (const char c : text)
+        code = code * 256 + static_cast<unsigned char>(c);
+    return code;
+}

@@ -2,6 +2,7 @@
 // Path functions over native paths (UTF-8, '/' between components). Texts are
 // walked by whole characters, so a byte inside a multi-byte character is never
 // taken for a separator or a member of a character set.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,3 +39,9 @@ BOOL MakePathFolders(const char* path);
 inline BOOL MakePathFolders(const std::string& path) {
     return MakePathFolders(path.c_str());
 }
+
+// The text after the last '.' of the path's file name; "" without one.
+std::string GetExtension(std::string_view path);
+// Every byte shifted in from the right (value * 256 + byte): "BMP" gives
+// 0x424D50. Only the last four bytes count. For switching on extensions.
+uint32_t PackStringCode(std::string_view text);

@@ -305,6 +305,19 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT&, int angle
     auto out = std::make_unique<CVRNBitmap>();
     const CSize size = angle == 180 ? CSize(W, H) : CSize(H, W);
     if (!out->Create(size)) return nullptr;
+    if (Is24() && !m_pMask) {
+        // Without a mask every pixel is read and written: straight through
+        // the rows of both pictures, no white fill first.
+        for (int y = 0; y < H; ++y) {
+            const BYTE* src = PixelAt(0, y);
+            for (int x = 0; x < W; ++x, src += 3) {
+                const int tx = angle == 90 ? size.cx - 1 - y : angle == 180 ? size.cx - 1 - x : y;
+                const int ty = angle == 90 ? x : angle == 180 ? size.cy - 1 - y : size.cy - 1 - x;
+                std::memcpy(out->PixelAt(tx, ty), src, 3);
+            }
+        }
+        return out;
+    }
     const BYTE white[3] = {255, 255, 255};
     out->FillRect(white, 0, 0, size.cx, size.cy, nullptr);
     BYTE pixel[4];
@@ -362,6 +375,7 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const P
     left.Reset();
     right.Reset();
     const int n = left.Count() + 1;
+    const bool direct = Is24() && !m_pMask && out->Is24();
     const double rowStep = static_cast<double>(H) / n;
     double r = 0;
     BYTE pixel[4];
@@ -373,18 +387,28 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const P
         double q = 0;
         for (int k = 0; k < count; ++k) {
             const POINT before = across.Current();
-            const bool read = GetPixel(pixel, static_cast<int>(q), static_cast<int>(r), TRUE);
-            if (read) out->SetPixel(pixel, before.x, before.y);
+            const int sx = static_cast<int>(q), sy = static_cast<int>(r);
             across.Next();
             const POINT after = across.Current();
             // A diagonal step would leave a hole between the rows.
-            if (read && before.x != after.x && before.y != after.y) {
-                if (across.IsXMajor())
-                    out->SetPixel(pixel, before.x, after.y);
-                else
-                    out->SetPixel(pixel, after.x, before.y);
-            }
+            const bool diagonal = before.x != after.x && before.y != after.y;
+            const POINT extra =
+                across.IsXMajor() ? POINT{before.x, after.y} : POINT{after.x, before.y};
             q += columnStep;
+            if (direct) {
+                // Both pictures are plain 24-bit rows: the pixel is copied
+                // as it lies (the corners are held inside the picture).
+                if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
+                const BYTE* p = PixelAt(sx, sy);
+                if (before.x >= 0 && before.y >= 0 && before.x < W && before.y < H)
+                    std::memcpy(out->PixelAt(before.x, before.y), p, 3);
+                if (diagonal && extra.x >= 0 && extra.y >= 0 && extra.x < W && extra.y < H)
+                    std::memcpy(out->PixelAt(extra.x, extra.y), p, 3);
+                continue;
+            }
+            if (!GetPixel(pixel, sx, sy, TRUE)) continue;
+            out->SetPixel(pixel, before.x, before.y);
+            if (diagonal) out->SetPixel(pixel, extra.x, extra.y);
         }
         left.Next();
         right.Next();

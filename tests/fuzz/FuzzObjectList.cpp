@@ -1,4 +1,4 @@
-// fuzz-deps: objects symbols
+// fuzz-deps: objects symbols images
 // Arbitrary bytes read as an object list at every schema the readers branch
 // on, in both record forms, and as a set manager; whatever loads is written
 // again and read back. Every failure must be an exception of the class
@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "images/PictureLoaders.h"
+#include "objects/DMObjDrawer.h"
 #include "objects/ObjArray.h"
 #include "objects/ObjSet.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
+#include "platform/gdi/ImageDC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalResponder.h"
 #include "symbols/SymbolKinds.h"
@@ -49,7 +52,20 @@ void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
     } catch (CException&) {
         return;
     }
-    // Whatever was read can be written and read again.
+    // Whatever was read can be drawn (pictures decoded from their bytes,
+    // backgrounds tiled, frames and sample shapes played) ...
+    {
+        COwnedImageDC dc(64, 64);
+        SDrawContext context{};
+        context.Init(96, 96);
+        context.dc = &dc;
+        CDMObjDrawer drawer(&context);
+        try {
+            list.Accept(drawer);
+        } catch (CException&) {
+        }
+    }
+    // ... and written and read again.
     std::vector<BYTE> again = Store(list, withId);
     CMemFile file2;
     file2.Attach(again.data(), static_cast<UINT>(again.size()));
@@ -77,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     static SilentResponder silent;
     static ScopedModalResponder scope(silent);
-    static const bool registered = (RegisterSymbolObjectKinds(), true);
+    static const bool registered = (RegisterSymbolObjectKinds(), InstallPictureDecoder(), true);
     (void)registered;
     for (UINT schema : kSchemas) {
         LoadList(data, size, schema, TRUE);
