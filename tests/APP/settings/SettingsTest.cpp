@@ -166,6 +166,13 @@ TEST_F(Folders, StoredValuesExpandAndUserWins) {
     EXPECT_EQ(m_env.GetAppDataDir(861U, FALSE), m_tree.Path("user/cache/invd"));
 }
 
+TEST_F(Folders, ProgramFilesReferenceExpands) {
+    // "ProgramFilesDir" is answered from $XDG_DATA_HOME when no store holds it.
+    m_keys.GetMachineStore().WriteString("", "AppDir", "%ProgramFiles%\\Lumora");
+    m_env.Resolve();
+    EXPECT_EQ(m_env.GetAppDir(), m_tree.Path("data/Lumora"));
+}
+
 TEST_F(Folders, StandardFolderUsesTheUsersDataFolder) {
     m_keys.GetMachineStore().WriteInt("", "StandardFolder", 1);
     m_env.Resolve();
