@@ -66,6 +66,23 @@ int RingAngle(const CObjParaBase& para) {
     return (oneMirror && (f & SHAPE_ROTATED)) ? -para.GetAngle() : para.GetAngle();
 }
 
+// The payload block of an object of the copy's own kind; objects of other
+// kinds leave it as it is.
+template <class Obj, class Data> void LoadBlock(const CObjBase* obj, Data& data) {
+    if (const auto* own = dynamic_cast<const Obj*>(obj)) data = own->Data();
+}
+
+template <class Obj, class Data> void StoreBlock(CObjBase* obj, const Data& data) {
+    if (auto* own = dynamic_cast<Obj*>(obj)) own->Data() = data;
+}
+
+// What a new rectangle, ellipse or sample shape looks like: black lines,
+// green fill.
+void ClosedShapeColours(ObjHeader& header) {
+    header.color1 = 0x000000;
+    header.color2 = 0x00FF00;
+}
+
 } // namespace
 
 // --- line ------------------------------------------------------------------------
@@ -76,14 +93,14 @@ CObjParaLine::CObjParaLine() : CObjParaBase(OBJ_LINE) {
 
 void CObjParaLine::LoadFromObject(const CObjBase* obj) {
     CObjParaBase::LoadFromObject(obj);
-    if (const auto* line = dynamic_cast<const CObjLine*>(obj)) m_data = line->Data();
+    LoadBlock<CObjLine>(obj, m_data);
     RECT dummy;
     GetBounds(&dummy);
 }
 
 void CObjParaLine::StoreToObject(CObjBase* obj) {
     CObjParaBase::StoreToObject(obj);
-    if (auto* line = dynamic_cast<CObjLine*>(obj)) line->Data() = m_data;
+    StoreBlock<CObjLine>(obj, m_data);
 }
 
 RECT* CObjParaLine::GetBounds(RECT* out) {
@@ -150,18 +167,17 @@ int CObjParaLine::GetHandles(POINT* points, int* ids, CDC* dc) {
 CObjParaRect::CObjParaRect() : CObjParaBase(OBJ_RECT) {
     m_data.lineWidth = 3;
     m_data.fillKind = 1;
-    m_header.color1 = 0x000000;
-    m_header.color2 = 0x00FF00;
+    ClosedShapeColours(m_header);
 }
 
 void CObjParaRect::LoadFromObject(const CObjBase* obj) {
     CObjParaBase::LoadFromObject(obj);
-    if (const auto* rect = dynamic_cast<const CObjRect*>(obj)) m_data = rect->Data();
+    LoadBlock<CObjRect>(obj, m_data);
 }
 
 void CObjParaRect::StoreToObject(CObjBase* obj) {
     CObjParaBase::StoreToObject(obj);
-    if (auto* rect = dynamic_cast<CObjRect*>(obj)) rect->Data() = m_data;
+    StoreBlock<CObjRect>(obj, m_data);
 }
 
 int CObjParaRect::GetHandles(POINT* points, int* ids, CDC* dc) {
@@ -173,18 +189,17 @@ int CObjParaRect::GetHandles(POINT* points, int* ids, CDC* dc) {
 CObjParaEllipse::CObjParaEllipse() : CObjParaBase(OBJ_ELLIPSE) {
     m_data.lineWidth = 3;
     m_data.fillKind = 1;
-    m_header.color1 = 0x000000;
-    m_header.color2 = 0x00FF00;
+    ClosedShapeColours(m_header);
 }
 
 void CObjParaEllipse::LoadFromObject(const CObjBase* obj) {
     CObjParaBase::LoadFromObject(obj);
-    if (const auto* ellipse = dynamic_cast<const CObjEllipse*>(obj)) m_data = ellipse->Data();
+    LoadBlock<CObjEllipse>(obj, m_data);
 }
 
 void CObjParaEllipse::StoreToObject(CObjBase* obj) {
     CObjParaBase::StoreToObject(obj);
-    if (auto* ellipse = dynamic_cast<CObjEllipse*>(obj)) ellipse->Data() = m_data;
+    StoreBlock<CObjEllipse>(obj, m_data);
 }
 
 RECT* CObjParaEllipse::GetBounds(RECT* out) {
@@ -207,7 +222,7 @@ CObjParaCurve::CObjParaCurve() : CObjParaBase(OBJ_BEZIER) {
 
 void CObjParaCurve::LoadFromObject(const CObjBase* obj) {
     CObjParaBase::LoadFromObject(obj);
-    if (const auto* curve = dynamic_cast<const CObjBezier*>(obj)) m_data = curve->Data();
+    LoadBlock<CObjBezier>(obj, m_data);
     RECT dummy;
     GetBounds(&dummy);
 }
@@ -216,7 +231,7 @@ void CObjParaCurve::StoreToObject(CObjBase* obj) {
     RECT dummy;
     GetBounds(&dummy);
     CObjParaBase::StoreToObject(obj);
-    if (auto* curve = dynamic_cast<CObjBezier*>(obj)) curve->Data() = m_data;
+    StoreBlock<CObjBezier>(obj, m_data);
 }
 
 RECT* CObjParaCurve::GetBounds(RECT* out) {
@@ -301,8 +316,7 @@ int CObjParaCurve::GetHandles(POINT* points, int* ids, CDC* dc) {
 
 CObjParaShapeSmpl::CObjParaShapeSmpl() : CObjParaBase(OBJ_SHAPESMPL) {
     m_data.fillKind = 1;
-    m_header.color1 = 0x000000;
-    m_header.color2 = 0x00FF00;
+    ClosedShapeColours(m_header);
 }
 
 void CObjParaShapeSmpl::LoadFromObject(const CObjBase* obj) {

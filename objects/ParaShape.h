@@ -114,7 +114,4 @@ public:
     void StoreToObject(CObjBase* obj) override;
     // Corners and edge midpoints only: a group shows no rotation handles.
     int GetHandles(POINT* points, int* ids, CDC* dc) override;
-
-private:
-    BYTE m_reserved = 0;
 };

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <QtCore/QRect>
+
 #include "objects/DrawContext.h"
 #include "objects/GeometryArith.h"
 #include "objects/GeometryFunctions.h"
@@ -51,22 +53,106 @@ RECT Moved(const RECT& r, POINT o) {
             WrapAdd(r.bottom, o.y)};
 }
 
-// A polygon region of logical points, made in device units.
-void MakeDeviceRegion(CDC* dc, CRgn* rgn, std::vector<POINT> pts, const INT* counts = nullptr,
-                      int polygons = 1) {
+// Regions of more device pixels than this are cut to the visible part of
+// the device first: a region is made through a mask of its whole size, and
+// the platform refuses (leaves empty) one beyond 2^27 pixels, which a frame
+// printed at 1200 DPI can reach.
+constexpr double kLargestWholeRegion = double(1 << 22);
+constexpr int kRegionMargin = 64;
+
+// The part of a polygon inside the rectangle (Sutherland-Hodgman, one side
+// at a time). Inside the rectangle it covers the same pixels; the points
+// it adds lie on the rectangle's edges, outside what can be seen.
+std::vector<POINT> ClipPolygon(std::vector<POINT> poly, const QRect& box) {
+    const int64_t edges[4] = {box.left(), box.top(), box.right() + int64_t{1},
+                              box.bottom() + int64_t{1}};
+    for (int side = 0; side < 4 && !poly.empty(); ++side) {
+        const bool vertical = side % 2 == 0;
+        const bool keepAbove = side < 2;
+        const int64_t limit = edges[side];
+        auto coord = [vertical](POINT p) { return int64_t{vertical ? p.x : p.y}; };
+        auto inside = [&](POINT p) { return keepAbove ? coord(p) >= limit : coord(p) <= limit; };
+        std::vector<POINT> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const POINT a = poly[i];
+            const POINT b = poly[(i + 1) % poly.size()];
+            if (inside(a)) out.push_back(a);
+            if (inside(a) != inside(b)) {
+                const double t = double(limit - coord(a)) / double(coord(b) - coord(a));
+                const double other =
+                    vertical ? a.y + (double(b.y) - a.y) * t : a.x + (double(b.x) - a.x) * t;
+                const int32_t o = TruncToInt(std::floor(other + 0.5));
+                const int32_t l = static_cast<int32_t>(limit);
+                out.push_back(vertical ? POINT{l, o} : POINT{o, l});
+            }
+        }
+        poly = std::move(out);
+    }
+    return poly;
+}
+
+// A polygon region (alternate fill) of logical points, made in device
+// units; counts splits the points into several polygons.
+void MakeDeviceRegion(CDC* dc, CRgn* rgn, std::vector<POINT> pts, std::vector<INT> counts = {}) {
+    if (counts.empty()) counts.push_back(static_cast<INT>(pts.size()));
     dc->LPtoDP(pts.data(), static_cast<int>(pts.size()));
-    const INT whole = static_cast<INT>(pts.size());
-    const BOOL made = counts ? rgn->CreatePolyPolygonRgn(pts.data(), counts, polygons, ALTERNATE)
-                             : rgn->CreatePolygonRgn(pts.data(), whole, ALTERNATE);
-    if (!made) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (const POINT& p : pts) {
+        minX = std::min<int64_t>(minX, p.x);
+        maxX = std::max<int64_t>(maxX, p.x);
+        minY = std::min<int64_t>(minY, p.y);
+        maxY = std::max<int64_t>(maxY, p.y);
+    }
+    const QRect visible = dc->DeviceClip().boundingRect().adjusted(-kRegionMargin, -kRegionMargin,
+                                                                   kRegionMargin, kRegionMargin);
+    const bool within = minX >= visible.left() && maxX <= visible.right() + 1 &&
+                        minY >= visible.top() && maxY <= visible.bottom() + 1;
+    if (!pts.empty() && !within &&
+        double(maxX - minX) * double(maxY - minY) > kLargestWholeRegion) {
+        std::vector<POINT> cut;
+        std::vector<INT> cutCounts;
+        size_t at = 0;
+        for (INT n : counts) {
+            std::vector<POINT> one(pts.begin() + at, pts.begin() + at + n);
+            at += n;
+            one = ClipPolygon(std::move(one), visible);
+            cut.insert(cut.end(), one.begin(), one.end());
+            cutCounts.push_back(static_cast<INT>(one.size()));
+        }
+        pts = std::move(cut);
+        counts = std::move(cutCounts);
+    }
+    if (!rgn->CreatePolyPolygonRgn(pts.data(), counts.data(), static_cast<int>(counts.size()),
+                                   ALTERNATE)) {
+        // Nothing of the polygon is visible.
+        if (!rgn->CreateRectRgn(0, 0, 0, 0)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    }
+}
+
+// The writer steps a dash pattern unit by unit; an outline longer than this
+// (10 m, which only a damaged file can hold) is drawn solid instead of being
+// stepped through billions of dashes nobody could see.
+constexpr int64_t kLongestDashed = 100000;
+
+bool DashableExtent(const POINT* pts, int count) {
+    if (count <= 0) return true;
+    int64_t minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min<int64_t>(minX, pts[i].x);
+        maxX = std::max<int64_t>(maxX, pts[i].x);
+        minY = std::min<int64_t>(minY, pts[i].y);
+        maxY = std::max<int64_t>(maxY, pts[i].y);
+    }
+    return maxX - minX <= kLongestDashed && maxY - minY <= kLongestDashed;
 }
 
 // The outline pen: a solid geometric pen of the width and the dash pattern
-// that the writer steps along every segment.
+// that the writer steps along every segment of the outline through pts.
 class OutlinePen {
 public:
-    OutlinePen(CDC* dc, int width, WORD lineType, COLORREF color)
-        : m_dc(dc), m_pattern(MakePattern(dc, width, lineType)), m_writer(dc, m_pattern) {
+    OutlinePen(CDC* dc, int width, WORD lineType, COLORREF color, const POINT* pts, int count)
+        : m_dc(dc), m_pattern(MakePattern(dc, width, DashableExtent(pts, count) ? lineType : 0)),
+          m_writer(dc, m_pattern) {
         CreateLinePen(&m_pen, width, lineType, color);
     }
     ~OutlinePen() {
@@ -98,17 +184,29 @@ private:
     CLinePatternWriter m_writer;
 };
 
-void StrokeClosed(CDC* dc, OutlinePen& pen, const POINT* pts, int count, bool repeatSecond) {
+// Strokes the path that build writes through the pen's dash writer.
+template <class Build> void StrokeOutline(CDC* dc, OutlinePen& pen, Build&& build) {
     pen.Select();
     dc->BeginPath();
-    CLinePatternWriter& w = pen.Writer();
-    w.MoveTo(pts[0].x, pts[0].y);
-    for (int i = 1; i < count; ++i)
-        w.LineTo(pts[i].x, pts[i].y);
-    w.LineTo(pts[0].x, pts[0].y);
-    if (repeatSecond && count > 1) w.LineTo(pts[1].x, pts[1].y);
+    build(pen.Writer());
     dc->EndPath();
     dc->StrokePath();
+}
+
+void StrokeClosed(CDC* dc, OutlinePen& pen, const POINT* pts, int count, bool repeatSecond) {
+    StrokeOutline(dc, pen, [&](CLinePatternWriter& w) {
+        w.MoveTo(pts[0].x, pts[0].y);
+        for (int i = 1; i < count; ++i)
+            w.LineTo(pts[i].x, pts[i].y);
+        w.LineTo(pts[0].x, pts[0].y);
+        if (repeatSecond && count > 1) w.LineTo(pts[1].x, pts[1].y);
+    });
+}
+
+// The larger of the two coordinate distances.
+int64_t AxisDistance(POINT a, POINT b) {
+    return std::max(std::llabs(static_cast<int64_t>(a.x) - b.x),
+                    std::llabs(static_cast<int64_t>(a.y) - b.y));
 }
 
 } // namespace
@@ -129,7 +227,8 @@ void CDMDLineObjDrawer::Draw(CRgn* clip, const POINT* offset) {
     const int penWidth = arrow ? std::max(w / 2, 1) : w;
 
     if (clip) dc->SelectClipRgn(clip, RGN_AND);
-    OutlinePen pen(dc, penWidth, m_obj->Data().lineType, m_obj->GetForeColor());
+    const POINT ends[2] = {a, b};
+    OutlinePen pen(dc, penWidth, m_obj->Data().lineType, m_obj->GetForeColor(), ends, 2);
 
     if (arrow) {
         const int h = w / 2;
@@ -146,10 +245,13 @@ void CDMDLineObjDrawer::Draw(CRgn* clip, const POINT* offset) {
         // The heads are converted to device units like the body, so that
         // both sit on the line's ends at every mapping.
         std::vector<POINT> heads = headB;
-        INT counts[2] = {4, 4};
-        if (arrow != 1) heads.insert(heads.end(), headA.begin(), headA.end());
+        std::vector<INT> counts = {4};
+        if (arrow != 1) {
+            heads.insert(heads.end(), headA.begin(), headA.end());
+            counts.push_back(4);
+        }
         CRgn headRgn;
-        MakeDeviceRegion(dc, &headRgn, heads, counts, arrow != 1 ? 2 : 1);
+        MakeDeviceRegion(dc, &headRgn, heads, counts);
         CBrush brush;
         if (!brush.CreateSolidBrush(m_obj->GetForeColor()))
             throw CVRNException(IDS_GDI_OBJECT_FAILED);
@@ -168,12 +270,10 @@ void CDMDLineObjDrawer::Draw(CRgn* clip, const POINT* offset) {
         }
     }
 
-    pen.Select();
-    dc->BeginPath();
-    pen.Writer().MoveTo(a.x, a.y);
-    pen.Writer().LineTo(b.x, b.y);
-    dc->EndPath();
-    dc->StrokePath();
+    StrokeOutline(dc, pen, [&](CLinePatternWriter& w) {
+        w.MoveTo(a.x, a.y);
+        w.LineTo(b.x, b.y);
+    });
     dc->SelectClipRgn(nullptr);
 }
 
@@ -224,7 +324,8 @@ void CDMDRectObjDrawer::Draw(CRgn* clip, const POINT* offset) {
 
     if (m_obj->GetLineWidth() != 0 && !outline.empty()) {
         dc->SelectClipRgn(clip);
-        OutlinePen pen(dc, m_obj->GetLineWidth(), m_obj->Data().lineType, m_obj->GetForeColor());
+        OutlinePen pen(dc, m_obj->GetLineWidth(), m_obj->Data().lineType, m_obj->GetForeColor(),
+                       outline.data(), static_cast<int>(outline.size()));
         if (corner == 0) {
             // Starting in the middle of the left edge, no corner carries the
             // start of the dash pattern.
@@ -306,9 +407,7 @@ int ThinPolygon(const POINT* points, int count, POINT* out) {
     int n = 0;
     bool lastTaken = false;
     for (int i = 0; i < count; ++i) {
-        const int64_t dx = std::llabs(static_cast<int64_t>(points[i].x) - ref.x);
-        const int64_t dy = std::llabs(static_cast<int64_t>(points[i].y) - ref.y);
-        const bool take = std::max(dx, dy) >= 8 ||
+        const bool take = AxisDistance(points[i], ref) >= 8 ||
                           std::find(std::begin(kKept), std::end(kKept), i) != std::end(kKept);
         lastTaken = take;
         if (!take) continue;
@@ -386,9 +485,7 @@ void CDMDEllipseObjDrawer::Draw(CRgn* clip, const POINT* offset) {
     std::vector<POINT> taken;
     POINT ref = pts[0];
     for (int i = 1; i < kPoints; ++i) {
-        const int64_t dx = std::llabs(static_cast<int64_t>(pts[i].x) - ref.x);
-        const int64_t dy = std::llabs(static_cast<int64_t>(pts[i].y) - ref.y);
-        if (std::max(dx, dy) > 7) {
+        if (AxisDistance(pts[i], ref) > 7) {
             taken.push_back(pts[i]);
             ref = pts[i];
         }
@@ -396,7 +493,8 @@ void CDMDEllipseObjDrawer::Draw(CRgn* clip, const POINT* offset) {
     // So small an ellipse that thinning leaves less than a segment is
     // outlined through all its points, so that it stays visible.
     if (taken.size() < 2) taken = pts;
-    OutlinePen pen(dc, m_obj->GetLineWidth(), m_obj->Data().lineType, m_obj->GetForeColor());
+    OutlinePen pen(dc, m_obj->GetLineWidth(), m_obj->Data().lineType, m_obj->GetForeColor(),
+                   taken.data(), static_cast<int>(taken.size()));
     StrokeClosed(dc, pen, taken.data(), static_cast<int>(taken.size()), true);
 }
 
@@ -416,13 +514,12 @@ void CDMDBezierObjDrawer::Draw(CRgn* clip, const POINT* offset) {
 
     dc->SelectClipRgn(clip);
     {
-        OutlinePen pen(dc, m_obj->GetLineWidth(), m_obj->Data().lineType, m_obj->GetForeColor());
-        pen.Select();
-        dc->BeginPath();
-        pen.Writer().MoveTo(p[0].x, p[0].y);
-        pen.Writer().PolyBezierTo(p + 1);
-        dc->EndPath();
-        dc->StrokePath();
+        OutlinePen pen(dc, m_obj->GetLineWidth(), m_obj->Data().lineType, m_obj->GetForeColor(), p,
+                       4);
+        StrokeOutline(dc, pen, [&](CLinePatternWriter& w) {
+            w.MoveTo(p[0].x, p[0].y);
+            w.PolyBezierTo(p + 1);
+        });
     }
     dc->SelectClipRgn(nullptr);
 }

@@ -229,16 +229,20 @@ BOOL CObjQRCode::HitTest(CDC*, POINT pt)
     if (!::PtInRect(&bounds, pt)) return FALSE;
     const CRect r = GetRect();
     const int side = GetQRCodeExtent(*this);
-    const int left = r.left + (r.Width() - side) / 2;
-    const int top = r.top + (r.Height() - side) / 2;
-    const CRectRotate turned(RECT{left, top, left + side, top + side}, static_cast<int16_t>(GetAngle()));
+    // In 64 bits: a damaged frame may span more than an int.
+    const int left = static_cast<int>(r.left + (int64_t{r.right} - r.left - side) / 2);
+    const int top = static_cast<int>(r.top + (int64_t{r.bottom} - r.top - side) / 2);
+    const RECT square{left, top, static_cast<int>(int64_t{left} + side),
+                      static_cast<int>(int64_t{top} + side)};
+    const CRectRotate turned(square, static_cast<int16_t>(GetAngle()));
     const POINT* c = turned.GetCorners();
     // Winding number of the four corners around the point.
     int winding = 0;
     for (int i = 0; i < 4; ++i) {
         const POINT a = c[i], b = c[(i + 1) % 4];
-        const long long cross = static_cast<long long>(b.x - a.x) * (pt.y - a.y) -
-                                static_cast<long long>(pt.x - a.x) * (b.y - a.y);
+        const long long cross =
+            (static_cast<long long>(b.x) - a.x) * (static_cast<long long>(pt.y) - a.y) -
+            (static_cast<long long>(pt.x) - a.x) * (static_cast<long long>(b.y) - a.y);
         if (a.y <= pt.y) {
             if (b.y > pt.y && cross > 0) ++winding;
         } else if (b.y <= pt.y && cross < 0) {

@@ -2,14 +2,18 @@
 // Arbitrary bytes read as an object list at every schema the readers branch
 // on, in both record forms, and as a set manager; whatever loads is written
 // again and read back. Every failure must be an exception of the class
-// library, never a crash, a leak or a runaway allocation.
+// library, never a crash, a leak or a runaway allocation. What loads is
+// also drawn, hit-tested and measured.
 #include <cstdint>
 #include <vector>
 
 #include "images/PictureLoaders.h"
 #include "objects/DMObjDrawer.h"
+#include "objects/DrawContext.h"
 #include "objects/ObjArray.h"
+#include "objects/ObjBase.h"
 #include "objects/ObjSet.h"
+#include "objects/ObjVisitor.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/ImageDC.h"
@@ -40,6 +44,29 @@ std::vector<BYTE> Store(CDMObjArray& list, BOOL withId) {
     return out;
 }
 
+// Every object read is also hit-tested and asked for its handles and
+// bounds on a small picture.
+class Probe : public CDMObjVisitor {
+public:
+    explicit Probe(CDC* dc) : m_dc(dc) {}
+    BOOL Visit(CObjBase* obj) override {
+        try {
+            POINT pts[kMaxHandles];
+            int ids[kMaxHandles];
+            obj->GetShapeHandles(pts, ids, m_dc);
+            RECT bounds;
+            obj->GetBounds(&bounds);
+            obj->HitTest(m_dc, {10, 10});
+            obj->HitTest(m_dc, {bounds.left, bounds.top});
+        } catch (CException&) {
+        }
+        return FALSE;
+    }
+
+private:
+    CDC* m_dc;
+};
+
 void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
     std::vector<BYTE> bytes(data, data + size);
     CMemFile file;
@@ -53,7 +80,8 @@ void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
         return;
     }
     // Whatever was read can be drawn (pictures decoded from their bytes,
-    // backgrounds tiled, frames and sample shapes played) ...
+    // backgrounds tiled, frames and sample shapes played), hit-tested and
+    // measured ...
     {
         COwnedImageDC dc(64, 64);
         SDrawContext context{};
@@ -64,6 +92,8 @@ void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
             list.Accept(drawer);
         } catch (CException&) {
         }
+        Probe probe(&dc);
+        list.Accept(probe);
     }
     // ... and written and read again.
     std::vector<BYTE> again = Store(list, withId);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "objects/ObjShape.h"
+#include "objects/ObjVisitors.h"
 #include "objects/ShapeDrawer.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/objects/drawing/DrawingTestUtil.h"
@@ -27,18 +28,22 @@ template <class T> void Frame(T& obj, RECT r) {
     obj.GetRotor().SetRect(r, TRUE);
 }
 
+void DrawArrow(CRecordingDC& rec, POINT a, POINT b, WORD width, WORD kind, const POINT* offset) {
+    CObjLine line;
+    line.Data().start = a;
+    line.Data().end = b;
+    line.Data().lineWidth = width;
+    line.Data().lineType = 0;
+    line.Data().arrowKind = kind;
+    line.SetForeColor(kInk);
+    line.Draw(&rec, nullptr, offset);
+}
+
 } // namespace
 
 TEST(LineDrawer, ArrowsAtBothEndsWithAHalfPen) {
     CRecordingDC rec;
-    CObjLine line;
-    line.Data().start = {20, 50};
-    line.Data().end = {200, 50};
-    line.Data().lineWidth = 10;
-    line.Data().lineType = 0;
-    line.Data().arrowKind = 2;
-    line.SetForeColor(kInk);
-    line.Draw(&rec, nullptr, nullptr);
+    DrawArrow(rec, {20, 50}, {200, 50}, 10, 2, nullptr);
 
     const auto pen = std::find_if(rec.Calls().begin(), rec.Calls().end(), [](const std::string& c) {
         return c.rfind("SelectObject", 0) == 0 && c.find("pen") != std::string::npos;
@@ -65,15 +70,8 @@ TEST(LineDrawer, ArrowsAtBothEndsWithAHalfPen) {
 
 TEST(LineDrawer, OneHeadAtTheEndPoint) {
     CRecordingDC rec;
-    CObjLine line;
-    line.Data().start = {20, 100};
-    line.Data().end = {20, 20};
-    line.Data().lineWidth = 20;
-    line.Data().lineType = 0;
-    line.Data().arrowKind = 1;
-    line.SetForeColor(kInk);
-    POINT offset = {100, 0};
-    line.Draw(&rec, nullptr, &offset);
+    const POINT offset = {100, 0};
+    DrawArrow(rec, {20, 100}, {20, 20}, 20, 1, &offset);
     const QImage& img = rec.Image();
     EXPECT_EQ(PixelAt(img, 120, 25), kInk);   // inside the head at (120, 20)
     EXPECT_EQ(PixelAt(img, 112, 38), kInk);   // its wide base
@@ -228,4 +226,49 @@ TEST(CurveDrawer, StrokesOneBezier) {
     EXPECT_EQ(Count(rec, "FillRgn"), 0);
     EXPECT_EQ(PixelAt(rec.Image(), 30, 15), kInk);
     EXPECT_FALSE(rec.HasClip());
+}
+
+TEST(RectDrawer, AbsurdlyLargeOutlineIsDrawnSolid) {
+    // A frame of 400 m from a damaged file: dashing it would take a billion steps.
+    CRecordingDC rec;
+    CObjRect rect;
+    Frame(rect, {-2000000, -2000000, 2000000, 2000000});
+    rect.Data().lineWidth = 2;
+    rect.Data().lineType = 1;
+    rect.Data().fillKind = 0;
+    rect.SetForeColor(kInk);
+    rect.Draw(&rec, nullptr, nullptr);
+    EXPECT_EQ(Count(rec, "MoveTo"), 1);
+    EXPECT_EQ(Count(rec, "LineTo"), 5);
+    EXPECT_EQ(Count(rec, "StrokePath"), 1);
+
+    CObjBezier curve;
+    curve.Data().p[0] = {0, 0};
+    curve.Data().p[1] = {2000000000, 0};
+    curve.Data().p[2] = {0, 2000000000};
+    curve.Data().p[3] = {100, 100};
+    curve.Data().lineWidth = 1;
+    curve.Data().lineType = 2;
+    CRecordingDC rec2;
+    curve.Draw(&rec2, nullptr, nullptr);
+    EXPECT_EQ(Count(rec2, "PolyBezierTo"), 1);
+}
+
+TEST(RectDrawer, FrameFarLargerThanTheDeviceIsStillFilled) {
+    // 4 x 10^10 device pixels: more than any region can hold whole.
+    CRecordingDC rec;
+    CObjRect rect;
+    Frame(rect, {-100000, -100000, 100000, 100000});
+    rect.Data().lineWidth = 0;
+    rect.Data().fillKind = 1;
+    rect.SetBackColor(kFill);
+    rect.Draw(&rec, nullptr, nullptr);
+    EXPECT_EQ(PixelAt(rec.Image(), 10, 10), kFill);
+    EXPECT_EQ(PixelAt(rec.Image(), 250, 200), kFill);
+
+    // Turned, so that its outline crosses the device's edges.
+    CRecordingDC turnedRec;
+    ASSERT_TRUE(RotateObjectTo(&rect, 30));
+    rect.Draw(&turnedRec, nullptr, nullptr);
+    EXPECT_EQ(PixelAt(turnedRec.Image(), 128, 128), kFill);
 }
