@@ -210,6 +210,24 @@ BOOL IsPointOnArc(int cx, int cy, int radius, float start, float end, BOOL insid
     return offset >= sweep && offset <= 360.0f;
 }
 
+BOOL IsPointInPolygon(const POINT* points, int count, POINT pt) {
+    if (!points || count < 3) return FALSE;
+    int winding = 0;
+    for (int i = 0; i < count; ++i) {
+        const POINT a = points[i];
+        const POINT b = points[(i + 1) % count];
+        const int64_t cross =
+            (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(pt.y) - a.y) -
+            (static_cast<int64_t>(pt.x) - a.x) * (static_cast<int64_t>(b.y) - a.y);
+        if (a.y <= pt.y) {
+            if (b.y > pt.y && cross > 0) ++winding;
+        } else if (b.y <= pt.y && cross < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
+
 int16_t NormalizeAngle(int16_t angle) {
     int a = angle;
     if (a >= 360)

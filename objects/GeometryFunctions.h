@@ -37,6 +37,10 @@ BOOL CircleFromThreePoints(int x1, int y1, int x2, int y2, int x3, int y3, POINT
                            int* radius);
 BOOL IsPointOnArc(int cx, int cy, int radius, float start, float end, BOOL inside, int px, int py,
                   int tolerance);
+// Winding rule: inside when the polygon goes round the point. A point on a
+// left or top edge counts as inside, one on the right or bottom edge of an
+// upright outline as outside, like a region. Any coordinates, in 64 bits.
+BOOL IsPointInPolygon(const POINT* points, int count, POINT pt);
 // One fold only: -360..719 end up in 0..359, anything further stays outside.
 int16_t NormalizeAngle(int16_t angle);
 POINT* MirrorPointH(POINT* out, POINT in, const RECT& r);

@@ -72,24 +72,6 @@ template <class Para> std::unique_ptr<CObjParaBase> LoadedPara(const CObjBase* o
     return para;
 }
 
-// Winding rule: a point is inside when the outline goes round it.
-bool InsidePolygon(const POINT* p, int n, POINT pt) {
-    int winding = 0;
-    for (int i = 0; i < n; ++i) {
-        const POINT a = p[i];
-        const POINT b = p[(i + 1) % n];
-        const int64_t cross =
-            (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(pt.y) - a.y) -
-            (static_cast<int64_t>(pt.x) - a.x) * (static_cast<int64_t>(b.y) - a.y);
-        if (a.y <= pt.y) {
-            if (b.y > pt.y && cross > 0) ++winding;
-        } else if (b.y <= pt.y && cross < 0) {
-            --winding;
-        }
-    }
-    return winding != 0;
-}
-
 // Handle marks of the points the object shows, without a frame.
 int DrawMarks(CDC* dc, const POINT* pts, const int* ids, int n) {
     for (int i = 0; i < n; ++i)
@@ -198,7 +180,7 @@ BOOL CObjRect::HitTest(CDC* dc, POINT pt) {
     const int ty = std::abs(tolerance.cy) + half;
     const POINT outline[4] = {m_rotor.GetCorner(0), m_rotor.GetCorner(1), m_rotor.GetCorner(3),
                               m_rotor.GetCorner(2)};
-    if (m_data.fillKind != 0) return InsidePolygon(outline, 4, pt);
+    if (m_data.fillKind != 0) return IsPointInPolygon(outline, 4, pt);
     const int tol = std::max(tx, ty);
     for (int i = 0; i < 4; ++i) {
         const POINT a = outline[i], b = outline[(i + 1) % 4];

@@ -58,6 +58,41 @@ void RingCorners(POINT* points, int* ids, const RECT& upright, CDC* dc) {
     }
 }
 
+// Lines and curves are their points: a flip, turn or zoom of the copy moves
+// the points and then rebuilds the frame from them.
+BOOL FlipPoints(CObjParaBase& para, POINT* const* pts, int n, const RECT* axis, bool horizontal) {
+    const BOOL result = horizontal ? para.CObjParaBase::FlipHorizontal(axis)
+                                   : para.CObjParaBase::FlipVertical(axis);
+    // About the copy's own frame, whatever axis the frame was flipped about.
+    if (horizontal)
+        MirrorPointsH(pts, n, para.GetHeader().rect);
+    else
+        MirrorPointsV(pts, n, para.GetHeader().rect);
+    RECT dummy;
+    para.GetBounds(&dummy);
+    return result;
+}
+
+void TurnPoints(CObjParaBase& para, POINT* const* pts, int n, int16_t angle, BOOL recentre) {
+    para.CObjParaBase::Rotate(angle, recentre);
+    const RECT& r = para.GetHeader().rect;
+    const double cx = (static_cast<double>(r.left) + r.right) * 0.5;
+    const double cy = (static_cast<double>(r.top) + r.bottom) * 0.5;
+    para.SetAngle(angle);
+    for (int i = 0; i < n; ++i)
+        para.TurnPoint(pts[i], *pts[i], cx, cy);
+    RECT dummy;
+    para.GetBounds(&dummy);
+}
+
+// The points are scaled even when the answer is FALSE.
+BOOL ZoomPointsFrom(CObjParaBase& para, POINT* const* pts, int n, POINT ref, int16_t percent) {
+    ZoomPoints(pts, n, ref, percent);
+    RECT dummy;
+    para.GetBounds(&dummy);
+    return LongerSideAtLeast16(para.GetHeader().rect);
+}
+
 // Rectangles and ellipses turn their rotation ring the other way while they
 // are mirrored in one direction with the turn applied.
 int RingAngle(const CObjParaBase& para) {
@@ -117,40 +152,22 @@ RECT* CObjParaLine::GetBounds(RECT* out) {
 
 BOOL CObjParaLine::Zoom(int16_t percent) {
     POINT* pts[2] = {&m_data.start, &m_data.end};
-    ZoomPoints(pts, 2, {m_header.rect.left, m_header.rect.top}, percent);
-    RECT dummy;
-    GetBounds(&dummy);
-    return LongerSideAtLeast16(m_header.rect);
+    return ZoomPointsFrom(*this, pts, 2, {m_header.rect.left, m_header.rect.top}, percent);
 }
 
 BOOL CObjParaLine::FlipHorizontal(const RECT* axis) {
-    const BOOL result = CObjParaBase::FlipHorizontal(axis);
     POINT* pts[2] = {&m_data.start, &m_data.end};
-    MirrorPointsH(pts, 2, m_header.rect);
-    RECT dummy;
-    GetBounds(&dummy);
-    return result;
+    return FlipPoints(*this, pts, 2, axis, true);
 }
 
 BOOL CObjParaLine::FlipVertical(const RECT* axis) {
-    const BOOL result = CObjParaBase::FlipVertical(axis);
     POINT* pts[2] = {&m_data.start, &m_data.end};
-    MirrorPointsV(pts, 2, m_header.rect);
-    RECT dummy;
-    GetBounds(&dummy);
-    return result;
+    return FlipPoints(*this, pts, 2, axis, false);
 }
 
 void CObjParaLine::Rotate(int16_t angle, BOOL recentre) {
-    CObjParaBase::Rotate(angle, recentre);
-    const RECT& r = m_header.rect;
-    const double cx = (static_cast<double>(r.left) + r.right) * 0.5;
-    const double cy = (static_cast<double>(r.top) + r.bottom) * 0.5;
-    SetAngle(angle);
-    TurnPoint(&m_data.start, m_data.start, cx, cy);
-    TurnPoint(&m_data.end, m_data.end, cx, cy);
-    RECT dummy;
-    GetBounds(&dummy);
+    POINT* pts[2] = {&m_data.start, &m_data.end};
+    TurnPoints(*this, pts, 2, angle, recentre);
 }
 
 int CObjParaLine::GetHandles(POINT* points, int* ids, CDC* dc) {
@@ -267,40 +284,22 @@ BOOL CObjParaCurve::Zoom(int16_t percent) {
     const RECT ref =
         (m_header.shapeFlags & SHAPE_CORNER_OR_FREE) ? m_rotor.GetBounds() : m_header.rect;
     POINT* pts[4] = {&m_data.p[0], &m_data.p[1], &m_data.p[2], &m_data.p[3]};
-    ZoomPoints(pts, 4, {ref.left, ref.top}, percent);
-    RECT dummy;
-    GetBounds(&dummy);
-    return LongerSideAtLeast16(m_header.rect);
+    return ZoomPointsFrom(*this, pts, 4, {ref.left, ref.top}, percent);
 }
 
 BOOL CObjParaCurve::FlipHorizontal(const RECT* axis) {
-    const BOOL result = CObjParaBase::FlipHorizontal(axis);
     POINT* pts[4] = {&m_data.p[0], &m_data.p[1], &m_data.p[2], &m_data.p[3]};
-    MirrorPointsH(pts, 4, m_header.rect);
-    RECT dummy;
-    GetBounds(&dummy);
-    return result;
+    return FlipPoints(*this, pts, 4, axis, true);
 }
 
 BOOL CObjParaCurve::FlipVertical(const RECT* axis) {
-    const BOOL result = CObjParaBase::FlipVertical(axis);
     POINT* pts[4] = {&m_data.p[0], &m_data.p[1], &m_data.p[2], &m_data.p[3]};
-    MirrorPointsV(pts, 4, m_header.rect);
-    RECT dummy;
-    GetBounds(&dummy);
-    return result;
+    return FlipPoints(*this, pts, 4, axis, false);
 }
 
 void CObjParaCurve::Rotate(int16_t angle, BOOL recentre) {
-    CObjParaBase::Rotate(angle, recentre);
-    const RECT& r = m_header.rect;
-    const double cx = (static_cast<double>(r.left) + r.right) * 0.5;
-    const double cy = (static_cast<double>(r.top) + r.bottom) * 0.5;
-    SetAngle(angle);
-    for (POINT& p : m_data.p)
-        TurnPoint(&p, p, cx, cy);
-    RECT dummy;
-    GetBounds(&dummy);
+    POINT* pts[4] = {&m_data.p[0], &m_data.p[1], &m_data.p[2], &m_data.p[3]};
+    TurnPoints(*this, pts, 4, angle, recentre);
 }
 
 int CObjParaCurve::GetHandles(POINT* points, int* ids, CDC* dc) {

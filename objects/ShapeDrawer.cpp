@@ -91,10 +91,8 @@ std::vector<POINT> ClipPolygon(std::vector<POINT> poly, const QRect& box) {
     return poly;
 }
 
-// A polygon region (alternate fill) of logical points, made in device
-// units; counts splits the points into several polygons.
-void MakeDeviceRegion(CDC* dc, CRgn* rgn, std::vector<POINT> pts, std::vector<INT> counts = {}) {
-    if (counts.empty()) counts.push_back(static_cast<INT>(pts.size()));
+// A polygon region (alternate fill) of logical points, made in device units.
+void MakeDeviceRegion(CDC* dc, CRgn* rgn, std::vector<POINT> pts) {
     dc->LPtoDP(pts.data(), static_cast<int>(pts.size()));
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     for (const POINT& p : pts) {
@@ -109,21 +107,10 @@ void MakeDeviceRegion(CDC* dc, CRgn* rgn, std::vector<POINT> pts, std::vector<IN
                         minY >= visible.top() && maxY <= visible.bottom() + 1;
     if (!pts.empty() && !within &&
         double(maxX - minX) * double(maxY - minY) > kLargestWholeRegion) {
-        std::vector<POINT> cut;
-        std::vector<INT> cutCounts;
-        size_t at = 0;
-        for (INT n : counts) {
-            std::vector<POINT> one(pts.begin() + at, pts.begin() + at + n);
-            at += n;
-            one = ClipPolygon(std::move(one), visible);
-            cut.insert(cut.end(), one.begin(), one.end());
-            cutCounts.push_back(static_cast<INT>(one.size()));
-        }
-        pts = std::move(cut);
-        counts = std::move(cutCounts);
+        pts = ClipPolygon(std::move(pts), visible);
     }
-    if (!rgn->CreatePolyPolygonRgn(pts.data(), counts.data(), static_cast<int>(counts.size()),
-                                   ALTERNATE)) {
+    const INT count = static_cast<INT>(pts.size());
+    if (!rgn->CreatePolyPolygonRgn(pts.data(), &count, 1, ALTERNATE)) {
         // Nothing of the polygon is visible.
         if (!rgn->CreateRectRgn(0, 0, 0, 0)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
     }
@@ -244,14 +231,16 @@ void CDMDLineObjDrawer::Draw(CRgn* clip, const POINT* offset) {
                                           turned({WrapAdd(a.x, w), WrapSub(a.y, h)}, a), a};
         // The heads are converted to device units like the body, so that
         // both sit on the line's ends at every mapping.
-        std::vector<POINT> heads = headB;
-        std::vector<INT> counts = {4};
-        if (arrow != 1) {
-            heads.insert(heads.end(), headA.begin(), headA.end());
-            counts.push_back(4);
-        }
+        // Each head is its own region; their exclusive union is what one
+        // alternate-filled region of both would be, without a mask the size
+        // of the whole line.
         CRgn headRgn;
-        MakeDeviceRegion(dc, &headRgn, heads, counts);
+        MakeDeviceRegion(dc, &headRgn, headB);
+        if (arrow != 1) {
+            CRgn other;
+            MakeDeviceRegion(dc, &other, headA);
+            headRgn.CombineRgn(&headRgn, &other, RGN_XOR);
+        }
         CBrush brush;
         if (!brush.CreateSolidBrush(m_obj->GetForeColor()))
             throw CVRNException(IDS_GDI_OBJECT_FAILED);

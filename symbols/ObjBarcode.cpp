@@ -7,6 +7,7 @@
 #include "merge/LinkType.h"
 #include "merge/TextTable.h"
 #include "objects/DrawContext.h"
+#include "objects/GeometryFunctions.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/TextCodec.h"
@@ -29,24 +30,6 @@ uint32_t FilterCode(char32_t ch) {
     if (bytes.size() == 2)
         return static_cast<unsigned char>(bytes[0]) * 256u + static_cast<unsigned char>(bytes[1]);
     return 0x10000 + static_cast<uint32_t>(ch);
-}
-
-// Winding rule; a point on a left or top edge counts as inside, one on the
-// right or bottom edge of an upright outline as outside, like a region.
-bool PointInPolygon(const POINT* p, int n, POINT pt) {
-    int winding = 0;
-    for (int i = 0; i < n; ++i) {
-        const POINT a = p[i];
-        const POINT b = p[(i + 1) % n];
-        const int64_t cross = static_cast<int64_t>(b.x - a.x) * (pt.y - a.y) -
-                              static_cast<int64_t>(pt.x - a.x) * (b.y - a.y);
-        if (a.y <= pt.y) {
-            if (b.y > pt.y && cross > 0) ++winding;
-        } else if (b.y <= pt.y && cross < 0) {
-            --winding;
-        }
-    }
-    return winding != 0;
 }
 
 } // namespace
@@ -269,7 +252,7 @@ BOOL CObjBarcode::HitTest(CDC*, POINT pt) {
         polygon[2] = m_rotor.GetCorner(3);
         polygon[3] = m_rotor.GetCorner(2);
     }
-    return PointInPolygon(polygon, 4, pt) ? TRUE : FALSE;
+    return IsPointInPolygon(polygon, 4, pt);
 }
 
 int CObjBarcode::GetShapeHandles(POINT* points, int* ids, CDC* dc) {

@@ -6,6 +6,7 @@
 
 #include "merge/TextTable.h"
 #include "objects/DrawContext.h"
+#include "objects/GeometryFunctions.h"
 #include "objects/RectRotor.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
@@ -235,21 +236,7 @@ BOOL CObjQRCode::HitTest(CDC*, POINT pt)
     const RECT square{left, top, static_cast<int>(int64_t{left} + side),
                       static_cast<int>(int64_t{top} + side)};
     const CRectRotate turned(square, static_cast<int16_t>(GetAngle()));
-    const POINT* c = turned.GetCorners();
-    // Winding number of the four corners around the point.
-    int winding = 0;
-    for (int i = 0; i < 4; ++i) {
-        const POINT a = c[i], b = c[(i + 1) % 4];
-        const long long cross =
-            (static_cast<long long>(b.x) - a.x) * (static_cast<long long>(pt.y) - a.y) -
-            (static_cast<long long>(pt.x) - a.x) * (static_cast<long long>(b.y) - a.y);
-        if (a.y <= pt.y) {
-            if (b.y > pt.y && cross > 0) ++winding;
-        } else if (b.y <= pt.y && cross < 0) {
-            --winding;
-        }
-    }
-    return winding != 0;
+    return IsPointInPolygon(turned.GetCorners(), 4, pt);
 }
 
 int CObjQRCode::GetShapeHandles(POINT* points, int* ids, CDC* dc)

@@ -28,8 +28,13 @@ namespace {
 QRect CoverageBounds(const QPainterPath& path, qreal shift) {
     QRectF b = path.controlPointRect().translated(shift, shift);
     if (b.isEmpty() && b.width() <= 0 && b.height() <= 0) return QRect();
-    return QRect(QPoint(int(std::floor(b.left())) - 1, int(std::floor(b.top())) - 1),
-                 QPoint(int(std::ceil(b.right())) + 1, int(std::ceil(b.bottom())) + 1));
+    // Far beyond any device, and within an int after the extra pixel: a
+    // damaged path may reach past the int range.
+    auto bounded = [](double v) {
+        return std::isnan(v) ? 0 : int(std::clamp(v, -double(1 << 30), double(1 << 30)));
+    };
+    return QRect(QPoint(bounded(std::floor(b.left())) - 1, bounded(std::floor(b.top())) - 1),
+                 QPoint(bounded(std::ceil(b.right())) + 1, bounded(std::ceil(b.bottom())) + 1));
 }
 
 // An edge along the y axis, in doubled coordinates (pixel centres and the

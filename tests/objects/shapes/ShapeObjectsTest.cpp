@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "objects/GeometryFunctions.h"
 #include "objects/ObjParaBase.h"
 #include "objects/ObjShape.h"
 #include "objects/ObjVisitors.h"
@@ -221,4 +222,28 @@ TEST(ShapeObjects, HandleDrawing) {
     CObjShapeSmpl shape;
     Frame(shape, {0, 0, 100, 50});
     EXPECT_EQ(shape.GetShapeHandles(pts, ids, nullptr), 12);
+}
+
+TEST(ShapeObjects, PointInPolygonAtAnyCoordinates) {
+    struct Case {
+        POINT poly[4];
+        POINT pt;
+        BOOL inside;
+    } cases[] = {
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {5, 5}, TRUE},
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 5}, TRUE},   // left edge
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {10, 5}, FALSE}, // right edge
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {5, 10}, FALSE}, // bottom edge
+        {{{-2147483000, -2147483000},
+          {2147483000, -2147483000},
+          {2147483000, 2147483000},
+          {-2147483000, 2147483000}},
+         {0, 0},
+         TRUE},
+        {{{-2147483000, 0}, {2147483000, 0}, {2147483000, 10}, {-2147483000, 10}},
+         {2147483600, 5},
+         FALSE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPointInPolygon(c.poly, 4, c.pt), c.inside) << c.pt.x << "," << c.pt.y;
 }
