@@ -78,17 +78,21 @@ void CLabelObjDrawer::VisitLabel(int position, int number, int, CLabelObj* outli
     else if (!m_dc->RectVisible(&r))
         return;
     CRgn region;
-    if (m_clipToOutline) {
-        m_outlineDraw.CreateOutlineRegion(&region, outline, m_dc);
-    } else {
-        CRect device = r;
-        m_dc->LPtoDP(&device);
-        device.NormalizeRect();
-        region.CreateRectRgnIndirect(&device);
-    }
+    MakeClipRegion(region, outline, r);
     m_dc->SelectClipRgn(&region);
     DrawLabel(m_dc, position, number, outline, r, &region, FALSE, -1);
     m_dc->SelectClipRgn(nullptr);
+}
+
+void CLabelObjDrawer::MakeClipRegion(CRgn& region, const CLabelObj* outline, const CRect& rect) {
+    if (m_clipToOutline) {
+        m_outlineDraw.CreateOutlineRegion(&region, outline, m_dc);
+        return;
+    }
+    CRect device = rect;
+    m_dc->LPtoDP(&device);
+    device.NormalizeRect();
+    region.CreateRectRgnIndirect(&device);
 }
 
 CDMObjSet* CLabelObjDrawer::FindDrawableSet(int setId) const {
@@ -261,14 +265,7 @@ void CLabelObjPrintDrawer::VisitLabel(int position, int number, int cell, CLabel
     if (m_doc->GetPrintConfig().m_skipContents) return;
     r.OffsetRect(m_origin);
     CRgn region;
-    if (m_clipToOutline) {
-        m_outlineDraw.CreateOutlineRegion(&region, outline, m_dc);
-    } else {
-        CRect device = r;
-        m_dc->LPtoDP(&device);
-        device.NormalizeRect();
-        region.CreateRectRgnIndirect(&device);
-    }
+    MakeClipRegion(region, outline, r);
     m_dc->SelectClipRgn(&region);
     if (m_drawContents) {
         int shown = m_printView ? m_printView->GetSelectedDesign() : -1;

@@ -34,6 +34,8 @@ protected:
     virtual CDMObjArray* TurnedCopy(CDMObjSet& set, int setId, int fromAngle, int toAngle);
     void DrawList(CDC* dc, CDMObjArray& list, int position, const CRect& rect, CRgn* region,
                   BYTE merge);
+    // The label's clip: its outline's region or its rectangle's, in device units.
+    void MakeClipRegion(CRgn& region, const CLabelObj* outline, const CRect& rect);
     // The set of a set id, or null (and null for an id outside the tables).
     CDMObjSet* FindDrawableSet(int setId) const;
 

@@ -12,15 +12,9 @@ IMPLEMENT_SERIAL(CPrintConfig, CObject, 1)
 
 namespace {
 
-HGLOBAL CopyBlock(HGLOBAL source) {
-    if (!source) return nullptr;
-    GlobalLockGuard src(source);
-    if (!src.get()) return nullptr;
-    HGLOBAL copy = GlobalAlloc(GHND, src.size());
-    if (!copy) return nullptr;
-    GlobalLockGuard dst(copy);
-    std::memcpy(dst.get(), src.get(), src.size());
-    return copy;
+bool Flag(const std::map<int, bool>& flags, int cell) {
+    auto it = flags.find(cell);
+    return it != flags.end() && it->second;
 }
 
 void WriteBlock(CArchive& ar, HGLOBAL block) {
@@ -140,12 +134,12 @@ void CPrintConfig::SetDevice(HGLOBAL devNames, HGLOBAL devMode) {
     if (!devNames) devNames = GetAppDevNames();
     if (!devMode) devMode = GetAppDevMode();
     if (devNames) {
-        HGLOBAL copy = CopyBlock(devNames);
+        HGLOBAL copy = CopyPrinterBlock(devNames);
         GlobalFree(m_devNames);
         m_devNames = copy;
     }
     if (devMode) {
-        HGLOBAL copy = CopyBlock(devMode);
+        HGLOBAL copy = CopyPrinterBlock(devMode);
         GlobalFree(m_devMode);
         m_devMode = copy;
     }
@@ -170,11 +164,9 @@ void CPrintConfig::SetRowRange(int a, int b) {
 }
 
 bool CPrintConfig::IsCellOff(int cell) const {
-    auto it = m_cellOff.find(cell);
-    return it != m_cellOff.end() && it->second;
+    return Flag(m_cellOff, cell);
 }
 
 bool CPrintConfig::IsCellTurned(int cell) const {
-    auto it = m_cellTurned.find(cell);
-    return it != m_cellTurned.end() && it->second;
+    return Flag(m_cellTurned, cell);
 }

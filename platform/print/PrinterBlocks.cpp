@@ -25,17 +25,6 @@ AppBlocks& Blocks() {
     return blocks;
 }
 
-HGLOBAL CopyWhole(HGLOBAL h) {
-    if (!h) return nullptr;
-    GlobalLockGuard src(h);
-    if (!src.get()) return nullptr;
-    HGLOBAL copy = GlobalAlloc(GHND, src.size());
-    if (!copy) return nullptr;
-    GlobalLockGuard dst(copy);
-    std::memcpy(dst.get(), src.get(), src.size());
-    return copy;
-}
-
 void MakeDefaults(AppBlocks& b) {
     if (b.made) return;
     b.made = true;
@@ -52,6 +41,17 @@ WORD ReadWord(const void* block, size_t offset) {
 }
 
 } // namespace
+
+HGLOBAL CopyPrinterBlock(HGLOBAL h) {
+    if (!h) return nullptr;
+    GlobalLockGuard src(h);
+    if (!src.get()) return nullptr;
+    HGLOBAL copy = GlobalAlloc(GHND, src.size());
+    if (!copy) return nullptr;
+    GlobalLockGuard dst(copy);
+    std::memcpy(dst.get(), src.get(), src.size());
+    return copy;
+}
 
 size_t DevModeBlockBytes(const void* block, size_t bytes) {
     if (!block || bytes < kMinDevModeSize) return 0;
@@ -148,11 +148,11 @@ void SetAppPrinterBlocks(HGLOBAL devNames, HGLOBAL devMode) {
     MakeDefaults(b);
     if (devNames) {
         GlobalFree(b.devNames);
-        b.devNames = CopyWhole(devNames);
+        b.devNames = CopyPrinterBlock(devNames);
     }
     if (devMode) {
         GlobalFree(b.devMode);
-        b.devMode = CopyWhole(devMode);
+        b.devMode = CopyPrinterBlock(devMode);
     }
 }
 

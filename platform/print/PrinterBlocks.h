@@ -19,6 +19,8 @@ size_t DevModeBlockBytes(const void* block, size_t bytes);
 // its three texts ends with a NUL inside it.
 bool IsDevNamesBlockSound(const void* block, size_t bytes);
 
+// A new block holding a copy of the whole block; null for null.
+HGLOBAL CopyPrinterBlock(HGLOBAL block);
 // A new block with the DEVMODE's dmSize + dmDriverExtra bytes; null for an
 // unsound one.
 HGLOBAL CopyDevModeBlock(const void* block, size_t bytes);

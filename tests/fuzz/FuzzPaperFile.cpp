@@ -1,7 +1,9 @@
-// fuzz-deps: document
+// fuzz-deps: document resources_lumora
 // Arbitrary bytes opened as a paper file; whatever opens is drawn, walked,
 // turned, saved and read back. A bad file must end in the open's failure,
-// never in a crash, a leak or a runaway allocation.
+// never in a crash, a leak or a runaway allocation. A turned layout may lie
+// beyond the coordinates a paper file may hold; reading it back then fails
+// with the archive error, as any reader of such a file must.
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,8 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalResponder.h"
+#include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraResources.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -25,6 +29,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = [] {
         SetModalResponder(std::make_unique<SilentResponder>());
+        RegisterResourceModule(LumoraResourceModule());
         return true;
     }();
     (void)installed;
@@ -52,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     file.SeekToBegin();
     CFormEditDoc back;
-    CArchive ar(&file, CArchive::load);
-    back.Serialize(ar);
+    try {
+        CArchive ar(&file, CArchive::load);
+        back.Serialize(ar);
+    } catch (CArchiveException&) {
+    }
     return 0;
 }
