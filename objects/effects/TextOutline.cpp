@@ -65,8 +65,7 @@ bool CTextOutline::AcceptPath(CTextPathVisitor& v) {
                     std::vector<BYTE>& types = ch.Types(j);
                     if (v.BeginPolygon(i, ch, j, poly, types)) {
                         for (size_t k = 0; k < poly.size(); ++k)
-                            if (!v.VisitPoint(i, j, static_cast<int>(k), &poly[k], types[k]))
-                                break;
+                            if (!v.VisitPoint(i, j, static_cast<int>(k), &poly[k], types[k])) break;
                     }
                     if (!v.EndPolygon(i, ch, j, poly, types)) break;
                 }

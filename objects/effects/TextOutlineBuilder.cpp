@@ -69,8 +69,7 @@ size_t PathPointCount(const RawPath& path) {
                      CTextOutlineBuilder::SegmentPointCount(p, path.pts[start]) + 1;
             break;
         case PT_BEZIERTO | PT_CLOSEFIGURE:
-            if (start >= 0)
-                n += 2 + CTextOutlineBuilder::SegmentPointCount(p, path.pts[start]);
+            if (start >= 0) n += 2 + CTextOutlineBuilder::SegmentPointCount(p, path.pts[start]);
             break;
         default:
             break;

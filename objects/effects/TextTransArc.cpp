@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "objects/GeometryFunctions.h"
 #include "objects/GeometryArith.h"
+#include "objects/GeometryFunctions.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
@@ -50,8 +50,7 @@ bool CTextTransArc::BeginConvert(CTextOutline& outline) {
     m_selfScaling = true;
     m_charCount = outline.GetCharCount();
     m_totalWidth = TruncToInt(outline.m_width * m_scaleX);
-    if (mptAnchor.x == kUnset && mptAnchor.y == kUnset)
-        mptAnchor = {0, Sign() * mptTextCenter.y};
+    if (mptAnchor.x == kUnset && mptAnchor.y == kUnset) mptAnchor = {0, Sign() * mptTextCenter.y};
     ComputeCircle();
     return true;
 }
@@ -61,27 +60,27 @@ bool CTextTransArc::BeginChar(int, CCharOutline& ch, int xOffset) {
     if (!Curved()) return true;
     m_charCentre = {ch.m_width / 2, ch.m_height / 2};
     m_charWidth = TruncToInt(ch.m_width * m_scaleX);
-    const float a1 = static_cast<float>(
-        GetAngleDeg(m_arcCentre.x, m_arcCentre.y, m_leftOuter.x, m_leftOuter.y));
+    const float a1 =
+        static_cast<float>(GetAngleDeg(m_arcCentre.x, m_arcCentre.y, m_leftOuter.x, m_leftOuter.y));
     const float a2 = static_cast<float>(
         GetAngleDeg(m_arcCentre.x, m_arcCentre.y, m_rightOuter.x, m_rightOuter.y));
     float d = Sign() > 0 ? a1 - a2 : a2 - a1;
     if (d < 0) d += 360;
     const double perUnit = static_cast<double>(d) / m_totalWidth;
     if (Sign() > 0)
-        m_charAngle = static_cast<float>(a1 - m_charOffset * perUnit -
-                                         m_charWidth * perUnit * 0.5 - 90);
+        m_charAngle =
+            static_cast<float>(a1 - m_charOffset * perUnit - m_charWidth * perUnit * 0.5 - 90);
     else
-        m_charAngle = static_cast<float>(a1 + m_charWidth * perUnit * 0.5 +
-                                         m_charOffset * perUnit - 270);
+        m_charAngle =
+            static_cast<float>(a1 + m_charWidth * perUnit * 0.5 + m_charOffset * perUnit - 270);
     return true;
 }
 
 bool CTextTransArc::ConvertPoint(POINT* p) {
     POINT q;
     if (!Curved()) {
-        q.x = ClampToInt(static_cast<int64_t>(TruncToInt(p->x * m_scaleX)) + m_shiftX +
-                         m_charOffset);
+        q.x =
+            ClampToInt(static_cast<int64_t>(TruncToInt(p->x * m_scaleX)) + m_shiftX + m_charOffset);
         q.y = ClampToInt(static_cast<int64_t>(TruncToInt(p->y * mScaleHeight)) + m_shiftY);
     } else {
         const int rx = TruncToInt((static_cast<double>(p->x) - m_charCentre.x) * m_scaleX);
@@ -113,10 +112,10 @@ void CTextTransArc::DrawRubberSelf(CDC* dc) {
         } else {
             const int64_t outer = static_cast<int64_t>(m_r0) + m_scaledHeight;
             auto square = [&](int64_t r) {
-                const POINT a = CentredToDevice(ClampToInt(m_arcCentre.x - r),
-                                                ClampToInt(m_arcCentre.y + r));
-                const POINT b = CentredToDevice(ClampToInt(m_arcCentre.x + r),
-                                                ClampToInt(m_arcCentre.y - r));
+                const POINT a =
+                    CentredToDevice(ClampToInt(m_arcCentre.x - r), ClampToInt(m_arcCentre.y + r));
+                const POINT b =
+                    CentredToDevice(ClampToInt(m_arcCentre.x + r), ClampToInt(m_arcCentre.y - r));
                 return RECT{a.x, a.y, b.x, b.y};
             };
             const POINT left = CentredToDevice(m_leftOuter.x, m_leftOuter.y);
@@ -156,8 +155,8 @@ int CTextTransArc::FindTrackPart(int x, int y) {
         const float end = static_cast<float>(
             GetAngleDeg(m_arcCentre.x, m_arcCentre.y, m_rightOuter.x, m_rightOuter.y));
         // The arc that passes the anchor's direction.
-        const float anchor = static_cast<float>(
-            GetAngleDeg(m_arcCentre.x, m_arcCentre.y, mptAnchor.x, mptAnchor.y));
+        const float anchor =
+            static_cast<float>(GetAngleDeg(m_arcCentre.x, m_arcCentre.y, mptAnchor.x, mptAnchor.y));
         float sweep = end - start;
         if (sweep < 0) sweep += 360;
         float offset = anchor - start;

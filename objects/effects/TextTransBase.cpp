@@ -151,7 +151,10 @@ bool CTextTransBase::Transform(bool* converted) {
     if (ok) {
         // The outline pen reaches beyond the points.
         const int w = m_object->TrfData().outlineWidth;
-        InflateRect(&m_extent, w, w);
+        m_extent = {ClampToInt(static_cast<int64_t>(m_extent.left) - w),
+                    ClampToInt(static_cast<int64_t>(m_extent.top) - w),
+                    ClampToInt(static_cast<int64_t>(m_extent.right) + w),
+                    ClampToInt(static_cast<int64_t>(m_extent.bottom) + w)};
     }
     if (converted) *converted = true;
     m_valid = ok;
@@ -234,8 +237,7 @@ bool CTextTransBase::UpdateFrame() {
     m_cachedFace = face;
     m_cachedFontSize = size;
 
-    if ((width != mszExtent.cx || height != mszExtent.cy) && mszExtent.cx != 0 &&
-        mszExtent.cy != 0)
+    if ((width != mszExtent.cx || height != mszExtent.cy) && mszExtent.cx != 0 && mszExtent.cy != 0)
         ScaleBy(ClampToInt(static_cast<int64_t>(width) * 100 / mszExtent.cx),
                 ClampToInt(static_cast<int64_t>(height) * 100 / mszExtent.cy));
 
@@ -296,7 +298,7 @@ void CTextTransBase::SetHandles(const POINT* points, int count, CDC* dc) {
         m_handles[i] = points[i];
     SIZE half{4, 4};
     if (dc) dc->DPtoLP(&half);
-    m_handleHalf = half;
+    m_handleHalf = {std::abs(half.cx), std::abs(half.cy)};
 }
 
 void CTextTransBase::DrawRubber(CDC* dc) {
@@ -321,8 +323,7 @@ void CTextTransBase::DrawClosed(CDC* dc, const std::vector<POINT>& pts) {
 std::vector<POINT> CTextTransBase::MappedBoxCorners() {
     const int w = OutlineWidth();
     const int h = OutlineHeight();
-    return {MapRubberPoint(0, 0), MapRubberPoint(w, 0), MapRubberPoint(w, h),
-            MapRubberPoint(0, h)};
+    return {MapRubberPoint(0, 0), MapRubberPoint(w, 0), MapRubberPoint(w, h), MapRubberPoint(0, h)};
 }
 
 bool CTextTransBase::HitTestExtent(POINT p) const {

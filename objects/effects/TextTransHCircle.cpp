@@ -29,8 +29,8 @@ bool CTextTransHCircle::BeginConvert(CTextOutline&) {
         m_Bh = V() < 0 ? TruncToInt(m_scaledHeight * 0.5) : m_scaledHeight / 4;
     } else {
         if (V() < 0) m_Bh = mptTextCenter.y;
-        m_A = ClampToInt(static_cast<int64_t>(m_A) +
-                         (static_cast<int64_t>(m_scaledWidth) - m_A) / 2);
+        m_A =
+            ClampToInt(static_cast<int64_t>(m_A) + (static_cast<int64_t>(m_scaledWidth) - m_A) / 2);
     }
     return true;
 }

@@ -45,8 +45,7 @@ int CTextTransShear::HitTest(int x, int y) {
 int CTextTransShear::FindTrackPart(int x, int y) {
     if (HitTestHandle(x, y) != -1) return -1;
     const POINT m = MouseToCentred(x, y);
-    if (NearCentred(m, {m.x, mptTextCenter.y}) || NearCentred(m, {m.x, -mptTextCenter.y}))
-        return 0;
+    if (NearCentred(m, {m.x, mptTextCenter.y}) || NearCentred(m, {m.x, -mptTextCenter.y})) return 0;
     return -1;
 }
 

@@ -4,6 +4,8 @@
 // the transform of the effect kind in an effect text of that frame and font
 // size, and prints "ok" and the converted points in input order, "fail" when
 // the conversion fails, or "unconverted" when none ran. Always exits 0.
+// An optional fifth argument gives the transform's parameter record in hex
+// (y scale, letter height, the kind's parameters), read before converting.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +16,8 @@
 #include "objects/ObjText.h"
 #include "objects/effects/TextOutline.h"
 #include "objects/effects/TextTransBase.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/MemFile.h"
 
 int main(int argc, char** argv) {
     if (argc < 5) {
@@ -57,6 +61,20 @@ int main(int argc, char** argv) {
     outline->AddChar(std::move(ch));
     text.SetOutline(std::move(outline));
     text.SetTransform(CreateTextTrans(&text));
+    if (argc > 5) {
+        std::vector<BYTE> record;
+        const std::string hex = argv[5];
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            record.push_back(static_cast<BYTE>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        try {
+            CMemFile file(record.data(), static_cast<UINT>(record.size()));
+            CArchive ar(&file, CArchive::load);
+            text.GetTransform()->Serialize(ar);
+        } catch (...) {
+            std::puts("fail");
+            return 0;
+        }
+    }
 
     bool converted = false;
     if (!text.GetTransform()->Transform(&converted)) {
