@@ -61,7 +61,9 @@ TEST_P(OutlineBuild, CharactersWidthsAndClosedPolygons) {
     }
     EXPECT_EQ(o.m_width, sum);
     EXPECT_EQ(inked, c.inkedChars);
-    if (c.widthIsCells) EXPECT_EQ(o.m_width, c.chars * o.m_height);
+    if (c.widthIsCells) {
+        EXPECT_EQ(o.m_width, c.chars * o.m_height);
+    }
     ExpectClosedPolygons(o);
 }
 
@@ -137,7 +139,9 @@ TEST(OutlineBuild, ModerateTextKeepsEveryUnit) {
     for (size_t k = 1; k < poly.size(); ++k) {
         if (types[k] != OUTLINE_PT_LINE || types[k - 1] == OUTLINE_PT_BEZIER) continue;
         EXPECT_LE(std::abs(poly[k].x - poly[k - 1].x), 1) << k;
-        if (poly[k].x == poly[k - 1].x) EXPECT_LE(std::abs(poly[k].y - poly[k - 1].y), 1) << k;
+        if (poly[k].x == poly[k - 1].x) {
+            EXPECT_LE(std::abs(poly[k].y - poly[k - 1].y), 1) << k;
+        }
     }
 }
 
@@ -168,8 +172,9 @@ TEST(OutlineSegments, PointsPerUnitAndStep) {
             EXPECT_EQ(pts[k].y, c.expected[k].y);
             EXPECT_EQ(types[k], OUTLINE_PT_LINE);
         }
-        if (c.step == 1)
+        if (c.step == 1) {
             EXPECT_EQ(CTextOutlineBuilder::SegmentPointCount(c.from, c.to), pts.size());
+        }
     }
     std::vector<POINT> pts;
     std::vector<BYTE> types;

@@ -168,8 +168,9 @@ TEST(TextTransRecord, DamagedValuesAndDegenerateFrames) {
                     LoadParams(t, rec);
                     bool converted = false;
                     const bool ok = t.Transform(&converted);
-                    if (!ok) EXPECT_FALSE(t.IsValid()) << kind;
-                    if (!converted) EXPECT_FALSE(t.IsValid() && !ok);
+                    if (!ok) {
+                        EXPECT_FALSE(t.IsValid()) << kind;
+                    }
                     t.DrawRubber(nullptr);
                     // A drag on whatever the rubber band left.
                     POINT p{1, 1};
