@@ -2,6 +2,7 @@
 // the bounds, which stand on the transform.
 #include <algorithm>
 
+#include "objects/GeometryArith.h"
 #include "objects/ObjText.h"
 #include "objects/RectRotor.h"
 #include "objects/effects/TextOutlineBuilder.h"
@@ -34,17 +35,25 @@ BOOL CObjTextTrf::HitTest(CDC* dc, POINT pt) {
     return m_transform->HitTestExtent(p) ? TRUE : FALSE;
 }
 
+namespace {
+// A rectangle moved or grown by values a damaged record may hold, saturated.
+RECT Moved(const RECT& r, int64_t dx, int64_t dy, int64_t grow = 0) {
+    return {ClampToInt(r.left + dx - grow), ClampToInt(r.top + dy - grow),
+            ClampToInt(r.right + dx + grow), ClampToInt(r.bottom + dy + grow)};
+}
+} // namespace
+
 RECT* CObjTextTrf::GetBounds(RECT* out) {
     if (!m_transform) return CObjText::GetBounds(out);
     m_transform->Transform();
     CRect frame = GetRect();
     frame.NormalizeRect();
     RECT extent = m_transform->GetConvertedExtent();
-    if (!IsRectEmpty(&extent)) OffsetRect(&extent, m_textData.anchor.x, m_textData.anchor.y);
+    if (!IsRectEmpty(&extent)) extent = Moved(extent, m_textData.anchor.x, m_textData.anchor.y);
     RECT parts[2] = {frame, extent};
     const int angle = GetAngle();
     if (angle != 0) {
-        const POINT centre = frame.CenterPoint();
+        const POINT centre = {Midpoint(frame.left, frame.right), Midpoint(frame.top, frame.bottom)};
         for (RECT& r : parts) {
             if (IsRectEmpty(&r)) continue;
             CRectRotor rotor(r);
@@ -55,7 +64,6 @@ RECT* CObjTextTrf::GetBounds(RECT* out) {
     }
     RECT all;
     UnionRect(&all, &parts[0], &parts[1]);
-    InflateRect(&all, 4, 4);
-    *out = all;
+    *out = Moved(all, 0, 0, 4);
     return out;
 }

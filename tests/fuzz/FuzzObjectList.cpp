@@ -10,6 +10,7 @@
 #include "images/PictureLoaders.h"
 #include "objects/DMObjDrawer.h"
 #include "objects/DrawContext.h"
+#include "objects/GeometryArith.h"
 #include "objects/ObjArray.h"
 #include "objects/ObjBase.h"
 #include "objects/ObjSet.h"
@@ -76,7 +77,8 @@ void ExerciseEffectTexts(CDMObjArray& list) {
         if (!text || !text->GetTransform()) continue;
         RECT bounds;
         text->GetBounds(&bounds);
-        text->HitTest(nullptr, text->GetRect().CenterPoint());
+        const CRect r = text->GetRect();
+        text->HitTest(nullptr, {Midpoint(r.left, r.right), Midpoint(r.top, r.bottom)});
         CTextTransBase& t = *text->GetTransform();
         t.DrawRubber(nullptr);
         POINT p{};
