@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "objects/ObjRecord.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/MemFile.h"
 #include "platform/core/TextCodec.h"
 
 IMPLEMENT_DYNCREATE(CObjText, CObjBase)
@@ -121,7 +123,7 @@ CObjTextTrf::CObjTextTrf(uint32_t id) : CObjText(id, OBJ_TEXTTRF) {
     m_trf.shadowColor = 0x808080;
     m_trf.outlineWidth = 3;
     m_trf.outlineColor = 0x808080;
-    m_transform = CreateTextTrans(m_trf.effectKind);
+    m_transform = CreateTextTrans(this);
 }
 
 CObjTextTrf::CObjTextTrf(const CObjTextTrf& source) : CObjText(source), m_trf(source.m_trf) {
@@ -139,17 +141,36 @@ void CObjTextTrf::Assign(const CObjTextTrf& other) {
 
 void CObjTextTrf::CopyEffects(const CObjTextTrf& other) {
     m_3d.reset();
+    m_transform.reset();
+    m_outline.reset();
     m_outlineDirty = 1;
     if (&other != this) {
         m_text = other.m_text;
         m_face = other.m_face;
     }
-    std::unique_ptr<CTextTransBase> transform = CreateTextTrans(m_trf.effectKind);
+    if (other.m_outline) {
+        // The copy stands for the same text, so it serves until the text changes.
+        m_outline = other.m_outline->Clone();
+        m_outline->m_text = other.m_outline->m_text;
+    }
+    std::unique_ptr<CTextTransBase> transform = CreateTextTrans(this);
     if (!transform) AfxThrowMemoryException();
-    // The parameters only carry over between transforms of the same kind.
-    if (other.m_transform && other.m_transform->GetEffectKind() == transform->GetEffectKind())
-        *transform = *other.m_transform;
+    // The parameters travel through their record; a record of another kind
+    // has another layout and is not read.
+    if (other.m_transform && other.m_transform->GetEffectKind() == transform->GetEffectKind()) {
+        CMemFile file;
+        {
+            CArchive out(&file, CArchive::store);
+            other.m_transform->Serialize(out);
+            out.Close();
+        }
+        file.SeekToBegin();
+        CArchive in(&file, CArchive::load);
+        transform->Serialize(in);
+        in.Close();
+    }
     m_transform = std::move(transform);
+    m_transform->Transform();
     if (other.m_3d) m_3d = std::make_unique<C3DText>(*other.m_3d);
 }
 
@@ -172,7 +193,7 @@ void CObjTextTrf::SerializeRecord(CArchive& ar, BOOL withId) {
     CObjText::SerializeRecord(ar, withId);
     if (ar.IsStoring()) {
         WriteRaw(ar, m_trf);
-        if (!m_transform) m_transform = CreateTextTrans(m_trf.effectKind);
+        if (!m_transform) m_transform = CreateTextTrans(this);
         m_transform->Serialize(ar);
         if (m_trf.decoration == 2) {
             // The record promises a model after a 3-D decoration.
@@ -183,10 +204,11 @@ void CObjTextTrf::SerializeRecord(CArchive& ar, BOOL withId) {
     }
     m_transform.reset();
     ReadRaw(ar, m_trf);
-    m_transform = CreateTextTrans(m_trf.effectKind);
+    m_transform = CreateTextTrans(this);
     if (!m_transform) AfxThrowMemoryException();
     m_transform->Serialize(ar);
     m_outlineDirty = 1;
+    m_transform->Transform();
     if (m_trf.decoration == 2) {
         if (!m_3d) m_3d = std::make_unique<C3DText>();
         m_3d->Serialize(ar);

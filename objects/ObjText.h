@@ -7,7 +7,8 @@
 
 #include "objects/ObjBase.h"
 #include "objects/Text3D.h"
-#include "objects/TextTransformParam.h"
+#include "objects/effects/TextOutline.h"
+#include "objects/effects/TextTransBase.h"
 
 // The text payload as stored.
 struct TextData {
@@ -103,6 +104,8 @@ public:
     ~CObjTextTrf() override;
 
     void SerializeRecord(CArchive& ar, BOOL withId) override;
+    BOOL HitTest(CDC* dc, POINT pt) override;
+    RECT* GetBounds(RECT* out) override;
     BOOL IsLinkable() const override { return FALSE; }
     void Assign(const CObjTextTrf& other);
     using CObjText::Assign;
@@ -130,8 +133,16 @@ public:
     void SetEffectColor(COLORREF c) { m_trf.shadowColor = c; }
     BYTE IsOutlineDirty() const { return m_outlineDirty; }
 
+    // The glyph outline of the display text, rebuilt when forced or when the
+    // text changed; none for an empty text or when no outline can be made.
+    CTextOutline* GetOutline(bool force = false);
+    // Takes an outline made elsewhere as the cached one (it stands for the
+    // text it names).
+    void SetOutline(std::unique_ptr<CTextOutline> outline);
+
 protected:
     TextTrfData m_trf{};
+    std::unique_ptr<CTextOutline> m_outline;
     BYTE m_outlineDirty = 1;
     std::unique_ptr<CTextTransBase> m_transform;
     std::unique_ptr<C3DText> m_3d;

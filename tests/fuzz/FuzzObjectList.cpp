@@ -10,9 +10,11 @@
 #include "images/PictureLoaders.h"
 #include "objects/DMObjDrawer.h"
 #include "objects/DrawContext.h"
+#include "objects/GeometryArith.h"
 #include "objects/ObjArray.h"
 #include "objects/ObjBase.h"
 #include "objects/ObjSet.h"
+#include "objects/ObjText.h"
 #include "objects/ObjVisitor.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
@@ -67,6 +69,28 @@ private:
     CDC* m_dc;
 };
 
+// An effect text read was transformed at once; its bounds, hit test and a
+// drag over its handles run the transform again on whatever the record held.
+void ExerciseEffectTexts(CDMObjArray& list) {
+    for (int i = 0; i < list.GetSize(); ++i) {
+        auto* text = dynamic_cast<CObjTextTrf*>(list.GetObjAt(i));
+        if (!text || !text->GetTransform()) continue;
+        RECT bounds;
+        text->GetBounds(&bounds);
+        const CRect r = text->GetRect();
+        text->HitTest(nullptr, {Midpoint(r.left, r.right), Midpoint(r.top, r.bottom)});
+        CTextTransBase& t = *text->GetTransform();
+        t.DrawRubber(nullptr);
+        POINT p{};
+        t.GetHandlePoint(&p, 0);
+        t.BeginTrack(0, &p);
+        POINT to = {p.x + 7, p.y - 5};
+        t.DoTrack(nullptr, &to);
+        t.EndTrack(0, &to);
+        t.Transform();
+    }
+}
+
 void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
     std::vector<BYTE> bytes(data, data + size);
     CMemFile file;
@@ -95,6 +119,7 @@ void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
         Probe probe(&dc);
         list.Accept(probe);
     }
+    ExerciseEffectTexts(list);
     // ... and written and read again.
     std::vector<BYTE> again = Store(list, withId);
     CMemFile file2;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -37,6 +38,49 @@ std::string Num(double v) {
     std::ostringstream os;
     os << v;
     return os.str();
+}
+
+// The kind's parameters as its record holds them: a sign or mode, up to four
+// numbers and a slope, decoded from the bytes the transform writes.
+void DumpTransformParams(CTextTransBase& t, std::map<std::string, std::string>& m) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        t.SerializeParams(ar);
+        ar.Close();
+    }
+    std::vector<BYTE> b(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(b.data(), static_cast<UINT>(b.size()));
+    auto i32 = [&b](size_t at) {
+        return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                    static_cast<uint32_t>(b[at + 3]) << 24);
+    };
+    const DWORD kind = t.GetEffectKind();
+    size_t lead = 0; // bytes of the sign or mode
+    bool slope = false;
+    if (kind >= 11 && kind <= 14)
+        lead = 4;
+    else if (kind == 15 || kind == 16)
+        lead = 2;
+    else if (kind >= 17 && kind <= 20)
+        lead = 1;
+    else if (kind >= 21 && kind <= 26)
+        lead = 4;
+    if (kind == 7 || kind == 8) slope = true;
+    int32_t leadValue = 0;
+    if (lead == 4) leadValue = i32(0);
+    if (lead == 2) leadValue = static_cast<int16_t>(b[0] | b[1] << 8);
+    if (lead == 1) leadValue = b[0];
+    m["lead"] = std::to_string(leadValue);
+    int32_t numbers[4] = {0, 0, 0, 0};
+    const size_t end = b.size() - (slope ? 4 : 0);
+    for (size_t at = lead, i = 0; at + 4 <= end && i < 4; at += 4, ++i)
+        numbers[i] = i32(at);
+    m["numbers"] = Join(numbers[0], numbers[1], numbers[2], numbers[3]);
+    float f = 0.0f;
+    if (slope) std::memcpy(&f, b.data() + end, 4);
+    m["slope"] = Num(f);
 }
 
 std::string Escaped(const std::string& s) {
@@ -165,9 +209,7 @@ std::map<std::string, std::string> DumpObject(CObjBase& obj) {
         if (CTextTransBase* t = trf->GetTransform()) {
             m["scaleheight"] = Num(t->mScaleHeight);
             m["letterheight"] = std::to_string(t->m_letterHeight);
-            m["lead"] = std::to_string(t->m_lead);
-            m["numbers"] = Join(t->m_numbers[0], t->m_numbers[1], t->m_numbers[2], t->m_numbers[3]);
-            m["slope"] = Num(t->m_slope);
+            DumpTransformParams(*t, m);
         }
         if (C3DText* t3 = trf->Get3DRecord()) {
             m["eye"] = Join(t3->GetEyeR(), Num(t3->GetEyeP()), Num(t3->GetEyeQ()));
