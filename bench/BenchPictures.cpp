@@ -132,8 +132,8 @@ void BM_TurnedCache30(benchmark::State& state) {
     TurnedCache(state, 30);
 }
 // The cache benchmarks run first, while the peak still shows their own growth.
-BENCHMARK(BM_TurnedCache90)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TurnedCache30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedCache90)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_TurnedCache30)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "images/Bmp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -80,7 +81,9 @@ struct LockedBlock {
 
 } // namespace
 
-DWORD CBmp::ColorCountOf(int bitCount) { return DefaultColorCount(bitCount); }
+DWORD CBmp::ColorCountOf(int bitCount) {
+    return DefaultColorCount(bitCount);
+}
 
 BOOL CBmp::CheckSignature(CFile& file) {
     BYTE head[14];
@@ -160,15 +163,24 @@ HGLOBAL CBmp::ReadUncompressed(const BITMAPINFOHEADER& fileHeader, bool bitfield
     const uint64_t rows = static_cast<uint64_t>(std::llabs(fileHeader.biHeight));
     const uint64_t imageBytes = stride * rows;
     const uint64_t front = 40 + 4ull * n;
-    // The table and every row must really be in the file.
+    // The table and every row must really be in the file; the last row may
+    // lack its padding, as writers that stop at the last pixel leave it.
     if (14 + front > fileLength) return nullptr;
-    if (bfh.bfOffBits > fileLength || fileLength - bfh.bfOffBits < imageBytes) return nullptr;
+    const uint64_t lastRowPad =
+        rows ? stride -
+                   (static_cast<uint64_t>(std::llabs(fileHeader.biWidth)) * fileHeader.biBitCount +
+                    7) /
+                       8
+             : 0;
+    if (bfh.bfOffBits > fileLength || fileLength - bfh.bfOffBits < imageBytes - lastRowPad)
+        return nullptr;
+    const uint64_t present = std::min(imageBytes, fileLength - bfh.bfOffBits);
 
     LockedBlock block(front + imageBytes);
     if (!block.p) return nullptr;
     if (!SeekTo(*m_file, 14) || !ReadExact(*m_file, block.p, front)) return nullptr;
     BYTE* bits = block.p + front;
-    if (!SeekTo(*m_file, bfh.bfOffBits) || !ReadExact(*m_file, bits, imageBytes)) return nullptr;
+    if (!SeekTo(*m_file, bfh.bfOffBits) || !ReadExact(*m_file, bits, present)) return nullptr;
 
     auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(block.p);
     bih->biSize = 40;

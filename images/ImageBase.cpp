@@ -132,6 +132,12 @@ HGLOBAL CImageBase::GetDib(BOOL copy) {
     return out;
 }
 
+HGLOBAL CImageBase::ReleaseDib() {
+    HGLOBAL out = m_hDib;
+    m_hDib = nullptr;
+    return out;
+}
+
 void CImageBase::FreeDib() {
     if (m_hDib) GlobalFree(m_hDib);
     m_hDib = nullptr;

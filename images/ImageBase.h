@@ -38,6 +38,8 @@ public:
     BOOL IsSizeAllowed() const;
     // copy false lends the codec's own block; copy true gives the caller a new one.
     HGLOBAL GetDib(BOOL copy);
+    // Hands the codec's own picture to the caller, who frees it.
+    HGLOBAL ReleaseDib();
     void FreeDib();
 
     void SetFile(CFile* file) { m_file = file; }

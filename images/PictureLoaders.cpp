@@ -112,7 +112,8 @@ HGLOBAL LoadImageTypeAsDIB(uint32_t code, const char* path) {
         if (code == kPNG) return CVRNPNG().LoadDIB(path);
         std::unique_ptr<CImageBase> codec = CodecFor(code);
         if (!codec || !codec->OpenAndReadBody(path)) return nullptr;
-        return codec->GetDib(TRUE);
+        // The codec goes with this call: its picture is handed on, not copied.
+        return codec->ReleaseDib();
     } catch (CException&) {
         return nullptr;
     }
@@ -176,13 +177,20 @@ void InstallPictureDecoder() {
         [](const std::string& path, const std::string& upperExt, CVRNBitmap& out) -> BOOL {
             Picture picture(LoadImageTypeAsDIB(PackStringCode(upperExt), path.c_str()));
             if (!picture.h) return FALSE;
-            GlobalLockGuard lock(picture.h);
-            if (!lock.get() || lock.size() < 40) return FALSE;
+            BYTE* p = static_cast<BYTE*>(GlobalLock(picture.h));
+            if (!p) return FALSE;
             BITMAPINFOHEADER bih;
-            std::memcpy(&bih, lock.get(), 40);
-            if (bih.biSize != 40 || !DibBlockHolds(bih, lock.size())) return FALSE;
+            std::memcpy(&bih, p, sizeof bih);
+            if (GlobalSize(picture.h) < 40 || bih.biSize != 40 ||
+                !DibBlockHolds(bih, GlobalSize(picture.h))) {
+                GlobalUnlock(picture.h);
+                return FALSE;
+            }
+            // The block becomes the bitmap's own: a 24-bit picture is taken
+            // as it is, without a copy.
             CDib dib;
-            dib.Attach(lock.as<BITMAPINFOHEADER>(), FALSE, nullptr);
-            return out.CopyFromDib(&dib);
+            dib.Attach(reinterpret_cast<BITMAPINFOHEADER*>(p), TRUE, picture.h);
+            picture.h = nullptr;
+            return out.TakeDib(dib);
         });
 }

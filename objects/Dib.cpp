@@ -317,7 +317,14 @@ const char* CDib::ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* a
         return invalid;
     }
     BYTE* bits = NewBytes(m_dwImageSize);
-    if (!bits || !read(bits, m_dwImageSize)) {
+    // The last row may lack its padding, as writers that stop at the last
+    // pixel leave it; the missing bytes stay zero.
+    const uint64_t lastRowPad =
+        stride - (static_cast<uint64_t>(bih.biWidth) * bih.biBitCount + 7) / 8;
+    const uint64_t present = available < m_dwImageSize && m_dwImageSize - available <= lastRowPad
+                                 ? available
+                                 : m_dwImageSize;
+    if (!bits || !read(bits, present)) {
         delete[] bits;
         Free();
         return bits ? "read error 1" : invalid;

@@ -247,27 +247,30 @@ CVRNBitmap* CObjGraphic::GetTransformedBitmap() {
     key[37] = m_options[1];
     if (m_transformed && std::memcmp(key, m_cacheKey, sizeof key) == 0) return m_transformed.get();
 
-    m_transformed.reset();
     ClearCache();
     CObjParaGraph para;
     para.LoadGeometry(this);
     para.Recalc();
-    RECT bounds;
-    para.GetBounds(&bounds);
-    // The turns read the picture itself; no second copy of it is made.
+    RECT bounds = para.GetRotor().GetBounds();
+    // A cache of the same size is made again in place.
+    if (!m_transformed) m_transformed = std::make_unique<CVRNBitmap>();
     const int angle = m_header.angle;
+    BOOL made;
     if (!(flags & (SHAPE_MIRRORH | SHAPE_MIRRORV | SHAPE_FREEFORM)) &&
         (angle == 90 || angle == 180 || angle == 270)) {
-        m_transformed = m_bitmap->CreateQuarterTurn(para.GetUprightRect(), angle);
+        made = m_bitmap->QuarterTurnInto(*m_transformed, para.GetUprightRect(), angle);
     } else {
         POINT corners[4];
         para.GetTopLeft(&corners[0]);
         para.GetTopRight(&corners[1]);
         para.GetBottomRight(&corners[2]);
         para.GetBottomLeft(&corners[3]);
-        m_transformed = m_bitmap->CreateMapped(bounds, corners);
+        made = m_bitmap->MappedInto(*m_transformed, bounds, corners);
     }
-    if (!m_transformed) return nullptr;
+    if (!made) {
+        m_transformed.reset();
+        return nullptr;
+    }
     std::memcpy(m_cacheKey, key, sizeof key);
     return m_transformed.get();
 }

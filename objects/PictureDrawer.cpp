@@ -17,6 +17,7 @@
 #include "objects/ObjParaGraph.h"
 #include "objects/ObjPicture.h"
 #include "objects/ObjShape.h"
+#include "objects/RotateAndInvert.h"
 #include "objects/VRNBitmap.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Paths.h"
@@ -227,16 +228,6 @@ std::string FindRegularFile(const std::string& path) {
     return IsRegularFile(found) ? found : std::string();
 }
 
-// The effective angle of a turned or mirrored picture.
-int EffectiveAngle(const CObjParaGraph& g) {
-    const int a = g.GetAngle();
-    const BYTE flags = g.GetShapeFlags();
-    const bool h = (flags & SHAPE_MIRRORH) != 0, v = (flags & SHAPE_MIRRORV) != 0;
-    if (h == v) return a;
-    if (flags & SHAPE_ROTATED) return a > 180 ? 540 - a : 180 - a;
-    return a - 180;
-}
-
 } // namespace
 
 void CDMDGraphicObjDrawer::SetDocumentFolderSource(DocumentFolderSource source) {
@@ -336,7 +327,8 @@ CVRNBitmap* CDMDGraphicObjDrawer::PlaceLinkedPicture(CObjGraphic* linked, CObjPa
     p.Reset();
     p.SetRect(f, TRUE);
 
-    const int a = EffectiveAngle(g);
+    CRotateAndInvertProxy<CObjParaBase> proxy(&g);
+    const int a = CRotateAndInvertAngle(&proxy).Compute();
     const BYTE flags = g.GetShapeFlags();
     if (flags & SHAPE_ROTATED) {
         p.Header().angle = static_cast<int16_t>(FoldAngle(a));

@@ -38,8 +38,17 @@ BOOL CVRNBitmap::Create(CSize size) {
         m_dib.Free();
         return FALSE;
     }
-    m_dib.Free();
-    if (!m_dib.CreateEmpty(size, 24)) {
+    const BITMAPINFOHEADER* h = m_dib.GetHeader();
+    if (sameSize && h && m_dib.GetBits() && h->biBitCount == 24 && h->biCompression == BI_RGB &&
+        h->biWidth == size.cx && h->biHeight == size.cy &&
+        m_dib.GetImageSize() >= static_cast<DWORD>(DibRowBytes(size.cx, 24)) * size.cy) {
+        // A picture made again at its size keeps its rows: large blocks
+        // are costly to map afresh.
+        std::memset(m_dib.GetBits(), 0, m_dib.GetImageSize());
+    } else {
+        m_dib.Free();
+    }
+    if (!m_dib.GetBits() && !m_dib.CreateEmpty(size, 24)) {
         m_dib.Free();
         return FALSE;
     }
@@ -125,6 +134,21 @@ BOOL CVRNBitmap::CopyFromDib(const CDib* dib) {
         Clear();
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CVRNBitmap::TakeDib(CDib& dib) {
+    const BITMAPINFOHEADER* h = dib.GetHeader();
+    if (!h || !dib.GetBits() || h->biBitCount != 24 || h->biCompression != BI_RGB ||
+        h->biWidth <= 0 || h->biHeight <= 0 || dib.GetColorCount() != 0 ||
+        dib.GetImageSize() < static_cast<DWORD>(DibRowBytes(h->biWidth, 24)) * h->biHeight)
+        return CopyFromDib(&dib);
+    Clear();
+    m_dib.Swap(dib);
+    m_nWidth = m_dib.GetHeader()->biWidth;
+    m_nHeight = m_dib.GetHeader()->biHeight;
+    m_dwPixelCount = static_cast<DWORD>(m_nWidth) * static_cast<DWORD>(m_nHeight);
+    m_rcMask = RECT{0, 0, m_nWidth, m_nHeight};
     return TRUE;
 }
 
@@ -299,24 +323,41 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateRotated(const RECT& target, int an
     return out;
 }
 
-std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT&, int angle) const {
-    const int W = m_nWidth, H = m_nHeight;
-    if (angle != 90 && angle != 180 && angle != 270) return nullptr;
+std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT& target, int angle) const {
     auto out = std::make_unique<CVRNBitmap>();
+    if (!QuarterTurnInto(*out, target, angle)) return nullptr;
+    return out;
+}
+
+BOOL CVRNBitmap::QuarterTurnInto(CVRNBitmap& result, const RECT&, int angle) const {
+    const int W = m_nWidth, H = m_nHeight;
+    if ((angle != 90 && angle != 180 && angle != 270) || &result == this) return FALSE;
+    CVRNBitmap* out = &result;
     const CSize size = angle == 180 ? CSize(W, H) : CSize(H, W);
-    if (!out->Create(size)) return nullptr;
+    if (!out->Create(size)) return FALSE;
     if (Is24() && !m_pMask) {
         // Without a mask every pixel is read and written: straight through
         // the rows of both pictures, no white fill first.
-        for (int y = 0; y < H; ++y) {
-            const BYTE* src = PixelAt(0, y);
-            for (int x = 0; x < W; ++x, src += 3) {
-                const int tx = angle == 90 ? size.cx - 1 - y : angle == 180 ? size.cx - 1 - x : y;
-                const int ty = angle == 90 ? x : angle == 180 ? size.cy - 1 - y : size.cy - 1 - x;
-                std::memcpy(out->PixelAt(tx, ty), src, 3);
-            }
-        }
-        return out;
+        // In blocks, so that the rows written across stay in the cache.
+        constexpr int kBlock = 64;
+        for (int by = 0; by < H; by += kBlock)
+            for (int bx = 0; bx < W; bx += kBlock)
+                for (int y = by; y < std::min(H, by + kBlock); ++y) {
+                    const BYTE* src = PixelAt(bx, y);
+                    for (int x = bx; x < std::min(W, bx + kBlock); ++x, src += 3) {
+                        const int tx = angle == 90    ? size.cx - 1 - y
+                                       : angle == 180 ? size.cx - 1 - x
+                                                      : y;
+                        const int ty = angle == 90    ? x
+                                       : angle == 180 ? size.cy - 1 - y
+                                                      : size.cy - 1 - x;
+                        BYTE* dst = out->PixelAt(tx, ty);
+                        dst[0] = src[0];
+                        dst[1] = src[1];
+                        dst[2] = src[2];
+                    }
+                }
+        return TRUE;
     }
     const BYTE white[3] = {255, 255, 255};
     out->FillRect(white, 0, 0, size.cx, size.cy, nullptr);
@@ -341,13 +382,20 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT&, int angle
             }
             out->SetPixel(pixel, tx, ty);
         }
-    return out;
+    return TRUE;
 }
 
 std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const POINT* corners) {
+    auto out = std::make_unique<CVRNBitmap>();
+    if (!MappedInto(*out, target, corners)) return nullptr;
+    return out;
+}
+
+BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT* corners) {
     const int W = m_nWidth, H = m_nHeight;
     const int targetW = target.right - target.left, targetH = target.bottom - target.top;
-    if (!corners || W <= 0 || H <= 0 || targetW == 0 || targetH == 0) return nullptr;
+    if (!corners || W <= 0 || H <= 0 || targetW == 0 || targetH == 0 || &result == this)
+        return FALSE;
     SetMapping(static_cast<double>(W) / targetW, static_cast<double>(H) / targetH, target.left,
                target.top);
     // The corners lie on the picture's outer edges, one past its last pixel
@@ -361,8 +409,8 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const P
         m[i].x = std::clamp<LONG>(m[i].x, 0, W - 1);
         m[i].y = std::clamp<LONG>(m[i].y, 0, H - 1);
     }
-    auto out = std::make_unique<CVRNBitmap>();
-    if (!out->Create(CSize(W, H))) return nullptr;
+    CVRNBitmap* out = &result;
+    if (!out->Create(CSize(W, H))) return FALSE;
     const BYTE white[3] = {255, 255, 255};
     out->FillRect(white, 0, 0, W, H, nullptr);
 
@@ -414,5 +462,5 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const P
         right.Next();
         r += rowStep;
     }
-    return out;
+    return TRUE;
 }

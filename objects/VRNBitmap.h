@@ -35,6 +35,9 @@ public:
 
     BOOL Copy(const CVRNBitmap* other, BOOL withMask);
     BOOL CopyFromDib(const CDib* dib);
+    // As CopyFromDib, but a 24-bit bottom-up picture is taken over (dib is
+    // left empty) instead of copied.
+    BOOL TakeDib(CDib& dib);
 
     // Colours are red, green, blue (and a fourth byte 0 on output); y counts
     // from the top.
@@ -65,6 +68,10 @@ public:
     // of its top-left, top-right, bottom-right and bottom-left corners
     // (target coordinates); sets this bitmap's mapping on the way.
     std::unique_ptr<CVRNBitmap> CreateMapped(const RECT& target, const POINT* corners);
+    // The same into an existing bitmap, whose rows are kept when it already
+    // has the size; FALSE when it cannot be made (or is this bitmap).
+    BOOL QuarterTurnInto(CVRNBitmap& out, const RECT& target, int angle) const;
+    BOOL MappedInto(CVRNBitmap& out, const RECT& target, const POINT* corners);
 
     static void BlendPixel(BYTE* destBgr, const BYTE* rgb, int opacity);
 

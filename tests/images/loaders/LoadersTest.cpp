@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "images/BitmapFunctions.h"
 #include "images/PictureLoaders.h"
+#include "objects/Dib.h"
 #include "objects/ObjPicture.h"
 #include "objects/PathUtil.h"
 #include "objects/VRNBitmap.h"
@@ -302,6 +304,47 @@ TEST(PictureDecoder, PictureObjectsLoadThroughTheLoaders) {
     EXPECT_EQ(picture.GetBitmap().GetSize(), CSize(64, 48));
     EXPECT_FALSE(picture.LoadFile(Pic("tiny.jpe")));
     CObjGraphic::SetDecoder(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A 3 x 2 24-bit file whose last row stops at its last pixel (3 padding
+// bytes short), read by the codec and by CDib as other readers read it.
+TEST(PictureLoaders, LastRowWithoutPadding) {
+    std::vector<BYTE> file(54 + 12 + 9);
+    BITMAPFILEHEADER bfh{BMP_MAGIC, static_cast<DWORD>(file.size()), 0, 0, 54};
+    BITMAPINFOHEADER bih{};
+    bih.biSize = 40;
+    bih.biWidth = 3;
+    bih.biHeight = 2;
+    bih.biPlanes = 1;
+    bih.biBitCount = 24;
+    std::memcpy(file.data(), &bfh, 14);
+    std::memcpy(file.data() + 14, &bih, 40);
+    for (size_t i = 54; i < file.size(); ++i)
+        file[i] = static_cast<BYTE>(i);
+    const fs::path path = fs::path(LUMORA_TEST_TMPDIR) / "short.bmp";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    HGLOBAL h = LoadImageFileAsDIB(path.c_str());
+    ASSERT_NE(h, nullptr);
+    {
+        GlobalLockGuard lock(h);
+        const BYTE* rows = lock.as<BYTE>() + 40;
+        EXPECT_EQ(rows[12 + 8], file[54 + 12 + 8]) << "the last pixel of the top row";
+    }
+    GlobalFree(h);
+    CDib dib;
+    ASSERT_TRUE(dib.LoadFile(path.string()));
+    EXPECT_EQ(dib.GetBits()[12 + 8], file[54 + 12 + 8]);
+    // Shorter still: a pixel is missing, and the file is refused.
+    f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size() - 1, f);
+    std::fclose(f);
+    EXPECT_EQ(LoadImageFileAsDIB(path.c_str()), nullptr);
 }
 
 } // namespace
