@@ -228,31 +228,49 @@ TEST(ScanCheck, ZbarReadsThePdfPrinterAtSixHundredDpi) {
     }
 }
 
+// A barcode of ours and the zint options and data of the same symbol.
+struct ZintCase {
+    int symbology;
+    const char* text;
+    std::vector<std::string> zint;
+    const char* data;
+};
+
+// Our barcode drawn upright at 600 DPI without its text line, and zint's
+// module runs of the same symbol.
+struct DrawnAndZint {
+    std::vector<int> drawn;
+    std::vector<int> modules;
+};
+
+DrawnAndZint DrawAndDump(CObjBarcode& obj, const ZintCase& c) {
+    obj.SetShowText(0);
+    const RECT r = SymbolRect(obj);
+    obj.SetRect(r);
+    const QImage page = PrintOnRecordingPrinter(obj, r.right, r.bottom, 600);
+    DrawnAndZint out;
+    out.drawn = RunsAlong(page, BarRow(page));
+    // ITF's bearer frame crosses the scan line on both sides.
+    if (obj.HasBearerBar() && out.drawn.size() > 4)
+        out.drawn = std::vector<int>(out.drawn.begin() + 2, out.drawn.end() - 2);
+    const std::vector<std::string> rows = bartest::ZintModuleRows(c.zint, c.data);
+    if (!rows.empty()) out.modules = ModuleRuns(rows.front());
+    return out;
+}
+
 TEST(ScanCheck, ScanLineHasZintsModuleRuns) {
     ASSERT_TRUE(HaveTool("zint")) << "zint is installed by scripts/setup";
-    struct Case {
-        int symbology;
-        const char* text;
-        std::vector<std::string> zint;
-        const char* data;
-    };
-    const Case cases[] = {
+    const ZintCase cases[] = {
         {BARCODE_CODE128, "Lumora-A", {"-b", "CODE128B"}, "Lumora-A"},
         {BARCODE_JAN_STD, "491234567890", {"-b", "EANX"}, "491234567890"},
     };
-    for (const Case& c : cases) {
+    for (const ZintCase& c : cases) {
         for (bool small : {false, true}) {
             SCOPED_TRACE(std::string(c.text) + (small ? " small" : ""));
             auto obj = drawtest::MakeBarcode(c.symbology, c.text, RECT{0, 0, 1, 1});
             if (small) obj->SetModuleWidth(c.symbology == BARCODE_CODE128 ? 190 : 260);
-            obj->SetShowText(0);
-            const RECT r = SymbolRect(*obj);
-            obj->SetRect(r);
-            const QImage page = PrintOnRecordingPrinter(*obj, r.right, r.bottom, 600);
-            const std::vector<int> drawn = RunsAlong(page, BarRow(page));
-            const std::vector<std::string> rows = bartest::ZintModuleRows(c.zint, c.data);
-            ASSERT_FALSE(rows.empty());
-            const std::vector<int> modules = ModuleRuns(rows.front());
+            const auto [drawn, modules] = DrawAndDump(*obj, c);
+            ASSERT_FALSE(modules.empty());
             ASSERT_EQ(drawn.size(), modules.size());
             const double pixelsPerModule = obj->GetModuleWidth() * 600.0 / 25400.0;
             for (size_t i = 0; i < drawn.size(); ++i)
@@ -263,33 +281,18 @@ TEST(ScanCheck, ScanLineHasZintsModuleRuns) {
 
 TEST(ScanCheck, NarrowWideCodesHaveZintsSequence) {
     ASSERT_TRUE(HaveTool("zint"));
-    struct Case {
-        int symbology;
-        const char* text;
-        std::vector<std::string> zint;
-        const char* data;
-    };
-    const Case cases[] = {
+    const ZintCase cases[] = {
         {BARCODE_CODE39, "LUMORA-8", {"-b", "CODE39"}, "LUMORA-8"},
         {BARCODE_NW7, "4015-6$", {"-b", "CODABAR"}, "A4015-6$A"},
         {BARCODE_ITF, "12345678", {"-b", "C25INTER"}, "12345678"},
     };
-    for (const Case& c : cases) {
+    for (const ZintCase& c : cases) {
         for (int ratio : {20, 25, 30}) {
             SCOPED_TRACE(std::string(c.text) + " ratio " + std::to_string(ratio));
             auto obj = drawtest::MakeBarcode(c.symbology, c.text, RECT{0, 0, 1, 1});
             obj->SetRatio(ratio);
-            obj->SetShowText(0);
-            const RECT r = SymbolRect(*obj);
-            obj->SetRect(r);
-            const QImage page = PrintOnRecordingPrinter(*obj, r.right, r.bottom, 600);
-            std::vector<int> drawn = RunsAlong(page, BarRow(page));
-            // ITF's bearer frame crosses the scan line on both sides.
-            if (obj->HasBearerBar() && drawn.size() > 4)
-                drawn = std::vector<int>(drawn.begin() + 2, drawn.end() - 2);
-            const std::vector<std::string> rows = bartest::ZintModuleRows(c.zint, c.data);
-            ASSERT_FALSE(rows.empty());
-            const std::vector<int> modules = ModuleRuns(rows.front());
+            const auto [drawn, modules] = DrawAndDump(*obj, c);
+            ASSERT_FALSE(modules.empty());
             ASSERT_EQ(drawn.size(), modules.size());
             const double narrow = obj->GetModuleWidth() * 600.0 / 25400.0;
             const double threshold = narrow * (1.0 + ratio / 10.0) / 2.0;
