@@ -65,14 +65,14 @@ struct Job {
         barcode.SetSymbology(static_cast<BYTE>(kOurCode128));
         barcode.ApplySymbologyDefaults();
         barcode.SetText(BarcodeText(0));
-        barcode.SetRect(RECT{30, 30, 440, 340});
+        barcode.SetRect(RECT{20, 15, 680, 185});
         barcode.GetLink().SetColumn(0);
         for (CObjQRCode* qr : {&qr, &second}) {
             qr->GetContents().m_text.m_text = QRText(0);
             qr->GetLink().SetColumn(1);
         }
-        qr.SetRect(RECT{450, 60, 690, 300});
-        second.SetRect(RECT{20, 20, 230, 230});
+        qr.SetRect(RECT{480, 190, 680, 360});
+        second.SetRect(RECT{20, 190, 240, 360}); // another size: another fitted image
     }
     ~Job() { SetCurrentLinkTable(nullptr); }
 
@@ -138,6 +138,10 @@ void RunOnPage(benchmark::State& state, bool twoQR, bool clearBeforeEachPass,
     CImageDC dc(Page(), kDpi);
     Job::MapPage(dc);
     job.Print(dc, twoQR, [](int) {}); // warm
+    if (::IsRectEmpty(&job.barcode.GetOutlineRect())) {
+        state.SkipWithError("the barcode does not fit its rectangle");
+        return;
+    }
     const long builds = CObjQRCode::GetImageBuildCount();
     for (auto _ : state) {
         if (clearBeforeEachPass) ClearCaches();
@@ -196,7 +200,7 @@ void BM_LibzintPairs(benchmark::State& state) {
             zint_symbol* qr = ZBarcode_Create();
             qr->symbology = BARCODE_QRCODE;
             qr->option_1 = 2; // level M
-            qr->scale = 3.5f; // 7 pixels a module, as the label's QR code at 300 DPI
+            qr->scale = 3.0f; // 6 pixels a module, as the label's QR code at 300 DPI
             const std::string q = QRText(row);
             ZBarcode_Encode_and_Buffer(qr, reinterpret_cast<const unsigned char*>(q.data()),
                                        int(q.size()), 0);
