@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
@@ -27,8 +28,8 @@ SIZE Measure(CDC* dc, const std::string& text, const LOGFONT& font) {
 } // namespace
 
 SIZE FitFontToRect(CDC* dc, const std::string& text, const RECT& rect, LOGFONT& font) {
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
+    const int64_t width = int64_t(rect.right) - rect.left;
+    const int64_t height = int64_t(rect.bottom) - rect.top;
     SIZE result{0, 0};
     if (!dc || width < 0 || height < 0) return result;
 
@@ -36,8 +37,10 @@ SIZE FitFontToRect(CDC* dc, const std::string& text, const RECT& rect, LOGFONT& 
     font.lfHeight = kStartHeight;
     const SIZE first = Measure(dc, text, font);
     // A zero-sized rectangle overflows by an infinite ratio: nothing fits.
-    const double ratioX = width > 0 ? double(first.cx) / width : (first.cx ? INFINITY : 0.0);
-    const double ratioY = height > 0 ? double(first.cy) / height : (first.cy ? INFINITY : 0.0);
+    const double ratioX =
+        width > 0 ? double(first.cx) / double(width) : (first.cx ? INFINITY : 0.0);
+    const double ratioY =
+        height > 0 ? double(first.cy) / double(height) : (first.cy ? INFINITY : 0.0);
     if (ratioX != 0.0 && ratioY != 0.0) {
         const double larger = std::max(ratioX, ratioY);
         int h = std::isinf(larger)

@@ -30,7 +30,7 @@ constexpr int kJan13Positions[13] = {-10, 3, 10, 17, 24, 31, 38, 50, 57, 64, 71,
 constexpr int kJan8Positions[8] = {3, 10, 17, 24, 36, 43, 50, 57};
 
 LONG Saturate(int64_t v) {
-    return static_cast<LONG>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+    return SaturateToLong(v);
 }
 
 int64_t RoundDiv(int64_t a, int64_t b) {
@@ -92,6 +92,17 @@ size_t CharacterCount(const std::string& utf8) {
 }
 
 } // namespace
+
+LONG SaturateToLong(int64_t v) {
+    return static_cast<LONG>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+void OffsetRectSaturated(RECT& r, int64_t dx, int64_t dy) {
+    r.left = SaturateToLong(r.left + dx);
+    r.right = SaturateToLong(r.right + dx);
+    r.top = SaturateToLong(r.top + dy);
+    r.bottom = SaturateToLong(r.bottom + dy);
+}
 
 int BarcodeStatusOfEncode(int encodeResult) {
     if (encodeResult > 0) return BARCODE_DRAWN;
@@ -180,18 +191,19 @@ int LayoutBarcode(CObjBarcode& obj, CDC*, const RECT& r, std::vector<int32_t>& e
     }
 
     const SIZE d = CenterOffset(r, content);
-    const int dx = Saturate(int64_t(r.left) + d.cx), dy = Saturate(int64_t(r.top) + d.cy);
-    frame.OffsetRect(dx, dy);
+    const int64_t dx = int64_t(r.left) + d.cx, dy = int64_t(r.top) + d.cy;
+    OffsetRectSaturated(frame, dx, dy);
     if (!text.IsRectEmpty()) {
-        text.OffsetRect(dx, dy);
-        text.OffsetRect(CenterOffset(content, text).cx, 0);
+        OffsetRectSaturated(text, dx, dy);
+        OffsetRectSaturated(text, CenterOffset(content, text).cx, 0);
     }
 
     CenterRectIn(frame, quiet);
     CRect lowered = bars;
     lowered.bottom += extension;
     CenterRectIn(quiet, lowered);
-    bars = CRect(lowered.left, lowered.top, lowered.right, lowered.top + barHeight);
+    bars =
+        CRect(lowered.left, lowered.top, lowered.right, Saturate(int64_t(lowered.top) + barHeight));
 
     layout.bars = bars;
     layout.quiet = quiet;
@@ -388,7 +400,7 @@ void CDMDBarcodeObjDrawer::Draw(CRgn*, const POINT* offset) {
     m_bars.clear();
     if (!m_dc || !m_obj) return;
     CRect r = m_obj->GetRect();
-    if (offset) r.OffsetRect(offset->x, offset->y);
+    if (offset) OffsetRectSaturated(r, offset->x, offset->y);
     const POINT centre{Saturate((int64_t(r.left) + r.right) / 2),
                        Saturate((int64_t(r.top) + r.bottom) / 2)};
     const int angle = m_obj->GetAngle();
@@ -410,7 +422,9 @@ void CDMDBarcodeObjDrawer::Draw(CRgn*, const POINT* offset) {
         m_status = BarcodeStatusOfEncode(n);
     } else {
         const CRect total(layout.total);
-        if (r.Width() < total.Width() || r.Height() < total.Height()) {
+        const auto width = [](const RECT& x) { return int64_t(x.right) - x.left; };
+        const auto height = [](const RECT& x) { return int64_t(x.bottom) - x.top; };
+        if (width(r) < width(total) || height(r) < height(total)) {
             m_obj->SetOutlineRect(total);
             m_status = BARCODE_TOO_SMALL;
         } else {

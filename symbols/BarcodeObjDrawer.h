@@ -29,6 +29,11 @@ enum BarcodeDrawStatus {
     BARCODE_NOTHING = -4,
 };
 
+// Rectangles from damaged records can sit anywhere in the 32-bit range: the
+// drawers do their sums in 64 bits and bring the results back saturated.
+LONG SaturateToLong(int64_t v);
+void OffsetRectSaturated(RECT& r, int64_t dx, int64_t dy);
+
 // The drawing status of an encoder result that drew nothing: every failure
 // of the rules and the library's refusals (-4 to 0) show as "cannot encode";
 // the library's own codes below -4 are passed on and draw nothing.

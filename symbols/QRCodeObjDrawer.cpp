@@ -25,7 +25,8 @@ void CDMDQRCodeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
     CRect r = m_obj->GetRect();
     if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return;
     const int saved = m_dc->SaveDC();
-    if (offset) r.OffsetRect(offset->x, offset->y);
+    if (offset) OffsetRectSaturated(r, offset->x, offset->y);
+    const int64_t width = int64_t(r.right) - r.left, height = int64_t(r.bottom) - r.top;
 
     {
         RECT device = r;
@@ -59,28 +60,34 @@ void CDMDQRCodeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
     }
     const int side = GetQRSymbolSize(block);
     const int extent = GetQRCodeExtent(block);
-    const POINT origin{r.left + (r.Width() - side) / 2, r.top + (r.Height() - side) / 2};
+    const POINT origin{SaturateToLong(r.left + (width - side) / 2),
+                       SaturateToLong(r.top + (height - side) / 2)};
+    const POINT far{SaturateToLong(int64_t(origin.x) + side),
+                    SaturateToLong(int64_t(origin.y) + side)};
 
     m_failure = 0;
     if (result == QR_NOTHING) m_failure |= QR_FAIL_NOTHING;
     if (result == QR_TOO_LONG) m_failure |= QR_FAIL_TOO_LONG;
-    if (r.Width() < extent || r.Height() < extent) m_failure |= QR_FAIL_TOO_SMALL;
+    if (width < extent || height < extent) m_failure |= QR_FAIL_TOO_SMALL;
 
     if (m_failure) {
         CPen pen(PS_SOLID, 10, kRed);
         CPen* old = m_dc->SelectObject(&pen);
         m_dc->MoveTo(origin);
-        m_dc->LineTo(origin.x + side, origin.y + side);
-        m_dc->MoveTo(origin.x + side, origin.y);
-        m_dc->LineTo(origin.x, origin.y + side);
+        m_dc->LineTo(far.x, far.y);
+        m_dc->MoveTo(far.x, origin.y);
+        m_dc->LineTo(origin.x, far.y);
         m_dc->SelectObject(old);
         const UINT message = (m_failure & QR_FAIL_TOO_SMALL)  ? IDS_QR_AREA_TOO_SMALL
                              : (m_failure & QR_FAIL_TOO_LONG) ? IDS_QR_TOO_LONG
                                                               : 0;
         if (message) CDMDBarcodeObjDrawer::DrawFailureMessage(m_dc, r, m_obj->GetAngle(), message);
     } else {
-        m_dc->FillSolidRect(r.left + (r.Width() - extent) / 2, r.top + (r.Height() - extent) / 2,
-                            extent, extent, kWhite);
+        const LONG left = SaturateToLong(r.left + (width - extent) / 2);
+        const LONG top = SaturateToLong(r.top + (height - extent) / 2);
+        const RECT square{left, top, SaturateToLong(int64_t(left) + extent),
+                          SaturateToLong(int64_t(top) + extent)};
+        m_dc->FillSolidRect(&square, kWhite);
         const CVRNBitmap& bitmap = entry->GetBitmap();
         if (const CDib* dib = bitmap.GetDib()) {
             const int angle = ((m_obj->GetAngle() % 360) + 360) % 360;

@@ -110,8 +110,32 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
     }
     bool mono = bm->mono;
     QRegion vis = VisibleRegion(d) & QRegion(c.rect);
+    // A solid colour copied over the covered pixels (every filled shape of a
+    // barcode): whole runs at once.
+    const bool solidCopy = !spec.useBrush && spec.rop2 == R2_COPYPEN;
+    const QRgb solid = (spec.color & 0xFFFFFFu) | 0xFF000000u;
+    const QRgb gap = (spec.gapColor & 0xFFFFFFu) | 0xFF000000u;
     for (const QRect& r : vis) {
         WithPixels(bm, r, false, [&](QImage& img, QPoint origin) {
+            if (solidCopy) {
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    const uint8_t* m = c.Row(y) + (r.left() - c.rect.left());
+                    QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - origin.y())) - origin.x();
+                    const int n = r.width();
+                    for (int i = 0; i < n;) {
+                        const uint8_t v = m[i];
+                        int j = i + 1;
+                        while (j < n && m[j] == v)
+                            ++j;
+                        if (v == kCover)
+                            std::fill(px + r.left() + i, px + r.left() + j, solid);
+                        else if (v == kGap && spec.paintGaps)
+                            std::fill(px + r.left() + i, px + r.left() + j, gap);
+                        i = j;
+                    }
+                }
+                return;
+            }
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 const uint8_t* m = c.Row(y) + (r.left() - c.rect.left());
                 QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - origin.y())) - origin.x();

@@ -131,7 +131,8 @@ std::optional<Coverage> ScanlineCoverage(const QPainterPath& path, Qt::FillRule 
     Coverage c = MakeCoverage(bounds, limit);
     if (c.Empty() || edges.empty()) return c;
 
-    std::vector<std::pair<long long, int>> crossings;
+    std::vector<std::pair<long long, int>> crossings, previous;
+    int previousRow = -1;
     for (int y = c.rect.top(); y <= c.rect.bottom(); ++y) {
         const long long centre2 = 2LL * y + 1;
         crossings.clear();
@@ -140,6 +141,14 @@ std::optional<Coverage> ScanlineCoverage(const QPainterPath& path, Qt::FillRule 
         if (crossings.size() < 2) continue;
         std::sort(crossings.begin(), crossings.end());
         uint8_t* row = c.Row(y);
+        // Rows crossed by the same edges (all rows of a bar) are copies.
+        if (previousRow >= 0 && crossings == previous) {
+            std::memcpy(row, c.Row(previousRow), size_t(c.rect.width()));
+            previousRow = y;
+            continue;
+        }
+        previous = crossings;
+        previousRow = y;
         int winding = 0;
         for (size_t i = 0; i + 1 < crossings.size(); ++i) {
             winding += crossings[i].second;

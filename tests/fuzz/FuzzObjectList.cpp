@@ -21,6 +21,7 @@
 #include "platform/gdi/ImageDC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalResponder.h"
+#include "symbols/BarcodeLib.h"
 #include "symbols/SymbolKinds.h"
 
 namespace {
@@ -148,7 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     static SilentResponder silent;
     static ScopedModalResponder scope(silent);
-    static const bool registered = (RegisterSymbolObjectKinds(), InstallPictureDecoder(), true);
+    // Barcodes are drawn with the encoder library of the program folder.
+    static const bool registered = (RegisterSymbolObjectKinds(), InstallPictureDecoder(),
+                                    SetEncoderLibraryFolder(LUMORA_APPDIR), true);
     (void)registered;
     for (UINT schema : kSchemas) {
         LoadList(data, size, schema, TRUE);
