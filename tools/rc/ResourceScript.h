@@ -46,6 +46,7 @@ struct ControlDef {
     uint32_t style;
     uint32_t exStyle;
     int x, y, cx, cy;
+    std::vector<std::string> items; // initial combo or list items
 };
 
 struct DialogDef {
@@ -99,12 +100,20 @@ struct ImageDef {
     SourcePos pos;
 };
 
+struct ToolbarDef {
+    uint32_t id;
+    SourcePos pos;
+    int buttonWidth = 16, buttonHeight = 15;
+    std::vector<uint32_t> items; // 0 for a separator
+};
+
 struct Script {
     std::vector<StringDef> strings;
     std::vector<DialogDef> dialogs;
     std::vector<MenuDef> menus;
     std::vector<AccelTableDef> accelerators;
     std::vector<ImageDef> images;
+    std::vector<ToolbarDef> toolbars;
     std::vector<std::string> dependencies; // every file read, for the build's dependency tracking
 };
 
