@@ -20,6 +20,7 @@ CExcelUtyException::CExcelUtyException(int id, std::string detail)
       m_text(id ? LoadResourceString(static_cast<UINT>(id)) : std::string()),
       m_detail(std::move(detail)) {}
 
+CExcelUty::CExcelUty() = default;
 CExcelUty::~CExcelUty() = default;
 
 void CExcelUty::Start() {}
@@ -37,6 +38,7 @@ std::string CExcelUty::toA1Str(int row, int column) {
     return letters + std::to_string(row);
 }
 
+CExcelSheetUty::CExcelSheetUty() = default;
 CExcelSheetUty::~CExcelSheetUty() = default;
 
 void CExcelSheetUty::Quit() {
@@ -145,6 +147,8 @@ const Matrix& CExcelImporter::ReadSheet(int index) {
     m_connection->SelectSheet(index);
     int usedRows = 0, usedColumns = 0;
     m_result = m_connection->ReadRange(1000, 26, usedRows, usedColumns);
+    m_usedRows = usedRows;
+    m_usedColumns = usedColumns;
     if (usedRows >= 1001 || usedColumns >= 27) AfxMessageBox(878, MB_ICONINFORMATION);
     if (m_result.size() == 1 && m_result[0].size() == 1 && m_result[0][0].empty())
         throw CExcelUtyException(877);

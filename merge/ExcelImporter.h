@@ -42,6 +42,7 @@ CMergeProgressSink* GetMergeProgressSink();
 
 class CExcelUty {
 public:
+    CExcelUty();
     virtual ~CExcelUty();
     // Our reader needs no program started: always succeeds.
     virtual void Start();
@@ -58,6 +59,7 @@ protected:
 
 class CExcelSheetUty : public CExcelUty {
 public:
+    CExcelSheetUty();
     ~CExcelSheetUty() override;
     void Quit() override;
     // Stands for the version of the reader: a 12.0-level one.
@@ -82,11 +84,15 @@ public:
     // 1-based worksheet index.
     const Matrix& ReadSheet(int index);
     int GetSheetIndex() const { return m_sheetIndex; }
+    // The used range the last ReadSheet found, before the 1000 x 26 cut.
+    int GetUsedRows() const { return m_usedRows; }
+    int GetUsedColumns() const { return m_usedColumns; }
 
 private:
     std::vector<std::string> m_names;
     Matrix m_result;
     std::string m_path;
     int m_sheetIndex = -1;
+    int m_usedRows = 0, m_usedColumns = 0;
     std::unique_ptr<CExcelSheetUty> m_connection;
 };

@@ -132,7 +132,8 @@ void TextLinkTable::OnWriteText() {
     char separator = ' ';
     const std::string path = MakeExportPath(chosen, filterIndex, separator);
     if (PathExists(path) &&
-        AfxMessageBox(Format1(LoadResourceString(826), path), MB_ICONWARNING | MB_YESNO) != IDYES)
+        AfxMessageBox(Format1(LoadResourceString(826), path), MB_ICONWARNING | MB_YESNO, 826) !=
+            IDYES)
         return;
     ExportText(path, separator);
 }
@@ -181,9 +182,26 @@ void TextLinkTable::OnImportExcel() {
 void TextLinkTable::ImportMatrix(const Matrix& matrix) {
     CTextTable* table = m_host.GetDocumentTable();
     if (table) {
+        // Cells the document could not store as Shift-JIS are marked, as a
+        // text-file import marks them.
+        Matrix cells = matrix;
+        int replaced = 0, firstRow = 0, firstColumn = 0;
+        for (size_t r = 0; r < cells.size() && r < CTextTable::kRows; ++r)
+            for (size_t c = 0; c < cells[r].size() && c < CTextTable::kColumns; ++c) {
+                const int n = CTextTable::ReplaceUnrepresentable(cells[r][c]);
+                if (n && !replaced) {
+                    firstRow = static_cast<int>(r) + 1;
+                    firstColumn = static_cast<int>(c) + 1;
+                }
+                replaced += n;
+            }
+        if (replaced)
+            AfxMessageBox(FormatInts(LoadResourceString(IDS_MERGE_CHARS_REPLACED),
+                                     {replaced, firstRow, firstColumn}),
+                          MB_ICONWARNING);
         CTextTable scratch;
         scratch.CopyTitles(*table);
-        scratch.LoadMatrix(matrix);
+        scratch.LoadMatrix(cells);
         if (m_host.RunBindDialog(scratch, CMergeCommandHost::BindFromWorkbook)) {
             table->CopyTitles(scratch);
             table->CopyCells(scratch);

@@ -93,6 +93,9 @@ public:
     // 0 when written, -1 on failure.
     int WriteText(const std::string& path, char separator) const;
     std::string TextFileBytes(char separator) const;
+    // Replaces every character without a Shift-JIS form (and every invalid
+    // byte) by U+3013; answers how many were replaced.
+    static int ReplaceUnrepresentable(std::string& text);
 
     // --- rows and columns ---------------------------------------------------
     void InsertRow(int row);

@@ -2,6 +2,7 @@
 // blank, double quotes around fields that hold the separator.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,9 +15,6 @@
 #include "platform/core/TextCodec.h"
 
 namespace {
-
-// Stands for a character the document's Shift-JIS cells cannot hold.
-constexpr char32_t kGetaMark = 0x3013;
 
 // Raw bytes kept per field: more than any cell can hold after quote pairs are
 // folded and the text is cut to 800 bytes, so long fields cost nothing more.
@@ -98,23 +96,13 @@ private:
             if (m_field[i] == '"' && i + 1 < m_field.size() && m_field[i + 1] == '"') ++i;
         }
         m_field.clear();
-        std::string utf8 = m_utf8 ? text : Cp932ToUtf8(text);
-        std::string cell;
-        cell.reserve(utf8.size());
-        for (size_t p = 0; p < utf8.size();) {
-            size_t n = 1;
-            const char32_t ch = Utf8Decode(utf8, p, &n);
-            if (ch == kReplacementChar || !IsCp932Representable(ch)) {
-                Utf8Append(cell, kGetaMark);
-                if (m_report.replaced++ == 0) {
-                    m_report.firstLine = m_fieldLine;
-                    m_report.firstField = column + 1;
-                }
-            } else {
-                cell.append(utf8, p, n);
-            }
-            p += n;
+        std::string cell = m_utf8 ? text : Cp932ToUtf8(text);
+        const int replaced = CTextTable::ReplaceUnrepresentable(cell);
+        if (replaced > 0 && m_report.replaced == 0) {
+            m_report.firstLine = m_fieldLine;
+            m_report.firstField = column + 1;
         }
+        m_report.replaced += replaced;
         m_table.SetCell(column, row, cell);
     }
 
@@ -183,6 +171,26 @@ private:
 
 } // namespace
 
+int CTextTable::ReplaceUnrepresentable(std::string& text) {
+    // U+3013 stands for a character the document's Shift-JIS cells cannot hold.
+    int count = 0;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t p = 0; p < text.size();) {
+        size_t n = 1;
+        const char32_t ch = Utf8Decode(text, p, &n);
+        if (ch == kReplacementChar || !IsCp932Representable(ch)) {
+            Utf8Append(out, 0x3013);
+            ++count;
+        } else {
+            out.append(text, p, n);
+        }
+        p += n;
+    }
+    if (count) text = std::move(out);
+    return count;
+}
+
 int CTextTable::ReadTextBytes(std::string_view bytes, char separator, TextReadReport* report) {
     TextReadReport local;
     TextReadReport& r = report ? *report : local;
@@ -202,6 +210,12 @@ int CTextTable::ReadTextBytes(std::string_view bytes, char separator, TextReadRe
 }
 
 int CTextTable::ReadText(const std::string& path, char separator, TextReadReport* report) {
+    // Only a regular file: a folder reads as nothing and a pipe would block.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (report) *report = TextReadReport();
+        return -1;
+    }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream data;
     if (in) data << in.rdbuf();
