@@ -12,8 +12,12 @@ void Post(int kind, const std::string& text, int lower, int upper, int position)
 }
 } // namespace
 
-void SetMergeProgressSink(CMergeProgressSink* sink) { g_sink = sink; }
-CMergeProgressSink* GetMergeProgressSink() { return g_sink; }
+void SetMergeProgressSink(CMergeProgressSink* sink) {
+    g_sink = sink;
+}
+CMergeProgressSink* GetMergeProgressSink() {
+    return g_sink;
+}
 
 CExcelUtyException::CExcelUtyException(int id, std::string detail)
     : std::runtime_error(""), m_id(id),
@@ -46,7 +50,9 @@ void CExcelSheetUty::Quit() {
     CExcelUty::Quit();
 }
 
-int CExcelSheetUty::GetVersion10() { return 120; }
+int CExcelSheetUty::GetVersion10() {
+    return 120;
+}
 
 void CExcelSheetUty::OpenWorkbook(const std::string& path) {
     if (m_workbook) throw CExcelUtyException(875);
@@ -67,8 +73,7 @@ int CExcelSheetUty::ActiveSheetIndex() const {
 }
 
 void CExcelSheetUty::SelectSheet(int index) {
-    if (index < 1 || !m_workbook ||
-        static_cast<size_t>(index) > m_workbook->SheetNames().size())
+    if (index < 1 || !m_workbook || static_cast<size_t>(index) > m_workbook->SheetNames().size())
         throw CExcelUtyException(875);
     m_sheet = index;
 }

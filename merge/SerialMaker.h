@@ -22,13 +22,13 @@ class CSerialMaker {
 public:
     static constexpr const char* kSection = "SerialMaker";
 
-    int32_t count = 0;     // not stored
-    int32_t begin = 0;     // "Begin"
-    std::string head;      // "Head"
-    std::string foot;      // "Foot"
+    int32_t count = 0;        // not stored
+    int32_t begin = 0;        // "Begin"
+    std::string head;         // "Head"
+    std::string foot;         // "Foot"
     bool fixedDigits = false; // "bDigit"
-    int32_t digits = 0;    // "Digit"
-    int32_t step = 1;      // "Diff"
+    int32_t digits = 0;       // "Digit"
+    int32_t step = 1;         // "Diff"
 
     void ResetCounter() { m_counter = 0; }
     // The next text; always true. The number is worked out in 64 bits, the

@@ -16,11 +16,17 @@ namespace {
 char NumericChar(char32_t ch) {
     if (ch >= U'０' && ch <= U'９') return static_cast<char>('0' + (ch - U'０'));
     switch (ch) {
-    case U'＋': return '+';
-    case U'－': case U'−': return '-';
-    case U'，': return ',';
-    case U'．': return '.';
-    default: break;
+    case U'＋':
+        return '+';
+    case U'－':
+    case U'−':
+        return '-';
+    case U'，':
+        return ',';
+    case U'．':
+        return '.';
+    default:
+        break;
     }
     if (ch < 0x80) return static_cast<char>(ch);
     return 0;
@@ -157,7 +163,8 @@ void SortTableRows(CTextTable& table, int column, int sortCode, int firstRow, in
     for (int i = 0; i < n; ++i) {
         const int from = idx[static_cast<size_t>(i)];
         for (int c = 0; c < CTextTable::kColumns; ++c)
-            table.SetCell(c, firstRow + i, cells[static_cast<size_t>(from)][static_cast<size_t>(c)]);
+            table.SetCell(c, firstRow + i,
+                          cells[static_cast<size_t>(from)][static_cast<size_t>(c)]);
         table.SetPrintFlag(firstRow + i, flags[static_cast<size_t>(from)]);
     }
 }

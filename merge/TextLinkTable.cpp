@@ -102,8 +102,7 @@ void TextLinkTable::ImportText(const std::string& path, char separator) {
         CTextTable::TextReadReport report;
         if (scratch.ReadText(path, separator, &report) != 0) {
             // Nothing was read: say so, and leave the document's data alone.
-            AfxMessageBox(Format1(LoadResourceString(IDS_MERGE_READ_FAILED), path),
-                          MB_ICONERROR);
+            AfxMessageBox(Format1(LoadResourceString(IDS_MERGE_READ_FAILED), path), MB_ICONERROR);
             return;
         }
         if (report.replaced > 0)
@@ -131,9 +130,8 @@ void TextLinkTable::OnWriteText() {
     if (!m_host.AskSaveFile(LoadResourceString(923), ".csv", proposed, chosen, filterIndex)) return;
     char separator = ' ';
     const std::string path = MakeExportPath(chosen, filterIndex, separator);
-    if (PathExists(path) &&
-        AfxMessageBox(Format1(LoadResourceString(826), path), MB_ICONWARNING | MB_YESNO, 826) !=
-            IDYES)
+    if (PathExists(path) && AfxMessageBox(Format1(LoadResourceString(826), path),
+                                          MB_ICONWARNING | MB_YESNO, 826) != IDYES)
         return;
     ExportText(path, separator);
 }
@@ -264,8 +262,8 @@ void TextLinkTable::OnSerialNumbers() {
     CTextTable* table = m_host.GetDocumentTable();
     if (!table || column < 0 || column >= CTextTable::kColumns || firstRow < 0) return;
     maker.ResetCounter();
-    const long long last =
-        std::min<long long>(static_cast<long long>(firstRow) + maker.count - 1, CTextTable::kRows - 1);
+    const long long last = std::min<long long>(static_cast<long long>(firstRow) + maker.count - 1,
+                                               CTextTable::kRows - 1);
     for (long long r = firstRow; r <= last; ++r) {
         std::string text;
         maker.NextValue(text);

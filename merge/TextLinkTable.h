@@ -22,10 +22,10 @@ struct MergeGridSelection {
 };
 
 struct MergeSortChoice {
-    int keyEntry = -1;       // entry of the key list, -1 when none
+    int keyEntry = -1; // entry of the key list, -1 when none
     std::string keyText;
     bool ascending = true;
-    int comparison = 0;      // 0 automatic, 1 numeric, 2 ignoring case, 3 with case
+    int comparison = 0; // 0 automatic, 1 numeric, 2 ignoring case, 3 with case
     bool allRows = true;
 };
 

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "merge/TextTable.h"
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
 #include "platform/core/TextCodec.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,9 +154,7 @@ private:
     void Append(std::string_view bytes) {
         if (m_field.size() + bytes.size() <= kFieldByteCap) m_field.append(bytes);
     }
-    size_t FieldCp932Bytes() const {
-        return m_utf8 ? Cp932Length(m_field) : m_field.size();
-    }
+    size_t FieldCp932Bytes() const { return m_utf8 ? Cp932Length(m_field) : m_field.size(); }
 
     std::string_view m_s;
     bool m_utf8;
@@ -198,7 +196,8 @@ int CTextTable::ReadTextBytes(std::string_view bytes, char separator, TextReadRe
     r.opened = true;
     bool utf8 = false;
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
+        static_cast<unsigned char>(bytes[1]) == 0xBB &&
+        static_cast<unsigned char>(bytes[2]) == 0xBF) {
         bytes.remove_prefix(3);
         utf8 = true;
     } else {
@@ -265,8 +264,8 @@ namespace {
 // A private temporary file beside the target, renamed over it once whole.
 bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
     const size_t slash = path.rfind('/');
-    std::string tmpl = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-                       ".lumora-XXXXXX";
+    std::string tmpl =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".lumora-XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return false;
     // An exported list is an ordinary user file, not a private one.
@@ -277,8 +276,10 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
     bool ok = true;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

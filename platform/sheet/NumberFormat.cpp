@@ -1,10 +1,10 @@
 #include "platform/sheet/NumberFormat.h"
 
 #include <algorithm>
-#include <tuple>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/TextCodec.h"
@@ -145,8 +145,8 @@ struct Section {
 };
 
 bool IsColourName(std::string_view s) {
-    static const char* const names[] = {"black", "blue",  "cyan",  "green", "magenta",
-                                        "red",   "white", "yellow"};
+    static const char* const names[] = {"black",   "blue", "cyan",  "green",
+                                        "magenta", "red",  "white", "yellow"};
     std::string lower = AsciiToLower(s);
     for (const char* n : names)
         if (lower == n) return true;
@@ -211,7 +211,8 @@ Section ParseSection(std::string_view s) {
             if (in.empty()) continue;
             if (in[0] == '$') {
                 size_t dash = in.find('-');
-                AddLiteral(t, in.substr(1, dash == std::string_view::npos ? in.size() - 1 : dash - 1));
+                AddLiteral(t,
+                           in.substr(1, dash == std::string_view::npos ? in.size() - 1 : dash - 1));
             } else if (in[0] == '<' || in[0] == '>' || in[0] == '=') {
                 size_t k = 0;
                 while (k < in.size() && (in[k] == '<' || in[k] == '>' || in[k] == '='))
@@ -293,12 +294,24 @@ Section ParseSection(std::string_view s) {
     // Classify, then settle what depends on neighbours: minutes, sub-seconds.
     for (const Token& k : t) {
         switch (k.kind) {
-        case Tok::Year: case Tok::Month: case Tok::Day: case Tok::Hour: case Tok::Second:
-        case Tok::AmPm: case Tok::ElapsedHour: case Tok::ElapsedMinute:
-        case Tok::ElapsedSecond: case Tok::WeekdayJ: case Tok::Era: case Tok::EraYear:
+        case Tok::Year:
+        case Tok::Month:
+        case Tok::Day:
+        case Tok::Hour:
+        case Tok::Second:
+        case Tok::AmPm:
+        case Tok::ElapsedHour:
+        case Tok::ElapsedMinute:
+        case Tok::ElapsedSecond:
+        case Tok::WeekdayJ:
+        case Tok::Era:
+        case Tok::EraYear:
             sec.isDate = true;
             break;
-        case Tok::Zero: case Tok::Hash: case Tok::Question: case Tok::General:
+        case Tok::Zero:
+        case Tok::Hash:
+        case Tok::Question:
+        case Tok::General:
             sec.hasNumber = true;
             break;
         default:
@@ -343,15 +356,32 @@ Section ParseSection(std::string_view s) {
             }
             Token k = t[j];
             switch (k.kind) {
-            case Tok::Zero: k = {Tok::Literal, "0"}; break;
-            case Tok::Hash: k = {Tok::Literal, "#"}; break;
-            case Tok::Question: k = {Tok::Literal, "?"}; break;
-            case Tok::Point: k = {Tok::Literal, "."}; break;
-            case Tok::Comma: k = {Tok::Literal, ","}; break;
-            case Tok::Percent: k = {Tok::Literal, "%"}; break;
-            case Tok::Slash: k = {Tok::Literal, "/"}; break;
-            case Tok::Exp: k = {Tok::Literal, "E" + k.text}; break;
-            default: break;
+            case Tok::Zero:
+                k = {Tok::Literal, "0"};
+                break;
+            case Tok::Hash:
+                k = {Tok::Literal, "#"};
+                break;
+            case Tok::Question:
+                k = {Tok::Literal, "?"};
+                break;
+            case Tok::Point:
+                k = {Tok::Literal, "."};
+                break;
+            case Tok::Comma:
+                k = {Tok::Literal, ","};
+                break;
+            case Tok::Percent:
+                k = {Tok::Literal, "%"};
+                break;
+            case Tok::Slash:
+                k = {Tok::Literal, "/"};
+                break;
+            case Tok::Exp:
+                k = {Tok::Literal, "E" + k.text};
+                break;
+            default:
+                break;
             }
             if (k.kind == Tok::Literal)
                 AddLiteral(out, k.text);
@@ -534,7 +564,9 @@ int CountPercent(const std::vector<Token>& toks) {
     return n;
 }
 
-double Pow10(int n) { return std::pow(10.0, n); }
+double Pow10(int n) {
+    return std::pow(10.0, n);
+}
 
 std::string FormatPlain(double v, const std::vector<Token>& toks) {
     NumberParts np = SplitNumber(toks);
@@ -725,7 +757,7 @@ struct EraInfo {
     const char* full;
 };
 constexpr EraInfo kEras[] = {
-    {2019, 5, 1, "R", "令", "令和"},  {1989, 1, 8, "H", "平", "平成"},
+    {2019, 5, 1, "R", "令", "令和"},   {1989, 1, 8, "H", "平", "平成"},
     {1926, 12, 25, "S", "昭", "昭和"}, {1912, 7, 30, "T", "大", "大正"},
     {1868, 9, 8, "M", "明", "明治"},
 };
@@ -763,9 +795,9 @@ std::string FormatDate(double serial, const std::vector<Token>& toks, bool date1
 
     static const char* const monthsShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const char* const monthsLong[] = {"January", "February", "March",     "April",
-                                             "May",     "June",     "July",      "August",
-                                             "September", "October", "November", "December"};
+    static const char* const monthsLong[] = {"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
     static const char* const daysShort[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const daysLong[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                            "Thursday", "Friday", "Saturday"};
@@ -776,22 +808,33 @@ std::string FormatDate(double serial, const std::vector<Token>& toks, bool date1
     std::string out;
     for (const Token& k : toks) {
         switch (k.kind) {
-        case Tok::Literal: out += k.text; break;
+        case Tok::Literal:
+            out += k.text;
+            break;
         case Tok::Year:
             out += k.count <= 2 ? Pad(t.year % 100, 2) : Pad(t.year, 4);
             break;
         case Tok::Month:
-            if (k.count == 1) out += std::to_string(t.month);
-            else if (k.count == 2) out += Pad(t.month, 2);
-            else if (k.count == 3) out += monthsShort[t.month - 1];
-            else if (k.count == 5) out += std::string(1, monthsLong[t.month - 1][0]);
-            else out += monthsLong[t.month - 1];
+            if (k.count == 1)
+                out += std::to_string(t.month);
+            else if (k.count == 2)
+                out += Pad(t.month, 2);
+            else if (k.count == 3)
+                out += monthsShort[t.month - 1];
+            else if (k.count == 5)
+                out += std::string(1, monthsLong[t.month - 1][0]);
+            else
+                out += monthsLong[t.month - 1];
             break;
         case Tok::Day:
-            if (k.count == 1) out += std::to_string(t.day);
-            else if (k.count == 2) out += Pad(t.day, 2);
-            else if (k.count == 3) out += daysShort[t.weekday];
-            else out += daysLong[t.weekday];
+            if (k.count == 1)
+                out += std::to_string(t.day);
+            else if (k.count == 2)
+                out += Pad(t.day, 2);
+            else if (k.count == 3)
+                out += daysShort[t.weekday];
+            else
+                out += daysLong[t.weekday];
             break;
         case Tok::WeekdayJ:
             out += daysJ[t.weekday];
@@ -806,8 +849,12 @@ std::string FormatDate(double serial, const std::vector<Token>& toks, bool date1
             out += k.count >= 2 ? Pad(h, 2) : std::to_string(h);
             break;
         }
-        case Tok::Minute: out += k.count >= 2 ? Pad(t.minute, 2) : std::to_string(t.minute); break;
-        case Tok::Second: out += k.count >= 2 ? Pad(t.second, 2) : std::to_string(t.second); break;
+        case Tok::Minute:
+            out += k.count >= 2 ? Pad(t.minute, 2) : std::to_string(t.minute);
+            break;
+        case Tok::Second:
+            out += k.count >= 2 ? Pad(t.second, 2) : std::to_string(t.second);
+            break;
         case Tok::SubSecond: {
             const long long frac =
                 std::llround(t.subsecond * Pow10(k.count)) % static_cast<long long>(Pow10(k.count));
@@ -823,14 +870,23 @@ std::string FormatDate(double serial, const std::vector<Token>& toks, bool date1
                 out += pm ? spec.substr(3, 2) : spec.substr(0, 2);
             break;
         }
-        case Tok::ElapsedHour: out += Pad(static_cast<long long>(totalSeconds / 3600), k.count); break;
-        case Tok::ElapsedMinute: out += Pad(static_cast<long long>(totalSeconds / 60), k.count); break;
-        case Tok::ElapsedSecond: out += Pad(static_cast<long long>(totalSeconds), k.count); break;
+        case Tok::ElapsedHour:
+            out += Pad(static_cast<long long>(totalSeconds / 3600), k.count);
+            break;
+        case Tok::ElapsedMinute:
+            out += Pad(static_cast<long long>(totalSeconds / 60), k.count);
+            break;
+        case Tok::ElapsedSecond:
+            out += Pad(static_cast<long long>(totalSeconds), k.count);
+            break;
         case Tok::Era:
             if (era) out += k.count == 1 ? era->latin : k.count == 2 ? era->one : era->full;
             break;
-        case Tok::EraYear: out += k.count >= 2 ? Pad(eraYear, 2) : std::to_string(eraYear); break;
-        default: break;
+        case Tok::EraYear:
+            out += k.count >= 2 ? Pad(eraYear, 2) : std::to_string(eraYear);
+            break;
+        default:
+            break;
         }
     }
     return out;
@@ -842,8 +898,10 @@ std::string FormatWithSection(double v, const Section& sec, bool date1904) {
         if (k.kind == Tok::General) {
             std::string out;
             for (const Token& t : sec.tokens) {
-                if (t.kind == Tok::General) out += FormatGeneral(v);
-                else if (t.kind == Tok::Literal) out += t.text;
+                if (t.kind == Tok::General)
+                    out += FormatGeneral(v);
+                else if (t.kind == Tok::Literal)
+                    out += t.text;
             }
             return out;
         }
@@ -851,8 +909,10 @@ std::string FormatWithSection(double v, const Section& sec, bool date1904) {
         // Only literals: shown as they stand (a zero section of "-", say).
         std::string out;
         for (const Token& t : sec.tokens) {
-            if (t.kind == Tok::Literal) out += t.text;
-            else if (t.kind == Tok::Percent) out += '%';
+            if (t.kind == Tok::Literal)
+                out += t.text;
+            else if (t.kind == Tok::Percent)
+                out += '%';
         }
         return out;
     }
@@ -934,51 +994,107 @@ std::string FormatGeneral(double value) {
 
 std::string BuiltinNumberFormat(int id) {
     switch (id) {
-    case 0: return "General";
-    case 1: return "0";
-    case 2: return "0.00";
-    case 3: return "#,##0";
-    case 4: return "#,##0.00";
-    case 5: return "\"¥\"#,##0;\"¥\"\\-#,##0";
-    case 6: return "\"¥\"#,##0;[Red]\"¥\"\\-#,##0";
-    case 7: return "\"¥\"#,##0.00;\"¥\"\\-#,##0.00";
-    case 8: return "\"¥\"#,##0.00;[Red]\"¥\"\\-#,##0.00";
-    case 9: return "0%";
-    case 10: return "0.00%";
-    case 11: return "0.00E+00";
-    case 12: return "# ?/?";
-    case 13: return "# ?\?/??";
-    case 14: return "yyyy/m/d";
-    case 15: return "d-mmm-yy";
-    case 16: return "d-mmm";
-    case 17: return "mmm-yy";
-    case 18: return "h:mm AM/PM";
-    case 19: return "h:mm:ss AM/PM";
-    case 20: return "h:mm";
-    case 21: return "h:mm:ss";
-    case 22: return "yyyy/m/d h:mm";
-    case 27: case 36: case 50: case 57: return "[$-411]ge.m.d";
-    case 28: case 29: case 51: case 54: case 58: return "[$-411]ggge\"年\"m\"月\"d\"日\"";
-    case 30: return "m/d/yy";
-    case 31: return "yyyy\"年\"m\"月\"d\"日\"";
-    case 32: return "h\"時\"mm\"分\"";
-    case 33: return "h\"時\"mm\"分\"ss\"秒\"";
-    case 34: case 52: case 55: return "yyyy\"年\"m\"月\"";
-    case 35: case 53: case 56: return "m\"月\"d\"日\"";
-    case 37: return "#,##0 ;(#,##0)";
-    case 38: return "#,##0 ;[Red](#,##0)";
-    case 39: return "#,##0.00;(#,##0.00)";
-    case 40: return "#,##0.00;[Red](#,##0.00)";
-    case 41: return "_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ ";
-    case 42: return "_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ ";
-    case 43: return "_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"??_ ;_ @_ ";
-    case 44: return "_ \"¥\"* #,##0.00_ ;_ \"¥\"* \\-#,##0.00_ ;_ \"¥\"* \"-\"??_ ;_ @_ ";
-    case 45: return "mm:ss";
-    case 46: return "[h]:mm:ss";
-    case 47: return "mm:ss.0";
-    case 48: return "##0.0E+0";
-    case 49: return "@";
-    default: return "";
+    case 0:
+        return "General";
+    case 1:
+        return "0";
+    case 2:
+        return "0.00";
+    case 3:
+        return "#,##0";
+    case 4:
+        return "#,##0.00";
+    case 5:
+        return "\"¥\"#,##0;\"¥\"\\-#,##0";
+    case 6:
+        return "\"¥\"#,##0;[Red]\"¥\"\\-#,##0";
+    case 7:
+        return "\"¥\"#,##0.00;\"¥\"\\-#,##0.00";
+    case 8:
+        return "\"¥\"#,##0.00;[Red]\"¥\"\\-#,##0.00";
+    case 9:
+        return "0%";
+    case 10:
+        return "0.00%";
+    case 11:
+        return "0.00E+00";
+    case 12:
+        return "# ?/?";
+    case 13:
+        return "# ?\?/??";
+    case 14:
+        return "yyyy/m/d";
+    case 15:
+        return "d-mmm-yy";
+    case 16:
+        return "d-mmm";
+    case 17:
+        return "mmm-yy";
+    case 18:
+        return "h:mm AM/PM";
+    case 19:
+        return "h:mm:ss AM/PM";
+    case 20:
+        return "h:mm";
+    case 21:
+        return "h:mm:ss";
+    case 22:
+        return "yyyy/m/d h:mm";
+    case 27:
+    case 36:
+    case 50:
+    case 57:
+        return "[$-411]ge.m.d";
+    case 28:
+    case 29:
+    case 51:
+    case 54:
+    case 58:
+        return "[$-411]ggge\"年\"m\"月\"d\"日\"";
+    case 30:
+        return "m/d/yy";
+    case 31:
+        return "yyyy\"年\"m\"月\"d\"日\"";
+    case 32:
+        return "h\"時\"mm\"分\"";
+    case 33:
+        return "h\"時\"mm\"分\"ss\"秒\"";
+    case 34:
+    case 52:
+    case 55:
+        return "yyyy\"年\"m\"月\"";
+    case 35:
+    case 53:
+    case 56:
+        return "m\"月\"d\"日\"";
+    case 37:
+        return "#,##0 ;(#,##0)";
+    case 38:
+        return "#,##0 ;[Red](#,##0)";
+    case 39:
+        return "#,##0.00;(#,##0.00)";
+    case 40:
+        return "#,##0.00;[Red](#,##0.00)";
+    case 41:
+        return "_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ ";
+    case 42:
+        return "_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ ";
+    case 43:
+        return "_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"??_ ;_ @_ ";
+    case 44:
+        return "_ \"¥\"* #,##0.00_ ;_ \"¥\"* \\-#,##0.00_ ;_ \"¥\"* \"-\"??_ ;_ @_ ";
+    case 45:
+        return "mm:ss";
+    case 46:
+        return "[h]:mm:ss";
+    case 47:
+        return "mm:ss.0";
+    case 48:
+        return "##0.0E+0";
+    case 49:
+        return "@";
+    default:
+        return "";
     }
 }
 
@@ -992,16 +1108,15 @@ std::string FormatNumberValue(double value, std::string_view code, bool date1904
         if (!s.hasText || s.hasNumber || s.isDate) num.push_back(&s);
     if (num.empty()) return FormatGeneral(value);
 
-    const bool conditional = num[0]->condition.present ||
-                             (num.size() > 1 && num[1]->condition.present);
+    const bool conditional =
+        num[0]->condition.present || (num.size() > 1 && num[1]->condition.present);
     const Section* chosen = num[0];
     bool showMinus = value < 0;
     if (conditional) {
         if (num[0]->condition.present && num[0]->condition.Test(value)) {
             chosen = num[0];
-        } else if (num.size() > 1 &&
-                   (num[1]->condition.present ? num[1]->condition.Test(value)
-                                              : !num[0]->condition.present)) {
+        } else if (num.size() > 1 && (num[1]->condition.present ? num[1]->condition.Test(value)
+                                                                : !num[0]->condition.present)) {
             chosen = num[1];
         } else if (num.size() > 2) {
             chosen = num[2];
@@ -1041,8 +1156,10 @@ std::string FormatTextValue(std::string_view text, std::string_view code) {
     if (!textSec) return std::string(text);
     std::string out;
     for (const Token& k : textSec->tokens) {
-        if (k.kind == Tok::At) out += text;
-        else if (k.kind == Tok::Literal) out += k.text;
+        if (k.kind == Tok::At)
+            out += text;
+        else if (k.kind == Tok::Literal)
+            out += k.text;
     }
     return out;
 }

@@ -25,6 +25,6 @@ std::string FormatGeneral(double value);
 // range a sheet can show (negative, or past the year 9999).
 struct SerialDateTime {
     int year, month, day, hour, minute, second, weekday; // weekday 0 = Sunday
-    double subsecond; // fraction of a second, 0 <= f < 1
+    double subsecond;                                    // fraction of a second, 0 <= f < 1
 };
 bool SplitSerial(double serial, bool date1904, SerialDateTime& out);

@@ -37,11 +37,14 @@ std::string DateText(const char* s, int type) {
 
 const char* Reason(int rc) {
     switch (rc) {
-    case FREEXL_INSUFFICIENT_MEMORY: return "out of memory";
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return "out of memory";
     case FREEXL_INVALID_CFBF_HEADER:
     case FREEXL_CFBF_INVALID_SIGNATURE:
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return "not a workbook";
-    default: return "damaged workbook";
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return "not a workbook";
+    default:
+        return "damaged workbook";
     }
 }
 
@@ -115,8 +118,12 @@ public:
                 if (freexl_get_cell_value(m_handle, r, c, &v) != FREEXL_OK) continue;
                 std::string text;
                 switch (v.type) {
-                case FREEXL_CELL_INT: text = std::to_string(v.value.int_value); break;
-                case FREEXL_CELL_DOUBLE: text = FormatGeneral(v.value.double_value); break;
+                case FREEXL_CELL_INT:
+                    text = std::to_string(v.value.int_value);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    text = FormatGeneral(v.value.double_value);
+                    break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
                     text = v.value.text_value ? SanitizeUtf8(v.value.text_value) : "";
@@ -126,7 +133,8 @@ public:
                 case FREEXL_CELL_TIME:
                     text = v.value.text_value ? DateText(v.value.text_value, v.type) : "";
                     break;
-                default: break;
+                default:
+                    break;
                 }
                 if (text.empty()) continue;
                 const int row = static_cast<int>(r) + 1, col = c + 1;

@@ -79,8 +79,7 @@ void Parse(const std::string& bytes, CXmlSaxHandler& h, const std::string& part)
 
 // A relationship's target resolved against the folder of its source part.
 // Targets that would climb out of the package are not followed.
-bool ResolveTarget(const std::string& sourceFolder, const std::string& target,
-                   std::string& out) {
+bool ResolveTarget(const std::string& sourceFolder, const std::string& target, std::string& out) {
     std::string t = target;
     for (char& c : t)
         if (c == '\\') c = '/';
@@ -161,7 +160,9 @@ std::map<std::string, Relationship> ReadRels(const Package& pkg, const std::stri
     return rels;
 }
 
-bool IsTrue(const std::string& v) { return v == "1" || AsciiEqualNoCase(v, "true"); }
+bool IsTrue(const std::string& v) {
+    return v == "1" || AsciiEqualNoCase(v, "true");
+}
 
 struct SheetEntry {
     std::string name;
@@ -176,7 +177,8 @@ public:
     void StartElement(std::string_view, std::string_view local, std::string_view,
                       const CXmlAttributes& a) override {
         if (local == "sheet") {
-            const std::string* id = a.Find("http://schemas.openxmlformats.org/officeDocument/2006/relationships", "id");
+            const std::string* id =
+                a.Find("http://schemas.openxmlformats.org/officeDocument/2006/relationships", "id");
             if (!id) id = a.Find("id");
             sheets.push_back({a.Get("name"), id ? *id : std::string()});
         } else if (local == "workbookView" && !m_sawView) {
@@ -240,7 +242,8 @@ public:
         } else if (local == "cellXfs") {
             m_inCellXfs = true;
         } else if (local == "xf" && m_inCellXfs) {
-            if (xfFormats.size() < (1u << 20)) xfFormats.push_back(std::atoi(a.Get("numFmtId").c_str()));
+            if (xfFormats.size() < (1u << 20))
+                xfFormats.push_back(std::atoi(a.Get("numFmtId").c_str()));
         }
     }
     void EndElement(std::string_view, std::string_view local, std::string_view) override {
@@ -255,7 +258,8 @@ private:
 bool ParseCellRef(std::string_view ref, int& row, int& column) {
     size_t i = 0;
     long long c = 0, r = 0;
-    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+    while (i < ref.size() &&
+           ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
         c = c * 26 + (AsciiToUpper(ref[i]) - 'A' + 1);
         if (c > 16384) return false;
         ++i;
@@ -423,7 +427,8 @@ public:
                 if (it == rels.end() || !EndsWith(it->second.type, "/worksheet")) continue;
                 m_parts.push_back(it->second.target);
                 m_names.push_back(wb.sheets[i].name);
-                if (static_cast<int>(i) == wb.activeTab) m_active = static_cast<int>(m_names.size());
+                if (static_cast<int>(i) == wb.activeTab)
+                    m_active = static_cast<int>(m_names.size());
                 if (!firstWorksheet) firstWorksheet = static_cast<int>(m_names.size());
             }
             bool activeIsWorksheet = false;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -20,7 +21,6 @@
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
-#include <xercesc/framework/XMLPScanToken.hpp>
 
 #include "platform/core/TextCodec.h"
 
@@ -96,13 +96,14 @@ public:
         Refuse();
     }
     void internalEntityDecl(const XMLCh* const, const XMLCh* const) override { Refuse(); }
-    void externalEntityDecl(const XMLCh* const, const XMLCh* const,
-                            const XMLCh* const) override {
+    void externalEntityDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
         Refuse();
     }
 
 private:
-    [[noreturn]] static void Refuse() { throw XmlRefused{"document type declarations are not accepted"}; }
+    [[noreturn]] static void Refuse() {
+        throw XmlRefused{"document type declarations are not accepted"};
+    }
     CXmlSaxHandler& m_h;
 };
 

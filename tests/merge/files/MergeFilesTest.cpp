@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <array>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -50,7 +50,9 @@ void Spit(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string Fixture(const char* name) { return std::string(WORKBOOK_FIXTURE_DIR) + "/" + name; }
+std::string Fixture(const char* name) {
+    return std::string(WORKBOOK_FIXTURE_DIR) + "/" + name;
+}
 
 class MergeTest : public ::testing::Test {
 protected:
@@ -102,7 +104,8 @@ TEST(MergeTextFile, QuotesLineBreaksAndEmptyLines) {
         // No closing quote before the end: the quote stays on its own line.
         {"\"open\r\nb,c\r\n", ',', {{"open"}, {"b", "c"}}},
         // Nor within a cell's 800 bytes.
-        {std::string("\"far\r\n") + std::string(900, 'z') + "\"\r\n", ',',
+        {std::string("\"far\r\n") + std::string(900, 'z') + "\"\r\n",
+         ',',
          {{"far"}, {std::string(800, 'z')}}},
         // Empty lines are empty rows.
         {"a\r\n\r\nb", ',', {{"a"}, {""}, {"b"}}},
@@ -126,7 +129,7 @@ TEST(MergeTextFile, QuotesLineBreaksAndEmptyLines) {
 }
 
 TEST(MergeTextFile, WrittenCellsReadBackAsTheyWere) {
-    const std::vector<std::string> cells = {"\"", "a\"b", "\"x\"", "a,b", "tab\there",
+    const std::vector<std::string> cells = {"\"",           "a\"b",  "\"x\"",   "a,b",  "tab\there",
                                             "two\r\nlines", " lead", "日本,語", "ソ表", "5,000"};
     for (char sep : {',', '\t', ' '}) {
         CTextTable t;
@@ -473,7 +476,8 @@ TEST_F(MergeTest, WorkbookImportFlow) {
     cmd.OnImportExcel();
     EXPECT_EQ(host.lastFilter, LoadResourceString(871));
     EXPECT_TRUE(host.sheetDialogs.empty());
-    ASSERT_EQ(host.binds, std::vector<CMergeCommandHost::BindSource>{CMergeCommandHost::BindFromWorkbook});
+    ASSERT_EQ(host.binds,
+              std::vector<CMergeCommandHost::BindSource>{CMergeCommandHost::BindFromWorkbook});
     EXPECT_STREQ(host.table.GetCell(1, 0), "only");
     EXPECT_STREQ(host.table.GetCell(0, 0), "");
 
@@ -544,7 +548,8 @@ std::vector<std::string> Column(const CTextTable& t, int column, int rows) {
 }
 
 TEST(MergeSort, RulesOfTheFourComparisons) {
-    const std::vector<std::string> keys = {"b", "10", "", "Ａ", "２", "a", "-3", "1,000.5", "B", "あ"};
+    const std::vector<std::string> keys = {"b", "10", "",        "Ａ", "２",
+                                           "a", "-3", "1,000.5", "B",  "あ"};
     const struct {
         int code;
         std::vector<std::string> expected;

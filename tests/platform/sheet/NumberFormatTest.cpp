@@ -119,9 +119,11 @@ TEST(NumberFormat, Date1904AndSerialLimits) {
 }
 
 TEST(NumberFormat, HostileCodesEndCleanly) {
-    const char* codes[] = {"", "[", "]", "\"", "\\", "_", "*", ";;;;;;", "[>", "E+", "0E+",
-                           "#/", "/0", "?/0", "0.0.0", "[h", "yyyyyyyy", "ggggg", "[$",
-                           "0000000000000000000000000000000000000000000000.00"};
+    const char* codes[] = {
+        "",    "[",        "]",      "\"",  "\\",
+        "_",   "*",        ";;;;;;", "[>",  "E+",
+        "0E+", "#/",       "/0",     "?/0", "0.0.0",
+        "[h",  "yyyyyyyy", "ggggg",  "[$",  "0000000000000000000000000000000000000000000000.00"};
     for (const char* c : codes) {
         (void)FormatNumberValue(1234.5678, c);
         (void)FormatNumberValue(-1e300, c);

@@ -45,7 +45,8 @@ TEST(XmlSax, NamesAttributesAndTextArriveAsUtf8) {
 TEST(XmlSax, DeclarationsExternalEntitiesAndBrokenDocumentsAreRefused) {
     const char* hostile[] = {
         // Entity expansion bomb.
-        "<!DOCTYPE a [<!ENTITY x \"xxxxxxxxxx\"><!ENTITY y \"&x;&x;&x;&x;&x;&x;&x;&x;\">]><a>&y;</a>",
+        "<!DOCTYPE a [<!ENTITY x \"xxxxxxxxxx\"><!ENTITY y "
+        "\"&x;&x;&x;&x;&x;&x;&x;&x;\">]><a>&y;</a>",
         // An external entity naming a local file.
         "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>",
         // Element declarations alone.
