@@ -655,6 +655,8 @@ void BestFraction(double f, int maxDen, long long& num, long long& den) {
 }
 
 std::string FormatFraction(double v, const std::vector<Token>& toks, size_t slashAt) {
+    // Past 15 digits there is no fraction left to show.
+    if (!(v < 1e15)) return FormatGeneral(v);
     // Numerator: the last run of placeholders before the slash; a whole part
     // is any placeholder before that run.
     size_t numStart = slashAt;

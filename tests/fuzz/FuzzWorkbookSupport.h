@@ -1,4 +1,4 @@
-// A private file per process for the workbook readers, which take a path.
+// Shared by the workbook fuzz targets: the readers take a path.
 #pragma once
 #include <unistd.h>
 
@@ -8,26 +8,12 @@
 #include <string>
 
 #include "platform/sheet/Workbook.h"
+#include "tests/fuzz/FuzzTemp.h"
 
 namespace fuzz {
 
 inline std::string WorkbookTemp(const uint8_t* data, size_t size) {
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/lumora-fuzz-wb-XXXXXX";
-        const int fd = mkstemp(tmpl.data());
-        if (fd < 0) std::abort();
-        close(fd);
-        static std::string toRemove;
-        toRemove = tmpl;
-        std::atexit([] { std::remove(toRemove.c_str()); });
-        return tmpl;
-    }();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-    return path;
+    return WriteTemp(data, size);
 }
 
 inline void ReadEverySheet(CWorkbook& wb) {

@@ -181,9 +181,14 @@ TEST(MergeTextFile, EncodingsAndCharactersWithoutShiftJis) {
     t.ReadTextBytes(Utf8ToCp932("ソ表,ｶﾅ\r\n"), ',', &report);
     EXPECT_STREQ(t.GetCell(0, 0), "ソ表");
     EXPECT_STREQ(t.GetCell(1, 0), "ｶﾅ");
-    // A broken Shift-JIS byte is marked, not kept.
+    // A broken Shift-JIS byte is marked, not kept; a stray lead byte does not
+    // swallow the line feed after it.
     t.ReadTextBytes("a\x80z\r\n", ',', &report);
     EXPECT_STREQ(t.GetCell(0, 0), "a〓z");
+    t.ReadTextBytes("a\x95\nb,\x95\"c\"\r\n", ',', &report);
+    EXPECT_STREQ(t.GetCell(0, 0), "a") << "a lone lead byte at a field's end is dropped";
+    EXPECT_STREQ(t.GetCell(0, 1), "b");
+    EXPECT_STREQ(t.GetCell(1, 1), "〓\"c\"");
 }
 
 TEST(MergeTextFile, UnreadableFileLeavesTheTable) {
