@@ -7,12 +7,10 @@
 #include <sstream>
 
 #include "merge/TextTable.h"
+#include "platform/archive/AtomicSave.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
 #include "platform/core/TextCodec.h"
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -260,35 +258,15 @@ std::string CTextTable::TextFileBytes(char separator) const {
     return out;
 }
 
-namespace {
-// A private temporary file beside the target, renamed over it once whole.
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-    const size_t slash = path.rfind('/');
-    std::string tmpl =
-        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".lumora-XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    // An exported list is an ordinary user file, not a private one.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
-}
-} // namespace
-
 int CTextTable::WriteText(const std::string& path, char separator) const {
-    return ReplaceFileContents(path, TextFileBytes(separator)) ? 0 : -1;
+    const std::string bytes = TextFileBytes(separator);
+    try {
+        SaveFileAtomically(
+            path, [&](CFile& file) { file.Write(bytes.data(), static_cast<UINT>(bytes.size())); });
+    } catch (const CException&) {
+        return -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
+    return 0;
 }
