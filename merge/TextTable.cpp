@@ -392,14 +392,18 @@ void CTextTable::Serialize(CArchive& ar) {
             for (int r = 0; r <= kTitleRow; ++r) {
                 int16_t n = 0;
                 ar >> n;
-                // The length is signed: 0, 1 and anything negative are empty cells.
-                if (n <= 1) continue;
+                // The length is signed: 0, 1 and anything negative are empty
+                // cells, and an empty cell empties what the table held there.
+                if (n <= 1) {
+                    StoreCell(c, r, "");
+                    continue;
+                }
                 bytes.resize(static_cast<size_t>(n));
                 ar.ReadExact(bytes.data(), static_cast<UINT>(n));
                 std::string_view text(bytes.data(),
                                       std::min(bytes.size(), std::strlen(bytes.c_str())));
                 text = text.substr(0, WholeCp932Prefix(text, kMaxCellBytes));
-                if (!text.empty()) StoreCell(c, r, Cp932ToUtf8(text).c_str());
+                StoreCell(c, r, text.empty() ? "" : Cp932ToUtf8(text).c_str());
             }
         }
         for (int32_t& w : m_columnWidths)

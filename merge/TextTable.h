@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/archive/Object.h"
@@ -70,6 +71,31 @@ public:
     int GetColumnTitles(std::vector<std::string>& out) const;
     int GetLastUsedRow() const;
     int GetLastUsedColumn() const;
+
+    // --- text files ----------------------------------------------------------
+    // What a read found besides the cells: whether the file could be read,
+    // and how many characters had no Shift-JIS form (stored as U+3013) with
+    // the line and field (1-based) of the first.
+    struct TextReadReport {
+        bool opened = false;
+        int replaced = 0;
+        int firstLine = 0;
+        int firstField = 0;
+    };
+    // Reads a comma, tab or blank separated file (Shift-JIS, or UTF-8 when it
+    // says so by its mark or its bytes) into the data rows; titles stay. A file
+    // that cannot be read leaves the table as it was and answers -1, else 0.
+    int ReadText(const std::string& path, char separator, TextReadReport* report = nullptr);
+    // The same from bytes in memory.
+    int ReadTextBytes(std::string_view bytes, char separator, TextReadReport* report = nullptr);
+    // Writes the data rows as Shift-JIS with CR LF line ends and a final NUL,
+    // through a temporary file, so a failed write leaves an old file whole.
+    // 0 when written, -1 on failure.
+    int WriteText(const std::string& path, char separator) const;
+    std::string TextFileBytes(char separator) const;
+    // Replaces every character without a Shift-JIS form (and every invalid
+    // byte) by U+3013; answers how many were replaced.
+    static int ReplaceUnrepresentable(std::string& text);
 
     // --- rows and columns ---------------------------------------------------
     void InsertRow(int row);

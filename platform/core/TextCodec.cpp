@@ -168,7 +168,12 @@ bool IsCp932Representable(std::string_view utf8) {
 
 size_t Cp932CharLength(std::string_view cp932, size_t pos) {
     if (pos >= cp932.size()) return 0;
-    if (IsCp932LeadByte(static_cast<unsigned char>(cp932[pos])) && pos + 1 < cp932.size()) return 2;
+    // A lead byte pairs only with a byte that can trail it; a line feed or a
+    // quote after a stray lead byte stays a character of its own.
+    if (IsCp932LeadByte(static_cast<unsigned char>(cp932[pos])) && pos + 1 < cp932.size()) {
+        const unsigned char t = static_cast<unsigned char>(cp932[pos + 1]);
+        if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC)) return 2;
+    }
     return 1;
 }
 

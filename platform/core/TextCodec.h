@@ -35,7 +35,7 @@ constexpr bool IsCp932LeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 // Bytes of the CP932 character starting at pos (1 or 2; 1 for a lead byte
-// with nothing after it; 0 at or past the end).
+// with nothing or no valid trail byte after it; 0 at or past the end).
 size_t Cp932CharLength(std::string_view cp932, size_t pos);
 
 // --- UTF-8 character walking ---------------------------------------------

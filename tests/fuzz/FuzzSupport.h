@@ -10,42 +10,14 @@
 #include "images/ImageBase.h"
 #include "platform/core/BitmapTypes.h"
 #include "platform/core/GlobalMemory.h"
+#include "tests/fuzz/FuzzTemp.h"
 
 namespace fuzz {
-
-// One private file per process for the readers that take a path; rewritten
-// for every input and removed at exit.
-inline const std::string& TempPath()
-{
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/lumora-fuzz-XXXXXX";
-        const int fd = mkstemp(tmpl.data());
-        if (fd < 0) std::abort();
-        close(fd);
-        static std::string toRemove;
-        toRemove = tmpl;
-        std::atexit([] { std::remove(toRemove.c_str()); });
-        return tmpl;
-    }();
-    return path;
-}
-
-inline const std::string& WriteTemp(const uint8_t* data, size_t size)
-{
-    const std::string& path = TempPath();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-    return path;
-}
 
 // A packed picture that a reader hands out must hold everything its header
 // promises: header, colour table (and bit-field masks) and every row. Reading
 // every byte lets AddressSanitizer see a block smaller than it claims.
-inline void CheckPackedDib(HGLOBAL dib)
-{
+inline void CheckPackedDib(HGLOBAL dib) {
     if (!dib) return;
     const size_t size = GlobalSize(dib);
     const auto* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
@@ -60,7 +32,8 @@ inline void CheckPackedDib(HGLOBAL dib)
     }
     if (need > size) __builtin_trap();
     unsigned sum = 0;
-    for (size_t i = 0; i < size; ++i) sum += bytes[i];
+    for (size_t i = 0; i < size; ++i)
+        sum += bytes[i];
     asm volatile("" : : "r"(sum)); // keeps the reads
     GlobalUnlock(dib);
 }

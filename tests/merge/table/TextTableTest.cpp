@@ -138,7 +138,7 @@ TEST(TextTableRecord, ReadsOddLengthsAndWritesThemBackNormalised) {
     EXPECT_STREQ(table.GetCell(25, 999), "last");
     EXPECT_STREQ(table.GetColumnTitle(0), "名前");
     EXPECT_STREQ(table.GetColumnTitle(25), "ー");
-    EXPECT_STREQ(table.GetColumnTitle(1), "B") << "empty stored cells leave what was there";
+    EXPECT_STREQ(table.GetColumnTitle(1), "") << "an empty stored title is empty, not its letter";
     EXPECT_EQ(table.GetColumnWidth(0), -1);
     EXPECT_EQ(table.GetColumnWidth(27), 127);
     EXPECT_EQ(table.GetPrintFlag(0), 0);
@@ -148,6 +148,21 @@ TEST(TextTableRecord, ReadsOddLengthsAndWritesThemBackNormalised) {
     CTextTable fresh;
     Load(fresh, ReadFixture("sample.bin"));
     EXPECT_EQ(Store(fresh), ReadFixture("sample_written.bin"));
+}
+
+TEST(TextTableRecord, LoadingIntoAFilledTableLeavesNoOldCells) {
+    CTextTable table;
+    table.ResetPrintState();
+    for (int c = 0; c < CTextTable::kColumns; ++c)
+        for (int r : {0, 1, 2, 500, 999})
+            table.SetCell(c, r, "old");
+    Load(table, ReadFixture("sample.bin"));
+    EXPECT_STREQ(table.GetCell(0, 0), "ABC");
+    EXPECT_STREQ(table.GetCell(0, 1), "") << "a stored empty cell replaces what was typed";
+    EXPECT_STREQ(table.GetCell(0, 2), "");
+    EXPECT_STREQ(table.GetCell(5, 500), "");
+    EXPECT_STREQ(table.GetCell(25, 999), "last");
+    EXPECT_EQ(table.GetLastUsedRow(), 999);
 }
 
 TEST(TextTableRecord, SchemaBelow80CarriesNoTable) {

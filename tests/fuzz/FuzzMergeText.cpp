@@ -1,0 +1,26 @@
+// fuzz-deps: merge
+// The merge text-file reader under each separator, then the writer and a
+// second read: whatever a file holds, the table stays within its limits and
+// what we write reads back to the same cells.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "merge/TextTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (char sep : {',', '\t', ' '}) {
+        CTextTable table;
+        CTextTable::TextReadReport report;
+        table.ReadTextBytes(bytes, sep, &report);
+        if (table.GetLastUsedRow() >= CTextTable::kRows) std::abort();
+        CTextTable back;
+        back.ReadTextBytes(table.TextFileBytes(sep), sep);
+        for (int r = 0; r <= table.GetLastUsedRow(); ++r)
+            for (int c = 0; c < CTextTable::kColumns; ++c)
+                if (std::string(table.GetCell(c, r)) != back.GetCell(c, r)) std::abort();
+    }
+    return 0;
+}
