@@ -243,7 +243,9 @@ uint32_t CEasyArchiveZip::extract_to(std::ostream& os, size_t maxBytes) {
     return static_cast<uint32_t>(Inflate(&os, -1, maxBytes, crc));
 }
 
-uint32_t CEasyArchiveZip::ExtractInto(const std::string& root, const std::string& relative) {
+uint32_t CEasyArchiveZip::ExtractInto(const std::string& root, const std::string& relative,
+                                      bool* written) {
+    if (written) *written = false;
     if (!IsSafeEntryName(relative)) throw InstallerError(7, relative);
     std::vector<std::string> parts;
     {
@@ -284,11 +286,11 @@ uint32_t CEasyArchiveZip::ExtractInto(const std::string& root, const std::string
                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) throw InstallerError(6, root + "/" + relative);
     Fd file(fd);
-    uint64_t written = 0;
+    uint64_t size = 0;
     try {
         SeekToData();
         uint32_t crc = 0;
-        written = Inflate(nullptr, fd, SIZE_MAX, crc);
+        size = Inflate(nullptr, fd, SIZE_MAX, crc);
     } catch (...) {
         ::unlinkat(dirGuard.fd, temp.c_str(), 0);
         throw;
@@ -313,5 +315,6 @@ uint32_t CEasyArchiveZip::ExtractInto(const std::string& root, const std::string
         ::unlinkat(dirGuard.fd, temp.c_str(), 0);
         throw InstallerError(6, root + "/" + relative);
     }
-    return static_cast<uint32_t>(written);
+    if (written) *written = true;
+    return static_cast<uint32_t>(size);
 }

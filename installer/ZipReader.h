@@ -52,7 +52,8 @@ public:
     // links; the file is written beside its final name and renamed over it
     // once its CRC and size are right. An existing file that is not older
     // than the entry is kept (0 is returned); otherwise the uncompressed size.
-    uint32_t ExtractInto(const std::string& root, const std::string& relative);
+    uint32_t ExtractInto(const std::string& root, const std::string& relative,
+                         bool* written = nullptr);
 
     // The entry's time as local calendar time, or -1.
     long long EntryTime() const;

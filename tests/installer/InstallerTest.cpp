@@ -330,3 +330,199 @@ TEST_F(ZipTest, APackageFromOurPackagerRunsItsScript) {
 }
 
 } // namespace
+
+// --- logged operations and the built-ins ----------------------------------------------
+
+#include "installer/LoggedOperation.h"
+#include "objects/RegKey.h"
+#include "platform/core/Paths.h"
+
+namespace {
+
+class RecordingUI : public CInstallerUI {
+public:
+    std::vector<std::string> shown;
+    bool yes = true;
+    void MessageBox(const std::string& caption, const std::string& text, char icon) override {
+        shown.push_back(caption + "|" + text + "|" + icon);
+    }
+    bool MessageBoxYN(const std::string&, const std::string& text, char) override {
+        shown.push_back("YN|" + text);
+        return yes;
+    }
+    bool Edit(const std::string&, std::string& text) override {
+        text += "!";
+        return true;
+    }
+    bool SelectDir(const std::string&, std::string&) override { return false; }
+    bool Eula(const std::string&) override { return yes; }
+};
+
+class OperationsTest : public ::testing::Test {
+protected:
+    ScopedResourceModule m_resources{InstallerResourceModule()};
+    ScriptVariables m_vars;
+    CLoggedOperation m_ops{m_vars};
+    CInstallerBuiltins m_builtins{m_ops};
+    SetupScript m_script{m_vars};
+    RecordingUI m_ui;
+    std::string m_dir = TempDir();
+    void SetUp() override {
+        m_script.SetBuiltins(&m_builtins);
+        m_ops.SetUI(&m_ui);
+    }
+    std::string Stored(const std::string& relative) const {
+        return NativePathToStored(m_dir + (relative.empty() ? "" : "/" + relative));
+    }
+    std::string Run(const std::string& text) { return m_script.Evaluate(text); }
+    static std::string Lit(const std::string& s) {
+        std::string out = "\"";
+        for (char c : s) {
+            if (c == '\\' || c == '"') out.push_back('\\');
+            out.push_back(c);
+        }
+        return out + "\"";
+    }
+};
+
+TEST_F(OperationsTest, InstallSaveLogAndRollBackLeavesNothing) {
+    Package p(Fixture("plain.pkg"));
+    m_ops.Bind(p.zip.get(), &m_vars);
+    const std::string target = Stored("Product");
+    m_vars["FLAGLOGGING"] = "1";
+    m_vars["APPNAME"] = "Demo";
+    EXPECT_EQ(Run("n = UnpackDir(\"data\", " + Lit(target) + ");"), "6")
+        << "five files and a folder entry";
+    EXPECT_EQ(Slurp(m_dir + "/Product/sub/f.txt"), "in a folder\n");
+    EXPECT_TRUE(fs::exists(m_dir + "/Product/日本.txt"));
+    EXPECT_EQ(Run("CopyFile(" + Lit(target + "\\sub\\f.txt") + ", " +
+                  Lit(target + "\\copy\\g.txt") + ");"),
+              "true");
+    EXPECT_EQ(Run("CopyFile(" + Lit(target + "\\sub\\f.txt") + ", " +
+                  Lit(target + "\\copy\\g.txt") + ");"),
+              "")
+        << "no overwriting";
+    EXPECT_EQ(Run("SaveLog(" + Lit(target + "\\install.log") + ");"), target + "\\install.log");
+    const std::string saved = Slurp(m_dir + "/Product/install.log");
+    EXPECT_EQ(saved.rfind("F" + target + "\\install.log\r\n", 0), 0u) << "newest first";
+
+    // A fresh run undoes the saved log.
+    CLoggedOperation other(m_vars);
+    CInstallerBuiltins builtins(other);
+    m_script.SetBuiltins(&builtins);
+    Run("Rollback(" + Lit(target + "\\install.log") + ");");
+    EXPECT_FALSE(fs::exists(m_dir + "/Product")) << "files first, then folders deepest first";
+    EXPECT_TRUE(fs::exists(m_dir)) << "folders that were there stay";
+}
+
+TEST_F(OperationsTest, WithoutLoggingNothingIsUndone) {
+    Package p(Fixture("plain.pkg"));
+    m_ops.Bind(p.zip.get(), &m_vars);
+    Run("UnpackDir(\"data\", " + Lit(Stored("T")) + ");");
+    EXPECT_TRUE(m_ops.Log().empty());
+    m_ops.Rollback();
+    EXPECT_TRUE(fs::exists(m_dir + "/T/sub/f.txt"));
+}
+
+TEST_F(OperationsTest, SourceFoldersMatchWholeComponents) {
+    Package p(Fixture("plain.pkg"));
+    m_ops.Bind(p.zip.get(), &m_vars);
+    EXPECT_EQ(m_ops.ZipCountFiles("data"), 6);
+    EXPECT_EQ(m_ops.ZipCountFiles("data/sub"), 0) << "a slash is part of one component";
+    EXPECT_EQ(m_ops.ZipCountFiles("data\\sub"), 1);
+    EXPECT_EQ(m_ops.ZipCountFiles("dat"), 0);
+    m_ops.ExtractDir("data\\sub", Stored("T"));
+    EXPECT_TRUE(fs::exists(m_dir + "/T/f.txt"));
+}
+
+TEST_F(OperationsTest, FoldersFilesAndDeferredDeletion) {
+    m_vars["FLAGLOGGING"] = "1";
+    m_ops.CreateFolderChain(Stored("A\\B"));
+    std::ofstream(m_dir + "/A/B/f") << "x";
+    m_ops.LogFile(Stored("A\\B\\f"));
+    std::ofstream(m_dir + "/A/foreign") << "not ours";
+    m_ops.Rollback();
+    EXPECT_FALSE(fs::exists(m_dir + "/A/B"));
+    EXPECT_TRUE(fs::exists(m_dir + "/A/foreign"));
+    EXPECT_EQ(m_vars["FLAGREBOOT"], "NeedReboot") << "A still holds a foreign file";
+    EXPECT_EQ(m_ops.DeleteDir(Stored("A")), "");
+    EXPECT_EQ(m_ops.DeleteDir(Stored("missing")), "");
+
+    // The 9x family's list goes to "wininit.ini", after what was there.
+    CFileDeleter nine;
+    nine.m_platform = 95;
+    ASSERT_TRUE(nine.ScheduleDelete("/x/a"));
+    nine.ScheduleDelete("/x/b");
+    std::ofstream(m_dir + "/wininit.ini") << "[Rename]\r\nNUL=/old\r\n[Other]\r\nk=v\r\n";
+    nine.Flush(m_dir);
+    EXPECT_EQ(Slurp(m_dir + "/wininit.ini"),
+              "[Rename]\r\nNUL=/old\r\nNUL=/x/a\r\nNUL=/x/b\r\n[Other]\r\nk=v\r\n");
+    CFileDeleter none;
+    none.m_platform = 0;
+    EXPECT_FALSE(none.ScheduleDelete("/x"));
+}
+
+TEST_F(OperationsTest, RegistryAndSharedComponents) {
+    EXPECT_EQ(
+        Run("RegSetString(\"HKEY_CURRENT_USER\", \"Software\\\\Demo\\\\A\\\\B\", \"v\", \"1\");"),
+        "true");
+    EXPECT_EQ(Run("RegGetString(\"HKEY_CURRENT_USER\", \"Software\\\\Demo\\\\A\\\\B\", \"v\");"),
+              "1");
+    EXPECT_EQ(Run("RegGetString(\"hkey_current_user\", \"Software\\\\Demo\\\\A\\\\B\", \"v\");"),
+              "")
+        << "roots are written exactly";
+    EXPECT_EQ(Run("RegDeleteKeyExact(\"HKEY_CURRENT_USER\", \"\");"), "") << "never a whole root";
+    EXPECT_EQ(Run("RegDeleteKeyExact(\"HKEY_CURRENT_USER\", \"Software\\\\Demo\");"), "true");
+    EXPECT_EQ(Run("RegGetString(\"HKEY_CURRENT_USER\", \"Software\\\\Demo\\\\A\\\\B\", \"v\");"),
+              "");
+
+    const std::string lib = Stored("shared.so");
+    std::ofstream(m_dir + "/shared.so") << "not a library";
+    const RegKey hklm(HKEY_LOCAL_MACHINE);
+    const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    hklm.SetDword(key, lib.c_str(), 3);
+    EXPECT_EQ(m_ops.UnregisterSharedFile(lib), "2");
+    EXPECT_TRUE(fs::exists(m_dir + "/shared.so"));
+    hklm.DeleteValue(key, lib.c_str());
+    EXPECT_EQ(m_ops.UnregisterSharedFile(lib), "0");
+    EXPECT_FALSE(fs::exists(m_dir + "/shared.so"));
+    // A library that does not load registers nothing and logs no "R".
+    m_vars["FLAGLOGGING"] = "1";
+    std::ofstream(m_dir + "/other.so") << "x";
+    EXPECT_EQ(m_ops.RegisterSharedFiles(Stored("other.so")), Stored("other.so"));
+    EXPECT_TRUE(m_ops.Log().empty());
+}
+
+TEST_F(OperationsTest, DialogsShortcutsAndSmallBuiltins) {
+    m_vars["APPNAME"] = "Demo";
+    Run("UI_MessageBox(\"hello\", \"!x\");");
+    EXPECT_EQ(m_ui.shown.back(), "Demo|hello|!");
+    EXPECT_EQ(Run("UI_MessageBoxYN(\"sure?\", \"?\");"), "true");
+    EXPECT_EQ(Run("UI_Edit(\"name\", \"a\");"), "a!");
+    EXPECT_EQ(Run("UI_SelectDir(\"where\", \"c\");"), "");
+    EXPECT_EQ(Run("UI_EULA(\"terms\");"), "OK");
+    EXPECT_EQ(Run("Q(\"C:\\\\P\");"), "\"C:\\P\"");
+    EXPECT_EQ(Run("Unpack(\"a\", \"b\");"), "qzj");
+    EXPECT_EQ(Run("Reboot();"), "true");
+    EXPECT_TRUE(m_ops.m_reboot);
+    EXPECT_EQ(Run("DeleteThis();"), "");
+    EXPECT_TRUE(m_ops.m_deleteThis);
+    EXPECT_EQ(Run("Nonexistent(\"x\");"), "");
+    EXPECT_EQ(Run("ReadFile(" + Lit(Stored("none.txt")) + ");"),
+              Stored("none.txt") + " is missing.");
+    EXPECT_EQ(Run("IsPathEqual(\"\\\\A\\\\b\", \"\\\\a\\\\B\");"), "\\A\\b");
+
+    const std::string link = Stored("menu\\Demo App.desktop");
+    EXPECT_EQ(Run("CreateShortcut(" + Lit(link) +
+                  ", \"\\\\usr\\\\bin\\\\demo prog\", \"-x \\\"a b\\\"\");"),
+              "true");
+    const std::string entry = Slurp(m_dir + "/menu/Demo App.desktop");
+    EXPECT_NE(entry.find("Exec=\"/usr/bin/demo prog\" -x \"a b\"\n"), std::string::npos) << entry;
+    EXPECT_EQ(std::system(("desktop-file-validate '" + m_dir + "/menu/Demo App.desktop'").c_str()),
+              0);
+    EXPECT_EQ(Run("CreateURLShortcut(" + Lit(Stored("site.url")) + ", \"https://example.jp/\");"),
+              "true");
+    EXPECT_EQ(Slurp(m_dir + "/site.url"), "[InternetShortcut]\r\nURL=https://example.jp/\r\n");
+}
+
+} // namespace
