@@ -336,6 +336,7 @@ TEST_F(ZipTest, APackageFromOurPackagerRunsItsScript) {
 #include "installer/LoggedOperation.h"
 #include "objects/RegKey.h"
 #include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
 
 namespace {
 
@@ -523,6 +524,129 @@ TEST_F(OperationsTest, DialogsShortcutsAndSmallBuiltins) {
     EXPECT_EQ(Run("CreateURLShortcut(" + Lit(Stored("site.url")) + ", \"https://example.jp/\");"),
               "true");
     EXPECT_EQ(Slurp(m_dir + "/site.url"), "[InternetShortcut]\r\nURL=https://example.jp/\r\n");
+}
+
+} // namespace
+
+// --- run modes ----------------------------------------------------------------------
+
+#include "installer/Installer.h"
+
+namespace {
+
+class ModeUI : public RecordingUI {
+public:
+    // A dialog that fails surfaces as an error of the script's run.
+    bool Edit(const std::string&, std::string&) override {
+        throw std::runtime_error("dialog failed");
+    }
+};
+
+class RunModeTest : public ::testing::Test {
+protected:
+    ScopedResourceModule m_resources{InstallerResourceModule()};
+    ModeUI m_ui;
+    std::string m_temp = TempDir();
+    std::string m_oldTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    void SetUp() override { setenv("TMPDIR", m_temp.c_str(), 1); }
+    void TearDown() override {
+        if (m_oldTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_oldTmp.c_str(), 1);
+    }
+    size_t TempEntries() const {
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(m_temp), fs::directory_iterator()));
+    }
+};
+
+TEST_F(RunModeTest, SetupRunsThePackagesScriptAndCleansUp) {
+    CInstaller inst(m_ui);
+    EXPECT_EQ(inst.Start(Fixture("mkpackage.pkg")), 3);
+    EXPECT_EQ(inst.GetMode(), CInstaller::SETUP);
+    EXPECT_EQ(TempEntries(), 0u) << "the private extraction folder is removed";
+    EXPECT_TRUE(m_ui.shown.empty());
+
+    CInstaller noScript(m_ui);
+    EXPECT_EQ(noScript.Start(Fixture("infozip_stored.pkg")), 0);
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_NE(m_ui.shown[0].find(Utf8ToCp932(LoadResourceString(18))), std::string::npos);
+    EXPECT_EQ(TempEntries(), 0u);
+
+    m_ui.shown.clear();
+    const std::string shortFile = TempDir() + "/short";
+    std::ofstream(shortFile) << "tiny";
+    CInstaller tooShort(m_ui);
+    EXPECT_EQ(tooShort.Start(shortFile), 0);
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_NE(m_ui.shown[0].find(Utf8ToCp932(LoadResourceString(12))), std::string::npos);
+}
+
+TEST_F(RunModeTest, MaintenanceCopiesItselfThenRunsFromTheTemporaryFolder) {
+    // A stub that is a shell script, so that the started copy really runs.
+    const std::string installed = TempDir();
+    const std::string stubText = "#!/bin/sh\nexit 0\n";
+    const std::string stub = installed + "/Installer";
+    std::ofstream(stub) << stubText;
+    std::string script = "RETURNCODE = \"5\"; x = RUNSTATE;";
+    std::vector<uint8_t> bytes(script.begin(), script.end());
+    ScriptCipherPass(bytes.data(), bytes.size());
+    std::ofstream(installed + "/ev.ini", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+
+    CInstaller prepare(m_ui, static_cast<long long>(stubText.size()));
+    EXPECT_EQ(prepare.Start(stub), 0);
+    EXPECT_EQ(prepare.GetMode(), CInstaller::MAINT_PREPARE);
+    ASSERT_FALSE(prepare.StartedCopy().empty());
+    const fs::path copy = prepare.StartedCopy();
+    EXPECT_EQ(copy.parent_path().parent_path(), fs::path(m_temp));
+    EXPECT_TRUE(fs::exists(copy.parent_path() / "ev.ini"));
+    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // The copy, inside the temporary folder, runs the script.
+    CInstaller main(m_ui, static_cast<long long>(stubText.size()));
+    EXPECT_EQ(main.Start(copy.string()), 5);
+    EXPECT_EQ(main.GetMode(), CInstaller::MAINT_MAIN);
+    EXPECT_EQ(GetScriptVariables()["x"], "MAINT_MAIN");
+}
+
+TEST_F(RunModeTest, AnErrorRollsBackInMaintenanceOnly) {
+    const std::string folder = m_temp + "/maint";
+    fs::create_directories(folder);
+    const std::string stubText = "#!/bin/sh\nexit 0\n";
+    std::ofstream(folder + "/ev.exe") << stubText;
+    const std::string made = NativePathToStored(folder + "/made");
+    std::string madeLit;
+    for (char c : made) {
+        if (c == '\\') madeLit.push_back('\\');
+        madeLit.push_back(c);
+    }
+    const std::string script =
+        "FLAGLOGGING = \"1\"; CopyFile(THISFILE, \"" + madeLit + "\\\\f\"); UI_Edit(\"a\", \"b\");";
+    std::vector<uint8_t> bytes(script.begin(), script.end());
+    ScriptCipherPass(bytes.data(), bytes.size());
+    std::ofstream(folder + "/ev.ini", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    CInstaller inst(m_ui, static_cast<long long>(stubText.size()));
+    EXPECT_EQ(inst.Start(folder + "/ev.exe"), 0);
+    ASSERT_EQ(m_ui.shown.size(), 1u) << "the error is shown";
+    EXPECT_NE(m_ui.shown[0].find("dialog failed"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder + "/made/f")) << "the maintenance run was rolled back";
+    EXPECT_FALSE(fs::exists(folder + "/made"));
+
+    // The same copy without the failing dialog stays.
+    const std::string ok = "FLAGLOGGING = \"1\"; CopyFile(THISFILE, \"" + madeLit + "\\\\f\");";
+    std::vector<uint8_t> okBytes(ok.begin(), ok.end());
+    ScriptCipherPass(okBytes.data(), okBytes.size());
+    std::ofstream(folder + "/ev.ini", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(okBytes.data()),
+               static_cast<std::streamsize>(okBytes.size()));
+    CInstaller again(m_ui, static_cast<long long>(stubText.size()));
+    again.Start(folder + "/ev.exe");
+    EXPECT_TRUE(fs::exists(folder + "/made/f"));
 }
 
 } // namespace
