@@ -39,8 +39,10 @@ void CLog::Close() {
     if (m_mode == modeDirect) {
         m_file.close();
     } else {
-        std::ofstream out(m_fileName, std::ios::out | std::ios::app | std::ios::binary);
-        out << m_buffer;
+        if (!m_dropBuffer.load()) {
+            std::ofstream out(m_fileName, std::ios::out | std::ios::app | std::ios::binary);
+            out << m_buffer;
+        }
         m_buffer.clear();
     }
     m_open = false;

@@ -31,6 +31,11 @@ public:
     void Open(const char* fileName, int mode = modeDirect);
     // Writes "log close ---"; a buffered log appends its lines to the file now.
     void Close();
+    // A buffered log normally reaches its file at close. The Installer keeps
+    // its buffer only when a run went wrong: it drops the buffer at close
+    // until an error asks for it to be kept.
+    void SetDropBufferAtClose(bool drop) { m_dropBuffer.store(drop); }
+    bool GetDropBufferAtClose() const { return m_dropBuffer.load(); }
 
     // A line of level L is kept when L <= the threshold (0 at first).
     void SetLevel(int level) { m_level.store(level); }
@@ -64,6 +69,7 @@ private:
     int m_mode = modeDirect;
     bool m_open = false;
     std::string m_fileName;
+    std::atomic<bool> m_dropBuffer{false};
     std::ofstream m_file;
     std::string m_buffer;
     std::atomic<int> m_level{0};

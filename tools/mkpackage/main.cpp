@@ -1,0 +1,178 @@
+// mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE
+// Builds an Installer package: the stub, then a zip archive holding the
+// enciphered script as top-level "ev.ini" and every file of the folder
+// (deflated, '/' in names, flag bit 11 for names that are not ASCII).
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "installer/Blowfish.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + p.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Put16(std::string& o, uint16_t v) {
+    o.push_back(static_cast<char>(v & 0xFF));
+    o.push_back(static_cast<char>(v >> 8));
+}
+void Put32(std::string& o, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        o.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::string Deflate(const std::string& data) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflate");
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+struct Entry {
+    std::string name, data;
+    uint32_t crc = 0, offset = 0;
+    uint16_t time = 0, date = 0, flags = 0;
+    std::string packed;
+};
+
+void DosTime(std::time_t t, uint16_t& time, uint16_t& date) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    if (tm.tm_year < 80) tm = std::tm{0, 0, 0, 1, 0, 80, 0, 0, 0, 0, nullptr};
+    time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    date = static_cast<uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string stub, script, dir, output;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--stub")
+            stub = argv[i + 1];
+        else if (a == "--script")
+            script = argv[i + 1];
+        else if (a == "--dir")
+            dir = argv[i + 1];
+        else if (a == "-o")
+            output = argv[i + 1];
+        else
+            return Usage();
+    }
+    if (stub.empty() || script.empty() || output.empty()) return Usage();
+    try {
+        std::vector<Entry> entries;
+        std::string text = ReadFile(script);
+        ScriptCipherPass(reinterpret_cast<uint8_t*>(text.data()), text.size());
+        entries.push_back({"ev.ini", text});
+        entries.back().time = 0;
+        DosTime(std::time(nullptr), entries.back().time, entries.back().date);
+        if (!dir.empty()) {
+            std::vector<fs::path> files;
+            for (const auto& e : fs::recursive_directory_iterator(dir))
+                if (e.is_regular_file()) files.push_back(e.path());
+            std::sort(files.begin(), files.end());
+            for (const fs::path& f : files) {
+                Entry e;
+                e.name = fs::relative(f, dir).generic_string();
+                e.data = ReadFile(f);
+                struct stat st;
+                DosTime(::stat(f.c_str(), &st) == 0 ? st.st_mtime : std::time(nullptr), e.time,
+                        e.date);
+                entries.push_back(std::move(e));
+            }
+        }
+        std::string zip;
+        for (Entry& e : entries) {
+            for (unsigned char c : e.name)
+                if (c >= 0x80) e.flags |= 0x0800; // the name is UTF-8
+            e.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()),
+                                                static_cast<uInt>(e.data.size())));
+            e.packed = Deflate(e.data);
+            e.offset = static_cast<uint32_t>(zip.size());
+            Put32(zip, 0x04034b50);
+            Put16(zip, 20);
+            Put16(zip, e.flags);
+            Put16(zip, 8);
+            Put16(zip, e.time);
+            Put16(zip, e.date);
+            Put32(zip, e.crc);
+            Put32(zip, static_cast<uint32_t>(e.packed.size()));
+            Put32(zip, static_cast<uint32_t>(e.data.size()));
+            Put16(zip, static_cast<uint16_t>(e.name.size()));
+            Put16(zip, 0);
+            zip += e.name;
+            zip += e.packed;
+        }
+        const std::string stubBytes = ReadFile(stub);
+        const uint32_t base = static_cast<uint32_t>(stubBytes.size());
+        const uint32_t central = static_cast<uint32_t>(zip.size());
+        for (const Entry& e : entries) {
+            Put32(zip, 0x02014b50);
+            Put16(zip, 20);
+            Put16(zip, 20);
+            Put16(zip, e.flags);
+            Put16(zip, 8);
+            Put16(zip, e.time);
+            Put16(zip, e.date);
+            Put32(zip, e.crc);
+            Put32(zip, static_cast<uint32_t>(e.packed.size()));
+            Put32(zip, static_cast<uint32_t>(e.data.size()));
+            Put16(zip, static_cast<uint16_t>(e.name.size()));
+            Put16(zip, 0);
+            Put16(zip, 0);
+            Put16(zip, 0);
+            Put16(zip, 0);
+            Put32(zip, 0);
+            Put32(zip, base + e.offset);
+            zip += e.name;
+        }
+        const uint32_t centralSize = static_cast<uint32_t>(zip.size()) - central;
+        Put32(zip, 0x06054b50);
+        Put16(zip, 0);
+        Put16(zip, 0);
+        Put16(zip, static_cast<uint16_t>(entries.size()));
+        Put16(zip, static_cast<uint16_t>(entries.size()));
+        Put32(zip, centralSize);
+        Put32(zip, base + central);
+        Put16(zip, 0);
+        std::ofstream out(output, std::ios::binary | std::ios::trunc);
+        out << stubBytes << zip;
+        if (!out) throw std::runtime_error("cannot write " + output);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mkpackage: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
