@@ -1,6 +1,7 @@
 #include "objects/DMObjDrawer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "objects/DrawEmf.h"
@@ -96,6 +97,16 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
     para->GetBounds(&b);
     b.NormalizeRect();
 
+    // A frame, offset or device size beyond what an off-screen picture can
+    // hold comes only from a damaged file; it is not drawn (and the sums
+    // below stay within an int).
+    constexpr int kLimit = 1 << 28;
+    auto sane = [](int v) { return v > -kLimit && v < kLimit; };
+    if (!sane(b.left) || !sane(b.top) || !sane(b.right) || !sane(b.bottom) || !sane(r.left) ||
+        !sane(r.top) || !sane(r.right) || !sane(r.bottom) || !sane(o.x) || !sane(o.y)) {
+        return;
+    }
+
     const bool freeForm = (header.shapeFlags & SHAPE_FREEFORM) != 0;
     int angle = freeForm ? 0 : header.angle;
     const int dx = (b.Width() - r.Width()) / 2;
@@ -103,8 +114,11 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
 
     POINT corners[2] = {{b.left + o.x, b.top + o.y}, {b.right + o.x, b.bottom + o.y}};
     dc->LPtoDP(corners, 2);
-    const int devW = std::abs(corners[1].x - corners[0].x);
-    const int devH = std::abs(corners[1].y - corners[0].y);
+    const int64_t wideW = std::llabs(int64_t{corners[1].x} - corners[0].x);
+    const int64_t wideH = std::llabs(int64_t{corners[1].y} - corners[0].y);
+    if (wideW >= kLimit || wideH >= kLimit) return;
+    const int devW = static_cast<int>(wideW);
+    const int devH = static_cast<int>(wideH);
     if (devW <= 0 || devH <= 0 || b.Width() <= 0 || b.Height() <= 0) return;
 
     dc->SelectClipRgn(clip && clip->GetSafeHandle() ? clip : nullptr);
