@@ -60,10 +60,10 @@ protected:
 
 private:
     struct CharInfo {
-        int w = 0, h = 0;   // cell on the page, layout units
-        size_t pos = 0;     // byte offset in the text
-        size_t bytes = 0;   // UTF-8 bytes
-        int codeBytes = 1;  // bytes in the Japanese code page
+        int w = 0, h = 0;  // cell on the page, layout units
+        size_t pos = 0;    // byte offset in the text
+        size_t bytes = 0;  // UTF-8 bytes
+        int codeBytes = 1; // bytes in the Japanese code page
     };
     enum class Mode { Draw, Region, Extent };
     struct Layout {

@@ -57,8 +57,8 @@ BOOL CObjParaTextCir::Zoom(int16_t percent) {
     const double theta = m_cir.startAngle * 0.017453292519943295;
     const int32_t x = WrapAdd(m_cir.centre.x, TruncToInt(std::sin(theta) * radius));
     const int32_t y = WrapSub(m_cir.centre.y, TruncToInt(std::cos(theta) * radius));
-    CObjParaText::SetRect({x, y, WrapAdd(x, static_cast<int32_t>(w)), WrapAdd(y, static_cast<int32_t>(h))},
-                          TRUE);
+    CObjParaText::SetRect(
+        {x, y, WrapAdd(x, static_cast<int32_t>(w)), WrapAdd(y, static_cast<int32_t>(h))}, TRUE);
     m_textData.anchor = {m_header.rect.left, m_header.rect.top};
     m_textData.fontSize = static_cast<WORD>(size);
     m_cir.radius = static_cast<WORD>(radius);
