@@ -11,6 +11,7 @@
 #include "objects/GeometryFunctions.h"
 #include "objects/ObjParaText.h"
 #include "objects/ObjText.h"
+#include "objects/ObjVisitors.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 
@@ -403,4 +404,26 @@ TEST(TextCirObject, HandlesAreTheRingsOutline) {
     for (const std::string& call : rec.Calls())
         if (call.rfind("Rectangle(", 0) == 0) ++marks;
     EXPECT_EQ(marks, 4);
+}
+
+TEST(TextObject, TurnedAndResizedThroughTheEditingOperations) {
+    CObjText text;
+    Place(text, {100, 100, 500, 300});
+    text.SetText("AB");
+    ASSERT_TRUE(RotateObjectTo(&text, 90));
+    EXPECT_EQ(text.GetAngle(), 90);
+    // Drawn turned: the font's escapement and the frame's turned corners.
+    CRecordingDC rec(64, 64);
+    text.Draw(&rec, nullptr, nullptr);
+    EXPECT_GE(rec.Log().Find("SelectObject(\"font\",-85,2700)"), 0)
+        << ::testing::PrintToString(rec.Calls());
+    RECT bounds;
+    text.GetBounds(&bounds);
+    EXPECT_EQ(CRect(bounds).Size(), CSize(200, 400));
+
+    auto para = text.CreatePara();
+    SetParaSize(para.get(), SIZE{600, 100});
+    para->StoreToObject(&text);
+    EXPECT_EQ(text.GetRect().Size(), CSize(600, 100));
+    EXPECT_EQ(CPoint(text.GetTextData().anchor), text.GetRect().TopLeft());
 }
