@@ -26,8 +26,7 @@ struct SDrawContext {
     int32_t mergeRow; // -1 none
     void* document;   // the label document, not owned
 
-    void Init(int dpiXValue, int dpiYValue)
-    {
+    void Init(int dpiXValue, int dpiYValue) {
         dc = nullptr;
         clip = nullptr;
         offset = nullptr;

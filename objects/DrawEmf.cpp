@@ -17,7 +17,8 @@ namespace {
 // Pixels of a bitmap as top-down 0x00RRGGBB words.
 bool ReadPixels(HBITMAP bmp, int* width, int* height, std::vector<uint32_t>& out) {
     BITMAP bm{};
-    if (!bmp || ::GetObject(bmp, sizeof bm, &bm) == 0 || !IsSaneBitmapSize(bm.bmWidth, bm.bmHeight)) {
+    if (!bmp || ::GetObject(bmp, sizeof bm, &bm) == 0 ||
+        !IsSaneBitmapSize(bm.bmWidth, bm.bmHeight)) {
         return false;
     }
     BITMAPINFO info{};
@@ -293,7 +294,8 @@ int CDrawEmf::DrawFilled(CDC* dc, const RECT& rect, const COLORREF* fill, const 
 
     // The fill over the whole bounds, then kept inside the shape only.
     MemoryCanvas fillCanvas;
-    if (!fillCanvas.Open(dc, CreateDibSection24(dc, wb, hb))) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    if (!fillCanvas.Open(dc, CreateDibSection24(dc, wb, hb)))
+        throw CVRNException(IDS_GDI_OBJECT_FAILED);
     fillCanvas.dc.PatBlt(0, 0, wb, hb, WHITENESS);
     const RECT all{0, 0, wb, hb};
     FillPatternRect(&fillCanvas.dc, &all, fill ? *fill : 0, pattern ? *pattern : PATTERN_SOLID,

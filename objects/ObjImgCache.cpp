@@ -3,8 +3,7 @@
 IMPLEMENT_DYNAMIC(CObjImgCache, CObjBase)
 IMPLEMENT_DYNAMIC(CObjSymbolImg, CObjImgCache)
 
-void CImgCacheEntity::Clear()
-{
+void CImgCacheEntity::Clear() {
     m_key.reset();
     m_bitmap.Clear();
 }
@@ -14,28 +13,30 @@ CObjImgCache::CObjImgCache(uint32_t id, WORD type) : CObjBase(id, type) {}
 // A copy starts with an empty own entry and renders again on first drawing.
 CObjImgCache::CObjImgCache(const CObjImgCache& source) : CObjBase(source) {}
 
-CObjImgCache::~CObjImgCache() { m_entry.Clear(); }
+CObjImgCache::~CObjImgCache() {
+    m_entry.Clear();
+}
 
 void CObjImgCache::BuildSymbolImage(int) {}
 
-BOOL CObjImgCache::IsStale(const CObjBase*) { return FALSE; }
+BOOL CObjImgCache::IsStale(const CObjBase*) {
+    return FALSE;
+}
 
-CImgCacheList& CObjImgCache::GetSharedEntries()
-{
+CImgCacheList& CObjImgCache::GetSharedEntries() {
     static CImgCacheList shared;
     return shared;
 }
 
-CImgCacheEntity* CObjImgCache::GetCacheEntry(int index)
-{
+CImgCacheEntity* CObjImgCache::GetCacheEntry(int index) {
     if (index <= 0) return &m_entry;
     CImgCacheList& list = GetSharedEntries();
-    while (static_cast<int>(list.size()) < index) list.push_back(std::make_unique<CImgCacheEntity>());
+    while (static_cast<int>(list.size()) < index)
+        list.push_back(std::make_unique<CImgCacheEntity>());
     return list[static_cast<size_t>(index - 1)].get();
 }
 
-CImgCacheEntity* CObjImgCache::GetValidCacheEntry(int index)
-{
+CImgCacheEntity* CObjImgCache::GetValidCacheEntry(int index) {
     CImgCacheEntity* entry = GetCacheEntry(index);
     if (!entry->GetKey() || IsStale(entry->GetKey())) entry->Clear();
     return entry;

@@ -295,7 +295,11 @@ int CObjParaBase::GetStandardHandles(POINT* points, int* ids, CDC* dc, int ringA
                               HANDLE_TOP,        HANDLE_BOTTOM};
     for (int i = 0; i < 8; ++i)
         ids[i] = cornerIds[i];
+    GetRotateRingHandles(points + 8, ids + 8, dc, ringAngle);
+    return 12;
+}
 
+void CObjParaBase::GetRotateRingHandles(POINT* points, int* ids, CDC* dc, int ringAngle) const {
     const int d = CObjBase::RingDistance(dc);
     CRect ring(m_header.rect);
     ring.InflateRect(d, d);
@@ -305,10 +309,9 @@ int CObjParaBase::GetStandardHandles(POINT* points, int* ids, CDC* dc, int ringA
     const int ringIds[4] = {HANDLE_ROTATE_TOPLEFT, HANDLE_ROTATE_TOPRIGHT,
                             HANDLE_ROTATE_BOTTOMRIGHT, HANDLE_ROTATE_BOTTOMLEFT};
     for (int i = 0; i < 4; ++i) {
-        points[8 + i] = rotor.GetCorner(order[i]);
-        ids[8 + i] = ringIds[i];
+        points[i] = rotor.GetCorner(order[i]);
+        ids[i] = ringIds[i];
     }
-    return 12;
 }
 
 void CObjParaBase::CopyCommonFrom(const CObjParaBase& other) {

@@ -95,6 +95,9 @@ protected:
     int GetStandardHandles(POINT* points, int* ids, CDC* dc, int ringAngle);
     // Entries 0-7 of the standard list (corners and edge midpoints): 8.
     int GetCornerHandles(POINT* points, int* ids, CDC* dc);
+    // The four rotation handles of the standard list (ids 8, 9, 11, 10): the
+    // upright rectangle inflated by the ring distance, turned by ringAngle.
+    void GetRotateRingHandles(POINT* points, int* ids, CDC* dc, int ringAngle) const;
     // Scales the upright width and height, keeping left and top.
     void ScaleUpright(int32_t px, int32_t py);
 

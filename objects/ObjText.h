@@ -75,7 +75,22 @@ public:
     RECT ScaleBy(SIZE num, SIZE den) override;
     void SetRect(const RECT& r) override;
     BOOL IsLinkable() const override;
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    RECT* GetBounds(RECT* out) override;
+    // Through the text drawer; a linked text with auto-fit first fits its
+    // size to its frame while merge data are drawn (the size stays).
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
     virtual void Assign(const CObjText& other);
+
+    // The text to show: the linked cell of the drawing's merge row while the
+    // current merge table and the drawing are in link mode, else the text.
+    std::string GetDisplayText() const;
+    // Whether the measured text is smaller than the rectangle both ways.
+    BOOL FitsFrame(CDC* dc, const RECT& rect);
+    // The largest font size (10..3000, tenths of a point) at which the text
+    // fits the rectangle; the object's own size is left as it was.
+    int FitFontSize(CDC* dc, const RECT& rect);
 
     // Longer than 800 CP932 bytes: cut at the last whole character.
     void SetText(const std::string& text);
@@ -107,6 +122,12 @@ public:
     BOOL HitTest(CDC* dc, POINT pt) override;
     RECT* GetBounds(RECT* out) override;
     BOOL IsLinkable() const override { return FALSE; }
+    int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
+    // Normalised; a new frame resizes the 3-D model and rebuilds the outline.
+    void SetRect(const RECT& r) override;
+    // Not the plain text's drawer: effect texts have their own.
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
     void Assign(const CObjTextTrf& other);
     using CObjText::Assign;
     // Transform and 3-D model of the other text, copied through their records.
@@ -158,8 +179,48 @@ public:
     BOOL CanRotateTo(int) override { return FALSE; }
     BOOL IsLinkable() const override { return FALSE; }
     BOOL IsResizable() const override { return FALSE; }
+    // No handles: the text is placed on its circle by its own tools.
+    int GetShapeHandles(POINT*, int*, CDC*) override { return 0; }
+    // The square of the outer circle.
+    RECT* GetBounds(RECT* out) override;
+    // Not the plain text's drawer: circle texts have their own.
+    void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
+    // The outer and inner arcs with the radial lines joining them, and a
+    // mark on each of their four ends.
+    void DrawHandles(CDC* dc) override;
+    std::unique_ptr<CObjParaBase> CreatePara() override;
+    // The frame moves; the centre stays: radius and start angle follow.
+    void OffsetBy(POINT delta) override;
+    // The centre becomes the middle of a label of the numerator's size.
+    RECT ScaleBy(SIZE num, SIZE den) override;
     void Assign(const CObjTextCir& other);
     using CObjText::Assign;
+
+    // Radius = distance from the centre to the frame's top-left (65535 at most).
+    void CalcRadius();
+    // Start angle (compass degrees) of the frame's top-left about the centre;
+    // 0 for a radius of 0.
+    void CalcArcAngle();
+    // (frame width + 1) / 2 pi: the radius whose circumference is the width.
+    int GetRadiusFromWidth() const;
+    // Moves the frame, keeping its size, so that its top-left lies on the
+    // circle at the start angle.
+    RECT* PlaceFrameOnArc(RECT* out);
+
+    // The ring a circle text occupies: outer circle through the frame's
+    // top-left, inner circle a frame height further in, spanning the frame
+    // width along the outer circle.
+    struct SArcGeometry {
+        int radius = 0;
+        int innerRadius = 0;
+        int startAngle = 0; // compass degrees
+        int span = 0;       // degrees, at least 1 (0 when the radius is 0)
+        RECT outer{};       // squares of the two circles
+        RECT inner{};
+        POINT outerStart{}, outerEnd{}, innerStart{}, innerEnd{}, outerMiddle{};
+    };
+    // The frame's top-left, the frame's size and the centre.
+    static void CalcArcGeometry(const RECT& frame, SIZE size, POINT centre, SArcGeometry* out);
 
     TextCirData& CirData() { return m_cir; }
     const TextCirData& CirData() const { return m_cir; }

@@ -11,6 +11,7 @@
 
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DCInternal.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/ScreenDC.h"
 
 // ---- wrappers and handle ownership -------------------------------------------
@@ -587,7 +588,10 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ obj) {
     case GdiObjectData::Kind::Font: {
         HGDIOBJ old = s.font.get();
         s.font = p;
-        RecordCall("SelectObject", "font");
+        // Height and escapement: what a text drawer's tests look for.
+        const LOGFONT& lf = std::static_pointer_cast<FontData>(p)->lf;
+        RecordCall("SelectObject", "font", static_cast<int>(lf.lfHeight),
+                   static_cast<int>(lf.lfEscapement));
         return old;
     }
     case GdiObjectData::Kind::Bitmap: {

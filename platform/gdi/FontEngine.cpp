@@ -714,7 +714,9 @@ GlyphShape FontInstance::BuildShape(unsigned glyph, bool turned, char32_t) const
         // line, its middle sits on the middle of the cell.
         shape.advance = vAdvance * m_scaleY;
         const double cellMid = (m_tm.tmAscent - m_tm.tmDescent) / 2.0;
-        const double top = f.typoAscent;
+        // A one-em cell's top is its rounded ascent: the turned glyph then
+        // sits on the same pixel grid as the upright one does in a line.
+        const double top = m_source.oneEmCell ? m_tm.tmAscent / m_scaleY : f.typoAscent;
         const double halfAdv = hAdvance / 2.0;
         for (int c = 0, first = 0; c < outline->n_contours; ++c) {
             GlyphContour gc;

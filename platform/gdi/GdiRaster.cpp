@@ -215,9 +215,53 @@ void LineStyle::Step() {
     }
 }
 
+namespace {
+
+// Longer than any device: such a line comes only from damaged data.
+constexpr int64_t kLongLine = int64_t(1) << 20;
+
+// The part of the segment a-b inside r (Liang-Barsky); false when none is.
+bool ClipSegment(QPoint a, QPoint b, const QRect& r, QPointF& p, QPointF& q) {
+    const double x0 = a.x(), y0 = a.y();
+    const double dx = double(b.x()) - x0, dy = double(b.y()) - y0;
+    double t0 = 0, t1 = 1;
+    auto edge = [&](double d, double room) {
+        if (d == 0) return room >= 0;
+        const double t = room / d;
+        if (d < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!edge(-dx, x0 - r.left()) || !edge(dx, r.right() - x0) || !edge(-dy, y0 - r.top()) ||
+        !edge(dy, r.bottom() - y0))
+        return false;
+    p = QPointF(x0 + t0 * dx, y0 + t0 * dy);
+    q = QPointF(x0 + t1 * dx, y0 + t1 * dy);
+    return true;
+}
+
+} // namespace
+
 void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
+    const int64_t spanX = std::abs(int64_t(b.x()) - a.x()),
+                  spanY = std::abs(int64_t(b.y()) - a.y());
+    if (std::max(spanX, spanY) > kLongLine) {
+        // Only the part near the coverage is walked: no pixel by pixel walk
+        // over billions of pixels, no overflow in the error terms.
+        QPointF p, q;
+        if (c.Empty() || !ClipSegment(a, b, c.rect.adjusted(-2, -2, 2, 2), p, q)) return;
+        const QPoint from(int(std::lround(p.x())), int(std::lround(p.y())));
+        const QPoint to(int(std::lround(q.x())), int(std::lround(q.y())));
+        if (from != to) CosmeticLine(c, from, to, style);
+        return;
+    }
     // Bresenham along the major axis; the last pixel belongs to the next segment.
-    int dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
+    int dx = int(spanX), dy = int(spanY);
     int sx = b.x() > a.x() ? 1 : -1, sy = b.y() > a.y() ? 1 : -1;
     int x = a.x(), y = a.y();
     if (!style.runs.empty() && style.left <= 0) style.left = style.runs[size_t(style.index)];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "images/PictureLoaders.h"
+#include "objects/DMDTextObjDrawer2.h"
 #include "objects/DMObjDrawer.h"
 #include "objects/DrawContext.h"
 #include "objects/GeometryArith.h"
@@ -18,6 +19,7 @@
 #include "objects/ObjVisitor.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalResponder.h"
@@ -33,6 +35,27 @@ public:
 };
 
 const UINT kSchemas[] = {0, 79, 80, 100, 111, 112, 113, 127, 128, 143, 144};
+
+// Every text read is laid out, drawn and measured, whatever its frame, size,
+// spacings and style bits say.
+class TextExerciser : public CDMObjVisitor {
+public:
+    BOOL Visit(CObjBase* obj) override {
+        auto* text = dynamic_cast<CObjText*>(obj);
+        if (!text) return FALSE;
+        COwnedImageDC dc(32, 32);
+        CDMDTextObjDrawer2 drawer(&dc, text);
+        const POINT offset{3, -4};
+        drawer.Draw(nullptr, &offset);
+        drawer.MeasureText();
+        CRgn cells;
+        drawer.BuildCharRegion(&cells);
+        RECT bounds;
+        text->GetBounds(&bounds);
+        text->DrawHandles(&dc);
+        return FALSE;
+    }
+};
 
 std::vector<BYTE> Store(CDMObjArray& list, BOOL withId) {
     CMemFile file;
@@ -121,6 +144,10 @@ void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
         list.Accept(probe);
     }
     ExerciseEffectTexts(list);
+    if (schema == 144) {
+        TextExerciser texts;
+        list.Accept(texts);
+    }
     // ... and written and read again.
     std::vector<BYTE> again = Store(list, withId);
     CMemFile file2;

@@ -45,6 +45,23 @@ TEST(GdiDraw, LinesLeaveOutTheEndPoint) {
     EXPECT_EQ(Px(dc.Image(), 3, 3), 0u);
 }
 
+TEST(GdiDraw, LinesFarBeyondTheDeviceDrawTheirVisiblePart) {
+    // Coordinates from damaged data: no overflow, no walk over billions of
+    // pixels; the part crossing the device is drawn where the line runs.
+    COwnedImageDC dc(8, 4);
+    dc.MoveTo(-2000000000, 2);
+    dc.LineTo(2000000000, 2);
+    EXPECT_EQ(Ascii(dc.Image(), 0, 2, 8, 1), "########\n");
+    dc.MoveTo(6, -2100000000);
+    dc.LineTo(6, 2100000000);
+    EXPECT_EQ(Px(dc.Image(), 6, 0), 0u);
+    EXPECT_EQ(Px(dc.Image(), 6, 3), 0u);
+    dc.MoveTo(1000000000, 1000000000);
+    dc.LineTo(-1000000000, -1000000000);
+    EXPECT_EQ(Px(dc.Image(), 1, 1), 0u);
+    EXPECT_EQ(Px(dc.Image(), 1, 0), 0xFFFFFFu);
+}
+
 TEST(GdiDraw, PolygonFillWithAndWithoutPen) {
     POINT tri[] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
     COwnedImageDC a(10, 10);
