@@ -20,6 +20,7 @@ struct DialogItemTemplate {
     DWORD style;
     DWORD exStyle;
     short x, y, cx, cy;
+    std::span<const char* const> initItems; // combo and list boxes: their first items
 };
 
 struct DialogTemplate {

@@ -128,11 +128,21 @@ std::string EmitCpp(const Script& script, const std::string& moduleName,
         if (d.controls.empty()) {
             continue;
         }
+        for (size_t i = 0; i < d.controls.size(); ++i) {
+            if (d.controls[i].items.empty()) continue;
+            out << "constexpr const char* kDialogItems" << d.id << "_" << i << "[] = {";
+            for (const auto& item : d.controls[i].items) out << Literal(item) << ", ";
+            out << "};\n";
+        }
         out << "constexpr DialogItemTemplate kDialogItems" << d.id << "[] = {\n";
-        for (const auto& c : d.controls) {
+        for (size_t i = 0; i < d.controls.size(); ++i) {
+            const auto& c = d.controls[i];
             out << "    {" << c.id << ", " << Literal(c.className) << ", " << Literal(c.text)
                 << ", " << Hex(c.style) << ", " << Hex(c.exStyle) << ", " << c.x << ", " << c.y
-                << ", " << c.cx << ", " << c.cy << "},\n";
+                << ", " << c.cx << ", " << c.cy << ", "
+                << Span("kDialogItems" + std::to_string(d.id) + "_" + std::to_string(i),
+                        c.items.empty())
+                << "},\n";
         }
         out << "};\n";
     }

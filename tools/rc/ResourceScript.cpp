@@ -479,7 +479,8 @@ private:
         static const std::set<std::string> kWords = {
             "BEGIN",        "END",    "STRINGTABLE", "DIALOG",  "DIALOGEX", "MENU",     "MENUEX",
             "ACCELERATORS", "BITMAP", "ICON",        "CURSOR",  "POPUP",    "MENUITEM", "SEPARATOR",
-            "CONTROL",      "STYLE",  "EXSTYLE",     "CAPTION", "FONT",     "CLASS"};
+            "CONTROL",      "STYLE",  "EXSTYLE",     "CAPTION", "FONT",     "CLASS",
+            "ITEMS"};
         return kWords.count(w) != 0;
     }
 
@@ -655,6 +656,13 @@ private:
         while (!IsBlockEnd()) {
             const SourcePos cpos = Cur().pos;
             ControlDef c = Control();
+            // Combo and list boxes may carry their first items: ITEMS "a", "b".
+            if (AtIdent("ITEMS")) {
+                Take();
+                do {
+                    c.items.push_back(ExpectString("an item text"));
+                } while (AtPunct(',') && (Take(), true));
+            }
             if (c.id != -1) {
                 auto [it, inserted] = controlIds.emplace(c.id, cpos);
                 if (!inserted) {

@@ -46,6 +46,7 @@ struct ControlDef {
     uint32_t style;
     uint32_t exStyle;
     int x, y, cx, cy;
+    std::vector<std::string> items; // initial combo or list items
 };
 
 struct DialogDef {

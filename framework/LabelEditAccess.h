@@ -1,0 +1,39 @@
+#pragma once
+// How the dialogs and property pages reach the label document and its view
+// without knowing them: the document side implements this small interface,
+// and the window layer asks for the one belonging to the main window's
+// active document.
+#include "platform/core/WinTypes.h"
+
+#include <functional>
+#include <string>
+
+class CObjBase;
+class CObjParaBase;
+
+class CLabelEditAccess {
+public:
+    virtual ~CLabelEditAccess() = default;
+    // Whether the document has a label view for its current label.
+    virtual bool HasLabelView() = 0;
+    // The first selected object of that view, or null; and the number selected.
+    virtual CObjBase* GetFirstSelectedObj() = 0;
+    virtual int GetSelectedCount() = 0;
+    virtual void ClearSelection() = 0;
+    // Turns the object by a difference in degrees, recording undo and
+    // checking its placement when asked.
+    virtual void RotateObj(CObjBase* obj, int difference, BOOL recordUndo, BOOL checkPlacement) = 0;
+    virtual void InvalidateObj(CObjBase* obj, BOOL erase) = 0;
+    // Renames without an undo step.
+    virtual void RenameObj(CObjBase* obj, const std::string& name) = 0;
+    virtual int GetCurrentLabelNo() = 0;
+    // Writes the parameter copy into the object with that id on that label,
+    // recording undo; the document sends hint 0x60000 + label before and
+    // 0x70000 + label after.
+    virtual void ModifyObject(const CObjParaBase& para, int labelNo, uint32_t objId, BOOL recordUndo) = 0;
+};
+
+// The access of the main window's active document, or null when there is
+// no document. The application installs the provider.
+CLabelEditAccess* GetMainActiveDocument();
+void SetMainActiveDocumentProvider(std::function<CLabelEditAccess*()> provider);

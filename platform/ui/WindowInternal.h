@@ -1,0 +1,130 @@
+#pragma once
+// The record behind a window handle and the pieces of the window layer that
+// share it. Internal to platform/ui.
+#include "platform/ui/WinApi.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtGui/QRegion>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CDC;
+
+// What a window class knows: its procedure, and how its widget is made.
+struct WindowClassInfo {
+    std::string name;
+    WNDPROC proc = nullptr;
+    UINT style = 0;
+    HBRUSH background = nullptr;
+    HCURSOR cursor = nullptr;
+    // Makes the widget of a new window; null for windows that paint themselves.
+    std::function<QWidget*(HWND, QWidget* parent)> make;
+};
+
+// Per-class state of the built-in controls.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    LONG_PTR msgResult = 0;
+    LONG_PTR user = 0;
+    SIZE baseUnits{8, 16};
+    INT_PTR endCode = 0;
+    bool ended = false;
+    bool inModalLoop = false;
+    HWND lastFocus = nullptr;
+    UINT templateId = 0;
+};
+
+struct ScrollBarState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int track = 0;
+    bool visible = false;
+};
+
+struct HWND__ {
+    QPointer<QWidget> widget;
+    const WindowClassInfo* cls = nullptr;
+    std::string text; // the caption of windows whose widget holds no text
+    int id = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR userData = 0;
+    WNDPROC proc = nullptr;
+    CWnd* wnd = nullptr;
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    std::vector<HWND> children; // creation order = z-order = tab order
+    HFONT font = nullptr;
+    bool paintsItself = false;
+    QImage backBuffer; // RGB32, the client size
+    QRegion dirty;
+    bool eraseNeeded = false;
+    std::unique_ptr<DialogState> dialog;
+    std::unique_ptr<ControlState> control;
+    ScrollBarState scroll[2];
+    bool destroying = false;
+    bool wantsAllKeys = false;
+    HMENU menu = nullptr;
+};
+
+namespace winlayer {
+
+// The handle of a widget that is a window itself, or null.
+HWND HandleOf(const QWidget* widget);
+// The nearest window at or above a widget (internal parts of a control map
+// to the control), or null.
+HWND NearestHandle(const QWidget* widget);
+const WindowClassInfo* FindClass(const std::string& name);
+void RegisterBuiltInClass(WindowClassInfo info);
+void EnsureBuiltInClasses();
+void EnsureInputFilter();
+
+// Whether the message being handled came from a Qt event whose own handling
+// waits on the default procedure; the default procedure says it was reached.
+void MarkDefaultReached(HWND hwnd, UINT message);
+
+// Parent notification of a control: WM_COMMAND with its id and code.
+void NotifyParent(HWND control, UINT code);
+LRESULT NotifyParentNm(HWND control, UINT code, NMHDR* header);
+
+// Paints a window that paints itself when part of it is invalid.
+void PaintIfDirty(HWND hwnd);
+void ResizeBackBuffer(HWND hwnd, const QSize& size);
+// Qt key to virtual key (0 when there is none).
+UINT VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
+void UpdateKeyState(UINT vk, bool down);
+
+// The window a dialog box of the template font gets, and the font itself.
+HFONT FontForTemplate(const char* face, int pointSize);
+QFont QtFontOf(HFONT font);
+
+// The next window created gets the hook called before its first message
+// (a window object attaching itself).
+void SetCreateHook(std::function<void(HWND)> hook);
+// Delivers a message that stands for a Qt event; true when it reached the
+// default procedure, so that Qt's own handling should run.
+bool DeliverForQt(MSG* msg);
+bool SendForQt(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Focus changes that Qt reports, or that SetFocus makes itself.
+void ChangeFocus(HWND from, HWND to);
+
+void RegisterTabControlClass();
+// Runs a created dialog through the modal responder and destroys it; the end code.
+INT_PTR RunDialogModally(HWND dialog, UINT templateId);
+bool GetFocusWithin(HWND hwnd);
+void SetComboDroppedHeight(HWND hwnd, int height);
+
+} // namespace winlayer

@@ -1,0 +1,65 @@
+// The model folders draw and talk to windows only through widget-free
+// headers: no file there may reach a Qt Widgets header, directly or through
+// the headers it includes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRoot = LUMORA_SOURCE_DIR;
+
+// The chain of includes that leads to a widget header, or empty.
+std::string WidgetChain(const fs::path& file, std::set<fs::path>& visited) {
+    if (!visited.insert(file).second) return {};
+    std::ifstream in(file);
+    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, include)) continue;
+        const std::string name = m[1];
+        if (name.rfind("QtWidgets/", 0) == 0 || name == "QWidget" || name == "QApplication" ||
+            name == "QDialog")
+            return file.lexically_relative(kRoot).string() + " -> " + name;
+        const fs::path local = kRoot / name;
+        if (fs::exists(local)) {
+            const std::string deeper = WidgetChain(local, visited);
+            if (!deeper.empty()) return file.lexically_relative(kRoot).string() + " -> " + deeper;
+        }
+    }
+    return {};
+}
+
+TEST(ModelIncludes, NoModelFileReachesAWidgetHeader) {
+    int scanned = 0;
+    for (const char* folder : {"objects", "document", "symbols", "images", "merge"}) {
+        const fs::path dir = kRoot / folder;
+        if (!fs::exists(dir)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            const auto ext = entry.path().extension();
+            if (ext != ".h" && ext != ".cpp") continue;
+            std::set<fs::path> visited;
+            ++scanned;
+            EXPECT_EQ(WidgetChain(entry.path(), visited), "");
+        }
+    }
+    EXPECT_GT(scanned, 0);
+}
+
+// The window headers meant for the model stay widget-free themselves.
+TEST(ModelIncludes, WidgetFreeWindowHeadersStaySo) {
+    for (const char* header : {"platform/ui/WinApi.h", "platform/ui/WinMessages.h", "platform/ui/Wnd.h",
+                               "platform/ui/Dialog.h", "platform/ui/DataExchange.h"}) {
+        std::set<fs::path> visited;
+        EXPECT_EQ(WidgetChain(kRoot / header, visited), "") << header;
+    }
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// A test dialog for checks against a real X server: edit 1001 first, then OK
+// and Cancel. Prints every notification and help request, and how it ended.
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ResourceTypes.h"
+#include "platform/ui/WindowGrab.h"
+
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr DialogItemTemplate kItems[] = {
+    {1001, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 7, 7, 150, 14, {}},
+    {IDOK, "Button", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 7, 28, 50, 14, {}},
+    {IDCANCEL, "Button", "キャンセル", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 62, 28, 50, 14, {}},
+};
+constexpr DialogTemplate kDemo = {100,  "uidemo", "ＭＳ Ｐゴシック", 9,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                                  0,    0,        0,                  164, 49, kItems};
+
+class DemoDialog : public CDialog {
+public:
+    explicit DemoDialog(std::string grab) : m_grab(std::move(grab)) { m_lpDialogTemplate = &kDemo; }
+    std::string m_text;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (lParam) {
+            std::printf("WM_COMMAND %u %u\n", LOWORD_W(wParam), HIWORD_W(wParam));
+            std::fflush(stdout);
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    BOOL OnHelpInfo(HELPINFO* info) override {
+        std::printf("WM_HELP %d\n", info ? info->iCtrlId : 0);
+        std::fflush(stdout);
+        return TRUE;
+    }
+    void OnOK() override {
+        m_text = GetDlgItemText(1001);
+        Finish(IDOK);
+    }
+    void OnCancel() override {
+        m_text = GetDlgItemText(1001);
+        Finish(IDCANCEL);
+    }
+
+private:
+    void Finish(int code) {
+        if (!m_grab.empty()) GrabWindowToPng(m_hWnd, m_grab);
+        EndDialog(code);
+    }
+    std::string m_grab;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::string grab;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc) grab = argv[++i];
+    }
+    SteadyCaret();
+    DemoDialog dlg(grab);
+    const INT_PTR code = dlg.DoModal();
+    std::printf("END %d %s\n", static_cast<int>(code), dlg.m_text.c_str());
+    std::fflush(stdout);
+    return 0;
+}
