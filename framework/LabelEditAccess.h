@@ -30,7 +30,8 @@ public:
     // Writes the parameter copy into the object with that id on that label,
     // recording undo; the document sends hint 0x60000 + label before and
     // 0x70000 + label after.
-    virtual void ModifyObject(const CObjParaBase& para, int labelNo, uint32_t objId, BOOL recordUndo) = 0;
+    virtual void ModifyObject(const CObjParaBase& para, int labelNo, uint32_t objId,
+                              BOOL recordUndo) = 0;
 };
 
 // The access of the main window's active document, or null when there is

@@ -2,9 +2,9 @@
 
 #include "platform/core/MulDiv.h"
 
-void CVRNPrinterInprintingAreaEvent::SetFromDevice(int physicalWidth, int physicalHeight, int offsetX,
-                                                   int offsetY, int horzRes, int vertRes, int horzSizeMm,
-                                                   int vertSizeMm) {
+void CVRNPrinterInprintingAreaEvent::SetFromDevice(int physicalWidth, int physicalHeight,
+                                                   int offsetX, int offsetY, int horzRes,
+                                                   int vertRes, int horzSizeMm, int vertSizeMm) {
     auto x = [&](int v) { return MulDiv(v, 10 * horzSizeMm, horzRes); };
     auto y = [&](int v) { return MulDiv(v, 10 * vertSizeMm, vertRes); };
     m_pageRect = RECT{0, 0, x(physicalWidth), y(physicalHeight)};

@@ -58,9 +58,9 @@ class CVRNStatusBarEvent : public CVRNEvent {
 public:
     CVRNStatusBarEvent() = default;
     std::string m_text;
-    RECT m_rect{0, 0, 0, 0};  // 0.1 mm
-    POINT m_point{0, 0};      // 0.1 mm
-    int32_t m_number = 0;     // degrees
+    RECT m_rect{0, 0, 0, 0}; // 0.1 mm
+    POINT m_point{0, 0};     // 0.1 mm
+    int32_t m_number = 0;    // degrees
     uint32_t m_flags = 0;
 };
 

@@ -10,7 +10,8 @@ int32_t TokenFrom(const void* p) {
 }
 } // namespace
 
-InterLock<int>::InterLock(const void* other) : m_pToken(&m_token), m_token(TokenFrom(other ? other : this)) {}
+InterLock<int>::InterLock(const void* other)
+    : m_pToken(&m_token), m_token(TokenFrom(other ? other : this)) {}
 
 int InterLock<int>::Unlock() {
     while (m_nHeld != 0) {

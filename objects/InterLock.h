@@ -6,14 +6,15 @@
 #include <atomic>
 #include <cstdint>
 
-template <class T> class sync {
+// The lock base, which adds nothing (named apart from POSIX sync()).
+template <class T> class SyncBase {
 public:
-    virtual ~sync() = default;
+    virtual ~SyncBase() = default;
 };
 
 template <class T> class InterLock;
 
-template <> class InterLock<int> : public sync<int> {
+template <> class InterLock<int> : public SyncBase<int> {
 public:
     // The token starts as the other object's address, or the lock's own; only
     // its being non-zero matters.

@@ -13,13 +13,48 @@
 namespace {
 
 constexpr DialogItemTemplate kItems[] = {
-    {1001, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 7, 7, 150, 14, {}},
-    {IDOK, "Button", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 7, 28, 50, 14, {}},
-    {IDCANCEL, "Button", "キャンセル", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 62, 28, 50, 14, {}},
+    {1001,
+     "Edit",
+     "",
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+     0,
+     7,
+     7,
+     150,
+     14,
+     {}},
+    {IDOK,
+     "Button",
+     "OK",
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+     0,
+     7,
+     28,
+     50,
+     14,
+     {}},
+    {IDCANCEL,
+     "Button",
+     "キャンセル",
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+     0,
+     62,
+     28,
+     50,
+     14,
+     {}},
 };
-constexpr DialogTemplate kDemo = {100,  "uidemo", "ＭＳ Ｐゴシック", 9,
+constexpr DialogTemplate kDemo = {100,
+                                  "uidemo",
+                                  "ＭＳ Ｐゴシック",
+                                  9,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                  0,    0,        0,                  164, 49, kItems};
+                                  0,
+                                  0,
+                                  0,
+                                  164,
+                                  49,
+                                  kItems};
 
 class DemoDialog : public CDialog {
 public:

@@ -9,9 +9,9 @@
 #include "platform/gdi/Font.h"
 #include "platform/ui/Wnd.h"
 
-#include <QtGui/QPainter>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QIntValidator>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -48,7 +48,8 @@ LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer) {
     char* out = reinterpret_cast<char*>(buffer);
     if (!out || size == 0) return 0;
     size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
     std::memcpy(out, text.data(), n);
     out[n] = 0;
     return static_cast<LRESULT>(n);
@@ -134,7 +135,8 @@ std::vector<HWND> RadioGroup(HWND h) {
     const auto& sib = h->parent->children;
     auto it = std::find(sib.begin(), sib.end(), h);
     auto first = it;
-    while (first != sib.begin() && !((*first)->style & WS_GROUP)) --first;
+    while (first != sib.begin() && !((*first)->style & WS_GROUP))
+        --first;
     for (auto p = first; p != sib.end(); ++p) {
         if (p != first && ((*p)->style & WS_GROUP)) break;
         if (IsRadio(*p)) out.push_back(*p);
@@ -254,9 +256,12 @@ QWidget* MakeButton(HWND h, QWidget* parent) {
 
 void SetButtonText(HWND h) {
     QWidget* w = h->widget;
-    if (auto* gb = qobject_cast<QGroupBox*>(w)) gb->setTitle(WithoutMnemonic(h->text));
-    else if (auto* ab = qobject_cast<QAbstractButton*>(w)) ab->setText(Q(h->text));
-    else if (w) w->update();
+    if (auto* gb = qobject_cast<QGroupBox*>(w))
+        gb->setTitle(WithoutMnemonic(h->text));
+    else if (auto* ab = qobject_cast<QAbstractButton*>(w))
+        ab->setText(Q(h->text));
+    else if (w)
+        w->update();
 }
 
 void DrawOwnerItem(HWND h, UINT ctlType, UINT state) {
@@ -270,7 +275,9 @@ void DrawOwnerItem(HWND h, UINT ctlType, UINT state) {
     dis.hwndItem = h;
     dis.hDC = dc;
     GetClientRect(h, &dis.rcItem);
-    if (h->parent) SendMessage(h->parent, WM_DRAWITEM, static_cast<WPARAM>(h->id), reinterpret_cast<LPARAM>(&dis));
+    if (h->parent)
+        SendMessage(h->parent, WM_DRAWITEM, static_cast<WPARAM>(h->id),
+                    reinterpret_cast<LPARAM>(&dis));
     EndPaint(h, &ps);
 }
 
@@ -295,7 +302,8 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case BM_SETSTYLE: {
         const DWORD type = static_cast<DWORD>(w) & BS_TYPEMASK;
         h->style = (h->style & ~BS_TYPEMASK) | type;
-        if (auto* pb = qobject_cast<QPushButton*>(h->widget.data())) pb->setDefault(type == BS_DEFPUSHBUTTON);
+        if (auto* pb = qobject_cast<QPushButton*>(h->widget.data()))
+            pb->setDefault(type == BS_DEFPUSHBUTTON);
         return 0;
     }
     case BM_GETIMAGE:
@@ -363,8 +371,10 @@ QString EditText(HWND h) {
 void SetEditText(HWND h, const QString& text) {
     EditState& s = EditOf(h);
     s.syncing = true;
-    if (auto* le = qobject_cast<QLineEdit*>(h->widget.data())) le->setText(text);
-    else if (auto* pe = qobject_cast<QPlainTextEdit*>(h->widget.data())) pe->setPlainText(text);
+    if (auto* le = qobject_cast<QLineEdit*>(h->widget.data()))
+        le->setText(text);
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(h->widget.data()))
+        pe->setPlainText(text);
     s.last = text;
     s.syncing = false;
 }
@@ -403,12 +413,15 @@ QWidget* MakeEdit(HWND h, QWidget* parent) {
         auto* le = new QLineEdit(Q(h->text), parent);
         le->setReadOnly(h->style & ES_READONLY);
         if (h->style & ES_PASSWORD) le->setEchoMode(QLineEdit::Password);
-        if (h->style & ES_CENTER) le->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        else if (h->style & ES_RIGHT) le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (h->style & ES_CENTER)
+            le->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        else if (h->style & ES_RIGHT)
+            le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (h->style & ES_NUMBER)
             le->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), le));
         if (!(h->style & WS_BORDER) && !(h->exStyle & WS_EX_CLIENTEDGE)) le->setFrame(false);
-        QObject::connect(le, &QLineEdit::textEdited, [h](const QString&) { OnEditChangedByUser(h); });
+        QObject::connect(le, &QLineEdit::textEdited,
+                         [h](const QString&) { OnEditChangedByUser(h); });
         w = le;
     }
     EditOf(h).last = Q(h->text);
@@ -489,8 +502,10 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case EM_SETREADONLY:
         if (le) le->setReadOnly(w != 0);
         if (pe) pe->setReadOnly(w != 0);
-        if (w) h->style |= ES_READONLY;
-        else h->style &= ~ES_READONLY;
+        if (w)
+            h->style |= ES_READONLY;
+        else
+            h->style &= ~ES_READONLY;
         return TRUE;
     case EM_GETMODIFY:
         return s.modified;
@@ -700,13 +715,15 @@ public:
 
 int SortedInsertIndex(const QStringList& items, const QString& text) {
     int i = 0;
-    while (i < items.size() && QString::compare(items[i], text, Qt::CaseInsensitive) <= 0) ++i;
+    while (i < items.size() && QString::compare(items[i], text, Qt::CaseInsensitive) <= 0)
+        ++i;
     return i;
 }
 
 QStringList ComboItems(QComboBox* cb) {
     QStringList out;
-    for (int i = 0; i < cb->count(); ++i) out << cb->itemText(i);
+    for (int i = 0; i < cb->count(); ++i)
+        out << cb->itemText(i);
     return out;
 }
 
@@ -751,14 +768,18 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         const QString t = Q(reinterpret_cast<const char*>(l));
         int at = (h->style & CBS_SORT) ? SortedInsertIndex(ComboItems(cb), t) : count;
         guard([&] { cb->insertItem(at, t, QVariant::fromValue<qlonglong>(0)); });
-        if (cb->currentIndex() != -1 && !cb->isEditable() && count == 0) guard([&] { cb->setCurrentIndex(-1); });
+        if (cb->currentIndex() != -1 && !cb->isEditable() && count == 0)
+            guard([&] { cb->setCurrentIndex(-1); });
         return at;
     }
     case CB_INSERTSTRING: {
         int at = static_cast<int>(static_cast<intptr_t>(w));
         if (at < 0 || at > count) at = at < 0 ? count : -1;
         if (at < 0) return CB_ERR;
-        guard([&] { cb->insertItem(at, Q(reinterpret_cast<const char*>(l)), QVariant::fromValue<qlonglong>(0)); });
+        guard([&] {
+            cb->insertItem(at, Q(reinterpret_cast<const char*>(l)),
+                           QVariant::fromValue<qlonglong>(0));
+        });
         if (count == 0 && !cb->isEditable()) guard([&] { cb->setCurrentIndex(-1); });
         return at;
     }
@@ -824,11 +845,14 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case CB_LIMITTEXT:
         s.limit = w ? w : 0x7FFFFFFE;
-        if (cb->lineEdit()) cb->lineEdit()->setMaxLength(static_cast<int>(std::min<size_t>(s.limit, 32767)));
+        if (cb->lineEdit())
+            cb->lineEdit()->setMaxLength(static_cast<int>(std::min<size_t>(s.limit, 32767)));
         return TRUE;
     case CB_SHOWDROPDOWN:
-        if (w) cb->showPopup();
-        else cb->hidePopup();
+        if (w)
+            cb->showPopup();
+        else
+            cb->hidePopup();
         return TRUE;
     case CB_GETDROPPEDSTATE:
         return cb->view() && cb->view()->isVisible();
@@ -843,8 +867,10 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         if (cb->lineEdit()) {
             const int a = static_cast<int>(static_cast<int16_t>(LOWORD(static_cast<DWORD>(l))));
             const int b = static_cast<int>(static_cast<int16_t>(HIWORD(static_cast<DWORD>(l))));
-            if (a < 0) cb->lineEdit()->deselect();
-            else cb->lineEdit()->setSelection(a, (b < 0 ? cb->lineEdit()->text().size() : b) - a);
+            if (a < 0)
+                cb->lineEdit()->deselect();
+            else
+                cb->lineEdit()->setSelection(a, (b < 0 ? cb->lineEdit()->text().size() : b) - a);
         }
         return TRUE;
     case WM_SETTEXT:
@@ -889,13 +915,18 @@ ListState& ListOf(HWND h) {
 
 QWidget* MakeList(HWND h, QWidget* parent) {
     auto* lw = new QListWidget(parent);
-    if (h->style & LBS_EXTENDEDSEL) lw->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    else if (h->style & LBS_MULTIPLESEL) lw->setSelectionMode(QAbstractItemView::MultiSelection);
-    else if (h->style & LBS_NOSEL) lw->setSelectionMode(QAbstractItemView::NoSelection);
-    else lw->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (h->style & LBS_EXTENDEDSEL)
+        lw->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if (h->style & LBS_MULTIPLESEL)
+        lw->setSelectionMode(QAbstractItemView::MultiSelection);
+    else if (h->style & LBS_NOSEL)
+        lw->setSelectionMode(QAbstractItemView::NoSelection);
+    else
+        lw->setSelectionMode(QAbstractItemView::SingleSelection);
     ListOf(h);
     QObject::connect(lw, &QListWidget::itemSelectionChanged, [h] {
-        if (IsWindow(h) && !ListOf(h).syncing && (h->style & LBS_NOTIFY)) NotifyParent(h, LBN_SELCHANGE);
+        if (IsWindow(h) && !ListOf(h).syncing && (h->style & LBS_NOTIFY))
+            NotifyParent(h, LBN_SELCHANGE);
     });
     QObject::connect(lw, &QListWidget::itemDoubleClicked, [h](QListWidgetItem*) {
         if (IsWindow(h) && (h->style & LBS_NOTIFY)) NotifyParent(h, LBN_DBLCLK);
@@ -928,7 +959,8 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             if (at > count) return LB_ERR;
         } else if (h->style & LBS_SORT) {
             QStringList items;
-            for (int i = 0; i < count; ++i) items << lw->item(i)->text();
+            for (int i = 0; i < count; ++i)
+                items << lw->item(i)->text();
             at = SortedInsertIndex(items, t);
         }
         auto* item = new QListWidgetItem(t);
@@ -1031,7 +1063,8 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         QListWidgetItem* it = itemAt(w);
         if (!it || !l) return LB_ERR;
         const QRect r = lw->visualItemRect(it);
-        *reinterpret_cast<RECT*>(l) = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        *reinterpret_cast<RECT*>(l) =
+            RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
         return 0;
     }
     case LB_GETITEMHEIGHT:
@@ -1112,15 +1145,20 @@ void StepUpDown(HWND h, int direction) {
     const int lo = std::min(s.lower, s.upper), hi = std::max(s.lower, s.upper);
     int next = s.pos + nm.iDelta;
     if (next < lo || next > hi) {
-        if (h->style & UDS_WRAP) next = next < lo ? hi : lo;
-        else next = std::clamp(next, lo, hi);
+        if (h->style & UDS_WRAP)
+            next = next < lo ? hi : lo;
+        else
+            next = std::clamp(next, lo, hi);
     }
     s.pos = next;
     UpdateBuddy(h);
     if (!IsWindow(h) || !h->parent) return;
     const UINT msg = (h->style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
-    SendMessage(h->parent, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(h));
-    if (IsWindow(h)) SendMessage(h->parent, msg, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(h));
+    SendMessage(h->parent, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)),
+                reinterpret_cast<LPARAM>(h));
+    if (IsWindow(h))
+        SendMessage(h->parent, msg, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(s.pos)),
+                    reinterpret_cast<LPARAM>(h));
 }
 
 class UpDownWidget : public QWidget {
@@ -1160,7 +1198,8 @@ private:
 void AttachBuddy(HWND h, HWND buddy) {
     UpDownState& s = UpDownOf(h);
     s.buddy = IsWindow(buddy) ? buddy : nullptr;
-    if (!s.buddy || !(h->style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) || !h->widget || !buddy->widget) return;
+    if (!s.buddy || !(h->style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) || !h->widget || !buddy->widget)
+        return;
     // Sit beside the buddy, taking the room from it.
     QRect b = buddy->widget->geometry();
     const int w = std::max(h->widget->width(), 1);
@@ -1209,7 +1248,8 @@ LRESULT UpDownProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case UDM_SETPOS:
     case UDM_SETPOS32: {
         const int old = s.pos;
-        const int v = m == UDM_SETPOS ? static_cast<int16_t>(LOWORD(static_cast<DWORD>(l))) : static_cast<int>(l);
+        const int v = m == UDM_SETPOS ? static_cast<int16_t>(LOWORD(static_cast<DWORD>(l)))
+                                      : static_cast<int>(l);
         const int lo = std::min(s.lower, s.upper), hi = std::max(s.lower, s.upper);
         s.pos = std::clamp(v, lo, hi);
         UpdateBuddy(h);
@@ -1243,12 +1283,14 @@ LRESULT ProgressProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (!pb) return DefWindowProc(h, m, w, l);
     switch (m) {
     case PBM_SETRANGE: {
-        const LRESULT old = MAKELONG(static_cast<WORD>(pb->minimum()), static_cast<WORD>(pb->maximum()));
+        const LRESULT old =
+            MAKELONG(static_cast<WORD>(pb->minimum()), static_cast<WORD>(pb->maximum()));
         pb->setRange(LOWORD(static_cast<DWORD>(l)), HIWORD(static_cast<DWORD>(l)));
         return old;
     }
     case PBM_SETRANGE32: {
-        const LRESULT old = MAKELONG(static_cast<WORD>(pb->minimum()), static_cast<WORD>(pb->maximum()));
+        const LRESULT old =
+            MAKELONG(static_cast<WORD>(pb->minimum()), static_cast<WORD>(pb->maximum()));
         pb->setRange(static_cast<int>(static_cast<intptr_t>(w)), static_cast<int>(l));
         return old;
     }
@@ -1256,12 +1298,14 @@ LRESULT ProgressProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return w ? pb->minimum() : pb->maximum();
     case PBM_SETPOS: {
         const int old = pb->value() < pb->minimum() ? pb->minimum() : pb->value();
-        pb->setValue(std::clamp(static_cast<int>(static_cast<intptr_t>(w)), pb->minimum(), pb->maximum()));
+        pb->setValue(
+            std::clamp(static_cast<int>(static_cast<intptr_t>(w)), pb->minimum(), pb->maximum()));
         return old;
     }
     case PBM_DELTAPOS: {
         const int old = pb->value();
-        pb->setValue(std::clamp(old + static_cast<int>(static_cast<intptr_t>(w)), pb->minimum(), pb->maximum()));
+        pb->setValue(std::clamp(old + static_cast<int>(static_cast<intptr_t>(w)), pb->minimum(),
+                                pb->maximum()));
         return old;
     }
     case PBM_GETPOS:
@@ -1288,14 +1332,29 @@ QWidget* MakeScrollBar(HWND h, QWidget* parent) {
         if (!IsWindow(h) || !h->parent) return;
         UINT code = SB_ENDSCROLL;
         switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-        default: return;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = SB_LINEDOWN;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = SB_LINEUP;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = SB_PAGEDOWN;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = SB_PAGEUP;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = SB_THUMBTRACK;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = SB_TOP;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = SB_BOTTOM;
+            break;
+        default:
+            return;
         }
         SendMessage(h->parent, sb->orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL,
                     MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(sb->sliderPosition())),
@@ -1334,8 +1393,10 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         DestroyWindow(h);
         return 0;
     case WM_SYSCOMMAND:
-        if ((w & 0xFFF0) == SC_CLOSE) SendMessage(h, WM_CLOSE, 0, 0);
-        else if ((w & 0xFFF0) == SC_CONTEXTHELP) SetHelpMode(true);
+        if ((w & 0xFFF0) == SC_CLOSE)
+            SendMessage(h, WM_CLOSE, 0, 0);
+        else if ((w & 0xFFF0) == SC_CONTEXTHELP)
+            SetHelpMode(true);
         return 0;
     case WM_ERASEBKGND: {
         if (!h->paintsItself || !w) return 0;
@@ -1344,8 +1405,10 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         HBRUSH b = h->cls ? h->cls->background : nullptr;
         const auto asInt = reinterpret_cast<intptr_t>(b);
         if (!b) return 0;
-        if (asInt > 0 && asInt <= 64) FillRect(reinterpret_cast<HDC>(w), &rc, GetSysColorBrush(static_cast<int>(asInt - 1)));
-        else FillRect(reinterpret_cast<HDC>(w), &rc, b);
+        if (asInt > 0 && asInt <= 64)
+            FillRect(reinterpret_cast<HDC>(w), &rc, GetSysColorBrush(static_cast<int>(asInt - 1)));
+        else
+            FillRect(reinterpret_cast<HDC>(w), &rc, b);
         return 1;
     }
     case WM_PAINT: {

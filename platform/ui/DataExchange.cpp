@@ -16,8 +16,10 @@ constexpr const char* kParseReal = "数値を入力してください。";
 
 std::string Trim(const std::string& s) {
     size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    while (a < b && (s[a] == ' ' || s[a] == '\t'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
+        --b;
     return s.substr(a, b - a);
 }
 
@@ -55,8 +57,10 @@ void CDataExchange::Fail() {
 
 void DDX_Text(CDataExchange* dx, int id, std::string& value) {
     HWND h = dx->PrepareEditCtrl(id);
-    if (dx->m_bSaveAndValidate) value = GetWindowTextUtf8(h);
-    else ::SetWindowText(h, value.c_str());
+    if (dx->m_bSaveAndValidate)
+        value = GetWindowTextUtf8(h);
+    else
+        ::SetWindowText(h, value.c_str());
 }
 
 void DDX_Text(CDataExchange* dx, int id, long& value) {
@@ -113,8 +117,10 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
     HWND h = dx->PrepareCtrl(id);
-    if (dx->m_bSaveAndValidate) value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0));
-    else ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    if (dx->m_bSaveAndValidate)
+        value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0));
+    else
+        ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
@@ -125,9 +131,9 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
     int index = 0;
     for (HWND c = h; c; c = ::GetWindow(c, GW_HWNDNEXT), ++index) {
         if (c != h && (c->style & WS_GROUP)) break;
-        const bool radio = GetClassNameString(c) == "Button" &&
-                           ((c->style & BS_TYPEMASK) == BS_RADIOBUTTON ||
-                            (c->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON);
+        const bool radio =
+            GetClassNameString(c) == "Button" && ((c->style & BS_TYPEMASK) == BS_RADIOBUTTON ||
+                                                  (c->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON);
         if (!radio) {
             --index;
             continue;
@@ -142,8 +148,10 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
     HWND h = dx->PrepareCtrl(id);
-    if (dx->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
-    else ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (dx->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
+    else
+        ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_CBString(CDataExchange* dx, int id, std::string& value) {
@@ -158,8 +166,10 @@ void DDX_CBString(CDataExchange* dx, int id, std::string& value) {
 
 void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
     HWND h = dx->PrepareCtrl(id);
-    if (dx->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
-    else ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (dx->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
+    else
+        ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
@@ -186,7 +196,8 @@ void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minVal, UINT maxVal) {
 
 void DDV_MaxChars(CDataExchange* dx, const std::string& value, int count) {
     if (!dx->m_bSaveAndValidate) {
-        if (dx->m_idLastControl) ::SendMessage(dx->m_idLastControl, EM_LIMITTEXT, static_cast<WPARAM>(count), 0);
+        if (dx->m_idLastControl)
+            ::SendMessage(dx->m_idLastControl, EM_LIMITTEXT, static_cast<WPARAM>(count), 0);
         return;
     }
     if (static_cast<int>(value.size()) <= count) return;

@@ -52,8 +52,9 @@ BOOL CDialog::CreateIndirect(const DialogTemplate* t, CWnd* parent) {
     if (!t) return FALSE;
     if (parent) m_pParentWnd = parent;
     AttachHook(this);
-    HWND h = CreateDialogIndirectParam(AfxGetInstanceHandle(), t,
-                                       m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr, nullptr, 0);
+    HWND h =
+        CreateDialogIndirectParam(AfxGetInstanceHandle(), t,
+                                  m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr, nullptr, 0);
     winlayer::SetCreateHook(nullptr);
     return h != nullptr;
 }
@@ -92,8 +93,10 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* in
             info->target = this;
             return TRUE;
         }
-        if (nID == IDOK) OnOK();
-        else OnCancel();
+        if (nID == IDOK)
+            OnOK();
+        else
+            OnCancel();
         return TRUE;
     }
     return FALSE;

@@ -5,6 +5,7 @@
 
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/ScreenDC.h"
 #include "platform/ui/ModalResponder.h"
 #include "platform/ui/Resources.h"
@@ -59,8 +60,12 @@ bool GetFocusWithin(HWND h) {
 using namespace winlayer;
 
 SIZE GetFontBaseUnits(const char* face, int pointSize) {
+    // Measured with the installed family that serves the face, in that
+    // family's own cell, as the dialog manager measures the font it gets.
+    const std::string named = face && *face ? face : "ＭＳ Ｐゴシック";
+    const std::string family = FontCatalog::Instance().ResolveFamily(named).value_or(named);
     CScreenDC dc;
-    HGDIOBJ old = SelectObject(dc.m_hDC, FontForTemplate(face, pointSize));
+    HGDIOBJ old = SelectObject(dc.m_hDC, FontForTemplate(family.c_str(), pointSize));
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     const CSize extent = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -105,7 +110,8 @@ HWND FindDefaultButton(HWND dlg) {
     std::vector<HWND> all;
     FlattenControls(dlg, all);
     for (HWND c : all) {
-        if (GetClassNameString(c) == "Button" && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return c;
+        if (GetClassNameString(c) == "Button" && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            return c;
     }
     return nullptr;
 }
@@ -157,9 +163,11 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
     auto it = std::find(sib.begin(), sib.end(), ctl);
     if (it == sib.end()) return nullptr;
     auto first = it;
-    while (first != sib.begin() && !((*first)->style & WS_GROUP)) --first;
+    while (first != sib.begin() && !((*first)->style & WS_GROUP))
+        --first;
     auto last = std::next(it);
-    while (last != sib.end() && !((*last)->style & WS_GROUP)) ++last;
+    while (last != sib.end() && !((*last)->style & WS_GROUP))
+        ++last;
     std::vector<HWND> group;
     for (auto p = first; p != last; ++p) {
         if (IsTabStopCandidate(*p)) group.push_back(*p);
@@ -173,9 +181,11 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
 BOOL IsDialogMessage(HWND dlg, MSG* msg) {
     if (!IsWindow(dlg) || !msg || !IsWindow(msg->hwnd)) return FALSE;
     if (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd)) return FALSE;
-    if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR && msg->message != WM_KEYUP) return FALSE;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR && msg->message != WM_KEYUP)
+        return FALSE;
     const UINT vk = static_cast<UINT>(msg->wParam);
-    const UINT code = static_cast<UINT>(SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+    const UINT code = static_cast<UINT>(
+        SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
     if (code & DLGC_WANTALLKEYS) return FALSE;
     if (msg->message == WM_CHAR) {
         // Tab, Enter and Escape were handled as keys.
@@ -190,7 +200,8 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
         HWND next = GetNextDlgTabItem(dlg, msg->hwnd, GetKeyState(VK_SHIFT) < 0);
         if (next) {
             SetFocus(next);
-            if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(next, EM_SETSEL, 0, -1);
+            if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessage(next, EM_SETSEL, 0, -1);
         }
         return TRUE;
     }
@@ -201,7 +212,8 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
             id = msg->hwnd->id;
         } else {
             const LRESULT def = SendMessage(dlg, DM_GETDEFID, 0, 0);
-            if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID) id = LOWORD(static_cast<DWORD>(def));
+            if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID)
+                id = LOWORD(static_cast<DWORD>(def));
         }
         HWND button = GetDlgItem(dlg, id);
         if (!button) {
@@ -215,7 +227,8 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
             MessageBeep(0);
             return TRUE;
         }
-        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(button));
         return TRUE;
     }
     case VK_ESCAPE: {
@@ -224,7 +237,8 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
             MessageBeep(0);
             return TRUE;
         }
-        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(cancel));
         return TRUE;
     }
     case VK_LEFT:
@@ -277,7 +291,8 @@ LRESULT DefDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             MessageBeep(0);
             return 0;
         }
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(cancel));
         return 0;
     }
     case DM_GETDEFID: {
@@ -290,13 +305,17 @@ LRESULT DefDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         for (HWND c : all) {
             if (GetClassNameString(c) != "Button") continue;
             const UINT t = c->style & BS_TYPEMASK;
-            if (c->id == static_cast<int>(w) && t == BS_PUSHBUTTON) SendMessage(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-            else if (c->id != static_cast<int>(w) && t == BS_DEFPUSHBUTTON) SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            if (c->id == static_cast<int>(w) && t == BS_PUSHBUTTON)
+                SendMessage(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+            else if (c->id != static_cast<int>(w) && t == BS_DEFPUSHBUTTON)
+                SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         }
         return TRUE;
     }
     case WM_SETFOCUS: {
-        HWND target = d && IsWindow(d->lastFocus) && IsChild(h, d->lastFocus) ? d->lastFocus : GetNextDlgTabItem(h, nullptr, FALSE);
+        HWND target = d && IsWindow(d->lastFocus) && IsChild(h, d->lastFocus)
+                          ? d->lastFocus
+                          : GetNextDlgTabItem(h, nullptr, FALSE);
         if (target) SetFocus(target);
         return 0;
     }
@@ -310,8 +329,8 @@ LRESULT DefDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 // ---- building dialogs from templates --------------------------------------------------
-HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc,
-                               LPARAM param) {
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND parent,
+                               DLGPROC proc, LPARAM param) {
     if (!t) return nullptr;
     const bool setFont = t->fontFace && *t->fontFace;
     const SIZE base = setFont ? GetFontBaseUnits(t->fontFace, t->fontSize)
@@ -339,9 +358,9 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
             // height is the dropped list's.
             height = std::min(icy, MulDiv(12, base.cy, 8) + 2);
         }
-        HWND c = CreateWindowEx(item.exStyle, item.className, item.text, item.style | WS_CHILD, ix, iy, icx,
-                                height, h, reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance,
-                                nullptr);
+        HWND c = CreateWindowEx(
+            item.exStyle, item.className, item.text, item.style | WS_CHILD, ix, iy, icx, height, h,
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance, nullptr);
         if (!c) {
             if (t->style & DS_NOFAILCREATE) continue;
             DestroyWindow(h);
@@ -349,18 +368,22 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
         }
         if (combo) SetComboDroppedHeight(c, icy);
         SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        const UINT addMsg = combo ? CB_ADDSTRING : (std::string(item.className) == "ListBox" ? LB_ADDSTRING : 0);
+        const UINT addMsg =
+            combo ? CB_ADDSTRING : (std::string(item.className) == "ListBox" ? LB_ADDSTRING : 0);
         if (addMsg) {
-            for (const char* entry : item.initItems) SendMessage(c, addMsg, 0, reinterpret_cast<LPARAM>(entry));
+            for (const char* entry : item.initItems)
+                SendMessage(c, addMsg, 0, reinterpret_cast<LPARAM>(entry));
         }
     }
     if (!IsWindow(h)) return nullptr;
     HWND first = GetNextDlgTabItem(h, nullptr, FALSE);
-    const LRESULT focusDefault = SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+    const LRESULT focusDefault =
+        SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!IsWindow(h)) return nullptr;
     if (focusDefault && first && IsWindow(first) && !GetFocusWithin(h)) {
         SetFocus(first);
-        if (SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(first, EM_SETSEL, 0, -1);
+        if (SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            SendMessage(first, EM_SETSEL, 0, -1);
     }
     if ((t->style & DS_CENTER) && !(style & WS_CHILD)) {
         if (CWnd* w = CWnd::FromHandle(h)) w->CenterWindow();
@@ -369,7 +392,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
     return IsWindow(h) ? h : nullptr;
 }
 
-HWND CreateDialogParam(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC proc, LPARAM param) {
+HWND CreateDialogParam(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC proc,
+                       LPARAM param) {
     return CreateDialogIndirectParam(instance, FindDialogTemplate(templateId), parent, proc, param);
 }
 
@@ -407,8 +431,8 @@ INT_PTR winlayer::RunDialogModally(HWND h, UINT templateId) {
     return result;
 }
 
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc,
-                               LPARAM param) {
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND parent,
+                               DLGPROC proc, LPARAM param) {
     if (!t) return -1;
     if (parent) parent = GetAncestorTopLevel(parent);
     DialogTemplate hidden = *t;
@@ -418,7 +442,8 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
     return RunDialogModally(h, t->id);
 }
 
-INT_PTR DialogBoxParam(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC proc, LPARAM param) {
+INT_PTR DialogBoxParam(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC proc,
+                       LPARAM param) {
     return DialogBoxIndirectParam(instance, FindDialogTemplate(templateId), parent, proc, param);
 }
 
@@ -427,8 +452,10 @@ BOOL EndDialog(HWND h, INT_PTR result) {
     h->dialog->ended = true;
     h->dialog->endCode = result;
     if (auto* d = qobject_cast<QDialog*>(h->widget.data())) {
-        if (h->dialog->inModalLoop && d->isVisible()) d->done(static_cast<int>(result));
-        else if (!h->dialog->inModalLoop) d->hide();
+        if (h->dialog->inModalLoop && d->isVisible())
+            d->done(static_cast<int>(result));
+        else if (!h->dialog->inModalLoop)
+            d->hide();
     }
     return TRUE;
 }
@@ -453,7 +480,8 @@ std::string GetDlgItemTextUtf8(HWND dlg, int id) {
 }
 
 BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL isSigned) {
-    const std::string t = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
+    const std::string t =
+        isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
     return SetDlgItemText(dlg, id, t.c_str());
 }
 
@@ -463,14 +491,16 @@ UINT GetDlgItemInt(HWND dlg, int id, BOOL* translated, BOOL isSigned) {
     if (!c) return 0;
     std::string t = GetWindowTextUtf8(c);
     size_t a = 0;
-    while (a < t.size() && (t[a] == ' ' || t[a] == '\t')) ++a;
+    while (a < t.size() && (t[a] == ' ' || t[a] == '\t'))
+        ++a;
     t = t.substr(a);
     if (t.empty()) return 0;
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(t.c_str(), &end, 10);
     if (!end || end == t.c_str() || errno) return 0;
-    while (*end == ' ' || *end == '\t') ++end;
+    while (*end == ' ' || *end == '\t')
+        ++end;
     if (*end) return 0;
     if (isSigned ? (v < INT32_MIN || v > INT32_MAX) : (v < 0 || v > UINT32_MAX)) return 0;
     if (translated) *translated = TRUE;
@@ -492,7 +522,8 @@ UINT IsDlgButtonChecked(HWND dlg, int id) {
 BOOL CheckRadioButton(HWND dlg, int first, int last, int check) {
     if (!IsWindow(dlg)) return FALSE;
     for (HWND c : std::vector<HWND>(dlg->children)) {
-        if (c->id >= first && c->id <= last) SendMessage(c, BM_SETCHECK, c->id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (c->id >= first && c->id <= last)
+            SendMessage(c, BM_SETCHECK, c->id == check ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     return TRUE;
 }

@@ -5,10 +5,10 @@
 #include "platform/ui/WindowInternal.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
-#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QApplication>
 
 namespace winlayer {
@@ -16,84 +16,140 @@ namespace winlayer {
 UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers mods) {
     const bool keypad = mods & Qt::KeypadModifier;
     if (keypad) {
-        if (key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + static_cast<UINT>(key - Qt::Key_0);
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return VK_NUMPAD0 + static_cast<UINT>(key - Qt::Key_0);
         switch (key) {
-        case Qt::Key_Asterisk: return VK_MULTIPLY;
-        case Qt::Key_Plus: return VK_ADD;
-        case Qt::Key_Minus: return VK_SUBTRACT;
+        case Qt::Key_Asterisk:
+            return VK_MULTIPLY;
+        case Qt::Key_Plus:
+            return VK_ADD;
+        case Qt::Key_Minus:
+            return VK_SUBTRACT;
         case Qt::Key_Period:
-        case Qt::Key_Comma: return VK_DECIMAL;
-        case Qt::Key_Slash: return VK_DIVIDE;
-        case Qt::Key_Enter: return VK_RETURN;
-        default: break;
+        case Qt::Key_Comma:
+            return VK_DECIMAL;
+        case Qt::Key_Slash:
+            return VK_DIVIDE;
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        default:
+            break;
         }
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Backspace:
+        return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+        return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_NumLock: return VK_NUMLOCK;
-    case Qt::Key_ScrollLock: return VK_SCROLL;
-    case Qt::Key_Menu: return VK_APPS;
-    case Qt::Key_Print: return VK_SNAPSHOT;
-    case Qt::Key_Help: return VK_HELP;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_NumLock:
+        return VK_NUMLOCK;
+    case Qt::Key_ScrollLock:
+        return VK_SCROLL;
+    case Qt::Key_Menu:
+        return VK_APPS;
+    case Qt::Key_Print:
+        return VK_SNAPSHOT;
+    case Qt::Key_Help:
+        return VK_HELP;
     // The shifted symbols of a US layout live on the digit keys.
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_Asterisk: return '8';
-    case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_ParenRight: return '0';
+    case Qt::Key_Exclam:
+        return '1';
+    case Qt::Key_At:
+        return '2';
+    case Qt::Key_NumberSign:
+        return '3';
+    case Qt::Key_Dollar:
+        return '4';
+    case Qt::Key_Percent:
+        return '5';
+    case Qt::Key_AsciiCircum:
+        return '6';
+    case Qt::Key_Ampersand:
+        return '7';
+    case Qt::Key_Asterisk:
+        return '8';
+    case Qt::Key_ParenLeft:
+        return '9';
+    case Qt::Key_ParenRight:
+        return '0';
     case Qt::Key_Plus:
-    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Equal:
+        return VK_OEM_PLUS;
     case Qt::Key_Minus:
-    case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Underscore:
+        return VK_OEM_MINUS;
     case Qt::Key_Comma:
-    case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Less:
+        return VK_OEM_COMMA;
     case Qt::Key_Period:
-    case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Greater:
+        return VK_OEM_PERIOD;
     case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Colon:
+        return VK_OEM_1;
     case Qt::Key_Slash:
-    case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_Question:
+        return VK_OEM_2;
     case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_AsciiTilde:
+        return VK_OEM_3;
     case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_BraceLeft:
+        return VK_OEM_4;
     case Qt::Key_Backslash:
-    case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_Bar:
+        return VK_OEM_5;
     case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_BraceRight:
+        return VK_OEM_6;
     case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return VK_OEM_7;
-    case Qt::Key_yen: return VK_OEM_5;
-    default: return 0;
+    case Qt::Key_QuoteDbl:
+        return VK_OEM_7;
+    case Qt::Key_yen:
+        return VK_OEM_5;
+    default:
+        return 0;
     }
 }
 
@@ -107,8 +163,18 @@ void SyncModifiers(Qt::KeyboardModifiers mods) {
 
 bool IsExtendedKey(UINT vk) {
     switch (vk) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP:
-    case VK_RIGHT: case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_APPS:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_DIVIDE:
+    case VK_APPS:
         return true;
     default:
         return false;
@@ -139,7 +205,8 @@ bool HandleKey(QWidget* w, QKeyEvent* ke) {
     SyncModifiers(ke->modifiers());
     const bool down = ke->type() == QEvent::KeyPress;
     const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
-    const bool alt = (ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier);
+    const bool alt =
+        (ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier);
     bool reached = true;
     if (vk) {
         const bool wasDown = GetKeyState(static_cast<int>(vk)) < 0;
@@ -159,7 +226,12 @@ bool HandleKey(QWidget* w, QKeyEvent* ke) {
             const QString text = ke->text();
             for (const QChar ch : text) {
                 if (ch.isNull()) continue;
-                MSG c{target, alt ? static_cast<UINT>(WM_SYSCHAR) : static_cast<UINT>(WM_CHAR), ch.unicode(), lp, GetMessageTime(), {}};
+                MSG c{target,
+                      alt ? static_cast<UINT>(WM_SYSCHAR) : static_cast<UINT>(WM_CHAR),
+                      ch.unicode(),
+                      lp,
+                      GetMessageTime(),
+                      {}};
                 if (!SendForQt(target, c.message, c.wParam, c.lParam)) reached = false;
                 if (!IsWindow(target)) break;
             }
@@ -207,7 +279,11 @@ bool HandleMouse(QWidget* w, QMouseEvent* me) {
     if (IsInHelpMode() && me->type() == QEvent::MouseButtonPress) {
         // The click names the control the user wants help on.
         SetHelpMode(false);
-        HELPINFO hi{sizeof(HELPINFO), static_cast<int>(HELPINFO_WINDOW), natural->id, natural, 0,
+        HELPINFO hi{sizeof(HELPINFO),
+                    static_cast<int>(HELPINFO_WINDOW),
+                    natural->id,
+                    natural,
+                    0,
                     POINT{global.x(), global.y()}};
         SendMessage(natural, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
         return true;
@@ -223,23 +299,33 @@ bool HandleMouse(QWidget* w, QMouseEvent* me) {
         msg = WM_MOUSEMOVE;
         break;
     case QEvent::MouseButtonPress:
-        msg = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        msg = b == Qt::RightButton    ? WM_RBUTTONDOWN
+              : b == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                      : WM_LBUTTONDOWN;
         break;
     case QEvent::MouseButtonRelease:
-        msg = b == Qt::RightButton ? WM_RBUTTONUP : b == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
+        msg = b == Qt::RightButton    ? WM_RBUTTONUP
+              : b == Qt::MiddleButton ? WM_MBUTTONUP
+                                      : WM_LBUTTONUP;
         break;
     case QEvent::MouseButtonDblClick:
-        msg = b == Qt::RightButton ? WM_RBUTTONDBLCLK : b == Qt::MiddleButton ? WM_MBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+        msg = b == Qt::RightButton    ? WM_RBUTTONDBLCLK
+              : b == Qt::MiddleButton ? WM_MBUTTONDBLCLK
+                                      : WM_LBUTTONDBLCLK;
         break;
     default:
         return false;
     }
-    if (target->paintsItself && msg == WM_LBUTTONDOWN && GetFocus() != target &&
-        target->widget && target->widget->focusPolicy() != Qt::NoFocus) {
+    if (target->paintsItself && msg == WM_LBUTTONDOWN && GetFocus() != target && target->widget &&
+        target->widget->focusPolicy() != Qt::NoFocus) {
         SetFocus(target);
     }
-    MSG m{target, msg, MouseKeys(me->buttons(), me->modifiers()),
-          MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)), GetMessageTime(), POINT{global.x(), global.y()}};
+    MSG m{target,
+          msg,
+          MouseKeys(me->buttons(), me->modifiers()),
+          MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)),
+          GetMessageTime(),
+          POINT{global.x(), global.y()}};
     const bool reached = DeliverForQt(&m);
     if (msg == WM_RBUTTONUP && reached && IsWindow(natural)) {
         SendMessage(natural, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(natural),
@@ -252,10 +338,12 @@ bool HandleWheel(QWidget* w, QWheelEvent* we) {
     HWND target = NearestHandle(w);
     if (!target) return false;
     const QPoint global = we->globalPosition().toPoint();
-    MSG m{target, WM_MOUSEWHEEL,
+    MSG m{target,
+          WM_MOUSEWHEEL,
           MAKEWPARAM(static_cast<WORD>(MouseKeys(we->buttons(), we->modifiers())),
                      static_cast<WORD>(static_cast<int16_t>(we->angleDelta().y()))),
-          MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y())), GetMessageTime(),
+          MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y())),
+          GetMessageTime(),
           POINT{global.x(), global.y()}};
     return !DeliverForQt(&m);
 }
@@ -286,7 +374,9 @@ public:
             const QSize s = static_cast<QResizeEvent*>(e)->size();
             if (h->paintsItself && h->backBuffer.size() != s) {
                 ResizeBackBuffer(h, s);
-                SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
+                SendMessage(
+                    h, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
             }
             return false;
         }

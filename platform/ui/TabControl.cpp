@@ -62,9 +62,12 @@ void LayoutTabs(HWND h) {
     }
     for (size_t r = 0; r < rows.size(); ++r) {
         int shown = static_cast<int>(r);
-        if (shown == selectedRow) shown = s.rows - 1;
-        else if (shown > selectedRow) shown -= 1;
-        for (size_t i : rows[r]) s.rects[i].moveTop(shown * s.rowHeight + 2);
+        if (shown == selectedRow)
+            shown = s.rows - 1;
+        else if (shown > selectedRow)
+            shown -= 1;
+        for (size_t i : rows[r])
+            s.rects[i].moveTop(shown * s.rowHeight + 2);
     }
 }
 
@@ -180,8 +183,10 @@ LRESULT TabProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         const int i = static_cast<int>(w);
         if (i < 0 || i >= count) return FALSE;
         s.items.erase(s.items.begin() + i);
-        if (s.current == i) s.current = -1;
-        else if (s.current > i) --s.current;
+        if (s.current == i)
+            s.current = -1;
+        else if (s.current > i)
+            --s.current;
         refresh();
         return TRUE;
     }
@@ -208,7 +213,8 @@ LRESULT TabProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         if (i < 0 || i >= count || !l) return FALSE;
         LayoutTabs(h);
         const QRect r = s.rects[static_cast<size_t>(i)];
-        *reinterpret_cast<RECT*>(l) = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        *reinterpret_cast<RECT*>(l) =
+            RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
         return TRUE;
     }
     case TCM_ADJUSTRECT: {

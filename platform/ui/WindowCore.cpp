@@ -121,7 +121,8 @@ void CopyUtf8(const std::string& text, char* buffer, int size, int* copied) {
     if (!buffer || size <= 0) return;
     size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
     // Cut at a whole character.
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
     std::memcpy(buffer, text.data(), n);
     buffer[n] = 0;
     *copied = static_cast<int>(n);
@@ -130,8 +131,8 @@ void CopyUtf8(const std::string& text, char* buffer, int size, int* copied) {
 void ScheduleTimerPump();
 
 void FireTimer(Timer t) {
-    MSG msg{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc),
-            static_cast<DWORD>(Now()), {}};
+    MSG msg{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), static_cast<DWORD>(Now()),
+            {}};
     DispatchMessage(&msg);
 }
 
@@ -140,9 +141,8 @@ void RunDueTimers(uint64_t limit, bool moveClock) {
     for (int guard = 0; guard < 100000; ++guard) {
         auto best = g_timers.end();
         for (auto it = g_timers.begin(); it != g_timers.end(); ++it) {
-            if (it->due <= limit &&
-                (best == g_timers.end() || it->due < best->due ||
-                 (it->due == best->due && it->order < best->order)))
+            if (it->due <= limit && (best == g_timers.end() || it->due < best->due ||
+                                     (it->due == best->due && it->order < best->order)))
                 best = it;
         }
         if (best == g_timers.end()) break;
@@ -168,7 +168,8 @@ void ScheduleTimerPump() {
         return;
     }
     uint64_t next = UINT64_MAX;
-    for (const auto& t : g_timers) next = std::min(next, t.due);
+    for (const auto& t : g_timers)
+        next = std::min(next, t.due);
     const uint64_t now = Now();
     g_timerPump->start(static_cast<int>(next > now ? std::min<uint64_t>(next - now, 1 << 30) : 0));
 }
@@ -201,7 +202,8 @@ void ScheduleDrain() {
     if (!app) return;
     if (g_drainScheduled) return;
     g_drainScheduled = true;
-    QMetaObject::invokeMethod(app, [] { DrainPosted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { DrainPosted(); }, Qt::QueuedConnection);
 }
 
 bool Matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
@@ -417,15 +419,19 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
         h->paintsItself = true;
     }
     if (!(style & WS_CHILD)) {
-        if (parentWidget && !w->isWindow()) w->setWindowFlags(Qt::Window);
-        else if (!parentWidget && !w->isWindow()) w->setWindowFlags(Qt::Window);
+        if (parentWidget && !w->isWindow())
+            w->setWindowFlags(Qt::Window);
+        else if (!parentWidget && !w->isWindow())
+            w->setWindowFlags(Qt::Window);
         if (!h->text.empty()) w->setWindowTitle(QString::fromStdString(h->text));
     }
     h->widget = w;
     w->setProperty("lumora_hwnd", QVariant::fromValue(reinterpret_cast<quintptr>(h)));
     g_live.insert(h);
-    if (h->parent) h->parent->children.push_back(h);
-    else g_topLevels.push_back(h);
+    if (h->parent)
+        h->parent->children.push_back(h);
+    else
+        g_topLevels.push_back(h);
 
     if (cx == CW_USEDEFAULT) {
         cx = 640;
@@ -438,16 +444,15 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
     w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
     winlayer::ResizeBackBuffer(h, w->size());
     if (style & WS_DISABLED) w->setEnabled(false);
-    if (h->parent && (h->parent->style & WS_DISABLED) && !h->parent->parent)
-        w->setEnabled(false);
+    if (h->parent && (h->parent->style & WS_DISABLED) && !h->parent->parent) w->setEnabled(false);
 
     if (g_createHook) {
         auto hook = std::move(g_createHook);
         g_createHook = nullptr;
         hook(h);
     }
-    CREATESTRUCT cs{param, instance, menuOrId, parent, cy, cx, y, x, static_cast<LONG>(style),
-                    text, className, exStyle};
+    CREATESTRUCT cs{param, instance,  menuOrId, parent, cy, cx, y, x, static_cast<LONG>(style),
+                    text,  className, exStyle};
     if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) && IsWindow(h) &&
         !h->destroying) {
         DestroyWindow(h);
@@ -458,8 +463,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
         return nullptr;
     }
     if (!IsWindow(h)) return nullptr;
-    SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(w->width()),
-                                                      static_cast<WORD>(w->height())));
+    SendMessage(h, WM_SIZE, SIZE_RESTORED,
+                MAKELPARAM(static_cast<WORD>(w->width()), static_cast<WORD>(w->height())));
     SendMessage(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
     if (IsWindow(h) && (style & WS_VISIBLE)) ShowWindow(h, SW_SHOW);
     return IsWindow(h) ? h : nullptr;
@@ -473,7 +478,8 @@ BOOL DestroyWindow(HWND h) {
     SendMessage(h, WM_DESTROY, 0, 0);
     // Children go in creation order, after their parent heard WM_DESTROY.
     const std::vector<HWND> children = h->children;
-    for (HWND c : children) DestroyWindow(c);
+    for (HWND c : children)
+        DestroyWindow(c);
     // Owned top-level windows go with their owner.
     const std::vector<HWND> tops = g_topLevels;
     for (HWND t : tops) {
@@ -589,7 +595,8 @@ HWND GetTopWindow(HWND h) {
 
 HWND GetAncestorTopLevel(HWND h) {
     if (!IsWindow(h)) return nullptr;
-    while (h->parent) h = h->parent;
+    while (h->parent)
+        h = h->parent;
     return h;
 }
 
@@ -665,8 +672,10 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) {
         const DWORD next = static_cast<DWORD>(value);
         h->style = next & ~WS_VISIBLE;
         if (h->widget) {
-            if ((next & WS_VISIBLE) && h->widget->isHidden()) ShowWindow(h, SW_SHOWNA);
-            else if (!(next & WS_VISIBLE) && !h->widget->isHidden()) ShowWindow(h, SW_HIDE);
+            if ((next & WS_VISIBLE) && h->widget->isHidden())
+                ShowWindow(h, SW_SHOWNA);
+            else if (!(next & WS_VISIBLE) && !h->widget->isHidden())
+                ShowWindow(h, SW_HIDE);
             h->widget->setEnabled(!(next & WS_DISABLED));
         }
         SendMessage(h, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), 0);
@@ -713,8 +722,7 @@ LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         // Windows belong to the GUI thread: a worker waits for the answer there.
         LRESULT result = 0;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&] { result = SendMessage(h, message, wParam, lParam); },
+            QCoreApplication::instance(), [&] { result = SendMessage(h, message, wParam, lParam); },
             Qt::BlockingQueuedConnection);
         return result;
     }
@@ -1015,11 +1023,15 @@ BOOL SetForegroundWindow(HWND h) {
 BOOL EnableWindow(HWND h, BOOL enable) {
     if (!IsWindow(h)) return FALSE;
     const BOOL wasDisabled = (h->style & WS_DISABLED) ? TRUE : FALSE;
-    if (enable) h->style &= ~WS_DISABLED;
-    else h->style |= WS_DISABLED;
+    if (enable)
+        h->style &= ~WS_DISABLED;
+    else
+        h->style |= WS_DISABLED;
     if (h->widget) {
-        if (h->parent) h->widget->setEnabled(enable);
-        else ApplyEnabledToChildren(h); // a top-level keeps its owned windows usable
+        if (h->parent)
+            h->widget->setEnabled(enable);
+        else
+            ApplyEnabledToChildren(h); // a top-level keeps its owned windows usable
     }
     if (!enable && g_focus && (g_focus == h || IsChild(h, g_focus))) {
         // A disabled window cannot keep the focus.
@@ -1113,8 +1125,9 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
         w->setGeometry(next);
         if (next.size() != old.size()) {
             winlayer::ResizeBackBuffer(h, next.size());
-            SendMessage(h, WM_SIZE, SIZE_RESTORED,
-                        MAKELPARAM(static_cast<WORD>(next.width()), static_cast<WORD>(next.height())));
+            SendMessage(
+                h, WM_SIZE, SIZE_RESTORED,
+                MAKELPARAM(static_cast<WORD>(next.width()), static_cast<WORD>(next.height())));
         }
         if (IsWindow(h) && next.topLeft() != old.topLeft()) {
             SendMessage(h, WM_MOVE, 0,
@@ -1140,8 +1153,10 @@ BOOL GetClientRect(HWND h, RECT* r) {
     if (!IsWindow(h) || !h->widget || !r) return FALSE;
     *r = RECT{0, 0, h->widget->width(), h->widget->height()};
     if (h->paintsItself) {
-        if (h->scroll[SB_VERT].visible) r->right = std::max(0, r->right - GetSystemMetrics(SM_CXVSCROLL));
-        if (h->scroll[SB_HORZ].visible) r->bottom = std::max(0, r->bottom - GetSystemMetrics(SM_CYHSCROLL));
+        if (h->scroll[SB_VERT].visible)
+            r->right = std::max(0, r->right - GetSystemMetrics(SM_CXVSCROLL));
+        if (h->scroll[SB_HORZ].visible)
+            r->bottom = std::max(0, r->bottom - GetSystemMetrics(SM_CYHSCROLL));
     }
     return TRUE;
 }
@@ -1250,8 +1265,7 @@ int GetSystemMetrics(int index) {
 
 // ---- text -------------------------------------------------------------------
 BOOL SetWindowText(HWND h, const char* text) {
-    return SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
-                                                                                       : FALSE;
+    return SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
 }
 
 int GetWindowText(HWND h, char* buffer, int size) {
@@ -1278,8 +1292,8 @@ BOOL InvalidateRect(HWND h, const RECT* r, BOOL erase) {
     if (!IsWindow(h) || !h->widget) return FALSE;
     if (h->paintsItself) {
         const QRect all = ClientQRect(h);
-        const QRect part = r ? QRect(r->left, r->top, r->right - r->left, r->bottom - r->top) & all
-                             : all;
+        const QRect part =
+            r ? QRect(r->left, r->top, r->right - r->left, r->bottom - r->top) & all : all;
         if (!part.isEmpty()) h->dirty += part;
         if (erase) h->eraseNeeded = true;
         h->widget->update(part);
@@ -1291,8 +1305,10 @@ BOOL InvalidateRect(HWND h, const RECT* r, BOOL erase) {
 
 BOOL ValidateRect(HWND h, const RECT* r) {
     if (!IsWindow(h)) return FALSE;
-    if (!r) h->dirty = QRegion();
-    else h->dirty -= QRect(r->left, r->top, r->right - r->left, r->bottom - r->top);
+    if (!r)
+        h->dirty = QRegion();
+    else
+        h->dirty -= QRect(r->left, r->top, r->right - r->left, r->bottom - r->top);
     return TRUE;
 }
 
@@ -1308,7 +1324,8 @@ BOOL RedrawWindow(HWND h, const RECT* r, HRGN, UINT flags) {
     if (flags & RDW_VALIDATE) ValidateRect(h, r);
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(h);
     if (flags & RDW_ALLCHILDREN) {
-        for (HWND c : std::vector<HWND>(h->children)) RedrawWindow(c, nullptr, nullptr, flags);
+        for (HWND c : std::vector<HWND>(h->children))
+            RedrawWindow(c, nullptr, nullptr, flags);
     }
     if (h->widget && (flags & (RDW_UPDATENOW | RDW_ERASENOW))) h->widget->repaint();
     return TRUE;
@@ -1330,10 +1347,12 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
     const bool erase = h->eraseNeeded;
     h->dirty = QRegion();
     h->eraseNeeded = false;
-    if (!b.isEmpty()) dc->IntersectClipRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
+    if (!b.isEmpty())
+        dc->IntersectClipRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
     g_dcs[hdc] = std::move(dc);
     BOOL erased = FALSE;
-    if (erase) erased = SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? TRUE : FALSE;
+    if (erase)
+        erased = SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? TRUE : FALSE;
     if (ps) {
         ps->hdc = hdc;
         ps->fErase = !erased;
@@ -1372,9 +1391,11 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* scroll, const RECT* clip)
     if (!IsWindow(h)) return 0;
     const QRect all = ClientQRect(h);
     QRect area = scroll ? QRect(scroll->left, scroll->top, scroll->right - scroll->left,
-                                scroll->bottom - scroll->top) & all
+                                scroll->bottom - scroll->top) &
+                              all
                         : all;
-    if (clip) area &= QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    if (clip)
+        area &= QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
     if (h->paintsItself && !area.isEmpty()) {
         const QImage copy = h->backBuffer.copy(area);
         QPainter p(&h->backBuffer);
@@ -1545,7 +1566,9 @@ bool IsInHelpMode() {
 void SetHelpMode(bool on) {
     g_helpMode = on;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        if (on) QApplication::setOverrideCursor(Qt::WhatsThisCursor);
-        else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        if (on)
+            QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+        else if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
     }
 }

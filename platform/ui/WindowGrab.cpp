@@ -5,7 +5,8 @@
 #include <QtWidgets/QApplication>
 
 void SteadyCaret() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setCursorFlashTime(0);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setCursorFlashTime(0);
 }
 
 QImage GrabWindowImage(HWND h) {

@@ -48,7 +48,8 @@ void CCmdUI::SetText(const char* text) {
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
     if (m_nID == 0 || m_nID >= 0xF000) return TRUE; // separators and system commands
     m_bEnableChanged = FALSE;
-    const BOOL handled = target ? target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr) : FALSE;
+    const BOOL handled =
+        target ? target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr) : FALSE;
     if (!handled && disableIfNoHandler && !m_bEnableChanged) {
         // Nothing claims the command: enable it only when someone would run it.
         AFX_CMDHANDLERINFO info;
@@ -69,7 +70,8 @@ void CCmdTarget::MapCommandEx(UINT id, ExCommandHandler fn) {
     m_cmdMap.push_back(CmdEntry{CN_COMMAND, false, id, id, {}, {}, std::move(fn), {}, {}});
 }
 void CCmdTarget::MapUpdateUI(UINT id, UpdateHandler fn) {
-    m_cmdMap.push_back(CmdEntry{CN_UPDATE_COMMAND_UI, false, id, id, {}, {}, {}, std::move(fn), {}});
+    m_cmdMap.push_back(
+        CmdEntry{CN_UPDATE_COMMAND_UI, false, id, id, {}, {}, {}, std::move(fn), {}});
 }
 void CCmdTarget::MapUpdateUIRange(UINT first, UINT last, UpdateHandler fn) {
     m_cmdMap.push_back(
@@ -80,7 +82,8 @@ void CCmdTarget::MapControl(UINT code, UINT id, CommandHandler fn) {
         CmdEntry{static_cast<int>(code), false, id, id, std::move(fn), {}, {}, {}, {}});
 }
 void CCmdTarget::MapNotify(UINT code, UINT id, NotifyHandler fn) {
-    m_cmdMap.push_back(CmdEntry{static_cast<int>(code), true, id, id, {}, {}, {}, {}, std::move(fn)});
+    m_cmdMap.push_back(
+        CmdEntry{static_cast<int>(code), true, id, id, {}, {}, {}, {}, std::move(fn)});
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) {
@@ -91,7 +94,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     for (auto it = m_cmdMap.rbegin(); it != m_cmdMap.rend(); ++it) {
         if (nID < it->first || nID > it->last) continue;
         if (isNotify) {
-            if (!it->notify || static_cast<int>(static_cast<UINT>(it->code) & 0xFFFF) != code) continue;
+            if (!it->notify || static_cast<int>(static_cast<UINT>(it->code) & 0xFFFF) != code)
+                continue;
         } else if (it->notify || it->code != code) {
             continue;
         }
@@ -112,8 +116,10 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
             if (it->ex(nID)) return TRUE;
             continue;
         }
-        if (it->range) it->range(nID);
-        else if (it->command) it->command();
+        if (it->range)
+            it->range(nID);
+        else if (it->command)
+            it->command();
         return TRUE;
     }
     return FALSE;
@@ -235,8 +241,17 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         RegisterClass(&wc);
         registered = true;
     }
-    CREATESTRUCT cs{param, AfxGetInstanceHandle(), idOrMenu, parent, cy, cx, y, x,
-                    static_cast<LONG>(style), windowName, className ? className : "AfxWnd",
+    CREATESTRUCT cs{param,
+                    AfxGetInstanceHandle(),
+                    idOrMenu,
+                    parent,
+                    cy,
+                    cx,
+                    y,
+                    x,
+                    static_cast<LONG>(style),
+                    windowName,
+                    className ? className : "AfxWnd",
                     exStyle};
     if (!PreCreateWindow(cs)) return FALSE;
     winlayer::SetCreateHook([this](HWND h) {
@@ -266,7 +281,8 @@ void CWnd::PostNcDestroy() {}
 // ---- CWnd: messages -----------------------------------------------------------
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
     return result;
 }
 
@@ -286,7 +302,9 @@ void CWnd::MapMessage(UINT message, MessageHandler fn) {
     m_msgMap.push_back(MsgEntry{message, std::move(fn)});
 }
 void CWnd::MapReflect(UINT code, std::function<void()> fn) {
-    m_reflectMap.push_back(ReflectEntry{code, false, [fn] {
+    m_reflectMap.push_back(ReflectEntry{code,
+                                        false,
+                                        [fn] {
                                             fn();
                                             return TRUE;
                                         },
@@ -395,8 +413,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_VSCROLL: {
         HWND bar = reinterpret_cast<HWND>(lParam);
         CScrollBar* sb = bar ? reinterpret_cast<CScrollBar*>(FromHandle(bar)) : nullptr;
-        if (message == WM_HSCROLL) OnHScroll(lo, static_cast<short>(HIWORD_W(wParam)), sb);
-        else OnVScroll(lo, static_cast<short>(HIWORD_W(wParam)), sb);
+        if (message == WM_HSCROLL)
+            OnHScroll(lo, static_cast<short>(HIWORD_W(wParam)), sb);
+        else
+            OnVScroll(lo, static_cast<short>(HIWORD_W(wParam)), sb);
         return TRUE;
     }
     case WM_CONTEXTMENU:
@@ -421,9 +441,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
                 return TRUE;
             }
         }
-        *result = reinterpret_cast<LRESULT>(
-            OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), FromHandle(child),
-                       message - WM_CTLCOLORMSGBOX));
+        *result =
+            reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                                 FromHandle(child), message - WM_CTLCOLORMSGBOX));
         return TRUE;
     }
     case WM_INITMENUPOPUP:
@@ -462,8 +482,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         return TRUE;
     }
     case WM_SETCURSOR:
-        *result = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<DWORD>(lParam)),
-                              HIWORD(static_cast<DWORD>(lParam)));
+        *result =
+            OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)),
+                        LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
         return TRUE;
     case WM_GETDLGCODE:
         *result = OnGetDlgCode();
@@ -572,10 +593,13 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     const std::vector<HWND> children = m_hWnd->children;
     for (HWND c : children) {
         if (!IsWindow(c)) continue;
-        if (!permanentOnly) ::SendMessage(c, message, wParam, lParam);
-        else if (CWnd* w = FromHandlePermanent(c)) w->SendMessage(message, wParam, lParam);
+        if (!permanentOnly)
+            ::SendMessage(c, message, wParam, lParam);
+        else if (CWnd* w = FromHandlePermanent(c))
+            w->SendMessage(message, wParam, lParam);
         if (deep && IsWindow(c)) {
-            if (CWnd* w = FromHandle(c)) w->SendMessageToDescendants(message, wParam, lParam, TRUE, permanentOnly);
+            if (CWnd* w = FromHandle(c))
+                w->SendMessageToDescendants(message, wParam, lParam, TRUE, permanentOnly);
         }
     }
 }
@@ -719,7 +743,8 @@ CWnd* CWnd::GetParent() const {
     return FromHandle(::GetParent(m_hWnd));
 }
 CWnd* CWnd::GetOwner() const {
-    return FromHandle(IsWindow(m_hWnd) ? (m_hWnd->owner ? m_hWnd->owner : m_hWnd->parent) : nullptr);
+    return FromHandle(IsWindow(m_hWnd) ? (m_hWnd->owner ? m_hWnd->owner : m_hWnd->parent)
+                                       : nullptr);
 }
 CWnd* CWnd::GetTopLevelParent() const {
     return FromHandle(GetAncestorTopLevel(m_hWnd));
@@ -780,7 +805,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
     const DWORD next = (old & ~remove) | add;
     if (old == next) return FALSE;
     ::SetWindowLongPtr(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(next));
-    if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | flags);
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | flags);
     return TRUE;
 }
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
@@ -788,7 +814,8 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
     const DWORD next = (old & ~remove) | add;
     if (old == next) return FALSE;
     ::SetWindowLongPtr(m_hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(next));
-    if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | flags);
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | flags);
     return TRUE;
 }
 void CWnd::SetWindowText(const char* text) {

@@ -127,8 +127,8 @@ public:
 
     virtual BOOL Create(const char* className, const char* windowName, DWORD style,
                         const RECT& rect, CWnd* parent, UINT id, void* context = nullptr);
-    virtual BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName,
-                          DWORD style, int x, int y, int cx, int cy, HWND parent, HMENU idOrMenu,
+    virtual BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                          int x, int y, int cx, int cy, HWND parent, HMENU idOrMenu,
                           void* param = nullptr);
     BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                   const RECT& rect, CWnd* parent, UINT id, void* param = nullptr);

@@ -131,7 +131,8 @@ std::string EmitCpp(const Script& script, const std::string& moduleName,
         for (size_t i = 0; i < d.controls.size(); ++i) {
             if (d.controls[i].items.empty()) continue;
             out << "constexpr const char* kDialogItems" << d.id << "_" << i << "[] = {";
-            for (const auto& item : d.controls[i].items) out << Literal(item) << ", ";
+            for (const auto& item : d.controls[i].items)
+                out << Literal(item) << ", ";
             out << "};\n";
         }
         out << "constexpr DialogItemTemplate kDialogItems" << d.id << "[] = {\n";

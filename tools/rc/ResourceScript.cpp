@@ -479,8 +479,7 @@ private:
         static const std::set<std::string> kWords = {
             "BEGIN",        "END",    "STRINGTABLE", "DIALOG",  "DIALOGEX", "MENU",     "MENUEX",
             "ACCELERATORS", "BITMAP", "ICON",        "CURSOR",  "POPUP",    "MENUITEM", "SEPARATOR",
-            "CONTROL",      "STYLE",  "EXSTYLE",     "CAPTION", "FONT",     "CLASS",
-            "ITEMS"};
+            "CONTROL",      "STYLE",  "EXSTYLE",     "CAPTION", "FONT",     "CLASS",    "ITEMS"};
         return kWords.count(w) != 0;
     }
 

@@ -25,7 +25,8 @@ TEST(InterLock, TokenTravelsBetweenWordAndHolder) {
     EXPECT_EQ(lock.m_nHeld, 0);
     EXPECT_EQ(lock.TryLock(), 0);
     lock.Unlock();
-    for (int r : {lock.LockShared(), lock.UnlockShared(), lock.TryLockShared(), lock.LockFor(5)}) EXPECT_EQ(r, -1);
+    for (int r : {lock.LockShared(), lock.UnlockShared(), lock.TryLockShared(), lock.LockFor(5)})
+        EXPECT_EQ(r, -1);
 }
 
 TEST(InterLock, KeepsAShortCriticalSectionWhole) {
@@ -40,14 +41,16 @@ TEST(InterLock, KeepsAShortCriticalSectionWhole) {
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(counter, 800);
 }
 
 using Bus = EventManage<int, InterLock<int>>;
 
 struct Listener : EventHandler<int, InterLock<int>> {
-    explicit Listener(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    explicit Listener(std::vector<std::string>& log, std::string name)
+        : m_log(log), m_name(std::move(name)) {}
     BOOL OnEvent() override {
         m_log.push_back(m_name + ":" + std::to_string(m_event));
         return TRUE;

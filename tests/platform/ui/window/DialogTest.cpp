@@ -56,16 +56,20 @@ TEST(Notifications, ProgramChangesStayQuietExceptSingleLineText) {
         std::vector<Notification> expected;
     };
     const std::vector<Case> cases = {
-        {"WM_SETTEXT edit", [&] { SetWindowText(d.Item(1001), "abc"); },
+        {"WM_SETTEXT edit",
+         [&] { SetWindowText(d.Item(1001), "abc"); },
          {{1001, EN_UPDATE}, {1001, EN_CHANGE}}},
         {"CB_SETCURSEL", [&] { SendMessage(d.Item(1005), CB_SETCURSEL, 1, 0); }, {}},
         {"BM_SETCHECK", [&] { SendMessage(d.Item(1002), BM_SETCHECK, BST_CHECKED, 0); }, {}},
-        {"UDM_SETPOS", [&] { SendMessage(d.Item(1006), UDM_SETPOS, 0, MAKELPARAM(3, 0)); },
+        {"UDM_SETPOS",
+         [&] { SendMessage(d.Item(1006), UDM_SETPOS, 0, MAKELPARAM(3, 0)); },
          {{1007, EN_UPDATE}, {1007, EN_CHANGE}}}, // the buddy's text is set
-        {"LB_SETCURSEL", [&] {
+        {"LB_SETCURSEL",
+         [&] {
              SendMessage(d.Item(1008), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
              SendMessage(d.Item(1008), LB_SETCURSEL, 0, 0);
-         }, {}},
+         },
+         {}},
     };
     for (const auto& c : cases) {
         d.dlg.notes.clear();
@@ -81,8 +85,9 @@ TEST(Notifications, ProgramChangesStayQuietExceptSingleLineText) {
 TEST(Notifications, UserActionsNotifyTheParent) {
     OpenDialog d;
     QTest::keyClicks(WidgetOfWindow(d.Item(1001)), "ab");
-    EXPECT_EQ(d.dlg.notes, (std::vector<Notification>{{1001, EN_UPDATE}, {1001, EN_CHANGE},
-                                                       {1001, EN_UPDATE}, {1001, EN_CHANGE}}));
+    EXPECT_EQ(d.dlg.notes,
+              (std::vector<Notification>{
+                  {1001, EN_UPDATE}, {1001, EN_CHANGE}, {1001, EN_UPDATE}, {1001, EN_CHANGE}}));
     d.dlg.notes.clear();
     QTest::mouseClick(WidgetOfWindow(d.Item(1002)), Qt::LeftButton);
     // The edit lost the focus to the box, then the box reported the click.
@@ -119,7 +124,8 @@ TEST(UpDown, RangePackingReversedArrowsAndVeto) {
     QTest::mouseClick(buttons[0], Qt::LeftButton);
     EXPECT_EQ(LOWORD(static_cast<DWORD>(SendMessage(ud, UDM_GETPOS, 0, 0))), 10);
     int deltas = 0;
-    for (UINT c : d.dlg.notifyCodes) deltas += c == UDN_DELTAPOS;
+    for (UINT c : d.dlg.notifyCodes)
+        deltas += c == UDN_DELTAPOS;
     EXPECT_EQ(deltas, 3);
 }
 
@@ -153,7 +159,8 @@ TEST(Keyboard, F1AsksHelpForTheFocusShiftF1ForTheClickedControl) {
     QTest::mouseClick(WidgetOfWindow(d.Item(1002)), Qt::LeftButton);
     EXPECT_FALSE(IsInHelpMode());
     EXPECT_EQ(d.dlg.helpIds, (std::vector<int>{1001, 1002}));
-    EXPECT_EQ(IsDlgButtonChecked(d.dlg.m_hWnd, 1002), BST_UNCHECKED); // the click asked, not pressed
+    EXPECT_EQ(IsDlgButtonChecked(d.dlg.m_hWnd, 1002),
+              BST_UNCHECKED); // the click asked, not pressed
 }
 
 TEST(DoModal, AScriptFillsTheDialogAndDataExchangeReadsIt) {
@@ -163,7 +170,8 @@ TEST(DoModal, AScriptFillsTheDialogAndDataExchangeReadsIt) {
         HWND h = WindowOfWidget(r.widget);
         SetDlgItemText(h, 1001, "こんにちは");
         CheckDlgButton(h, 1002, BST_CHECKED);
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
         return 0;
     });
     RecordingDialog dlg(&TestDialogTemplate());

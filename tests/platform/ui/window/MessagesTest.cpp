@@ -1,8 +1,8 @@
 #include "WindowTestUtil.h"
 
+#include "platform/gdi/DC.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/WindowInternal.h"
-#include "platform/gdi/DC.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,8 @@ TEST(KeyMapping, QtKeysBecomeVirtualKeys) {
         {Qt::Key_Exclam, Qt::ShiftModifier, '1'},
         {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE},
     };
-    for (const auto& c : cases) EXPECT_EQ(winlayer::VirtualKeyFromQt(c.key, c.mods), c.vk) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(winlayer::VirtualKeyFromQt(c.key, c.mods), c.vk) << c.key;
 }
 
 // A window that paints itself keeps its picture: XOR drawn twice leaves it

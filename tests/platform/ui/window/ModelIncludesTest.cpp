@@ -55,8 +55,9 @@ TEST(ModelIncludes, NoModelFileReachesAWidgetHeader) {
 
 // The window headers meant for the model stay widget-free themselves.
 TEST(ModelIncludes, WidgetFreeWindowHeadersStaySo) {
-    for (const char* header : {"platform/ui/WinApi.h", "platform/ui/WinMessages.h", "platform/ui/Wnd.h",
-                               "platform/ui/Dialog.h", "platform/ui/DataExchange.h"}) {
+    for (const char* header :
+         {"platform/ui/WinApi.h", "platform/ui/WinMessages.h", "platform/ui/Wnd.h",
+          "platform/ui/Dialog.h", "platform/ui/DataExchange.h"}) {
         std::set<fs::path> visited;
         EXPECT_EQ(WidgetChain(kRoot / header, visited), "") << header;
     }
