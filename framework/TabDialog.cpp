@@ -61,7 +61,13 @@ HWND CTabDialog::TabHandle() const {
 }
 
 CTabCtrl* CTabDialog::GetTabControl() {
-    return static_cast<CTabCtrl*>(CWnd::FromHandle(TabHandle()));
+    HWND tab = TabHandle();
+    if (!tab) return nullptr;
+    if (m_tab.m_hWnd != tab) {
+        if (m_tab.m_hWnd) m_tab.UnsubclassWindow();
+        if (!m_tab.SubclassWindow(tab)) return nullptr;
+    }
+    return &m_tab;
 }
 
 BOOL CTabDialog::AddPage(CPropertyPage* page) {

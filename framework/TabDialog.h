@@ -51,4 +51,5 @@ protected:
     void OnHelpButton();
     HWND TabHandle() const;
     std::vector<CPropertyPage*> m_pages; // borrowed
+    CTabCtrl m_tab;                      // the template's tab control, once the window exists
 };

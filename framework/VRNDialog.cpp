@@ -93,15 +93,21 @@ void CVRNDialog::RestoreWindowRect() {
     MoveWindow(&r, TRUE);
 }
 
-void CVRNDialog::LoadButtonBitmaps() {
+void LoadButtonBitmapTable(HWND window, CBitmapManager& bitmaps,
+                           const std::function<BOOL(int, ButtonBitmap*)>& entry) {
     for (int i = 0;; ++i) {
-        ButtonBitmap entry{0, 0};
-        if (!GetButtonBitmap(i, &entry) || entry.first == 0 || entry.second == 0) break;
-        HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(entry.first));
+        ButtonBitmap pair{0, 0};
+        if (!entry(i, &pair) || pair.first == 0 || pair.second == 0) break;
+        HWND control = ::GetDlgItem(window, static_cast<int>(pair.first));
         if (!control) continue;
-        if (HBITMAP bmp = m_bitmaps.Get(entry.second, LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT))
+        if (HBITMAP bmp = bitmaps.Get(pair.second, LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT))
             ::SendMessage(control, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bmp));
     }
+}
+
+void CVRNDialog::LoadButtonBitmaps() {
+    LoadButtonBitmapTable(m_hWnd, m_bitmaps,
+                          [this](int i, ButtonBitmap* out) { return GetButtonBitmap(i, out); });
 }
 
 // ---- CBGStatic ----------------------------------------------------------------

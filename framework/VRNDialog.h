@@ -7,12 +7,18 @@
 #include "platform/ui/CtrlWrappers.h"
 #include "platform/ui/Dialog.h"
 
+#include <functional>
 #include <utility>
 
 class CObjBase;
 
 // A (control id, bitmap id) pair of a dialog's button-bitmap table.
 using ButtonBitmap = std::pair<UINT, UINT>;
+
+// Puts the bitmaps of a button-bitmap table on the window's buttons: entries
+// 0, 1, ... until FALSE or a zero id; missing controls and bitmaps are skipped.
+void LoadButtonBitmapTable(HWND window, CBitmapManager& bitmaps,
+                           const std::function<BOOL(int, ButtonBitmap*)>& entry);
 
 class CVRNDialog : public CDialog {
     DECLARE_DYNCREATE(CVRNDialog)

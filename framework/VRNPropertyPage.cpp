@@ -141,14 +141,8 @@ BOOL CVRNPropertyPage::OnInitDialog() {
 }
 
 void CVRNPropertyPage::LoadButtonBitmaps() {
-    for (int i = 0;; ++i) {
-        ButtonBitmap entry{0, 0};
-        if (!GetButtonBitmap(i, &entry) || entry.first == 0 || entry.second == 0) break;
-        HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(entry.first));
-        if (!control) continue;
-        if (HBITMAP bmp = m_bitmaps.Get(entry.second, LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT))
-            ::SendMessage(control, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bmp));
-    }
+    LoadButtonBitmapTable(m_hWnd, m_bitmaps,
+                          [this](int i, ButtonBitmap* out) { return GetButtonBitmap(i, out); });
 }
 
 void CVRNPropertyPage::DoDataExchange(CDataExchange* dx) {

@@ -1,9 +1,13 @@
 // A test dialog for checks against a real X server: edit 1001 first, then OK
 // and Cancel. Prints every notification and help request, and how it ended.
+#include "platform/core/GlobalMemory.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ResourceTypes.h"
 #include "platform/ui/WindowGrab.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -98,6 +102,31 @@ int main(int argc, char** argv) {
     std::string grab;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc) grab = argv[++i];
+        if (std::strcmp(argv[i], "--base-units") == 0) {
+            const SIZE b = GetFontBaseUnits(kDemo.fontFace, kDemo.fontSize);
+            std::printf("BASEUNITS %d %d\n", static_cast<int>(b.cx), static_cast<int>(b.cy));
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--clipboard") == 0) {
+            // Our own format and CP932 text, left for the desktop to read.
+            const UINT format = RegisterClipboardFormat("Lumora Objects");
+            const std::string text = Utf8ToCp932("ラベル");
+            auto block = [](const void* data, size_t n) {
+                HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+                std::memcpy(GlobalLock(h), data, n);
+                GlobalUnlock(h);
+                return h;
+            };
+            OpenClipboard(nullptr);
+            EmptyClipboard();
+            SetClipboardData(format, block("objects", 7));
+            SetClipboardData(CF_TEXT, block(text.c_str(), text.size() + 1));
+            CloseClipboard();
+            std::printf("CLIPBOARD\n");
+            std::fflush(stdout);
+            QTimer::singleShot(30000, &app, &QApplication::quit);
+            return app.exec();
+        }
     }
     SteadyCaret();
     DemoDialog dlg(grab);

@@ -1,5 +1,6 @@
 #include "platform/ui/ModalResponder.h"
 
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QtCore/QCoreApplication>
@@ -139,7 +140,9 @@ int InteractiveResponder::Respond(const ModalRequest& request) {
         }
         return 0;
     }
-    if (request.kind == ModalKind::Dialog) {
+    if (request.kind == ModalKind::Menu)
+        return ShowPopupMenuInteractively(request.menu, request.point.x, request.point.y);
+    if (request.kind == ModalKind::Dialog || request.kind == ModalKind::FileDialog) {
         auto* dialog = qobject_cast<QDialog*>(request.widget);
         return dialog ? dialog->exec() : 0;
     }

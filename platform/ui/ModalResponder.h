@@ -3,16 +3,20 @@
 // with DoModal) passes through one responder. In the program the responder
 // shows the box or runs the dialog on the GUI thread; a test installs a
 // scripted responder that answers and records what was shown.
+#include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
 #include <memory>
 #include <string>
 
 class QWidget;
+typedef struct HMENU__* HMENU;
 
 enum class ModalKind {
     MessageBox,
     Dialog,
+    Menu,       // a pop-up menu: the answer is the chosen command, 0 for none
+    FileDialog, // the plain file dialog: IDOK once a file is selected in the widget
 };
 
 struct ModalRequest {
@@ -28,6 +32,9 @@ struct ModalRequest {
     // run. A responder that runs it interactively calls exec() on it when it
     // is a QDialog; a scripted one may fill or press its controls.
     QWidget* widget = nullptr;
+    // Menus: the menu and where it opens (screen coordinates).
+    HMENU menu = nullptr;
+    POINT point{0, 0};
 };
 
 class ModalResponder {

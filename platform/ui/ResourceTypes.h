@@ -75,6 +75,14 @@ struct ImageResource {
     std::span<const unsigned char> data;
 };
 
+// A tool bar: button size, the command of each button in order (0 for a
+// separator); its pictures are the BITMAP of the same id, one per button.
+struct ToolbarTemplate {
+    UINT id;
+    WORD buttonWidth, buttonHeight;
+    std::span<const UINT> items;
+};
+
 // Everything one program's scripts define. Every table is sorted by id.
 struct ResourceModule {
     const char* name;
@@ -83,4 +91,5 @@ struct ResourceModule {
     std::span<const MenuTemplate> menus;
     std::span<const AcceleratorTable> accelerators;
     std::span<const ImageResource> images;
+    std::span<const ToolbarTemplate> toolbars = {};
 };

@@ -97,6 +97,14 @@ const AcceleratorTable* FindAcceleratorTable(UINT id) {
     return FindInModules([id](const ResourceModule& m) { return FindAccelerators(m, id); });
 }
 
+const ToolbarTemplate* FindToolbar(const ResourceModule& module, UINT id) {
+    return FindById(module.toolbars, id);
+}
+
+const ToolbarTemplate* FindToolbarTemplate(UINT id) {
+    return FindInModules([id](const ResourceModule& m) { return FindToolbar(m, id); });
+}
+
 const ImageResource* FindImageResource(UINT id, ImageResourceKind kind) {
     return FindInModules([id, kind](const ResourceModule& m) { return FindImage(m, id, kind); });
 }

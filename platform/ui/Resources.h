@@ -31,6 +31,7 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 const MenuTemplate* FindMenuTemplate(UINT id);
 const AcceleratorTable* FindAcceleratorTable(UINT id);
 const ImageResource* FindImageResource(UINT id, ImageResourceKind kind);
+const ToolbarTemplate* FindToolbarTemplate(UINT id);
 
 // Lookups within one module (no registration needed).
 const ResourceString* FindString(const ResourceModule& module, UINT id);
@@ -38,3 +39,4 @@ const DialogTemplate* FindDialog(const ResourceModule& module, UINT id);
 const MenuTemplate* FindMenu(const ResourceModule& module, UINT id);
 const AcceleratorTable* FindAccelerators(const ResourceModule& module, UINT id);
 const ImageResource* FindImage(const ResourceModule& module, UINT id, ImageResourceKind kind);
+const ToolbarTemplate* FindToolbar(const ResourceModule& module, UINT id);

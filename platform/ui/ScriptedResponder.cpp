@@ -35,6 +35,10 @@ std::string ShownModal::Describe() const {
     std::string what;
     if (kind == ModalKind::Dialog) {
         what = "dialog " + std::to_string(id);
+    } else if (kind == ModalKind::Menu) {
+        what = "menu";
+    } else if (kind == ModalKind::FileDialog) {
+        what = "file dialog \"" + text + "\"";
     } else if (id != 0) {
         what = "message " + std::to_string(id);
     } else {
@@ -47,6 +51,8 @@ std::string ScriptedResponder::Step::Describe() const {
     if (kind == ModalKind::Dialog) {
         return "dialog " + std::to_string(id);
     }
+    if (kind == ModalKind::Menu) return "menu";
+    if (kind == ModalKind::FileDialog) return "file dialog";
     return byText ? "message \"" + text + "\"" : "message " + std::to_string(id);
 }
 
@@ -76,6 +82,18 @@ ScriptedResponder& ScriptedResponder::AnswerDialog(UINT templateId, Handler hand
     return *this;
 }
 
+ScriptedResponder& ScriptedResponder::AnswerMenu(UINT command) {
+    std::lock_guard lock(m_lock);
+    m_steps.push_back({ModalKind::Menu, 0, false, {}, Constant(static_cast<int>(command))});
+    return *this;
+}
+
+ScriptedResponder& ScriptedResponder::AnswerFileDialog(Handler handler) {
+    std::lock_guard lock(m_lock);
+    m_steps.push_back({ModalKind::FileDialog, 0, false, {}, std::move(handler)});
+    return *this;
+}
+
 ScriptedResponder& ScriptedResponder::AnswerNext(Handler handler) {
     std::lock_guard lock(m_lock);
     // A step of no particular kind: marked by an empty text match on any request.
@@ -91,6 +109,7 @@ bool ScriptedResponder::Matches(const Step& step, const ModalRequest& request) c
     if (step.kind != request.kind) {
         return false;
     }
+    if (step.kind == ModalKind::Menu || step.kind == ModalKind::FileDialog) return true;
     return step.byText ? step.text == request.text : step.id == request.id;
 }
 
@@ -124,8 +143,10 @@ int ScriptedResponder::Respond(const ModalRequest& request) {
         // Outside the lock: a handler may press a dialog's button, and that
         // may ask questions of its own.
         answer = handler(request);
-    } else if (request.kind == ModalKind::Dialog) {
+    } else if (request.kind == ModalKind::Dialog || request.kind == ModalKind::FileDialog) {
         answer = IDCANCEL;
+    } else if (request.kind == ModalKind::Menu) {
+        answer = 0;
     } else {
         answer = GetMessageBoxButtons(request.type).defaultId;
     }

@@ -33,6 +33,10 @@ public:
     ScriptedResponder& AnswerDialog(UINT templateId, int answer);
     ScriptedResponder& AnswerDialog(UINT templateId, Handler handler);
     ScriptedResponder& AnswerNext(Handler handler); // whatever comes next
+    // The next pop-up menu answers this command (0: dismissed).
+    ScriptedResponder& AnswerMenu(UINT command);
+    // The next file dialog; the handler selects a file in the widget and answers IDOK.
+    ScriptedResponder& AnswerFileDialog(Handler handler);
 
     // A request that no step matches is answered as if Enter were pressed
     // (the box's default button; IDCANCEL for a dialog) and recorded as

@@ -260,6 +260,8 @@ struct HelpCall {
     UINT command;
     DWORD_PTR data;
     HWND caller;
+    UINT popupStringId = 0; // text popups: the record's string id and position
+    POINT popupPoint{0, 0};
 };
 std::vector<HelpCall>& RecordedHelpCalls();
 BOOL WinHelp(HWND hwnd, const char* file, UINT command, DWORD_PTR data);
@@ -276,6 +278,8 @@ struct HH_POPUP {
 };
 // Answers a window for a text popup, null otherwise; every call is recorded.
 HWND HtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data);
+// Tests make the popup fail to see the fallback to the topic.
+void SetHtmlHelpPopupAvailable(bool available);
 // Whether the next click asks for help on the clicked control (Shift+F1).
 bool IsInHelpMode();
 void SetHelpMode(bool on);

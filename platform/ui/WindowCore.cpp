@@ -1551,7 +1551,13 @@ BOOL WinHelp(HWND hwnd, const char* file, UINT command, DWORD_PTR data) {
 }
 
 HWND HtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) {
-    g_helpCalls.push_back(HelpCall{file ? file : "", command, data, caller});
+    HelpCall call{file ? file : "", command, data, caller};
+    if (command == HH_DISPLAY_TEXT_POPUP && data) {
+        const auto* popup = reinterpret_cast<const HH_POPUP*>(data);
+        call.popupStringId = popup->idString;
+        call.popupPoint = popup->pt;
+    }
+    g_helpCalls.push_back(call);
     if (command == HH_DISPLAY_TEXT_POPUP && g_htmlHelpAnswers) {
         // No viewer here: the popup "window" is the caller itself.
         return caller ? caller : reinterpret_cast<HWND>(&g_helpCalls);

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowInternal.h"
 
@@ -447,8 +448,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         return TRUE;
     }
     case WM_INITMENUPOPUP:
-        OnInitMenuPopup(reinterpret_cast<CMenu*>(wParam), LOWORD(static_cast<DWORD>(lParam)),
-                        HIWORD(static_cast<DWORD>(lParam)));
+        OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)),
+                        LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
         return TRUE;
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);

@@ -104,6 +104,9 @@ std::string EmitCpp(const Script& script, const std::string& moduleName,
     std::vector<MenuDef> menus = script.menus;
     std::vector<AccelTableDef> accels = script.accelerators;
     std::vector<ImageDef> images = script.images;
+    std::vector<ToolbarDef> toolbars = script.toolbars;
+    std::sort(toolbars.begin(), toolbars.end(),
+              [](const ToolbarDef& a, const ToolbarDef& b) { return a.id < b.id; });
     std::sort(strings.begin(), strings.end(), byId);
     std::sort(dialogs.begin(), dialogs.end(), byId);
     std::sort(menus.begin(), menus.end(), byId);
@@ -216,6 +219,22 @@ std::string EmitCpp(const Script& script, const std::string& moduleName,
         out << "};\n\n";
     }
 
+    for (const auto& t : toolbars) {
+        if (t.items.empty()) continue;
+        out << "constexpr UINT kToolbarItems" << t.id << "[] = {";
+        for (uint32_t item : t.items)
+            out << item << ", ";
+        out << "};\n";
+    }
+    if (!toolbars.empty()) {
+        out << "constexpr ToolbarTemplate kToolbars[] = {\n";
+        for (const auto& t : toolbars) {
+            out << "    {" << t.id << ", " << t.buttonWidth << ", " << t.buttonHeight << ", "
+                << Span("kToolbarItems" + std::to_string(t.id), t.items.empty()) << "},\n";
+        }
+        out << "};\n\n";
+    }
+
     out << "constexpr ResourceModule kModule{\n"
         << "    " << Literal(moduleName) << ",\n"
         << "    " << Span("kStrings", strings.empty()) << ",\n"
@@ -223,6 +242,7 @@ std::string EmitCpp(const Script& script, const std::string& moduleName,
         << "    " << Span("kMenus", menus.empty()) << ",\n"
         << "    " << Span("kAccelerators", accels.empty()) << ",\n"
         << "    " << Span("kImages", images.empty()) << ",\n"
+        << "    " << Span("kToolbars", toolbars.empty()) << ",\n"
         << "};\n\n} // namespace\n\n"
         << "const ResourceModule& " << function << "() { return kModule; }\n";
     return out.str();

@@ -477,9 +477,10 @@ private:
 
     static bool IsKeyword(const std::string& w) {
         static const std::set<std::string> kWords = {
-            "BEGIN",        "END",    "STRINGTABLE", "DIALOG",  "DIALOGEX", "MENU",     "MENUEX",
-            "ACCELERATORS", "BITMAP", "ICON",        "CURSOR",  "POPUP",    "MENUITEM", "SEPARATOR",
-            "CONTROL",      "STYLE",  "EXSTYLE",     "CAPTION", "FONT",     "CLASS",    "ITEMS"};
+            "BEGIN",    "END",          "STRINGTABLE", "DIALOG",  "DIALOGEX", "MENU",
+            "MENUEX",   "ACCELERATORS", "BITMAP",      "ICON",    "CURSOR",   "POPUP",
+            "MENUITEM", "SEPARATOR",    "CONTROL",     "STYLE",   "EXSTYLE",  "CAPTION",
+            "FONT",     "CLASS",        "ITEMS",       "TOOLBAR", "BUTTON"};
         return kWords.count(w) != 0;
     }
 
@@ -548,6 +549,27 @@ private:
             m_c.m_script.menus.push_back(std::move(menu));
         } else if (type == "ACCELERATORS") {
             Accelerators(id, pos);
+        } else if (type == "TOOLBAR") {
+            // id TOOLBAR width, height BEGIN BUTTON command ... SEPARATOR ... END
+            Remember(20, "toolbar", id, pos);
+            ToolbarDef bar{id, pos, 16, 15, {}};
+            bar.buttonWidth = Coordinate();
+            ExpectPunct(',');
+            bar.buttonHeight = Coordinate();
+            ExpectBegin();
+            while (!IsBlockEnd()) {
+                if (AtIdent("SEPARATOR")) {
+                    Take();
+                    bar.items.push_back(0);
+                } else if (AtIdent("BUTTON")) {
+                    Take();
+                    bar.items.push_back(ResourceId("button command"));
+                } else {
+                    Fail("expected BUTTON, SEPARATOR or END but found " + Describe(Cur()));
+                }
+            }
+            Take();
+            m_c.m_script.toolbars.push_back(std::move(bar));
         } else if (type == "BITMAP" || type == "ICON" || type == "CURSOR") {
             const ImageKind kind = type == "BITMAP" ? ImageKind::Bitmap
                                    : type == "ICON" ? ImageKind::Icon

@@ -100,12 +100,20 @@ struct ImageDef {
     SourcePos pos;
 };
 
+struct ToolbarDef {
+    uint32_t id;
+    SourcePos pos;
+    int buttonWidth = 16, buttonHeight = 15;
+    std::vector<uint32_t> items; // 0 for a separator
+};
+
 struct Script {
     std::vector<StringDef> strings;
     std::vector<DialogDef> dialogs;
     std::vector<MenuDef> menus;
     std::vector<AccelTableDef> accelerators;
     std::vector<ImageDef> images;
+    std::vector<ToolbarDef> toolbars;
     std::vector<std::string> dependencies; // every file read, for the build's dependency tracking
 };
 

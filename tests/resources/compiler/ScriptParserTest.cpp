@@ -70,7 +70,7 @@ TEST(ScriptParser, ErrorsNameFileAndLine) {
         {"STRINGTABLE\nBEGIN\n  3 \"\\xff\"\nEND\n", "main.rc:3: string is not valid UTF-8"},
         {"STRINGTABLE\nBEGIN\n  3 \"\xe3\x81\"\nEND\n", "main.rc:3: string is not valid UTF-8"},
         {"STRINGTABLE\nBEGIN\n  3 \"a\\q\"\nEND\n", "main.rc:3: unknown escape \\q in string"},
-        {"\n\n5 TOOLBAR 1, 2\n", "main.rc:3: unknown resource type 'TOOLBAR'"},
+        {"\n\n5 RCDATA 1, 2\n", "main.rc:3: unknown resource type 'RCDATA'"},
         {"/* open\ncomment\n", "main.rc:1: unterminated comment"},
         {"#bogus\n", "main.rc:1: unknown directive #bogus"},
         {"#include \"missing.h\"\n", "main.rc:1: cannot open \"missing.h\""},

@@ -2,34 +2,14 @@
 
 #include "platform/ui/DataExchange.h"
 
-#include <QtWidgets/QApplication>
+#include "QtTestApplication.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ApplicationEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_platform_window";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-        UseManualTimerClock(true);
-    }
-    void TearDown() override {
-        for (HWND h : GetTopLevelWindows())
-            DestroyWindow(h);
-        PumpMessages();
-        m_app.reset();
-    }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
 [[maybe_unused]] testing::Environment* const g_env =
-    testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+    testing::AddGlobalTestEnvironment(new QtTestApplication);
 
 LRESULT RecorderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     Seen().push_back(SeenMessage{h, m, w, l});

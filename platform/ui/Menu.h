@@ -1,0 +1,91 @@
+#pragma once
+// Menus from resource templates and built in code; pop-up menus run through
+// the modal responder, which answers the chosen command (0 for none).
+#include "platform/core/Geometry.h"
+#include "platform/ui/Wnd.h"
+
+#include <string>
+#include <vector>
+
+enum : UINT {
+    MF_BYCOMMAND = 0x0000,
+    MF_ENABLED = 0x0000,
+    MF_UNCHECKED = 0x0000,
+    MF_BYPOSITION = 0x0400,
+    TPM_LEFTALIGN = 0x0000,
+    TPM_RIGHTBUTTON = 0x0002,
+    TPM_NONOTIFY = 0x0080,
+    TPM_RETURNCMD = 0x0100,
+};
+
+struct HMENU__ {
+    struct Item {
+        UINT flags;
+        UINT id;
+        std::string text;
+        HMENU sub; // owned by this menu
+    };
+    std::vector<Item> items;
+};
+
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+// The MENU resource with that id, or null.
+HMENU LoadMenu(HINSTANCE instance, UINT id);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, const char* text);
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);
+HMENU GetSubMenu(HMENU menu, int position);
+// The item's flags, or 0xFFFFFFFF when there is no such item.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags);
+// Sends WM_INITMENUPOPUP to the owner, then asks the responder. With
+// TPM_RETURNCMD the chosen id comes back; otherwise it is posted to the owner
+// as WM_COMMAND and the result says whether one was chosen.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    const RECT* rect);
+
+class CMenu {
+public:
+    CMenu() = default;
+    ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    HMENU m_hMenu = nullptr;
+    bool m_temporary = false;
+    operator HMENU() const { return m_hMenu; }
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+    static CMenu* FromHandle(HMENU menu);
+    BOOL Attach(HMENU menu);
+    HMENU Detach();
+    BOOL LoadMenu(UINT id);
+    BOOL CreatePopupMenu();
+    BOOL CreateMenu();
+    BOOL DestroyMenu();
+    BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr) {
+        return ::AppendMenu(m_hMenu, flags, id, text);
+    }
+    CMenu* GetSubMenu(int position) const { return FromHandle(::GetSubMenu(m_hMenu, position)); }
+    int GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
+    UINT GetMenuItemID(int position) const { return ::GetMenuItemID(m_hMenu, position); }
+    UINT GetMenuState(UINT item, UINT flags) const { return ::GetMenuState(m_hMenu, item, flags); }
+    UINT EnableMenuItem(UINT item, UINT flags) { return ::EnableMenuItem(m_hMenu, item, flags); }
+    UINT CheckMenuItem(UINT item, UINT flags) {
+        return static_cast<UINT>(::CheckMenuItem(m_hMenu, item, flags));
+    }
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr) {
+        return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : nullptr, rect);
+    }
+};
+
+// The pop-up menu shown to the user; the chosen command or 0.
+int ShowPopupMenuInteractively(HMENU menu, int x, int y);
+
+// Runs the update-UI pass over a pop-up menu's items for a command target.
+void UpdateMenuItems(CMenu* popup, CCmdTarget* target, BOOL disableIfNoHandler);
