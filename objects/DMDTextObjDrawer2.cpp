@@ -52,10 +52,6 @@ void UniteRect(RECT& into, const RECT& r) {
     into.bottom = std::max(into.bottom, r.bottom);
 }
 
-int ClampToInt(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 } // namespace
 
 int DivideByLayoutScale(int v) {
