@@ -8,7 +8,7 @@
 #include "platform/core/MulDiv.h"
 #include "platform/core/Paths.h"
 #include "platform/sys/ShellOpen.h"
-#include "platform/sys/SpecialFolders.h"
+#include "platform/sys/ShellFolders.h"
 #include "platform/ui/Resources.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sys/Module.h"
-#include "platform/sys/SpecialFolders.h"
+#include "platform/sys/ShellFolders.h"
 #include "platform/ui/Resources.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/sys/Registry.h"
-#include "platform/sys/SpecialFolders.h"
+#include "platform/sys/ShellFolders.h"
 
 extern char** environ;
 

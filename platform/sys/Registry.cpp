@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/core/TempFile.h"
-#include "platform/sys/SpecialFolders.h"
+#include "platform/sys/ShellFolders.h"
 
 struct HKEY__ {
     HKEY root;

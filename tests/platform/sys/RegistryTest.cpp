@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "SysTestEnv.h"
-#include "platform/sys/SpecialFolders.h"
+#include "platform/sys/ShellFolders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/sys/Module.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/SharedMemory.h"
-#include "platform/sys/SpecialFolders.h"
+#include "platform/sys/ShellFolders.h"
 
 class SystemServices : public SysTestEnv {};
 

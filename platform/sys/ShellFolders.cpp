@@ -1,4 +1,4 @@
-#include "platform/sys/SpecialFolders.h"
+#include "platform/sys/ShellFolders.h"
 
 #include <cstdlib>
 #include <fstream>
