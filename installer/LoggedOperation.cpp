@@ -39,6 +39,22 @@ std::vector<std::string> SplitBackslash(const std::string& s) {
     return out;
 }
 
+// An archive entry lies below the source folder when its folder's components
+// begin with the source's (exact, case-sensitive); folder gets its components.
+bool EntryBelow(const std::string& name, const std::vector<std::string>& src,
+                std::vector<std::string>& folder) {
+    folder.clear();
+    const size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return false;
+    for (size_t i = 0; i < slash;) {
+        size_t j = name.find('/', i);
+        if (j == std::string::npos || j > slash) j = slash;
+        folder.push_back(name.substr(i, j - i));
+        i = j + 1;
+    }
+    return folder.size() >= src.size() && std::equal(src.begin(), src.end(), folder.begin());
+}
+
 bool IsDir(const std::string& native) {
     struct stat st;
     return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -193,18 +209,8 @@ int CLoggedOperation::ZipCountFiles(const std::string& source) {
     m_archive->Rewind();
     while (m_archive->NextEntry()) {
         std::string name = m_archive->NameText();
-        std::vector<std::string> parts;
-        size_t i = 0;
-        while (i <= name.size()) {
-            size_t j = name.find('/', i);
-            if (j == std::string::npos) j = name.size();
-            parts.push_back(name.substr(i, j - i));
-            i = j + 1;
-        }
-        if (parts.size() < 2) continue;
-        const std::vector<std::string> folder(parts.begin(), parts.end() - 1);
-        if (folder.size() >= src.size() && std::equal(src.begin(), src.end(), folder.begin()))
-            ++count;
+        std::vector<std::string> folder;
+        if (EntryBelow(name, src, folder)) ++count;
     }
     m_archive->Rewind();
     return count;
@@ -221,17 +227,9 @@ std::string CLoggedOperation::ExtractDir(const std::string& source, const std::s
         while (m_archive->NextEntry()) {
             if (m_ui && m_ui->CancelRequested()) throw InstallerError(3);
             const std::string name = m_archive->NameText();
-            const size_t slash = name.rfind('/');
-            if (slash == std::string::npos) continue;
             std::vector<std::string> folder;
-            for (size_t i = 0; i < slash;) {
-                size_t j = name.find('/', i);
-                if (j == std::string::npos || j > slash) j = slash;
-                folder.push_back(name.substr(i, j - i));
-                i = j + 1;
-            }
-            if (folder.size() < src.size() || !std::equal(src.begin(), src.end(), folder.begin()))
-                continue;
+            const size_t slash = name.rfind('/');
+            if (!EntryBelow(name, src, folder)) continue;
             if (!CEasyArchiveZip::IsSafeEntryName(name)) throw InstallerError(7, name);
             const std::string file = name.substr(slash + 1);
             std::string targetStored = target;
@@ -275,17 +273,9 @@ std::string CLoggedOperation::UnpackRegisterSharedFile(const std::string& source
     m_archive->Rewind();
     while (m_archive->NextEntry()) {
         const std::string name = m_archive->NameText();
-        const size_t slash = name.rfind('/');
-        if (slash == std::string::npos) continue;
         std::vector<std::string> folder;
-        for (size_t i = 0; i < slash;) {
-            size_t j = name.find('/', i);
-            if (j == std::string::npos || j > slash) j = slash;
-            folder.push_back(name.substr(i, j - i));
-            i = j + 1;
-        }
-        if (folder.size() < src.size() || !std::equal(src.begin(), src.end(), folder.begin()))
-            continue;
+        const size_t slash = name.rfind('/');
+        if (!EntryBelow(name, src, folder)) continue;
         if (!CEasyArchiveZip::IsSafeEntryName(name)) throw InstallerError(7, name);
         std::string targetStored = target, relative;
         for (size_t k = src.size(); k < folder.size(); ++k) {

@@ -31,7 +31,7 @@ TEST(SharedMemory, SecondOpenerSeesTheCreatorsBytesAndRealSize) {
     EXPECT_FALSE(a.Open(name, 0));
 }
 
-TEST_F(SystemServices, SpecialFoldersFollowUserDirs) {
+TEST_F(SystemServices, ShellFoldersFollowUserDirs) {
     m_tree.WriteFile("config/user-dirs.dirs",
                      "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n"
                      "XDG_PICTURES_DIR=\"/srv/写真\"\nXDG_MUSIC_DIR=\"relative\"\n");
