@@ -106,6 +106,8 @@ int CInstaller::Start(const std::string& ownPath) {
         log.Open("ev_debug.log", CLog::modeBuffered);
     }
     int result = 0;
+    // The first run after a restart finishes what earlier runs left pending.
+    CFileDeleter::RunPendingDeletions();
     try {
         struct stat st;
         const long long size = ::stat(ownPath.c_str(), &st) == 0 ? st.st_size : -1;
@@ -126,6 +128,7 @@ int CInstaller::Start(const std::string& ownPath) {
         m_ui.MessageBox(Utf8ToCp932(InstallerError(1).what()), Utf8ToCp932(e.what()), ' ');
     }
     log.WriteLine("Retcode: " + std::to_string(result));
+    GetLoggedOperation().AtProgramEnd();
     log.Close();
     return result;
 }

@@ -11,11 +11,16 @@
 #include <sstream>
 
 #include "installer/ZipReader.h"
+#include "objects/Log.h"
 #include "objects/ProcessLauncher.h"
 #include "objects/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sys/CommandLine.h"
+#include "platform/sys/Registry.h"
+#include "platform/sys/ShellFolders.h"
+#include "platform/sys/Shutdown.h"
+#include "platform/sys/VersionInfo.h"
 
 namespace {
 
@@ -118,6 +123,34 @@ bool WriteNewFile(const std::string& native, const std::string& bytes) {
 
 // --- deferred deletion ---------------------------------------------------------------
 
+CFileDeleter::CFileDeleter() {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (!GetVersionExA(&info)) return;
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) m_platform = 95;
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_NT) m_platform = 2000;
+}
+
+int CFileDeleter::RunPendingDeletions() {
+    const std::string boot = BootId();
+    int removed = 0;
+    for (const std::string& path : Registry::ValueNames(HKEY_LOCAL_MACHINE, kPendingKey)) {
+        std::string when;
+        Registry::GetString(HKEY_LOCAL_MACHINE, kPendingKey, path, when);
+        // Still the boot that asked for it: the entry may still be in use.
+        if (!boot.empty() && when == boot) continue;
+        // unlink and rmdir never follow a link; a folder goes only when empty.
+        bool gone = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+        if (!gone && (errno == EISDIR || errno == EPERM))
+            gone = ::rmdir(path.c_str()) == 0 || errno == ENOENT;
+        if (!gone) continue; // tried again after the next restart
+        Registry::DeleteValue(HKEY_LOCAL_MACHINE, kPendingKey, path);
+        GetLog().WriteLine("pending deletion: " + path);
+        ++removed;
+    }
+    return removed;
+}
+
 bool CFileDeleter::ScheduleDelete(const std::string& nativePath) {
     if (m_platform == 95) {
         m_list.push_back(nativePath);
@@ -203,6 +236,8 @@ void CLoggedOperation::CreateFolderChain(const std::string& path) {
 }
 
 int CLoggedOperation::ZipCountFiles(const std::string& source) {
+    // The parameter's name, not its value, as the log has always shown it.
+    GetLog().WriteLine("::ZipCountFiles(pszSrcDir)");
     if (!m_archive) return 0;
     const std::vector<std::string> src = SplitBackslash(source);
     int count = 0;
@@ -213,10 +248,12 @@ int CLoggedOperation::ZipCountFiles(const std::string& source) {
         if (EntryBelow(name, src, folder)) ++count;
     }
     m_archive->Rewind();
+    GetLog().WriteLine(std::to_string(count) + "個のファイルがありました");
     return count;
 }
 
 std::string CLoggedOperation::ExtractDir(const std::string& source, const std::string& target) {
+    GetLog().WriteLine("::ExtractDir(" + Cp932ToUtf8(source) + "," + Cp932ToUtf8(target) + ")");
     if (!m_archive) return std::string();
     const int total = ZipCountFiles(source);
     const std::vector<std::string> src = SplitBackslash(source);
@@ -261,7 +298,8 @@ std::string CLoggedOperation::ExtractDir(const std::string& source, const std::s
     return handled ? std::to_string(handled) : std::string();
 }
 
-std::string CLoggedOperation::Extract(const std::string&, const std::string&) {
+std::string CLoggedOperation::Extract(const std::string& a, const std::string& b) {
+    GetLog().WriteLine(":Extract(" + Cp932ToUtf8(a) + "," + Cp932ToUtf8(b) + ")");
     return "qzj";
 }
 
@@ -379,6 +417,21 @@ std::string CLoggedOperation::DeleteFileOnReboot(const std::string& path) {
 std::string CLoggedOperation::Reboot() {
     m_reboot = true;
     return "true";
+}
+
+void CLoggedOperation::AtProgramEnd(const std::string& windowsFolder) {
+    if (m_reboot) {
+        OSVERSIONINFOA info{};
+        info.dwOSVersionInfoSize = sizeof(info);
+        // No shutdown privilege to take here: the request itself is all.
+        if (GetVersionExA(&info)) {
+            ExitWindowsEx(EWX_REBOOT, 0);
+            GetLog().WriteLine("restart requested");
+        }
+        m_reboot = false;
+    }
+    m_deleter.Flush(windowsFolder.empty() ? GetXdgConfigHome() + "/Lumora" : windowsFolder);
+    m_deleter.m_list.clear();
 }
 
 std::string CLoggedOperation::RegSetString(const std::string& root, const std::string& key,

@@ -33,13 +33,18 @@ public:
 
 class CFileDeleter {
 public:
-    // 95 for the 9x family, 2000 for the NT family (the version record).
-    int m_platform = 2000;
+    CFileDeleter();
+    // 95 for the 9x family, 2000 for the NT family, 0 for anything else
+    // (taken from the version record).
+    int m_platform = 0;
     std::vector<std::string> m_list; // the 9x family's pending list
     // NT: kept in the machine store's pending list, done after a restart.
     bool ScheduleDelete(const std::string& nativePath);
     // Writes the 9x family's "wininit.ini" section "Rename" into the folder.
     void Flush(const std::string& windowsFolder);
+    // The first run after a restart removes what earlier runs left pending
+    // (entries recorded under another boot id); the number removed.
+    static int RunPendingDeletions();
 };
 
 class CLoggedOperation {
@@ -87,6 +92,11 @@ public:
     std::string SaveLog(const std::string& path);
     std::string ReadLogFile(const std::string& path);
     void Rollback();
+
+    // What the program does as it ends: the restart request the script asked
+    // for, then the 9x family's "wininit.ini" (into the configuration folder
+    // unless one is given).
+    void AtProgramEnd(const std::string& windowsFolder = std::string());
 
     bool m_deleteThis = false;
     bool m_reboot = false;

@@ -243,6 +243,22 @@ std::vector<std::string> SubKeyNames(HKEY root, std::string_view path) {
     return names;
 }
 
+std::vector<std::string> ValueNames(HKEY root, std::string_view path) {
+    std::vector<std::string> names;
+    if (RootName(root).empty()) return names;
+    for (const CRegFile& store : ReadStores(root)) {
+        const RegFileKey* key = store.FindKey(path);
+        if (!key) continue;
+        for (const RegFileValue& v : key->values) {
+            bool known = false;
+            for (const std::string& m : names)
+                known = known || RegNamesEqual(m, v.name);
+            if (!known) names.push_back(v.name);
+        }
+    }
+    return names;
+}
+
 bool CreateKey(HKEY root, std::string_view path) {
     return UpdateStore(root, [&](CRegFile& f) {
         if (f.FindKey(path)) return false;

@@ -90,6 +90,8 @@ bool GetValue(HKEY root, std::string_view path, std::string_view name, RegFileVa
 bool GetString(HKEY root, std::string_view path, std::string_view name, std::string& text);
 bool GetDword(HKEY root, std::string_view path, std::string_view name, DWORD& value);
 std::vector<std::string> SubKeyNames(HKEY root, std::string_view path);
+// The names of the key's own values, each once.
+std::vector<std::string> ValueNames(HKEY root, std::string_view path);
 
 // Changes: each creates the key with its parents first; false when the store
 // could not be written.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,11 @@
 #include "installer/Blowfish.h"
 #include "installer/SetupScript.h"
 #include "installer/ZipReader.h"
+#include "objects/Log.h"
+#include "objects/RegKey.h"
+#include "platform/sys/Registry.h"
+#include "platform/sys/Shutdown.h"
+#include "platform/sys/VersionInfo.h"
 #include "platform/ui/Resources.h"
 #include "resources/installer/InstallerResources.h"
 
@@ -463,6 +469,54 @@ TEST_F(OperationsTest, FoldersFilesAndDeferredDeletion) {
     EXPECT_FALSE(none.ScheduleDelete("/x"));
 }
 
+TEST_F(OperationsTest, PendingDeletionsWaitForARestart) {
+    const char* key = "SOFTWARE\\Korvex\\Installer\\PendingDelete";
+    const RegKey hklm(HKEY_LOCAL_MACHINE);
+    hklm.DeleteKeyTree(key); // what earlier cases left pending
+    std::ofstream(m_dir + "/earlier") << "x";
+    std::ofstream(m_dir + "/now") << "x";
+    fs::create_directories(m_dir + "/emptyDir");
+    fs::create_directories(m_dir + "/fullDir");
+    std::ofstream(m_dir + "/fullDir/in-use") << "x";
+    CFileDeleter nt;
+    ASSERT_EQ(nt.m_platform, 2000) << "the version record says NT";
+    // Recorded in this boot: kept until the next restart.
+    ASSERT_TRUE(nt.ScheduleDelete(m_dir + "/now"));
+    for (const char* name : {"/earlier", "/emptyDir", "/fullDir", "/gone-already"})
+        hklm.SetString(key, (m_dir + name).c_str(), "an-earlier-boot");
+    EXPECT_EQ(CFileDeleter::RunPendingDeletions(), 3);
+    EXPECT_FALSE(fs::exists(m_dir + "/earlier"));
+    EXPECT_FALSE(fs::exists(m_dir + "/emptyDir"));
+    EXPECT_TRUE(fs::exists(m_dir + "/fullDir/in-use")) << "a folder goes only when empty";
+    EXPECT_TRUE(fs::exists(m_dir + "/now"));
+    std::vector<std::string> left = Registry::ValueNames(HKEY_LOCAL_MACHINE, key);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{m_dir + "/fullDir", m_dir + "/now"}));
+    hklm.DeleteKeyTree(key);
+}
+
+TEST_F(OperationsTest, RestartRequestAndWininitAtProgramEnd) {
+    ResetExitWindowsRequest();
+    m_ops.AtProgramEnd(m_dir);
+    EXPECT_EQ(LastExitWindowsRequest(), -1) << "no request without Reboot";
+    EXPECT_FALSE(fs::exists(m_dir + "/wininit.ini"));
+
+    SetVersionRecord(4, 0, 950, VER_PLATFORM_WIN32_WINDOWS);
+    CLoggedOperation nine(m_vars);
+    SetVersionRecord(5, 1, 2600, VER_PLATFORM_WIN32_NT);
+    EXPECT_EQ(nine.m_deleter.m_platform, 95);
+    fs::create_directories(m_dir + "/busy");
+    std::ofstream(m_dir + "/busy/f") << "x";
+    EXPECT_EQ(nine.DeleteDir(Stored("busy")), "");
+    EXPECT_EQ(m_vars["FLAGREBOOT"], "NeedReboot");
+    EXPECT_EQ(nine.Reboot(), "true");
+    nine.AtProgramEnd(m_dir);
+    EXPECT_EQ(LastExitWindowsRequest(), static_cast<int>(EWX_REBOOT));
+    EXPECT_EQ(Slurp(m_dir + "/wininit.ini"), "[Rename]\r\nNUL=" + m_dir + "/busy\r\n");
+    EXPECT_FALSE(nine.m_reboot);
+    ResetExitWindowsRequest();
+}
+
 TEST_F(OperationsTest, RegistryAndSharedComponents) {
     EXPECT_EQ(
         Run("RegSetString(\"HKEY_CURRENT_USER\", \"Software\\\\Demo\\\\A\\\\B\", \"v\", \"1\");"),
@@ -581,6 +635,34 @@ TEST_F(RunModeTest, SetupRunsThePackagesScriptAndCleansUp) {
     EXPECT_EQ(tooShort.Start(shortFile), 0);
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_NE(m_ui.shown[0].find(Utf8ToCp932(LoadResourceString(12))), std::string::npos);
+}
+
+TEST_F(RunModeTest, AScriptEncipheredByLibcryptoRunsAndItsStepsAreLogged) {
+    const std::string logFile = TempDir() + "/ev.log";
+    setenv("EVLOG", logFile.c_str(), 1);
+    CInstaller inst(m_ui);
+    const int result = inst.Start(Fixture("ctypes_cipher.pkg"));
+    unsetenv("EVLOG");
+    EXPECT_EQ(result, 9);
+    EXPECT_TRUE(m_ui.shown.empty());
+    const std::string log = Slurp(logFile);
+    for (const std::string& line :
+         {std::string("log open ---"),
+          "348160<->" + std::to_string(fs::file_size(Fixture("ctypes_cipher.pkg"))),
+          std::string(":run(ev.ini,"), std::string(":Extract(a,b)"),
+          std::string("::ExtractDir(nothing,x)"), std::string("::ZipCountFiles(pszSrcDir)"),
+          std::string(":0個のファイルがありました"), std::string("Retcode: 9"),
+          std::string("log close ---")})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+TEST_F(RunModeTest, ALinkEntryCannotCarrySetupOutOfItsFolder) {
+    fs::create_directories(m_temp + "/canary");
+    CInstaller inst(m_ui);
+    EXPECT_EQ(inst.Start(Fixture("link_entry.pkg")), 0);
+    ASSERT_EQ(m_ui.shown.size(), 1u) << "the run fails";
+    EXPECT_TRUE(fs::is_empty(m_temp + "/canary"));
+    EXPECT_EQ(TempEntries(), 1u) << "only the canary: the private folder is gone";
 }
 
 TEST_F(RunModeTest, MaintenanceCopiesItselfThenRunsFromTheTemporaryFolder) {
