@@ -41,6 +41,16 @@ std::runtime_error InstallerError(unsigned id, const std::string& detail) {
     return std::runtime_error(LoadResourceString(id) + detail);
 }
 
+struct CEasyArchiveZip::Inflater {
+    z_stream z{};
+    bool ready = false;
+    ~Inflater() {
+        if (ready) inflateEnd(&z);
+    }
+};
+
+CEasyArchiveZip::~CEasyArchiveZip() = default;
+
 CEasyArchiveZip::CEasyArchiveZip(std::istream& in) {
     m_in = &in;
     m_initialOffset = in.tellg();
@@ -194,7 +204,11 @@ uint64_t CEasyArchiveZip::Inflate(std::ostream* os, int fd, size_t maxBytes, uin
         }
         produced += n;
     };
-    std::vector<char> in(65536), out(65536);
+    constexpr size_t kChunk = 256 * 1024;
+    if (m_inBuf.size() != kChunk) m_inBuf.assign(kChunk, '\0');
+    if (m_outBuf.size() != kChunk) m_outBuf.assign(kChunk, '\0');
+    std::vector<char>& in = m_inBuf;
+    std::vector<char>& out = m_outBuf;
     uint32_t remaining = get_size();
     if (GetMethod() == 0) {
         while (remaining) {
@@ -204,12 +218,17 @@ uint64_t CEasyArchiveZip::Inflate(std::ostream* os, int fd, size_t maxBytes, uin
             remaining -= n;
         }
     } else {
-        z_stream z{};
-        if (inflateInit2(&z, -15) != Z_OK) throw InstallerError(7, NameText());
-        struct End {
-            z_stream* z;
-            ~End() { inflateEnd(z); }
-        } end{&z};
+        if (!m_inflater) m_inflater = std::make_unique<Inflater>();
+        z_stream& z = m_inflater->z;
+        if (!m_inflater->ready) {
+            z = z_stream{};
+            if (inflateInit2(&z, -15) != Z_OK) throw InstallerError(7, NameText());
+            m_inflater->ready = true;
+        } else if (inflateReset(&z) != Z_OK) {
+            throw InstallerError(7, NameText());
+        }
+        z.next_in = nullptr;
+        z.avail_in = 0;
         int rc = Z_OK;
         while (rc != Z_STREAM_END) {
             if (z.avail_in == 0 && remaining > 0) {

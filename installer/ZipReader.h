@@ -6,9 +6,11 @@
 // encrypted entries are errors; CRC-32 and size are verified after writing.
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class CEasyArc {
 public:
@@ -26,6 +28,7 @@ class CEasyArchiveZip : public CEasyArc {
 public:
     // The stream is borrowed; its current position is the archive's start.
     explicit CEasyArchiveZip(std::istream& in);
+    ~CEasyArchiveZip() override;
 
     void Rewind();
     // Moves to the next entry; false at the end of the local headers. An entry
@@ -64,6 +67,12 @@ public:
 private:
     uint64_t Inflate(std::ostream* os, int fd, size_t maxBytes, uint32_t& crc);
     void SeekToData();
+
+    // Kept from entry to entry: a package holds thousands of files, and
+    // fresh buffers and inflate states for each cost more than the inflating.
+    struct Inflater;
+    std::unique_ptr<Inflater> m_inflater;
+    std::vector<char> m_inBuf, m_outBuf;
 };
 
 // Installer errors carry a text of the Installer's string table.
