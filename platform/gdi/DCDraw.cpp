@@ -183,22 +183,6 @@ QBrush VectorBrush(const HDC__& d, const PaintSpec& spec) {
 
 } // namespace
 
-namespace {
-// Runs f on the device's vector painter and on its page shadow, each with the
-// clip set and restored afterwards.
-template <class F> void ForVectorPainters(HDC__& d, F f) {
-    if (!d.device) return;
-    for (QPainter* p : {d.device->Vector(), d.device->Shadow()}) {
-        if (!p) continue;
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing, false);
-        if (d.s.clip) p->setClipRegion(*d.s.clip);
-        f(p);
-        p->restore();
-    }
-}
-} // namespace
-
 void VectorFill(HDC__& d, const QPainterPath& path, const PaintSpec& spec) {
     if (spec.none) return;
     QBrush brush = VectorBrush(d, spec);
@@ -255,7 +239,13 @@ void VectorImage(HDC__& d, const QRect& target, const QImage& argb) {
         // Pictures stay lossless (barcodes and symbols must not smear).
         p->setRenderHint(QPainter::LosslessImageRendering, true);
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p->drawImage(QRectF(target), argb);
+        // PDF renderers give a picture every pixel its box touches, so a box
+        // ending exactly on a pixel edge gains a row and a column there; it
+        // ends a hair inside, on the pixels a raster page gives it.
+        constexpr qreal kInside = 1.0 / 32;
+        p->drawImage(QRectF(target.x(), target.y(), target.width() - kInside,
+                            target.height() - kInside),
+                     argb);
     });
 }
 

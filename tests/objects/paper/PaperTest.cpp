@@ -169,7 +169,7 @@ TEST(Paper, PicturesPrintLikeTheRasterPage) {
     // pdftoppm smooths the pictures it places (the page's scale is one by a
     // rounding error) and rasterises outlines by its own rules, so edges and
     // the faint checkerboard differ there; everything else agrees.
-    EXPECT_GE(static_cast<double>(same) / static_cast<double>(compared), 0.95);
+    EXPECT_GE(static_cast<double>(same) / static_cast<double>(compared), 0.995);
 
     // The faint picture goes onto the page composed already: its checker
     // lies on the device pixels exactly as on the raster page.
