@@ -45,6 +45,11 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec);
 // Vector devices.
 // Runs f(painter, isShadow) on the device's vector painter and on its page
 // shadow, each with the clip set and restored afterwards.
+// The clip of a vector page as a path: the region with its right and bottom
+// edges a hair inside, because PDF renderers give a path every pixel that its
+// right or bottom edge touches; so the clip keeps the pixels it keeps on a
+// raster page.
+QPainterPath VectorClipPath(const QRegion& clip);
 template <class F> void ForVectorPainters(HDC__& d, F f) {
     if (!d.device) return;
     QPainter* vector = d.device->Vector();
@@ -52,7 +57,10 @@ template <class F> void ForVectorPainters(HDC__& d, F f) {
         if (!p) continue;
         p->save();
         p->setRenderHint(QPainter::Antialiasing, false);
-        if (d.s.clip) p->setClipRegion(*d.s.clip);
+        if (d.s.clip && p == vector)
+            p->setClipPath(VectorClipPath(*d.s.clip));
+        else if (d.s.clip)
+            p->setClipRegion(*d.s.clip);
         if constexpr (std::is_invocable_v<F, QPainter*, bool>)
             f(p, p != vector);
         else

@@ -432,18 +432,29 @@ TEST(PrintPdf, TextGoesInAsTextWhereTheRasterPagePutsIt) {
         COwnedImageDC raster(w, h, kDpi);
         draw(raster);
         raster.Image().save(prefix + "-raster.png");
-        // Ink pixels of either page and those the two pages disagree on:
-        // only the rasterisers' edge rules may differ.
+        // Ink pixels of either page, and those that the other page has no
+        // match for within a pixel: renderers may round a glyph's origin to
+        // a whole pixel, but nothing may stand further off.
+        const QImage& page = raster.Image();
+        const int cw = std::min(w, printed.width()), ch = std::min(h, printed.height());
+        auto inkAt = [&](const QImage& img, int x, int y) {
+            return x >= 0 && y >= 0 && x < cw && y < ch && qGray(img.pixel(x, y)) < 128;
+        };
+        auto near = [&](const QImage& img, int x, int y, bool want) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (inkAt(img, x + dx, y + dy) == want) return true;
+            return false;
+        };
         int ink = 0, differ = 0;
-        for (int y = 0; y < std::min(h, printed.height()); ++y)
-            for (int x = 0; x < std::min(w, printed.width()); ++x) {
-                const bool a = qGray(printed.pixel(x, y)) < 128;
-                const bool b = qGray(raster.Image().pixel(x, y)) < 128;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                const bool a = inkAt(printed, x, y), b = inkAt(page, x, y);
                 ink += a || b;
-                differ += a != b;
+                differ += a != b && (!near(printed, x, y, b) || !near(page, x, y, a));
             }
         EXPECT_GT(ink, 1000);
-        EXPECT_LE(differ, ink / 20) << differ << " of " << ink;
+        EXPECT_LE(differ, ink / 100) << differ << " of " << ink;
     }
 }
 
