@@ -361,8 +361,13 @@ BOOL CVRNBitmap::QuarterTurnInto(CVRNBitmap& result, const RECT&, int angle) con
                 }
         return TRUE;
     }
-    const BYTE white[3] = {255, 255, 255};
-    out->FillRect(white, 0, 0, size.cx, size.cy, nullptr);
+    if (CDib* dib = out->GetDib();
+        dib && dib->GetBits() && !out->GetMask() && out->GetOpacity() >= 100) {
+        std::memset(dib->GetBits(), 0xFF, dib->GetImageSize());
+    } else {
+        const BYTE white[3] = {255, 255, 255};
+        out->FillRect(white, 0, 0, size.cx, size.cy, nullptr);
+    }
     BYTE pixel[4];
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -466,8 +471,15 @@ BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT*
     }
     CVRNBitmap* out = &result;
     if (!out->Create(CSize(W, H))) return FALSE;
-    const BYTE white[3] = {255, 255, 255};
-    out->FillRect(white, 0, 0, W, H, nullptr);
+    // What no source pixel reaches stays white; without a mask or a blend
+    // the rows are set whole.
+    if (CDib* dib = out->GetDib();
+        dib && dib->GetBits() && !out->GetMask() && out->GetOpacity() >= 100) {
+        std::memset(dib->GetBits(), 0xFF, dib->GetImageSize());
+    } else {
+        const BYTE white[3] = {255, 255, 255};
+        out->FillRect(white, 0, 0, W, H, nullptr);
+    }
 
     CDoubleLine left(m[0].x, m[0].y, m[3].x, m[3].y);
     CDoubleLine right(m[1].x, m[1].y, m[2].x, m[2].y);

@@ -97,15 +97,21 @@ struct Label {
         objects.push_back(std::move(framed));
     }
 
-    // A picture clipped by mask 1, over the text: what lies under it must
-    // stay as it was drawn.
-    void AddMaskedPicture() {
+    // A picture clipped by mask 1 over the text, and a sample shape: what
+    // lies under them must stay as it was drawn.
+    void AddMaskedPictureAndShape() {
         auto stripes = MakeBitmap(30, 30, [](int x, int) {
             return (x / 5) % 2 ? Rgb{240, 160, 20} : Rgb{30, 120, 200};
         });
         auto masked = MakePicture(RECT{150, 60, 330, 240}, *stripes);
         masked->SetFrameCode(FRAME_MASK_BIT | 1);
         objects.push_back(std::move(masked));
+        // A sample shape filled over the frame's corner: the frame's thin
+        // lines around its silhouette stay as they were drawn.
+        auto shape = std::make_unique<CObjShapeSmpl>();
+        shape->SetRect(RECT{290, 240, 430, 370});
+        shape->SetBackColor(RGB(200, 0, 120));
+        objects.push_back(std::move(shape));
     }
 
     void Draw(CDC* dc) {
@@ -252,11 +258,11 @@ TEST(Paper, PicturesPrintLikeTheRasterPage) {
     CObjShapeSmpl::SetAppFolder({});
 }
 
-TEST(Paper, MaskedPictureLeavesWhatLiesUnderItAsDrawn) {
+TEST(Paper, MaskedPictureAndSampleShapeLeaveWhatLiesUnderThemAsDrawn) {
     CObjShapeSmpl::SetAppFolder(LUMORA_APPDIR);
     ASSERT_FALSE(CDMObjDrawer::MaskFilePath(1).empty());
     Label label;
-    label.AddMaskedPicture();
+    label.AddMaskedPictureAndShape();
     const Printed p = PrintAndRender(label, "masked");
     ASSERT_FALSE(p.page.isNull());
     const CRect faint(425, 47, 425 + 236, 47 + 154);
@@ -283,6 +289,19 @@ TEST(Paper, MaskedPictureLeavesWhatLiesUnderItAsDrawn) {
             agree += (p.page.pixel(x, y) & 0xFFFFFF) == (p.raster.pixel(x, y) & 0xFFFFFF);
         }
     EXPECT_GE(agree, inBox * 99 / 100);
+    // The shape's fill shows inside its silhouette; around it, in its box,
+    // the page agrees with the raster page.
+    int filled = 0, shapeBox = 0, shapeAgree = 0;
+    for (int y = 283; y < 437; ++y)
+        for (int x = 343; x < 508; ++x) {
+            const QRgb a = p.page.pixel(x, y) & 0xFFFFFF, b = p.raster.pixel(x, y) & 0xFFFFFF;
+            filled += a == 0xC80078u;
+            ++shapeBox;
+            shapeAgree += a == b;
+        }
+    EXPECT_GT(filled, 5000);
+    EXPECT_GE(shapeAgree, shapeBox * 99 / 100);
+    EXPECT_NE(p.page.pixel(345, 285) & 0xFFFFFF, 0xC80078u);
     CObjShapeSmpl::SetAppFolder({});
 }
 
