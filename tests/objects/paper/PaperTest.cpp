@@ -176,6 +176,11 @@ Printed PrintAndRender(Label& label, const char* name) {
     return out;
 }
 
+bool Within8(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 8;
+}
+
 // The share of pixels outside `skip` within 8 levels of the raster page.
 double Agreement(const Printed& p, const CRect& skip) {
     const int cw = std::min(p.raster.width(), p.page.width());
@@ -185,9 +190,7 @@ double Agreement(const Printed& p, const CRect& skip) {
         for (int x = 0; x < cw; ++x) {
             if (skip.PtInRect(CPoint(x, y))) continue;
             ++compared;
-            const QRgb a = p.page.pixel(x, y), b = p.raster.pixel(x, y);
-            same += std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
-                    std::abs(qBlue(a) - qBlue(b)) <= 8;
+            same += Within8(p.page.pixel(x, y), p.raster.pixel(x, y));
         }
     return compared ? static_cast<double>(same) / static_cast<double>(compared) : 0.0;
 }
@@ -290,14 +293,14 @@ TEST(Paper, MaskedPictureAndSampleShapeLeaveWhatLiesUnderThemAsDrawn) {
         }
     EXPECT_GE(agree, inBox * 99 / 100);
     // The shape's fill shows inside its silhouette; around it, in its box,
-    // the page agrees with the raster page.
+    // the page agrees with the raster page (within 8 levels: the renderer
+    // samples the background's gradient tiles its own way).
     int filled = 0, shapeBox = 0, shapeAgree = 0;
     for (int y = 283; y < 437; ++y)
         for (int x = 343; x < 508; ++x) {
-            const QRgb a = p.page.pixel(x, y) & 0xFFFFFF, b = p.raster.pixel(x, y) & 0xFFFFFF;
-            filled += a == 0xC80078u;
+            filled += (p.page.pixel(x, y) & 0xFFFFFF) == 0xC80078u;
             ++shapeBox;
-            shapeAgree += a == b;
+            shapeAgree += Within8(p.page.pixel(x, y), p.raster.pixel(x, y));
         }
     EXPECT_GT(filled, 5000);
     EXPECT_GE(shapeAgree, shapeBox * 99 / 100);
