@@ -1,5 +1,6 @@
 #include "objects/DMObjDrawer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -131,12 +132,19 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
     mem.SetViewportExt(devW, devH);
     mem.SetViewportOrg(0, 0);
 
+    // A device without pixels of its own (the PDF printer) cannot give back
+    // what lies under the object: the object is drawn there directly, clipped
+    // by the mask at the device's resolution, and what is under it stays as
+    // it was drawn.
+    const bool vectorTarget = dc->Device() && !dc->Device()->Raster();
+
     CBitmap section;
-    section.Attach(CreateDibSection24(dc, devW, devH));
+    if (!vectorTarget) section.Attach(CreateDibSection24(dc, devW, devH));
     CBitmap* oldBitmap = section.GetSafeHandle() ? mem.SelectObject(&section) : nullptr;
     const int oldStretch = dc->SetStretchBltMode(COLORONCOLOR);
 
-    mem.BitBlt(0, 0, b.Width(), b.Height(), dc, b.left + o.x, b.top + o.y, SRCCOPY);
+    if (!vectorTarget)
+        mem.BitBlt(0, 0, b.Width(), b.Height(), dc, b.left + o.x, b.top + o.y, SRCCOPY);
 
     CRect m = angle != 0 ? CRect(0, 0, r.Width(), r.Height()) : CRect(0, 0, b.Width(), b.Height());
     if (header.shapeFlags & SHAPE_MIRRORH) {
@@ -163,6 +171,26 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
 
     POINT p{-r.left, -r.top};
     if (!freeForm) p = POINT{dx - r.left, dy - r.top};
+    if (vectorTarget) {
+        // The off-screen origin is the frame's corner on the device.
+        const POINT at{p.x + b.left + o.x, p.y + b.top + o.y};
+        CRgn clipped;
+        CRgn* use = clip && clip->GetSafeHandle() ? clip : nullptr;
+        if (mask.GetSafeHandle()) {
+            mask.OffsetRgn(std::min(corners[0].x, corners[1].x),
+                           std::min(corners[0].y, corners[1].y));
+            use = &mask;
+            if (clip && clip->GetSafeHandle() && clipped.CreateRectRgn(0, 0, 0, 0)) {
+                clipped.CombineRgn(&mask, clip, RGN_AND);
+                use = &clipped;
+            }
+        }
+        CRgn none;
+        obj->DrawWithFrame(dc, use ? use : &none, &at);
+        dc->SetStretchBltMode(oldStretch);
+        dc->SelectClipRgn(nullptr);
+        return;
+    }
     obj->DrawWithFrame(&mem, &mask, &p);
 
     dc->BitBlt(b.left + o.x, b.top + o.y, b.Width(), b.Height(), &mem, 0, 0, SRCCOPY);

@@ -248,10 +248,16 @@ int CDrawEmf::DrawFilled(CDC* dc, const RECT& rect, const COLORREF* fill, const 
     const int wb = devB.cx, hb = devB.cy;
     if (!IsSaneBitmapSize(wb, hb) || !IsSaneBitmapSize(devR.cx, devR.cy)) return 1;
 
-    // What lies under the shape now.
+    // What lies under the shape now. A page without pixels of its own (the
+    // PDF printer) cannot give it back: there the fill goes on inside the
+    // shape, and what is under it stays as it was drawn.
+    const bool vectorTarget = dc->Device() && !dc->Device()->Raster();
     MemoryCanvas back;
-    if (!back.Open(dc, CreateDibSection24(dc, wb, hb))) throw CVRNException(IDS_GDI_OBJECT_FAILED);
-    back.dc.StretchBlt(0, 0, wb, hb, dc, b.left, b.top, b.Width(), b.Height(), SRCCOPY);
+    if (!vectorTarget) {
+        if (!back.Open(dc, CreateDibSection24(dc, wb, hb)))
+            throw CVRNException(IDS_GDI_OBJECT_FAILED);
+        back.dc.StretchBlt(0, 0, wb, hb, dc, b.left, b.top, b.Width(), b.Height(), SRCCOPY);
+    }
 
     // The silhouette: dark where the metafile draws.
     HBITMAP shape = NewMono(devR.cx, devR.cy);
@@ -300,6 +306,20 @@ int CDrawEmf::DrawFilled(CDC* dc, const RECT& rect, const COLORREF* fill, const 
     const RECT all{0, 0, wb, hb};
     FillPatternRect(&fillCanvas.dc, &all, fill ? *fill : 0, pattern ? *pattern : PATTERN_SOLID,
                     m_background, m_scale, m_dpi);
+    if (vectorTarget) {
+        POINT corners[2] = {{b.left, b.top}, {b.right, b.bottom}};
+        dc->LPtoDP(corners, 2);
+        CRgn inside;
+        inside.Attach(CreateRegionFromWhitePixels(
+            static_cast<HBITMAP>(inv.bitmap.GetSafeHandle()),
+            POINT{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y)}));
+        if (!inside.GetSafeHandle()) return 1; // an empty silhouette
+        const int saved = dc->SaveDC();
+        dc->SelectClipRgn(&inside, RGN_AND);
+        dc->StretchBlt(b.left, b.top, b.Width(), b.Height(), &fillCanvas.dc, 0, 0, wb, hb, SRCCOPY);
+        dc->RestoreDC(saved);
+        return 1;
+    }
     for (CDC* target : {&fillCanvas.dc, &back.dc}) {
         target->SetTextColor(0x000000);
         target->SetBkColor(0xFFFFFF);

@@ -340,18 +340,20 @@ BOOL CVRNBitmap::QuarterTurnInto(CVRNBitmap& result, const RECT&, int angle) con
         // the rows of both pictures, no white fill first.
         // In blocks, so that the rows written across stay in the cache.
         constexpr int kBlock = 64;
+        const ptrdiff_t outStride = DibRowBytes(size.cx, 24);
+        const ptrdiff_t dstStep = angle == 90 ? -outStride : angle == 180 ? -3 : outStride;
         for (int by = 0; by < H; by += kBlock)
             for (int bx = 0; bx < W; bx += kBlock)
                 for (int y = by; y < std::min(H, by + kBlock); ++y) {
                     const BYTE* src = PixelAt(bx, y);
-                    for (int x = bx; x < std::min(W, bx + kBlock); ++x, src += 3) {
-                        const int tx = angle == 90    ? size.cx - 1 - y
-                                       : angle == 180 ? size.cx - 1 - x
-                                                      : y;
-                        const int ty = angle == 90    ? x
-                                       : angle == 180 ? size.cy - 1 - y
-                                                      : size.cy - 1 - x;
-                        BYTE* dst = out->PixelAt(tx, ty);
+                    // The first pixel's place, then one step per pixel along
+                    // the source row: up a column (90), back along a row
+                    // (180) or down a column (270) of the bottom-up rows.
+                    BYTE* dst = angle == 90    ? out->PixelAt(size.cx - 1 - y, bx)
+                                : angle == 180 ? out->PixelAt(size.cx - 1 - bx, size.cy - 1 - y)
+                                               : out->PixelAt(y, size.cy - 1 - bx);
+                    const int end = std::min(W, bx + kBlock);
+                    for (int x = bx; x < end; ++x, src += 3, dst += dstStep) {
                         dst[0] = src[0];
                         dst[1] = src[1];
                         dst[2] = src[2];
@@ -359,8 +361,13 @@ BOOL CVRNBitmap::QuarterTurnInto(CVRNBitmap& result, const RECT&, int angle) con
                 }
         return TRUE;
     }
-    const BYTE white[3] = {255, 255, 255};
-    out->FillRect(white, 0, 0, size.cx, size.cy, nullptr);
+    if (CDib* dib = out->GetDib();
+        dib && dib->GetBits() && !out->GetMask() && out->GetOpacity() >= 100) {
+        std::memset(dib->GetBits(), 0xFF, dib->GetImageSize());
+    } else {
+        const BYTE white[3] = {255, 255, 255};
+        out->FillRect(white, 0, 0, size.cx, size.cy, nullptr);
+    }
     BYTE pixel[4];
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -391,6 +398,59 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateMapped(const RECT& target, const P
     return out;
 }
 
+namespace {
+
+// The points of a stepped line exactly as CDoubleLine gives them (each axis at
+// start + d * step / count, rounded half away from zero), kept as running
+// quotients and remainders: a picture's every pixel takes a step, and two
+// divisions per step cost more than the copy.
+class LineSteps {
+public:
+    LineSteps(POINT a, POINT b) : m_x(a.x, int64_t{b.x} - a.x), m_y(a.y, int64_t{b.y} - a.y) {
+        const int64_t adx = std::llabs(int64_t{b.x} - a.x), ady = std::llabs(int64_t{b.y} - a.y);
+        m_xMajor = adx >= ady;
+        m_count = static_cast<int>(std::max(adx, ady));
+        m_x.SetCount(m_count);
+        m_y.SetCount(m_count);
+    }
+    int Count() const { return m_count; }
+    bool IsXMajor() const { return m_xMajor; }
+    POINT Current() const { return POINT{m_x.Value(), m_y.Value()}; }
+    void Next() {
+        if (m_step >= m_count) return;
+        ++m_step;
+        m_x.Next();
+        m_y.Next();
+    }
+
+private:
+    struct Axis {
+        Axis(LONG start, int64_t d) : start(start), absD(std::llabs(d)), negative(d < 0) {}
+        void SetCount(int64_t n) {
+            twoN = 2 * n;
+            rest = n; // the numerator 2 |d| step + n at step 0
+        }
+        void Next() {
+            rest += 2 * absD;
+            // |d| is at most the count: one carry at most.
+            while (rest >= twoN) {
+                rest -= twoN;
+                ++quotient;
+            }
+        }
+        LONG Value() const { return start + static_cast<LONG>(negative ? -quotient : quotient); }
+        LONG start;
+        int64_t absD;
+        bool negative;
+        int64_t twoN = 0, rest = 0, quotient = 0;
+    };
+    Axis m_x, m_y;
+    int m_count = 0, m_step = 0;
+    bool m_xMajor = true;
+};
+
+} // namespace
+
 BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT* corners) {
     const int W = m_nWidth, H = m_nHeight;
     const int targetW = target.right - target.left, targetH = target.bottom - target.top;
@@ -411,8 +471,15 @@ BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT*
     }
     CVRNBitmap* out = &result;
     if (!out->Create(CSize(W, H))) return FALSE;
-    const BYTE white[3] = {255, 255, 255};
-    out->FillRect(white, 0, 0, W, H, nullptr);
+    // What no source pixel reaches stays white; without a mask or a blend
+    // the rows are set whole.
+    if (CDib* dib = out->GetDib();
+        dib && dib->GetBits() && !out->GetMask() && out->GetOpacity() >= 100) {
+        std::memset(dib->GetBits(), 0xFF, dib->GetImageSize());
+    } else {
+        const BYTE white[3] = {255, 255, 255};
+        out->FillRect(white, 0, 0, W, H, nullptr);
+    }
 
     CDoubleLine left(m[0].x, m[0].y, m[3].x, m[3].y);
     CDoubleLine right(m[1].x, m[1].y, m[2].x, m[2].y);
@@ -425,17 +492,24 @@ BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT*
     const int n = left.Count() + 1;
     const bool direct = Is24() && !m_pMask && out->Is24();
     const double rowStep = static_cast<double>(H) / n;
+    const size_t stride = static_cast<size_t>(DibRowBytes(W, 24));
+    BYTE* const outBottom = direct ? out->PixelAt(0, H - 1) : nullptr;
+    auto outPixel = [&](LONG x, LONG y) {
+        return outBottom + static_cast<size_t>(H - 1 - y) * stride + 3 * static_cast<size_t>(x);
+    };
     double r = 0;
     BYTE pixel[4];
     for (int i = 0; i < n; ++i) {
         const POINT a = left.Current(), b = right.Current();
-        CDoubleLine across(a.x, a.y, b.x, b.y);
+        LineSteps across(a, b);
         const int count = across.Count() + 1;
         const double columnStep = static_cast<double>(W) / count;
+        const int sy = static_cast<int>(r);
+        const BYTE* sourceRow = direct && sy >= 0 && sy < H ? PixelAt(0, sy) : nullptr;
         double q = 0;
         for (int k = 0; k < count; ++k) {
             const POINT before = across.Current();
-            const int sx = static_cast<int>(q), sy = static_cast<int>(r);
+            const int sx = static_cast<int>(q);
             across.Next();
             const POINT after = across.Current();
             // A diagonal step would leave a hole between the rows.
@@ -446,12 +520,12 @@ BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT*
             if (direct) {
                 // Both pictures are plain 24-bit rows: the pixel is copied
                 // as it lies (the corners are held inside the picture).
-                if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
-                const BYTE* p = PixelAt(sx, sy);
+                if (!sourceRow || sx < 0 || sx >= W) continue;
+                const BYTE* p = sourceRow + 3 * static_cast<size_t>(sx);
                 if (before.x >= 0 && before.y >= 0 && before.x < W && before.y < H)
-                    std::memcpy(out->PixelAt(before.x, before.y), p, 3);
+                    std::memcpy(outPixel(before.x, before.y), p, 3);
                 if (diagonal && extra.x >= 0 && extra.y >= 0 && extra.x < W && extra.y < H)
-                    std::memcpy(out->PixelAt(extra.x, extra.y), p, 3);
+                    std::memcpy(outPixel(extra.x, extra.y), p, 3);
                 continue;
             }
             if (!GetPixel(pixel, sx, sy, TRUE)) continue;

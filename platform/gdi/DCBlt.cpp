@@ -206,11 +206,18 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
 }
 
 namespace {
-// Vector devices take the source unscaled; false for raster devices.
+// Vector devices take the source at its own resolution, or reduced to the
+// device's where it has more pixels than its place there: reduced by the
+// stretch mode's rule, as a raster page reduces it, so that thin lines of a
+// large picture stay or go on paper as they do there. False for raster
+// devices.
 bool VectorBlt(HDC__& d, const QRect& dst, const QImage& src, bool flipX, bool flipY, DWORD rop) {
     if (!d.device || d.device->Raster()) return false;
     if (!d.device->Vector()) return true;
-    QImage oriented = (flipX || flipY) ? src.mirrored(flipX, flipY) : src;
+    const QImage oriented =
+        StretchPixels(src, std::min(src.width(), dst.width()), std::min(src.height(), dst.height()),
+                      flipX, flipY, d.s.stretchMode);
+    if (oriented.isNull()) return true;
     std::shared_ptr<BrushData> pat = RopUsesPattern(rop) ? d.s.brush : nullptr;
     VectorImage(d, dst, VectorCompose(d, dst, &oriented, rop, pat));
     return true;

@@ -3,6 +3,7 @@
 // raster devices, or handed to QPainter on vector (printer) devices.
 #include <QtGui/QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/MulDiv.h"
@@ -183,21 +184,36 @@ QBrush VectorBrush(const HDC__& d, const PaintSpec& spec) {
 
 } // namespace
 
-namespace {
-// Runs f on the device's vector painter and on its page shadow, each with the
-// clip set and restored afterwards.
-template <class F> void ForVectorPainters(HDC__& d, F f) {
-    if (!d.device) return;
-    for (QPainter* p : {d.device->Vector(), d.device->Shadow()}) {
-        if (!p) continue;
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing, false);
-        if (d.s.clip) p->setClipRegion(*d.s.clip);
-        f(p);
-        p->restore();
+QPainterPath VectorClipPath(const QRegion& clip) {
+    // Worked at 1/32 pixel: the region less its last 1/32 on the right and at
+    // the bottom wherever nothing of it lies beyond. The last clip is kept:
+    // a page draws many times under one clip.
+    constexpr int kSteps = 32;
+    static thread_local QRegion lastClip;
+    static thread_local QPainterPath lastPath;
+    if (!lastPath.isEmpty() && clip == lastClip) return lastPath;
+    const QRect b = clip.boundingRect();
+    QPainterPath path;
+    if (b.isEmpty()) {
+        path.addRect(QRectF());
+    } else if (std::max({std::abs(b.left()), std::abs(b.right() + 1), std::abs(b.top()),
+                         std::abs(b.bottom() + 1)}) >= (1 << 25)) {
+        path.addRegion(clip); // beyond the fine grid: as it is
+    } else {
+        QRegion fine;
+        for (const QRect& r : clip)
+            fine +=
+                QRect(r.left() * kSteps, r.top() * kSteps, r.width() * kSteps, r.height() * kSteps);
+        fine &= fine.translated(-1, 0);
+        fine &= fine.translated(0, -1);
+        QPainterPath finePath;
+        finePath.addRegion(fine);
+        path = QTransform::fromScale(1.0 / kSteps, 1.0 / kSteps).map(finePath);
     }
+    lastClip = clip;
+    lastPath = path;
+    return path;
 }
-} // namespace
 
 void VectorFill(HDC__& d, const QPainterPath& path, const PaintSpec& spec) {
     if (spec.none) return;
@@ -255,7 +271,13 @@ void VectorImage(HDC__& d, const QRect& target, const QImage& argb) {
         // Pictures stay lossless (barcodes and symbols must not smear).
         p->setRenderHint(QPainter::LosslessImageRendering, true);
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p->drawImage(QRectF(target), argb);
+        // PDF renderers give a picture every pixel its box touches, so a box
+        // ending exactly on a pixel edge gains a row and a column there; it
+        // ends a hair inside, on the pixels a raster page gives it.
+        constexpr qreal kInside = 1.0 / 32;
+        p->drawImage(
+            QRectF(target.x(), target.y(), target.width() - kInside, target.height() - kInside),
+            argb);
     });
 }
 

@@ -2,8 +2,13 @@
 // Private helpers of the DC implementation files.
 #include <QtGui/QPainter>
 
+#include <type_traits>
+
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiRaster.h"
+
+class FontInstance;
+struct TextRun;
 
 namespace gdi {
 
@@ -38,10 +43,41 @@ bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, b
 void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec);
 
 // Vector devices.
+// Runs f(painter, isShadow) on the device's vector painter and on its page
+// shadow, each with the clip set and restored afterwards.
+// The clip of a vector page as a path: the region with its right and bottom
+// edges a hair inside, because PDF renderers give a path every pixel that its
+// right or bottom edge touches; so the clip keeps the pixels it keeps on a
+// raster page.
+QPainterPath VectorClipPath(const QRegion& clip);
+template <class F> void ForVectorPainters(HDC__& d, F f) {
+    if (!d.device) return;
+    QPainter* vector = d.device->Vector();
+    for (QPainter* p : {vector, d.device->Shadow()}) {
+        if (!p) continue;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        if (d.s.clip && p == vector)
+            p->setClipPath(VectorClipPath(*d.s.clip));
+        else if (d.s.clip)
+            p->setClipRegion(*d.s.clip);
+        if constexpr (std::is_invocable_v<F, QPainter*, bool>)
+            f(p, p != vector);
+        else
+            f(p);
+        p->restore();
+    }
+}
 void VectorFill(HDC__& d, const QPainterPath& devicePath, const PaintSpec& spec);
 void VectorStroke(HDC__& d, const QPainterPath& centrePath, qreal width, const PenData* pen,
                   const PaintSpec& spec);
 void VectorImage(HDC__& d, const QRect& target, const QImage& argb);
+// Puts a laid-out text on a printing vector device: the font
+// file's glyphs at the run's pen positions, mapped by runToDevice; the page
+// shadow gets `outline` (the text's device outlines). False when the device
+// or the font cannot take it as text: the caller then fills the outlines.
+bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
+                const QTransform& runToDevice, const QPainterPath& outline, QRgb color);
 
 // Runs f(image, origin) with the pixels of rect r of the raster target;
 // writes them back afterwards unless readOnly.

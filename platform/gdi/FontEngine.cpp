@@ -751,6 +751,47 @@ GlyphShape FontInstance::BuildShape(unsigned glyph, bool turned, char32_t) const
     return shape;
 }
 
+FontInstance::FileGlyph FontInstance::GlyphInFile(char32_t ch) const {
+    FileGlyph g;
+    if (!m_face) return g;
+    bool turned = false;
+    g.index = GlyphIndex(ch, &turned);
+    const double a = m_scaleX / m_scaleY;
+    if (!turned) {
+        // BuildShape: x = gx * sx + shear * gy * sy, y = gy * sy (y up).
+        g.toShape = QTransform(a, 0, -m_shear, 1, 0, 0);
+        return g;
+    }
+    std::lock_guard lock(EngineMutex());
+    FT_Face ft = m_face->ft;
+    double hAdvance = 0;
+    if (FT_Load_Glyph(ft, g.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
+        hAdvance = ft->glyph->metrics.horiAdvance;
+    // BuildShape's quarter turn: x = (top - gy) * sy, y = (gx - adv / 2) * sx + mid (y up).
+    const double cellMid = (m_tm.tmAscent - m_tm.tmDescent) / 2.0;
+    const double top = m_source.oneEmCell ? m_tm.tmAscent / m_scaleY : m_face->typoAscent;
+    g.toShape = QTransform(0, -a, 1, 0, top * m_scaleY, hAdvance / 2.0 * m_scaleX - cellMid);
+    return g;
+}
+
+double FontInstance::FilePixelSize() const {
+    return m_face ? m_face->upem * m_scaleY : 0.0;
+}
+
+std::string FontInstance::SfntTable(unsigned long tag) const {
+    if (!m_face) return {};
+    std::lock_guard lock(EngineMutex());
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(m_face->ft, tag, 0, nullptr, &length) != 0 || length == 0 ||
+        length > (1u << 24))
+        return {};
+    std::string bytes(length, '\0');
+    if (FT_Load_Sfnt_Table(m_face->ft, tag, 0, reinterpret_cast<FT_Byte*>(bytes.data()), &length) !=
+        0)
+        return {};
+    return bytes;
+}
+
 GlyphShape FontInstance::Shape(char32_t ch) const {
     bool turned = false;
     const unsigned glyph = GlyphIndex(ch, &turned);
@@ -993,13 +1034,24 @@ TextRun LayoutText(const FontInstance& font, std::string_view utf8, const int* d
     return run;
 }
 
-QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF ref, UINT align) {
-    QPainterPath path = run.glyphs;
-    const TEXTMETRIC& tm = font.Metrics();
+QPainterPath TextDecorations(const FontInstance& font, const TextRun& run) {
+    QPainterPath path;
     if (font.LogFont().lfUnderline && run.width != 0)
         path.addRect(QRectF(0, font.UnderlineOffset(), run.width, font.UnderlineThickness()));
     if (font.LogFont().lfStrikeOut && run.width != 0)
         path.addRect(QRectF(0, -font.StrikeOutOffset(), run.width, font.StrikeOutThickness()));
+    return path;
+}
+
+QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF ref, UINT align) {
+    QPainterPath path = run.glyphs;
+    const QPainterPath bars = TextDecorations(font, run);
+    if (!bars.isEmpty()) path.addPath(bars);
+    return TextRunToDevice(font, run, ref, align).map(path);
+}
+
+QTransform TextRunToDevice(const FontInstance& font, const TextRun& run, QPointF ref, UINT align) {
+    const TEXTMETRIC& tm = font.Metrics();
     double dx = 0, dy = 0;
     if ((align & TA_CENTER) == TA_CENTER)
         dx = -run.width / 2;
@@ -1016,5 +1068,5 @@ QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF re
     t.translate(ref.x(), ref.y());
     t.rotate(-deg);
     t.translate(dx, dy);
-    return t.map(path);
+    return t;
 }

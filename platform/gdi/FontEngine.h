@@ -132,6 +132,23 @@ public:
     // Escapement in radians, counter-clockwise on the device.
     double EscapementRadians() const;
 
+    // The font file's own glyph of a character, for devices that take text
+    // rather than outlines (the PDF printer): its index in the file and the
+    // map from its outline at FilePixelSize() pixels (y down, pen at the
+    // origin, as a text engine draws it) onto the outline Shape() gives, y
+    // down. Synthetic bold is not in it (see Emboldened()).
+    struct FileGlyph {
+        unsigned index = 0;
+        QTransform toShape;
+    };
+    FileGlyph GlyphInFile(char32_t ch) const;
+    // The pixel size (pixels per em) of the file's outlines that FileGlyph maps.
+    double FilePixelSize() const;
+    // True when Shape() widens the file's outlines (synthetic bold).
+    bool Emboldened() const { return m_emboldenPx > 0; }
+    // A table of the font file (empty when absent), to tell its face apart.
+    std::string SfntTable(unsigned long tag) const;
+
     // GetGlyphOutline in the platform's units: 16.16 pixels, y up.
     DWORD GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWORD bufferSize, void* buffer,
                           const MAT2* mat) const;
@@ -177,6 +194,10 @@ TextRun LayoutText(const FontInstance& font, std::string_view utf8, const int* d
 // alignment: alignment applied, underline and strike-out added, turned by the
 // font's escapement about `ref`. `width` receives the run's width.
 QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF ref, UINT align);
+// The parts of TextPathAt: the map from the run's own coordinates onto the
+// device, and the underline and strike-out bars in run coordinates.
+QTransform TextRunToDevice(const FontInstance& font, const TextRun& run, QPointF ref, UINT align);
+QPainterPath TextDecorations(const FontInstance& font, const TextRun& run);
 
 // Resolution-independent helpers.
 std::u32string DecodeUtf8Text(std::string_view utf8);

@@ -1,6 +1,8 @@
 // The DC's text, font and metric members: text is laid out by the font engine
-// in device pixels and put on the device (or into the open path) as outlines.
+// in device pixels and put on the device (or into the open path) as outlines,
+// or as the font's glyphs on a device that keeps text.
 #include "platform/core/TextCodec.h"
+#include "platform/gdi/DCInternal.h"
 #include "platform/gdi/EmfFile.h"
 #include "platform/gdi/Font.h"
 
@@ -242,7 +244,13 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text
             cells.glyphs.addRect(QRectF(0, -tm.tmAscent, t.run.width, tm.tmHeight));
             FillDevicePath(TextPathAt(*t.font, cells, t.ref, s.textAlign), s.bkColor);
         }
-        FillDevicePath(glyphs, s.textColor, Qt::WindingFill);
+        // A device that keeps text gets the font's glyphs (plain copies only:
+        // the other mixes need the pixels under the text).
+        if (s.rop2 != R2_COPYPEN ||
+            !gdi::VectorText(*GetSafeHdc(), *t.font, t.run,
+                             TextRunToDevice(*t.font, t.run, t.ref, s.textAlign), glyphs,
+                             gdi::TargetColor(*GetSafeHdc(), s.textColor)))
+            FillDevicePath(glyphs, s.textColor, Qt::WindingFill);
         if (clipped) RestoreDC(-1);
     }
     if (s.textAlign & TA_UPDATECP) {

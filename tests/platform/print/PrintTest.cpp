@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/core/MulDiv.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/ImageDC.h"
 #include "platform/print/PrinterDC.h"
 #include "platform/print/RecordingPrinter.h"
 
@@ -352,6 +354,108 @@ TEST(PrintPdf, BitmapsGoInAtTheirResolution) {
 
     CDC bad;
     EXPECT_FALSE(bad.CreateDC("winspool", "no such printer", nullptr, nullptr));
+}
+
+// Text on the PDF printer goes in as text: the font is embedded, the text can
+// be extracted, and the glyphs land where the same text lands on a raster
+// page of the printer's resolution.
+TEST(PrintPdf, TextGoesInAsTextWhereTheRasterPagePutsIt) {
+    struct Case {
+        const char* name;
+        const char* face;
+        int weight;
+        BYTE italic, underline;
+        int escapement;
+        const char* text;
+        const char* found; // what pdftotext must find
+        const char* font;  // the embedded font pdffonts must list
+    };
+    const Case cases[] = {
+        {"plain", "ＭＳ ゴシック", FW_NORMAL, 0, 0, 0, "ABC ラベル", "ラベル", "IPAGothic"},
+        {"bold", "ＭＳ 明朝", FW_BOLD, 0, 0, 0, "Bold 太字", "太字", "IPAMincho"},
+        {"italic", "ＭＳ Ｐゴシック", FW_NORMAL, 1, 1, 0, "Slant 斜体", "斜体", "IPAPGothic"},
+        {"turned", "ＭＳ ゴシック", FW_NORMAL, 0, 0, 900, "上へ", "上へ", "IPAGothic"},
+        {"vertical", "@ＭＳ ゴシック", FW_NORMAL, 0, 0, 2700, "縦書き", "縦書き", "IPAGothic"},
+    };
+    constexpr int kDpi = 300, kW = 600, kH = 300; // 60 x 30 mm
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](CDC& dc) {
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(254, 254);
+            dc.SetViewportExt(kDpi, kDpi);
+            CFont font;
+            font.CreateFont(-60, 0, c.escapement, c.escapement, c.weight, c.italic, c.underline, 0,
+                            SHIFTJIS_CHARSET, 0, 0, 0, 0, c.face);
+            CFont* old = dc.SelectObject(&font);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(RGB(0, 0, 160));
+            // Upright lines from the left, turned ones from the middle.
+            if (c.escapement == 0)
+                dc.TextOut(40, 100, c.text);
+            else
+                dc.TextOut(300, c.escapement == 900 ? 260 : 20, c.text);
+            dc.SelectObject(old);
+        };
+        const std::string file = TmpFile((std::string("text-") + c.name + ".pdf").c_str());
+        {
+            PrinterSettings s;
+            s.printer = "PDF";
+            s.paperWidth = kW;
+            s.paperHeight = kH;
+            s.dpi = kDpi;
+            CPrinterDC dc(s, file);
+            ASSERT_GT(dc.StartDoc(c.name), 0);
+            ASSERT_GT(dc.StartPage(), 0);
+            draw(dc);
+            dc.EndPage();
+            dc.EndDoc();
+        }
+        const QString pdf = QString::fromStdString(file);
+        const std::string fonts = RunTool("pdffonts", {pdf});
+        EXPECT_NE(fonts.find(c.font), std::string::npos) << fonts;
+        EXPECT_NE(fonts.find("yes"), std::string::npos) << fonts; // embedded
+        const std::string text = RunTool("pdftotext", {pdf, "-"});
+        std::string joined;
+        for (char ch : text)
+            if (ch != '\n' && ch != ' ') joined += ch;
+        EXPECT_NE(joined.find(c.found), std::string::npos) << text;
+
+        const QString prefix =
+            QString::fromStdString(TmpFile((std::string("text-") + c.name).c_str()));
+        RunTool("pdftoppm",
+                {"-r", "300", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, prefix});
+        QImage printed(prefix + ".png");
+        ASSERT_FALSE(printed.isNull());
+        printed = printed.convertToFormat(QImage::Format_RGB32);
+        const int w = kW * kDpi / 254, h = kH * kDpi / 254;
+        COwnedImageDC raster(w, h, kDpi);
+        draw(raster);
+        raster.Image().save(prefix + "-raster.png");
+        // Ink pixels of either page, and those that the other page has no
+        // match for within a pixel: renderers may round a glyph's origin to
+        // a whole pixel, but nothing may stand further off.
+        const QImage& page = raster.Image();
+        const int cw = std::min(w, printed.width()), ch = std::min(h, printed.height());
+        auto inkAt = [&](const QImage& img, int x, int y) {
+            return x >= 0 && y >= 0 && x < cw && y < ch && qGray(img.pixel(x, y)) < 128;
+        };
+        auto near = [&](const QImage& img, int x, int y, bool want) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (inkAt(img, x + dx, y + dy) == want) return true;
+            return false;
+        };
+        int ink = 0, differ = 0;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                const bool a = inkAt(printed, x, y), b = inkAt(page, x, y);
+                ink += a || b;
+                differ += a != b && (!near(printed, x, y, b) || !near(page, x, y, a));
+            }
+        EXPECT_GT(ink, 1000);
+        EXPECT_LE(differ, ink / 100) << differ << " of " << ink;
+    }
 }
 
 TEST(PrintPdf, AbortRemovesTheFile) {

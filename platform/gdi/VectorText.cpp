@@ -1,0 +1,134 @@
+// Text on devices that keep text as text (the PDF printer): the glyphs of the
+// font file are placed where the device layout put them, so the font goes
+// into the document (as a subset) and the text can be found and copied. The
+// page shadow gets the same outlines that a raster page gets.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QGlyphRun>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QRawFont>
+
+#include <map>
+#include <mutex>
+
+#include "platform/gdi/DCInternal.h"
+#include "platform/gdi/FontEngine.h"
+
+namespace gdi {
+
+namespace {
+
+constexpr unsigned long Tag(char a, char b, char c, char d) {
+    return (static_cast<unsigned long>(static_cast<unsigned char>(a)) << 24) |
+           (static_cast<unsigned long>(static_cast<unsigned char>(b)) << 16) |
+           (static_cast<unsigned long>(static_cast<unsigned char>(c)) << 8) |
+           static_cast<unsigned long>(static_cast<unsigned char>(d));
+}
+
+// A text engine's font for the file the font engine uses. Qt embeds only
+// fonts it knows by their file, so the file is registered with the font
+// database and the registered face whose tables equal the file's is taken;
+// an invalid font when none does (the text then goes in as outlines).
+QRawFont FileFont(const FontInstance& font) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QRawFont();
+    const FontSource& src = font.Source();
+    if (src.file.empty()) return QRawFont();
+    static std::mutex mutex;
+    static std::map<std::string, QRawFont> fonts;
+    std::lock_guard lock(mutex);
+    const std::string key = src.file + '\n' + std::to_string(src.index);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    QRawFont found;
+    const std::string head = font.SfntTable(Tag('h', 'e', 'a', 'd'));
+    const std::string name = font.SfntTable(Tag('n', 'a', 'm', 'e'));
+    const int id = head.empty() ? -1
+                                : QFontDatabase::addApplicationFont(
+                                      QFile::decodeName(QByteArray::fromStdString(src.file)));
+    const QStringList families =
+        id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    for (const QString& family : families) {
+        for (int style = 0; style < 4 && !found.isValid(); ++style) {
+            QFont f(family);
+            f.setStyleStrategy(QFont::NoFontMerging);
+            f.setPixelSize(64);
+            f.setWeight((style & 1) ? QFont::Bold : QFont::Normal);
+            f.setItalic((style & 2) != 0);
+            QRawFont raw = QRawFont::fromFont(f);
+            if (raw.isValid() && raw.fontTable("head").toStdString() == head &&
+                raw.fontTable("name").toStdString() == name)
+                found = raw;
+        }
+        if (found.isValid()) break;
+    }
+    fonts.emplace(key, found);
+    return found;
+}
+
+} // namespace
+
+bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
+                const QTransform& runToDevice, const QPainterPath& outline, QRgb color) {
+    // Printers keep text as text; other vector targets get outlines.
+    if (!d.device || !d.device->IsPrinting() || !d.device->Vector()) return false;
+    const double pixelSize = font.FilePixelSize();
+    // Sizes a text engine cannot hold go in as outlines.
+    if (!(pixelSize >= 0.5 && pixelSize <= 20000.0)) return false;
+    QRawFont raw = FileFont(font);
+    if (!raw.isValid()) return false;
+    raw.setPixelSize(pixelSize);
+
+    // Runs of glyphs that share one linear map onto the run: the upright
+    // glyphs of a line, the turned ones of a vertical face.
+    struct Group {
+        QTransform linear;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    std::vector<Group> groups;
+    int pen = 0;
+    for (size_t i = 0; i < run.chars.size(); ++i) {
+        const char32_t ch = run.chars[i];
+        if (ch != ' ' && ch != 0x3000) {
+            const FontInstance::FileGlyph g = font.GlyphInFile(ch);
+            const QTransform linear(g.toShape.m11(), g.toShape.m12(), g.toShape.m21(),
+                                    g.toShape.m22(), 0, 0);
+            if (groups.empty() || groups.back().linear != linear)
+                groups.push_back(Group{linear, {}, {}});
+            Group& group = groups.back();
+            // Where the glyph's origin goes in the group's coordinates: the
+            // glyph's own offset plus the pen, taken back through the map.
+            group.glyphs.push_back(g.index);
+            group.positions.push_back(
+                linear.inverted().map(QPointF(pen + g.toShape.dx(), g.toShape.dy())));
+        }
+        pen += i < run.advances.size() ? run.advances[i] : 0;
+    }
+    const QPainterPath bars = runToDevice.map(TextDecorations(font, run));
+    const QColor qcolor = QColor::fromRgb(color);
+    ForVectorPainters(d, [&](QPainter* p, bool shadow) {
+        if (shadow) {
+            p->fillPath(outline, qcolor);
+            return;
+        }
+        const QTransform base = p->transform();
+        p->setPen(qcolor);
+        for (const Group& group : groups) {
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(raw);
+            glyphRun.setGlyphIndexes(group.glyphs);
+            glyphRun.setPositions(group.positions);
+            p->setTransform(group.linear * runToDevice * base);
+            p->drawGlyphRun(QPointF(0, 0), glyphRun);
+        }
+        p->setTransform(base);
+        // Synthetic bold widens the glyphs: the widened outlines go over the
+        // text, which they cover, so the page looks as a raster page does.
+        if (font.Emboldened()) p->fillPath(outline, qcolor);
+        if (!bars.isEmpty()) p->fillPath(bars, qcolor);
+    });
+    return true;
+}
+
+} // namespace gdi
