@@ -110,8 +110,14 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
             return TRUE;
         }
         if (code == CN_UPDATE_COMMAND_UI) {
-            it->update(static_cast<CCmdUI*>(pExtra));
-            return TRUE;
+            // A handler that asks to continue routing did not handle the item.
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            ui->m_bContinueRouting = FALSE;
+            it->update(ui);
+            const BOOL handled = !ui->m_bContinueRouting;
+            ui->m_bContinueRouting = FALSE;
+            if (handled) return TRUE;
+            continue;
         }
         if (it->ex) {
             if (it->ex(nID)) return TRUE;
@@ -219,8 +225,9 @@ LRESULT CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& r,
-                  CWnd* parent, UINT id, void*) {
-    return CreateEx(0, className, windowName, style | WS_CHILD, r, parent, id, nullptr);
+                  CWnd* parent, UINT id, void* context) {
+    // The creation context travels as the creation parameter (views read it).
+    return CreateEx(0, className, windowName, style | WS_CHILD, r, parent, id, context);
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
@@ -746,6 +753,9 @@ CWnd* CWnd::GetParent() const {
 CWnd* CWnd::GetOwner() const {
     return FromHandle(IsWindow(m_hWnd) ? (m_hWnd->owner ? m_hWnd->owner : m_hWnd->parent)
                                        : nullptr);
+}
+void CWnd::SetOwner(CWnd* owner) {
+    if (IsWindow(m_hWnd)) m_hWnd->owner = owner ? owner->m_hWnd : nullptr;
 }
 CWnd* CWnd::GetTopLevelParent() const {
     return FromHandle(GetAncestorTopLevel(m_hWnd));
