@@ -15,7 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 
 // Icons and cursors share one record: the picture with its transparency,
 // the hot spot, and for system shapes the toolkit's shape.
@@ -30,8 +30,9 @@ struct HCURSOR__ : HICON__ {};
 
 namespace {
 
-std::unordered_set<const HICON__*>& Live() {
-    static std::unordered_set<const HICON__*> live;
+// Every live record, owned here; what the program never destroys goes at exit.
+std::unordered_map<const HICON__*, std::unique_ptr<HCURSOR__>>& Live() {
+    static std::unordered_map<const HICON__*, std::unique_ptr<HCURSOR__>> live;
     return live;
 }
 
@@ -40,9 +41,10 @@ HICON__* Record(HICON h) {
 }
 
 HICON__* NewRecord() {
-    auto* r = new HCURSOR__;
-    Live().insert(r);
-    return r;
+    auto r = std::make_unique<HCURSOR__>();
+    HICON__* raw = r.get();
+    Live().emplace(raw, std::move(r));
+    return raw;
 }
 
 HCURSOR AsCursor(HICON__* r) {
@@ -93,26 +95,32 @@ bool DecodeEntry(const BYTE* data, size_t size, QImage* out) {
     const size_t colorBytesTotal = f.ImageBytes();
     if (bitsAt > size || size - bitsAt < colorBytesTotal) return false;
     const bool hasMask = size - bitsAt - colorBytesTotal >= maskStride * static_cast<size_t>(hgt);
+    // A 32-bit picture with any alpha at all carries its transparency there;
+    // otherwise the AND mask tells (1 = clear).
+    const bool alphaRows = f.bpp == 32 && header.biCompression == BI_RGB;
+    bool anyAlpha = false;
+    for (int y = 0; alphaRows && y < hgt && !anyAlpha; ++y) {
+        const BYTE* raw = copy.data() + bitsAt + f.RowOffset(y);
+        for (int x = 0; x < w && !anyAlpha; ++x)
+            anyAlpha = raw[x * 4 + 3] != 0;
+    }
     QImage img(w, hgt, QImage::Format_ARGB32);
     std::vector<QRgb> row(static_cast<size_t>(w));
-    bool anyAlpha = false;
     for (int y = 0; y < hgt; ++y) {
         DecodeDibRow(f, copy.data() + bitsAt + f.RowOffset(y), 0, w, row.data());
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            line[x] = row[static_cast<size_t>(x)];
-            if (f.bpp == 32 && qAlpha(line[x]) != 0) anyAlpha = true;
-        }
-    }
-    for (int y = 0; y < hgt; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const BYTE* raw = copy.data() + bitsAt + f.RowOffset(y);
         const BYTE* mask = hasMask ? data + bitsAt + colorBytesTotal +
                                          static_cast<size_t>(hgt - 1 - y) * maskStride
                                    : nullptr;
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (f.bpp == 32 && anyAlpha) continue; // the alpha channel rules
-            const bool transparent = mask && ((mask[x / 8] >> (7 - x % 8)) & 1);
-            line[x] = transparent ? qRgba(0, 0, 0, 0) : (line[x] | 0xFF000000u);
+            const QRgb c = row[static_cast<size_t>(x)] & 0x00FFFFFFu;
+            if (anyAlpha) {
+                line[x] = c | (static_cast<QRgb>(raw[x * 4 + 3]) << 24);
+            } else {
+                const bool clear = mask && ((mask[x / 8] >> (7 - x % 8)) & 1);
+                line[x] = clear ? qRgba(0, 0, 0, 0) : (c | 0xFF000000u);
+            }
         }
     }
     *out = img;
@@ -265,7 +273,6 @@ BOOL DestroyIcon(HICON icon) {
     if (r->shared) return TRUE; // shared handles stay for the program's life
     if (g_current == AsCursor(r)) g_current = nullptr;
     Live().erase(r);
-    delete static_cast<HCURSOR__*>(r);
     return TRUE;
 }
 

@@ -20,17 +20,9 @@ constexpr UINT HID_BASE_RESOURCE = 0x00020000;
 constexpr UINT VK_KANA = 0x15;
 
 const char* FrameClassName() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASS wc;
-        wc.style = kFrameClassStyle;
-        wc.lpfnWndProc = &::DefWindowProc;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
-        wc.lpszClassName = "AfxFrameOrView";
-        RegisterClass(&wc);
-        registered = true;
-    }
-    return "AfxFrameOrView";
+    return AfxRegisterNamedClass(
+        "AfxFrameOrView", kFrameClassStyle,
+        reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1)));
 }
 
 // A child with that id anywhere below a window, found breadth first.

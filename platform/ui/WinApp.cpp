@@ -1,6 +1,7 @@
 #include "platform/ui/WinApp.h"
 
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/PrintDialog.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -19,6 +20,8 @@ CWinApp::CWinApp(const char* appName) : m_strAppName(appName ? appName : "") {
         CWnd* main = m_pMainWnd ? m_pMainWnd : AfxGetMainWnd();
         if (main && IsWindow(main->m_hWnd)) main->SendMessage(WM_CLOSE);
     });
+    MapCommand(ID_FILE_PRINT_SETUP,
+               [this] { AfxDoPrintSetup(m_pMainWnd ? m_pMainWnd : AfxGetMainWnd()); });
 }
 
 CWinApp::~CWinApp() {

@@ -7,6 +7,7 @@
 #include "platform/ui/WindowInternal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -19,6 +20,38 @@ std::unordered_map<HWND, std::unique_ptr<CWnd>>& Temporaries() {
 }
 CWnd* g_mainWnd = nullptr;
 } // namespace
+
+namespace {
+const char* RegisterOnce(const char* name, UINT classStyle, HCURSOR cursor, HBRUSH background,
+                         HICON icon) {
+    WNDCLASS wc;
+    if (GetClassInfo(AfxGetInstanceHandle(), name, &wc)) return name;
+    wc.style = classStyle;
+    wc.lpfnWndProc = &::DefWindowProc;
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    wc.hIcon = icon;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+    return name;
+}
+} // namespace
+
+const char* AfxRegisterNamedClass(const char* name, UINT classStyle, HBRUSH background) {
+    return RegisterOnce(name, classStyle, nullptr, background, nullptr);
+}
+
+const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+    // The names live as long as the program; the table keeps them.
+    static std::unordered_map<std::string, std::unique_ptr<std::string>> names;
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "Afx:%x:%zx:%zx:%zx", classStyle,
+                  reinterpret_cast<size_t>(cursor), reinterpret_cast<size_t>(background),
+                  reinterpret_cast<size_t>(icon));
+    auto& slot = names[buffer];
+    if (!slot) slot = std::make_unique<std::string>(buffer);
+    return RegisterOnce(slot->c_str(), classStyle, cursor, background, icon);
+}
 
 CWnd* AfxGetMainWnd() {
     return g_mainWnd;
@@ -239,16 +272,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
 
 BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int cx, int cy, HWND parent, HMENU idOrMenu, void* param) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = &::DefWindowProc;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
-        wc.lpszClassName = "AfxWnd";
-        RegisterClass(&wc);
-        registered = true;
-    }
+    AfxRegisterNamedClass("AfxWnd", CS_DBLCLKS,
+                          reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1)));
     CREATESTRUCT cs{param,
                     AfxGetInstanceHandle(),
                     idOrMenu,

@@ -242,6 +242,14 @@ protected:
     std::vector<ReflectEntry> m_reflectMap;
 };
 
+// A window class with the default procedure for the given class style, cursor,
+// background and icon, registered on first use; the same four give the same
+// name ("Afx:..."). The name stays valid for the life of the program.
+const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr,
+                                HBRUSH background = nullptr, HICON icon = nullptr);
+// Registers a class of that name with the default procedure once; the name.
+const char* AfxRegisterNamedClass(const char* name, UINT classStyle, HBRUSH background);
+
 // The main window of the application (the frame, or a dialog in small programs).
 CWnd* AfxGetMainWnd();
 void AfxSetMainWnd(CWnd* wnd);
