@@ -153,6 +153,8 @@ HDC CDC::Detach() {
     HDC h = m_hDC;
     auto it = t.permanent.find(h);
     if (it != t.permanent.end() && it->second == this) t.permanent.erase(it);
+    // A handle the object made goes to the caller, who deletes it with ::DeleteDC.
+    if (m_owned && m_owned.get() == h) t.handles[h] = std::move(m_owned);
     m_hDC = m_hAttribDC = nullptr;
     return h;
 }

@@ -2,6 +2,7 @@
 // procedure applies control messages to its widget and turns user changes
 // into WM_COMMAND or WM_NOTIFY for the parent. Programmatic changes notify
 // only where the platform does (WM_SETTEXT on a single-line edit).
+#include "platform/ui/Cursors.h"
 #include "platform/ui/WindowInternal.h"
 
 #include "platform/core/TextCodec.h"
@@ -1431,6 +1432,14 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_CONTEXTMENU:
         if (h->parent) return SendMessage(h->parent, WM_CONTEXTMENU, w, l);
         return 0;
+    case WM_SETCURSOR:
+        // A parent that sets the cursor itself has the last word; otherwise
+        // the class cursor shows over the client area.
+        if (h->parent && SendMessage(h->parent, WM_SETCURSOR, w, l)) return TRUE;
+        if (static_cast<short>(LOWORD(static_cast<DWORD>(l))) == HTCLIENT && h->cls &&
+            h->cls->cursor)
+            SetCursor(h->cls->cursor);
+        return FALSE;
     case WM_MOUSEWHEEL:
         MarkDefaultReached(h, m);
         if (h->parent && h->paintsItself) return SendMessage(h->parent, WM_MOUSEWHEEL, w, l);
@@ -1498,6 +1507,8 @@ void EnsureBuiltInClasses() {
                           reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1)),
                           nullptr, &MakeDialog});
     RegisterTabControlClass();
+    RegisterStatusBarClass();
+    RegisterToolbarClass();
 }
 
 void SetComboDroppedHeight(HWND h, int height) {

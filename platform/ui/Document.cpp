@@ -11,7 +11,7 @@
 #include "platform/ui/ModalResponder.h"
 #include "platform/ui/Resources.h"
 
-IMPLEMENT_DYNAMIC(CDocument, CObject)
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 CDocument::CDocument() = default;
 

@@ -1,14 +1,14 @@
 #pragma once
 // The model half of the class library's document: path, title, the modified
 // and auto-delete flags, the views attached to it and the open/save/new steps
-// that concrete documents override. No widget header comes in here: views
-// join through the small IDocumentView interface, which the window layer's
-// CView implements.
+// that concrete documents override. It is a command target, because the
+// frame routes commands through the active view on to its document. No widget header comes in here:
+// views join through the small IDocumentView interface, which the window layer's CView implements.
 #include <string>
 #include <vector>
 
-#include "platform/archive/Object.h"
 #include "platform/core/WinTypes.h"
+#include "platform/ui/CmdTarget.h"
 
 class CArchive;
 class CException;
@@ -28,7 +28,7 @@ public:
 constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
 constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 61698;
 
-class CDocument : public CObject {
+class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
 public:
     CDocument();

@@ -1,5 +1,7 @@
 #include "platform/ui/Images.h"
 
+#include "platform/ui/Cursors.h"
+
 #include "platform/core/BitmapTypes.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Resources.h"
@@ -79,7 +81,20 @@ HBITMAP CreateBitmapFromPackedDib(const BYTE* data, size_t size, UINT flags) {
     return bmp;
 }
 
-HANDLE LoadImage(HINSTANCE, UINT id, UINT type, int, int, UINT flags) {
+HANDLE LoadImage(HINSTANCE instance, UINT id, UINT type, int cx, int cy, UINT flags) {
+    if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
+        // Shared loads come from the program-wide table; others are the caller's to destroy.
+        const bool icon = type == IMAGE_ICON;
+        if ((flags & LR_SHARED) && cx == 0 && cy == 0)
+            return icon ? static_cast<HANDLE>(LoadIcon(instance, id))
+                        : static_cast<HANDLE>(LoadCursor(instance, id));
+        const ImageResource* res =
+            FindImageResource(id, icon ? ImageResourceKind::Icon : ImageResourceKind::Cursor);
+        if (!res) return nullptr;
+        return CreateIconFromFileBytes(res->data.data(), res->data.size(), icon,
+                                       (flags & LR_DEFAULTSIZE) ? 0 : cx,
+                                       (flags & LR_DEFAULTSIZE) ? 0 : cy);
+    }
     if (type != IMAGE_BITMAP) return nullptr;
     const ImageResource* res = FindImageResource(id, ImageResourceKind::Bitmap);
     if (!res) return nullptr;

@@ -15,7 +15,8 @@ enum : UINT {
     LR_SHARED = 0x8000,
 };
 
-// IMAGE_BITMAP only: a DIB section of the bitmap resource, or null when the
+// IMAGE_ICON and IMAGE_CURSOR: the resource's picture nearest cx × cy.
+// IMAGE_BITMAP: a DIB section of the bitmap resource, or null when the
 // id names no bitmap or its bytes are not a bitmap. LR_LOADTRANSPARENT gives
 // the colour of the first pixel the window colour (the button face with
 // LR_LOADMAP3DCOLORS), and LR_LOADMAP3DCOLORS maps the three greys to the

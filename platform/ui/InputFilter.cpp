@@ -2,6 +2,7 @@
 // wheel, focus, size and input-method commits into messages for the window
 // procedures, and lets Qt handle an event only when its message reached the
 // default procedure.
+#include "platform/ui/Cursors.h"
 #include "platform/ui/WindowInternal.h"
 
 #include <QtCore/QCoreApplication>
@@ -319,6 +320,13 @@ bool HandleMouse(QWidget* w, QMouseEvent* me) {
     if (target->paintsItself && msg == WM_LBUTTONDOWN && GetFocus() != target && target->widget &&
         target->widget->focusPolicy() != Qt::NoFocus) {
         SetFocus(target);
+    }
+    if (!GetCapture() && (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN ||
+                          msg == WM_MBUTTONDOWN)) {
+        // The window under the mouse chooses the cursor before it hears the mouse.
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                    MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(msg)));
+        if (!IsWindow(target)) return true;
     }
     MSG m{target,
           msg,

@@ -12,6 +12,9 @@ enum : UINT {
     MF_ENABLED = 0x0000,
     MF_UNCHECKED = 0x0000,
     MF_BYPOSITION = 0x0400,
+    MF_HILITE = 0x0080,
+    MF_SYSMENU = 0x2000,
+    MF_MOUSESELECT = 0x8000,
     TPM_LEFTALIGN = 0x0000,
     TPM_RIGHTBUTTON = 0x0002,
     TPM_NONOTIFY = 0x0080,
@@ -83,6 +86,19 @@ public:
         return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : nullptr, rect);
     }
 };
+
+// The menu bar of a top-level window: a row above its children built from
+// the menu's popups. Opening a popup sends WM_INITMENUPOPUP to the window
+// first, pointing at an item sends WM_MENUSELECT (0xFFFF flags when the menu
+// closes), and a chosen item posts WM_COMMAND.
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+BOOL DrawMenuBar(HWND hwnd);
+
+// Accelerator tables of the resource modules. A key press that matches an
+// entry sends WM_COMMAND with the entry's command and 1 in the high word.
+HACCEL LoadAccelerators(HINSTANCE instance, UINT id);
+int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg);
 
 // The pop-up menu shown to the user; the chosen command or 0.
 int ShowPopupMenuInteractively(HMENU menu, int x, int y);

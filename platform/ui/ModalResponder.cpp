@@ -142,7 +142,8 @@ int InteractiveResponder::Respond(const ModalRequest& request) {
     }
     if (request.kind == ModalKind::Menu)
         return ShowPopupMenuInteractively(request.menu, request.point.x, request.point.y);
-    if (request.kind == ModalKind::Dialog || request.kind == ModalKind::FileDialog) {
+    if (request.kind == ModalKind::Dialog || request.kind == ModalKind::FileDialog ||
+        request.kind == ModalKind::PrintDialog) {
         auto* dialog = qobject_cast<QDialog*>(request.widget);
         return dialog ? dialog->exec() : 0;
     }

@@ -15,8 +15,9 @@ typedef struct HMENU__* HMENU;
 enum class ModalKind {
     MessageBox,
     Dialog,
-    Menu,       // a pop-up menu: the answer is the chosen command, 0 for none
-    FileDialog, // the plain file dialog: IDOK once a file is selected in the widget
+    Menu,        // a pop-up menu: the answer is the chosen command, 0 for none
+    FileDialog,  // the plain file dialog: IDOK once a file is selected in the widget
+    PrintDialog, // the print or print-setup dialog: IDOK with the widget's choice
 };
 
 struct ModalRequest {

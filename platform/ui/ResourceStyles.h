@@ -27,6 +27,7 @@
     X(WS_TABSTOP, 0x00010000u)                                                                     \
     X(WS_MINIMIZEBOX, 0x00020000u)                                                                 \
     X(WS_MAXIMIZEBOX, 0x00010000u)                                                                 \
+    X(WS_OVERLAPPEDWINDOW, 0x00CF0000u)                                                            \
     X(WS_EX_DLGMODALFRAME, 0x00000001u)                                                            \
     X(WS_EX_NOPARENTNOTIFY, 0x00000004u)                                                           \
     X(WS_EX_TOPMOST, 0x00000008u)                                                                  \

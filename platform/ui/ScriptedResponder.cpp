@@ -39,6 +39,8 @@ std::string ShownModal::Describe() const {
         what = "menu";
     } else if (kind == ModalKind::FileDialog) {
         what = "file dialog \"" + text + "\"";
+    } else if (kind == ModalKind::PrintDialog) {
+        what = "print dialog \"" + text + "\"";
     } else if (id != 0) {
         what = "message " + std::to_string(id);
     } else {
@@ -53,6 +55,7 @@ std::string ScriptedResponder::Step::Describe() const {
     }
     if (kind == ModalKind::Menu) return "menu";
     if (kind == ModalKind::FileDialog) return "file dialog";
+    if (kind == ModalKind::PrintDialog) return "print dialog";
     return byText ? "message \"" + text + "\"" : "message " + std::to_string(id);
 }
 
@@ -109,7 +112,9 @@ bool ScriptedResponder::Matches(const Step& step, const ModalRequest& request) c
     if (step.kind != request.kind) {
         return false;
     }
-    if (step.kind == ModalKind::Menu || step.kind == ModalKind::FileDialog) return true;
+    if (step.kind == ModalKind::Menu || step.kind == ModalKind::FileDialog ||
+        step.kind == ModalKind::PrintDialog)
+        return true;
     return step.byText ? step.text == request.text : step.id == request.id;
 }
 
@@ -143,7 +148,8 @@ int ScriptedResponder::Respond(const ModalRequest& request) {
         // Outside the lock: a handler may press a dialog's button, and that
         // may ask questions of its own.
         answer = handler(request);
-    } else if (request.kind == ModalKind::Dialog || request.kind == ModalKind::FileDialog) {
+    } else if (request.kind == ModalKind::Dialog || request.kind == ModalKind::FileDialog ||
+               request.kind == ModalKind::PrintDialog) {
         answer = IDCANCEL;
     } else if (request.kind == ModalKind::Menu) {
         answer = 0;

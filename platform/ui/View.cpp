@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/gdi/DC.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/WindowInternal.h"
 
 #include <algorithm>
@@ -25,6 +26,31 @@ void CView::SetDocument(CDocument* doc) {
 
 void CView::OnDraw(CDC*) {}
 
+int CView::OnCreate(CREATESTRUCT* cs) {
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    // A view made by a frame joins the document of the frame's context.
+    if (auto* context = cs ? static_cast<CCreateContext*>(cs->lpCreateParams) : nullptr;
+        context && context->m_pCurrentDoc)
+        SetDocument(context->m_pCurrentDoc);
+    return 0;
+}
+
+void CView::PostNcDestroy() {
+    if (m_bAutoDelete) delete this;
+}
+
+void CView::OnActivateView(BOOL activate, CView* activated, CView*) {
+    // The active view takes the focus while its frame is the active window.
+    if (activate && activated == this && IsWindow(m_hWnd) &&
+        ::GetActiveWindow() == ::GetAncestorTopLevel(m_hWnd))
+        SetFocus();
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) {
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, info)) return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, info);
+}
+
 void CView::OnInitialUpdate() {
     OnUpdate(nullptr, 0, nullptr);
 }
@@ -45,10 +71,18 @@ void CView::OnPaint() {
 }
 
 void CView::OnDestroy() {
+    if (CFrameWnd* frame = GetParentFrame(this); frame && frame->GetActiveView() == this)
+        frame->SetActiveView(nullptr, FALSE);
     CWnd::OnDestroy();
 }
 
 BOOL CView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+        // A click in a pane makes it the frame's active view (the platform's
+        // mouse activation, which comes just before the click).
+        if (CFrameWnd* frame = GetParentFrame(this); frame && frame->GetActiveView() != this)
+            frame->SetActiveView(this);
+    }
     if (message == WM_INITIALUPDATE) {
         for (auto it = m_msgMap.rbegin(); it != m_msgMap.rend(); ++it) {
             if (it->message == message) {

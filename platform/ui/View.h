@@ -20,6 +20,14 @@ public:
     virtual void OnPrepareDC(CDC* dc, void* info = nullptr);
     // Joins a document (or leaves it with null).
     void SetDocument(CDocument* doc);
+    // The frame made this view the active one (or another one instead).
+    virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
+    // Commands reach the view, then its document.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) override;
+    int OnCreate(CREATESTRUCT* cs) override;
+    void PostNcDestroy() override;
+    // Views a frame made delete themselves with their window.
+    BOOL m_bAutoDelete = FALSE;
 
     void OnPaint() override;
     void OnDestroy() override;

@@ -1,5 +1,6 @@
 // The window records, the window tree, messages, timers, capture, focus, key
 // state, geometry, text and painting.
+#include "platform/ui/Menu.h"
 #include "platform/ui/WindowInternal.h"
 
 #include "platform/gdi/DC.h"
@@ -463,6 +464,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
         return nullptr;
     }
     if (!IsWindow(h)) return nullptr;
+    if (h->menu && !(style & WS_CHILD)) DrawMenuBar(h);
     SendMessage(h, WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(static_cast<WORD>(w->width()), static_cast<WORD>(w->height())));
     SendMessage(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
@@ -486,6 +488,8 @@ BOOL DestroyWindow(HWND h) {
         if (t->owner == h) DestroyWindow(t);
     }
     SendMessage(h, WM_NCDESTROY, 0, 0);
+    // A top-level window's menu goes with it.
+    if (!(h->style & WS_CHILD) && h->menu) DestroyMenu(h->menu);
     if (g_focus == h) g_focus = nullptr;
     if (g_active == h) g_active = nullptr;
     if (g_capture == h) g_capture = nullptr;

@@ -122,6 +122,14 @@ bool SendForQt(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ChangeFocus(HWND from, HWND to);
 
 void RegisterTabControlClass();
+void RegisterStatusBarClass();
+void RegisterToolbarClass();
+// The height of a top-level window's menu bar row (0 without a menu).
+int MenuBarHeight(HWND hwnd);
+// The height a status bar control takes for its font.
+int StatusBarHeight(HWND hwnd);
+// The picture of an icon or cursor handle, or null.
+const QImage* IconImageOf(HICON icon);
 // Runs a created dialog through the modal responder and destroys it; the end code.
 INT_PTR RunDialogModally(HWND dialog, UINT templateId);
 bool GetFocusWithin(HWND hwnd);

@@ -7,6 +7,7 @@
 #include "platform/ui/WindowInternal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -19,6 +20,38 @@ std::unordered_map<HWND, std::unique_ptr<CWnd>>& Temporaries() {
 }
 CWnd* g_mainWnd = nullptr;
 } // namespace
+
+namespace {
+const char* RegisterOnce(const char* name, UINT classStyle, HCURSOR cursor, HBRUSH background,
+                         HICON icon) {
+    WNDCLASS wc;
+    if (GetClassInfo(AfxGetInstanceHandle(), name, &wc)) return name;
+    wc.style = classStyle;
+    wc.lpfnWndProc = &::DefWindowProc;
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    wc.hIcon = icon;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+    return name;
+}
+} // namespace
+
+const char* AfxRegisterNamedClass(const char* name, UINT classStyle, HBRUSH background) {
+    return RegisterOnce(name, classStyle, nullptr, background, nullptr);
+}
+
+const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+    // The names live as long as the program; the table keeps them.
+    static std::unordered_map<std::string, std::unique_ptr<std::string>> names;
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "Afx:%x:%zx:%zx:%zx", classStyle,
+                  reinterpret_cast<size_t>(cursor), reinterpret_cast<size_t>(background),
+                  reinterpret_cast<size_t>(icon));
+    auto& slot = names[buffer];
+    if (!slot) slot = std::make_unique<std::string>(buffer);
+    return RegisterOnce(slot->c_str(), classStyle, cursor, background, icon);
+}
 
 CWnd* AfxGetMainWnd() {
     return g_mainWnd;
@@ -110,8 +143,14 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
             return TRUE;
         }
         if (code == CN_UPDATE_COMMAND_UI) {
-            it->update(static_cast<CCmdUI*>(pExtra));
-            return TRUE;
+            // A handler that asks to continue routing did not handle the item.
+            auto* ui = static_cast<CCmdUI*>(pExtra);
+            ui->m_bContinueRouting = FALSE;
+            it->update(ui);
+            const BOOL handled = !ui->m_bContinueRouting;
+            ui->m_bContinueRouting = FALSE;
+            if (handled) return TRUE;
+            continue;
         }
         if (it->ex) {
             if (it->ex(nID)) return TRUE;
@@ -219,8 +258,9 @@ LRESULT CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& r,
-                  CWnd* parent, UINT id, void*) {
-    return CreateEx(0, className, windowName, style | WS_CHILD, r, parent, id, nullptr);
+                  CWnd* parent, UINT id, void* context) {
+    // The creation context travels as the creation parameter (views read it).
+    return CreateEx(0, className, windowName, style | WS_CHILD, r, parent, id, context);
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
@@ -232,16 +272,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
 
 BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int cx, int cy, HWND parent, HMENU idOrMenu, void* param) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASS wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = &::DefWindowProc;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
-        wc.lpszClassName = "AfxWnd";
-        RegisterClass(&wc);
-        registered = true;
-    }
+    AfxRegisterNamedClass("AfxWnd", CS_DBLCLKS,
+                          reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1)));
     CREATESTRUCT cs{param,
                     AfxGetInstanceHandle(),
                     idOrMenu,
@@ -746,6 +778,9 @@ CWnd* CWnd::GetParent() const {
 CWnd* CWnd::GetOwner() const {
     return FromHandle(IsWindow(m_hWnd) ? (m_hWnd->owner ? m_hWnd->owner : m_hWnd->parent)
                                        : nullptr);
+}
+void CWnd::SetOwner(CWnd* owner) {
+    if (IsWindow(m_hWnd)) m_hWnd->owner = owner ? owner->m_hWnd : nullptr;
 }
 CWnd* CWnd::GetTopLevelParent() const {
     return FromHandle(GetAncestorTopLevel(m_hWnd));

@@ -4,8 +4,8 @@
 // procedure (Default()), and per-object tables stand for the message maps:
 // a class adds its entries in its constructor, and entries added by a more
 // derived class are found first.
-#include "platform/archive/Object.h"
 #include "platform/core/Geometry.h"
+#include "platform/ui/CmdTarget.h"
 #include "platform/ui/WinApi.h"
 
 #include <functional>
@@ -13,89 +13,16 @@
 #include <string>
 #include <vector>
 
-class CWnd;
-class CCmdTarget;
 class CDC;
-class CMenu;
 class CDataExchange;
 class CScrollBar;
 
-struct AFX_CMDHANDLERINFO {
-    CCmdTarget* target = nullptr;
-};
-
-// Notification codes of OnCmdMsg beyond control notifications.
-enum : int {
-    CN_COMMAND = 0,
-    CN_UPDATE_COMMAND_UI = -1,
-};
-
-// The state of one user-interface item for a command id, as the update-UI
-// pass asks every command target about it.
-class CCmdUI {
-public:
-    virtual ~CCmdUI() = default;
-    UINT m_nID = 0;
-    UINT m_nIndex = 0;
-    UINT m_nIndexMax = 0;
-    CMenu* m_pMenu = nullptr;
-    CMenu* m_pSubMenu = nullptr;
-    CWnd* m_pOther = nullptr;
-    BOOL m_bEnableChanged = FALSE;
-    BOOL m_bContinueRouting = FALSE;
-
-    virtual void Enable(BOOL on = TRUE);
-    virtual void SetCheck(int check = 1);
-    virtual void SetRadio(BOOL on = TRUE);
-    virtual void SetText(const char* text);
-    void ContinueRouting() { m_bContinueRouting = TRUE; }
-    // Routes the item through a target; TRUE when someone handled it.
-    BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
-
-    // What the last pass set, for items that only record it.
-    BOOL m_enabled = TRUE;
-    int m_check = 0;
-    std::string m_text;
-    bool m_textSet = false;
-};
-
-class CCmdTarget : public CObject {
-    DECLARE_DYNAMIC(CCmdTarget)
-public:
-    CCmdTarget() = default;
-    ~CCmdTarget() override = default;
-
-    // Commands (nCode CN_COMMAND), update-UI (CN_UPDATE_COMMAND_UI, pExtra the
-    // CCmdUI) and control notifications (nCode the notification) by id.
-    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
-
-    using CommandHandler = std::function<void()>;
-    using RangeHandler = std::function<void(UINT)>;
-    using UpdateHandler = std::function<void(CCmdUI*)>;
-    using NotifyHandler = std::function<void(NMHDR*, LRESULT*)>;
-    using ExCommandHandler = std::function<BOOL(UINT)>; // FALSE: keep routing
-
-protected:
-    // The message-map entries of this object.
-    void MapCommand(UINT id, CommandHandler fn);
-    void MapCommandRange(UINT first, UINT last, RangeHandler fn);
-    void MapCommandEx(UINT id, ExCommandHandler fn);
-    void MapUpdateUI(UINT id, UpdateHandler fn);
-    void MapUpdateUIRange(UINT first, UINT last, UpdateHandler fn);
-    void MapControl(UINT code, UINT id, CommandHandler fn);
-    void MapNotify(UINT code, UINT id, NotifyHandler fn);
-
-    struct CmdEntry {
-        int code; // CN_COMMAND, CN_UPDATE_COMMAND_UI, a control notification
-        bool notify;
-        UINT first, last;
-        CommandHandler command;
-        RangeHandler range;
-        ExCommandHandler ex;
-        UpdateHandler update;
-        NotifyHandler nm;
-    };
-    std::vector<CmdEntry> m_cmdMap;
+// Modes of the bar layout pass (CWnd::RepositionBars).
+enum : UINT {
+    reposDefault = 0,
+    reposQuery = 1,
+    reposExtra = 2,
+    reposNoPosLeftOver = 0x8000,
 };
 
 struct AFX_NOTIFY {
@@ -211,6 +138,7 @@ public:
     // ---- the window ----
     CWnd* GetParent() const;
     CWnd* GetOwner() const;
+    void SetOwner(CWnd* owner);
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int id) const;
     void GetDlgItem(int id, HWND* out) const;
@@ -276,6 +204,13 @@ public:
     BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL);
     void ShowScrollBar(UINT bar, BOOL show = TRUE);
     void CenterWindow(CWnd* alternate = nullptr);
+    // Lays out the children with ids in [first, last]: each control bar takes
+    // its edge of the free area (WM_SIZEPARENT) and the rest goes to the child
+    // with id leftOver. reposQuery only measures (the free area comes back in
+    // rectParam); reposExtra keeps rectParam's sides as extra borders.
+    void RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags = reposDefault,
+                        RECT* rectParam = nullptr, const RECT* rectClient = nullptr,
+                        BOOL stretch = TRUE);
     BOOL IsIconic() const { return FALSE; }
     BOOL IsZoomed() const { return FALSE; }
     void DragAcceptFiles(BOOL accept = TRUE);
@@ -306,6 +241,14 @@ protected:
     std::vector<MsgEntry> m_msgMap;
     std::vector<ReflectEntry> m_reflectMap;
 };
+
+// A window class with the default procedure for the given class style, cursor,
+// background and icon, registered on first use; the same four give the same
+// name ("Afx:..."). The name stays valid for the life of the program.
+const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr,
+                                HBRUSH background = nullptr, HICON icon = nullptr);
+// Registers a class of that name with the default procedure once; the name.
+const char* AfxRegisterNamedClass(const char* name, UINT classStyle, HBRUSH background);
 
 // The main window of the application (the frame, or a dialog in small programs).
 CWnd* AfxGetMainWnd();

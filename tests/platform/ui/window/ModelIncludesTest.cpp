@@ -57,6 +57,8 @@ TEST(ModelIncludes, NoModelFileReachesAWidgetHeader) {
 TEST(ModelIncludes, WidgetFreeWindowHeadersStaySo) {
     for (const char* header :
          {"platform/ui/WinApi.h", "platform/ui/WinMessages.h", "platform/ui/Wnd.h",
+          "platform/ui/CmdTarget.h", "platform/ui/Document.h", "platform/ui/ControlBar.h",
+          "platform/ui/FrameWnd.h", "platform/ui/PrintDialog.h", "platform/ui/Cursors.h",
           "platform/ui/Dialog.h", "platform/ui/DataExchange.h"}) {
         std::set<fs::path> visited;
         EXPECT_EQ(WidgetChain(kRoot / header, visited), "") << header;
