@@ -5,6 +5,8 @@
 
 #include <QtCore/QString>
 
+#include <unordered_map>
+
 COneCharactor::State COneCharactor::Put(unsigned char byte) {
     if (m_state == LeadPending) {
         m_trail = byte;
@@ -19,13 +21,41 @@ COneCharactor::State COneCharactor::Put(unsigned char byte) {
     return m_state;
 }
 
+namespace {
+// The IBM extension kanji also stand in the NEC-selected rows 89-92 (lead
+// bytes 0xED and 0xEE). The code page writes the IBM form into files; the
+// filters get the lowest code of a character, as the code page's reference
+// tables list it.
+const std::unordered_map<char32_t, uint32_t>& NecSelectedCodes() {
+    static const auto table = [] {
+        std::unordered_map<char32_t, uint32_t> t;
+        for (uint32_t lead = 0xED; lead <= 0xEE; ++lead)
+            for (uint32_t trail = 0x40; trail <= 0xFC; ++trail)
+                if (const char32_t ch = CharOfCp932Code((lead << 8) | trail))
+                    t.emplace(ch, (lead << 8) | trail);
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
 uint32_t Cp932CodeOf(char32_t ch) {
     if (ch == 0 || !IsCp932Representable(ch)) return 0;
     const std::string bytes = Utf8ToCp932(Utf8Encode(ch));
-    if (bytes.size() == 1) return static_cast<unsigned char>(bytes[0]);
-    if (bytes.size() == 2)
-        return (static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1]);
-    return 0;
+    if (bytes.size() == 1)
+        return CharOfCp932Code(static_cast<unsigned char>(bytes[0])) == ch
+                   ? static_cast<unsigned char>(bytes[0])
+                   : 0;
+    if (bytes.size() != 2) return 0;
+    const uint32_t code =
+        (static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1]);
+    if (code >= 0xFA40) {
+        const auto& nec = NecSelectedCodes();
+        if (auto it = nec.find(ch); it != nec.end()) return it->second;
+    }
+    // Only an exact form counts: a look-alike the codec would substitute
+    // (the em dash for the horizontal bar) is no CP932 character.
+    return CharOfCp932Code(code) == ch ? code : 0;
 }
 
 char32_t CharOfCp932Code(uint32_t code) {
