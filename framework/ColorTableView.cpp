@@ -2,6 +2,7 @@
 
 #include "framework/ColorTable.h"
 #include "framework/MemDC.h"
+#include "framework/PickerGrid.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 
@@ -54,22 +55,10 @@ COLORREF CColorTableView::GetSelColor() const {
 }
 
 void CColorTableView::DrawSelection(CDC* dc, int index) {
-    CBrush* oldBrush = static_cast<CBrush*>(dc->SelectStockObject(NULL_BRUSH));
-    if (m_selection >= 0) {
-        CPen erase(PS_INSIDEFRAME, 1, m_background);
-        CPen* old = dc->SelectObject(&erase);
-        const RECT r = CellRect(m_selection);
-        dc->Rectangle(&r);
-        dc->SelectObject(old);
-    }
-    if (index >= 0) {
-        CPen blue(PS_INSIDEFRAME, 1, RGB(0, 0, 255));
-        CPen* old = dc->SelectObject(&blue);
-        const RECT r = CellRect(index);
-        dc->Rectangle(&r);
-        dc->SelectObject(old);
-    }
-    dc->SelectObject(oldBrush);
+    const RECT previous = CellRect(std::max(m_selection, 0));
+    const RECT next = CellRect(std::max(index, 0));
+    DrawSelectionFrame(dc, m_background, m_selection >= 0 ? &previous : nullptr,
+                       index >= 0 ? &next : nullptr);
     m_selection = index;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/ColorTable.h"
 #include "framework/MemDC.h"
+#include "framework/PickerGrid.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/DrawControls.h"
 #include "platform/ui/PaintDC.h"
@@ -85,22 +86,10 @@ int CPaletteWnd::HitTest(POINT pt) const {
 }
 
 void CPaletteWnd::DrawSelection(CDC* dc, int index) {
-    CBrush* oldBrush = static_cast<CBrush*>(dc->SelectStockObject(NULL_BRUSH));
-    if (m_selection >= 0) {
-        CPen erase(PS_INSIDEFRAME, 1, m_background);
-        CPen* old = dc->SelectObject(&erase);
-        const RECT r = CellRect(m_selection);
-        dc->Rectangle(&r);
-        dc->SelectObject(old);
-    }
-    if (index >= 0) {
-        CPen blue(PS_INSIDEFRAME, 1, RGB(0, 0, 255));
-        CPen* old = dc->SelectObject(&blue);
-        const RECT r = CellRect(index);
-        dc->Rectangle(&r);
-        dc->SelectObject(old);
-    }
-    dc->SelectObject(oldBrush);
+    const RECT previous = CellRect(std::max(m_selection, 0));
+    const RECT next = CellRect(std::max(index, 0));
+    DrawSelectionFrame(dc, m_background, m_selection >= 0 ? &previous : nullptr,
+                       index >= 0 ? &next : nullptr);
     m_selection = index;
 }
 
@@ -176,37 +165,21 @@ UINT CPaletteWnd::OnGetDlgCode() {
 }
 
 void CPaletteWnd::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
-    int move = 0;
-    switch (ch) {
-    case VK_LEFT:
-    case VK_NUMPAD4:
-        move = -1;
-        break;
-    case VK_RIGHT:
-    case VK_NUMPAD6:
-        move = 1;
-        break;
-    case VK_UP:
-    case VK_NUMPAD8:
-        move = -16;
-        break;
-    case VK_DOWN:
-    case VK_NUMPAD2:
-        move = 16;
-        break;
-    case VK_RETURN:
-    case VK_SPACE:
+    if (ch == VK_RETURN || ch == VK_SPACE) {
         Choose(m_selection);
         return;
-    case VK_ESCAPE:
+    }
+    if (ch == VK_ESCAPE) {
         Close();
         return;
-    default:
+    }
+    const int step = GridKeyStep(ch, 16);
+    if (!step) {
         CMiniFrameWnd::OnKeyDown(ch, repeat, flags);
         return;
     }
-    int next = m_selection < 0 ? (move == 1 ? 0 : move == 16 ? 15 : -1) : m_selection + move;
-    if (next < 0 || next >= kColorTableSize) return;
+    const int next = GridKeyTarget(m_selection, step, kColorTableSize, 16);
+    if (next < 0) return;
     CClientDC dc(this);
     DrawSelection(&dc, next);
     Invalidate(FALSE);
