@@ -1,4 +1,5 @@
 // The flat picture button, the printer notice and the off-screen DC.
+#include "framework/BmpWnd.h"
 #include "framework/ButtonFlat.h"
 #include "framework/LumoraDialog.h"
 #include "framework/MemDC.h"
@@ -79,6 +80,51 @@ TEST(MemDC, CopiesToTheOriginWhenDone) {
         empty.m_dc.FillSolidRect(0, 0, 5, 5, RGB(0, 255, 0));
     }
     EXPECT_EQ(target.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+}
+
+// A guide bar that tiles a plain yellow background behind its picture.
+class GuideBar : public CWnd, public IGuideBackground {
+public:
+    int tiles = 0;
+    GuideBar() { CreateEx(0, nullptr, "guide", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr); }
+    ~GuideBar() override { DestroyWindow(); }
+    void TileBackground(CDC* dc, CWnd*) override {
+        ++tiles;
+        dc->FillSolidRect(0, 0, 400, 400, RGB(255, 255, 0));
+    }
+};
+
+TEST(BmpWnd, BitmapCentredAndCutMagentaShowsTheBarBehind) {
+    // 30 × 10: blue with a magenta column at x 0.
+    std::vector<uint32_t> px(30 * 10, 0x0000FF);
+    for (int y = 0; y < 10; ++y)
+        px[static_cast<size_t>(y * 30)] = 0xFF00FF;
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateBitmap(30, 10, 1, 32, px.data()));
+    GuideBar bar;
+    CBmpGuideBar picture;
+    ASSERT_TRUE(picture.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 6, bar.m_hWnd,
+                                 reinterpret_cast<HMENU>(1)));
+    picture.SetBitmap(bmp);
+    EXPECT_EQ(picture.m_bitmapWidth, 30);
+    picture.Invalidate();
+    picture.UpdateWindow();
+    EXPECT_EQ(bar.tiles, 1);
+    const QImage img = BackBufferOf(picture.m_hWnd);
+    // Centred: left -5, top -2; the magenta column falls outside, so all is blue.
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(img.pixel(19, 5) & 0xFFFFFF, 0x0000FFu);
+
+    CBmpGuideBar wide;
+    ASSERT_TRUE(wide.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 20, 40, 10, bar.m_hWnd,
+                              reinterpret_cast<HMENU>(2)));
+    wide.SetBitmap(bmp);
+    wide.Invalidate();
+    wide.UpdateWindow();
+    const QImage w = BackBufferOf(wide.m_hWnd);
+    EXPECT_EQ(w.pixel(5, 5) & 0xFFFFFF, 0xFFFF00u); // magenta: the bar's background
+    EXPECT_EQ(w.pixel(6, 5) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(w.pixel(1, 5) & 0xFFFFFF, 0xFFFF00u); // beside the picture
 }
 
 // A frame that counts the splitter's collapse message.
