@@ -3,6 +3,7 @@
 // apply protocol between a page, its parameter object and the document, and
 // the delayed changes (message 0x8068) of the name and angle edits.
 #include "framework/BitmapManager.h"
+#include "framework/MfcCcT.h"
 #include "framework/VRNDialog.h"
 #include "framework/WndPosMan.h"
 #include "platform/ui/PropertySheet.h"
@@ -11,9 +12,6 @@ class CObjBase;
 class CObjParaBase;
 class CVRNPropertySheet;
 
-// Sent to a page 700 ms after the last edit of a delayed control; lParam is
-// the control id.
-constexpr UINT WM_VRN_DELAYED_CHANGE = 0x8068;
 constexpr int IDC_OBJECT_NAME = 1665;
 constexpr int IDC_ANGLE = 1896;
 constexpr int IDC_ANGLE_SPIN = 1897;
@@ -56,7 +54,7 @@ public:
     void LoadButtonBitmaps();
 
     CBitmapManager m_bitmaps;
-    CEdit m_nameEdit;
+    CDelayEdit m_nameEdit;
     BOOL m_bInitialized = FALSE;
 };
 

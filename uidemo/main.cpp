@@ -1,5 +1,7 @@
 // A test dialog for checks against a real X server: edit 1001 first, then OK
 // and Cancel. Prints every notification and help request, and how it ended.
+#include "framework/ColorTable.h"
+#include "framework/PaletteWnd.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Clipboard.h"
@@ -95,6 +97,47 @@ private:
     std::string m_grab;
 };
 
+// The window that opened the colour popup: prints every colour it is sent.
+class PaletteOpener : public CWnd {
+public:
+    PaletteOpener() {
+        MapMessage(ColorChangedMessage(), [](WPARAM w, LPARAM l) -> LRESULT {
+            std::printf("COLOR %u 0x%08X\n", static_cast<unsigned>(w), static_cast<unsigned>(l));
+            std::fflush(stdout);
+            return 0;
+        });
+        CreateEx(0, nullptr, "uidemo", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+    }
+};
+
+// Opens the colour popup at (100, 100) for the button with id 2033 and black,
+// prints the screen centre of entry 24's cell, each colour and the closing.
+int RunPalette(QApplication& app) {
+    PaletteOpener opener;
+    CPaletteWnd* popup = CPaletteWnd::Popup(100, 100, RGB(0, 0, 0), &opener, 2033);
+    if (!popup) return 1;
+    HWND hwnd = popup->m_hWnd;
+    PumpMessages();
+    const RECT cell = popup->CellRect(24);
+    POINT centre{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ClientToScreen(hwnd, &centre);
+    std::printf("CELL24 %d %d\n", static_cast<int>(centre.x), static_cast<int>(centre.y));
+    std::fflush(stdout);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (IsWindow(hwnd)) return;
+        std::printf("CLOSED\n");
+        std::fflush(stdout);
+        app.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(60000, &app, &QApplication::quit);
+    app.exec();
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    opener.DestroyWindow();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +145,7 @@ int main(int argc, char** argv) {
     std::string grab;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc) grab = argv[++i];
+        if (std::strcmp(argv[i], "--palette") == 0) return RunPalette(app);
         if (std::strcmp(argv[i], "--base-units") == 0) {
             const SIZE b = GetFontBaseUnits(kDemo.fontFace, kDemo.fontSize);
             std::printf("BASEUNITS %d %d\n", static_cast<int>(b.cx), static_cast<int>(b.cy));

@@ -1092,6 +1092,7 @@ struct UpDownState : ControlState {
     int upper = 0;
     int pos = 0;
     HWND buddy = nullptr;
+    std::vector<UDACCEL> accel;
 };
 
 UpDownState& UpDownOf(HWND h) {
@@ -1272,6 +1273,17 @@ LRESULT UpDownProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case UDM_GETBUDDY:
         return reinterpret_cast<LRESULT>(s.buddy);
+    case UDM_SETACCEL: {
+        const auto* a = reinterpret_cast<const UDACCEL*>(l);
+        if (!a || w == 0) return FALSE;
+        s.accel.assign(a, a + w);
+        return TRUE;
+    }
+    case UDM_GETACCEL: {
+        auto* a = reinterpret_cast<UDACCEL*>(l);
+        for (size_t i = 0; a && i < std::min<size_t>(w, s.accel.size()); ++i) a[i] = s.accel[i];
+        return static_cast<LRESULT>(s.accel.size());
+    }
     default:
         break;
     }

@@ -64,6 +64,7 @@ enum : UINT {
     WM_QUIT = 0x0012,
     WM_ERASEBKGND = 0x0014,
     WM_SHOWWINDOW = 0x0018,
+    WM_SYSCOLORCHANGE = 0x0015,
     WM_SETCURSOR = 0x0020,
     WM_MOUSEACTIVATE = 0x0021,
     WM_GETMINMAXINFO = 0x0024,
@@ -317,6 +318,8 @@ enum : UINT {
     UDM_GETPOS = WM_USER + 104,
     UDM_SETBUDDY = WM_USER + 105,
     UDM_GETBUDDY = WM_USER + 106,
+    UDM_SETACCEL = WM_USER + 107,
+    UDM_GETACCEL = WM_USER + 108,
     UDM_SETRANGE32 = WM_USER + 111,
     UDM_GETRANGE32 = WM_USER + 112,
     UDM_SETPOS32 = WM_USER + 113,
@@ -486,6 +489,8 @@ enum : int {
     COLOR_GRAYTEXT = 17,
     COLOR_BTNTEXT = 18,
     COLOR_BTNHIGHLIGHT = 20,
+    COLOR_3DDKSHADOW = 21,
+    COLOR_3DLIGHT = 22,
     COLOR_INFOTEXT = 23,
     COLOR_INFOBK = 24,
 };
@@ -531,6 +536,13 @@ struct NMHDR {
     HWND hwndFrom;
     UINT_PTR idFrom;
     UINT code;
+};
+
+// One step of an up-down control's acceleration: after nSec seconds of
+// holding an arrow, steps of nInc.
+struct UDACCEL {
+    UINT nSec;
+    UINT nInc;
 };
 
 struct NMUPDOWN {

@@ -19,6 +19,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cstring>
@@ -1238,6 +1239,8 @@ int GetSystemMetrics(int index) {
         return screen ? screen->geometry().height() : 768;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
+        // The bar Qt draws, so that room kept for it fits.
+        if (qApp) return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         return 17;
     case SM_CYCAPTION:
         return 23;
@@ -1247,6 +1250,9 @@ int GetSystemMetrics(int index) {
     case SM_CXDLGFRAME:
     case SM_CYDLGFRAME:
         return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
@@ -1427,37 +1433,51 @@ BOOL ScrollWindow(HWND h, int dx, int dy, const RECT* scroll, const RECT* clip) 
 }
 
 COLORREF GetSysColor(int index) {
+    // The system colours are the application palette's, so that the controls
+    // the program paints itself match the ones Qt draws.
+    if (!qApp) return RGB(240, 240, 240);
+    const QPalette pal = QApplication::palette();
+    auto of = [](const QColor& c) { return RGB(c.red(), c.green(), c.blue()); };
     switch (index) {
     case COLOR_WINDOW:
-        return RGB(255, 255, 255);
+        return of(pal.color(QPalette::Active, QPalette::Base));
     case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT:
-    case COLOR_INFOTEXT:
-        return RGB(0, 0, 0);
+        return of(pal.color(QPalette::Active, QPalette::Text));
     case COLOR_HIGHLIGHT:
-        return RGB(0, 120, 215);
+        return of(pal.color(QPalette::Active, QPalette::Highlight));
     case COLOR_HIGHLIGHTTEXT:
-    case COLOR_BTNHIGHLIGHT:
-        return RGB(255, 255, 255);
+        return of(pal.color(QPalette::Active, QPalette::HighlightedText));
     case COLOR_BTNFACE:
-        return RGB(240, 240, 240);
+        return of(pal.color(QPalette::Active, QPalette::Button));
     case COLOR_BTNSHADOW:
-        return RGB(160, 160, 160);
+        return of(pal.color(QPalette::Active, QPalette::Mid));
     case COLOR_GRAYTEXT:
-        return RGB(109, 109, 109);
+        return of(pal.color(QPalette::Disabled, QPalette::Text));
+    case COLOR_BTNTEXT:
+        return of(pal.color(QPalette::Active, QPalette::ButtonText));
+    case COLOR_BTNHIGHLIGHT:
+        return of(pal.color(QPalette::Active, QPalette::Light));
+    case COLOR_3DDKSHADOW:
+        return of(pal.color(QPalette::Active, QPalette::Shadow));
+    case COLOR_3DLIGHT:
+        return of(pal.color(QPalette::Active, QPalette::Midlight));
+    case COLOR_INFOTEXT:
+        return of(pal.color(QPalette::Active, QPalette::ToolTipText));
     case COLOR_INFOBK:
-        return RGB(255, 255, 225);
+        return of(pal.color(QPalette::Active, QPalette::ToolTipBase));
     default:
-        return RGB(240, 240, 240);
+        return of(pal.color(QPalette::Active, QPalette::Window));
     }
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    static std::map<int, HBRUSH> brushes;
-    auto it = brushes.find(index);
+    // One brush per colour: the palette may change while the program runs.
+    static std::map<std::pair<int, COLORREF>, HBRUSH> brushes;
+    const COLORREF c = GetSysColor(index);
+    auto it = brushes.find({index, c});
     if (it != brushes.end()) return it->second;
-    HBRUSH b = CreateSolidBrush(GetSysColor(index));
-    brushes.emplace(index, b);
+    HBRUSH b = CreateSolidBrush(c);
+    brushes.emplace(std::make_pair(index, c), b);
     return b;
 }
 

@@ -342,7 +342,11 @@ TEST(AllDialogs, EveryDialogOfLumorasResourcesBuilds) {
     for (const DialogTemplate& t : lumora.dialogs) {
         DialogTemplate hidden = t;
         hidden.style &= ~WS_VISIBLE;
-        HWND h = CreateDialogIndirectParam(nullptr, &hidden, nullptr, nullptr, 0);
+        // Templates of dialog bars are children: they get a frame to sit in.
+        CWnd frame;
+        if (t.style & WS_CHILD)
+            frame.CreateEx(0, nullptr, "frame", WS_POPUP, 0, 0, 600, 200, nullptr, nullptr);
+        HWND h = CreateDialogIndirectParam(nullptr, &hidden, frame.m_hWnd, nullptr, 0);
         EXPECT_NE(h, nullptr) << t.id;
         for (const auto& item : t.items) {
             if (item.id > 0)
