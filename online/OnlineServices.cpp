@@ -76,12 +76,19 @@ bool IsAcceptableLocalName(const std::string& name) {
 class PartFileSink : public CHttpBodySink {
 public:
     PartFileSink(std::string folder, std::string localPath, IDownloadProgress* progress)
-        : m_folder(std::move(folder)), m_local(std::move(localPath)), m_part(m_local + ".part"),
-          m_progress(progress) {}
+        : m_folder(std::move(folder)), m_local(std::move(localPath)),
+          m_part(PartPath(m_folder, m_local)), m_progress(progress) {}
     ~PartFileSink() override { Discard(); }
 
+    // "<name>.part" beside the file; a name near the length limit is
+    // shortened so that the suffix still fits.
+    static std::string PartPath(const std::string& folder, const std::string& local) {
+        std::string name = local.substr(local.rfind('/') + 1);
+        if (name.size() > 250) name.resize(250);
+        return AppendPathComponent(folder, name + ".part");
+    }
+
     bool OnResponse(int status, int64_t contentLength) override {
-        m_status = status;
         if (m_progress) m_progress->SetPos(1);
         if (status < 200 || status > 298) return false; // no body wanted
         MakePathFolders(m_folder);
@@ -158,7 +165,6 @@ private:
     std::string m_part;
     IDownloadProgress* m_progress;
     int m_fd = -1;
-    int m_status = 0;
     int64_t m_length = -1;
     int64_t m_written = 0;
     bool m_writeFailed = false;

@@ -57,9 +57,11 @@ public:
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) return false;
         const int code = status.toInt();
-        if (code >= 300 && code <= 399 &&
-            m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
+        if (code >= 300 && code <= 399 && code != 304 && m_reply->hasRawHeader("Location")) {
+            // Followed by the manager, or refused at the end; no body of ours.
+            m_out.status = code;
             return false;
+        }
         m_responded = true;
         m_out.status = code;
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -76,6 +78,7 @@ public:
             if (!m_responded) m_reply->readAll();
             return;
         }
+        if (!m_reply->isOpen()) return;
         char buffer[16384];
         for (;;) {
             const qint64 n = m_reply->read(buffer, sizeof buffer);
@@ -93,14 +96,16 @@ public:
         if (m_out.cancelled || m_out.stopped || m_reply->isFinished()) return;
         if (m_sink.IsCancelled()) {
             m_out.cancelled = true;
-            m_reply->abort();
+            QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
         }
     }
 
 private:
+    // Ends the transfer once the reply's own signal has returned; aborting
+    // from inside it would report the end twice.
     void Stop() {
         m_out.stopped = true;
-        m_reply->abort();
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
 
     QNetworkReply* m_reply;
@@ -172,6 +177,13 @@ HttpOutcome HttpGetStream(const HttpRequest& request, CHttpBodySink& sink) {
             out.transportError = true;
             out.error = reply->errorString().toStdString();
         }
+    }
+    // A redirect still standing at the end was one not to follow: to a less
+    // safe scheme, or one too many.
+    if (!out.transportError && out.status >= 300 && out.status <= 399 && out.status != 304 &&
+        reply->hasRawHeader("Location")) {
+        out.transportError = true;
+        out.error = "redirect not followed";
     }
     out.complete = !out.transportError && !out.cancelled && !out.stopped && out.status != 0 &&
                    (out.contentLength < 0 || out.received == out.contentLength);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "APP/ENVObject.h"
 #include "objects/helpers/TempTree.h"
 #include "online/OnlineServices.h"
+#include "online/WebCatalogue.h"
 #include "platform/sys/ChildProcess.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"

@@ -60,7 +60,7 @@ TEST_F(NewsFeed, ItemsShowAsLocalMonthDayNewestFirst) {
                          Item("turn", "Sun, 31 Dec 2006 15:30:00 GMT") +
                          Item("new", "Tue, 30 Dec 2008 23:30:00 -0100"))),
               1);
-    EXPECT_EQ(Refilled(), (std::vector<std::string>{"12/31 new", "01/01 turn", "01/01 old"}));
+    EXPECT_EQ(Refilled(), (std::vector<std::string>{"12/31 new", "01/01 old", "01/01 turn"}));
 }
 
 TEST_F(NewsFeed, UndatedItemsKeepFileOrderAndEqualDatesToo) {

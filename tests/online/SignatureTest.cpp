@@ -26,8 +26,8 @@ bool VerifyText(const std::string& bytes, const PackagePublicKey& key) {
 const char kSeed[] = "1f1e1d1c1b1a191817161514131211100f0e0d0c0b0a09080706050403020100";
 
 std::string PublicKeyOf(const std::string& seedHex) {
-    TempTree tree;
-    const std::string out = tree.Path("pub.txt");
+    const std::string out =
+        std::string(LUMORA_TEST_TMPDIR) + "/pub-" + seedHex.substr(0, 8) + ".txt";
     RunProgram({"/usr/bin/python3", kScripts + "/sign_package.py", seedHex, "--public", out});
     return ReadWholeFile(out);
 }

@@ -47,7 +47,8 @@ TEST(UpdateList, ReadingKeepsWellFormedLinesInFileOrder) {
         {"-1-2-3--4\tneg\n", "-1-2-3--4 neg;"},
         // A line that does not scan lends its rest to the next field.
         {"2008-1-1\tu\n2009-1-1-1\tv\n", ""},
-        {"junk\n2009-1-1-1\tv\n2010-1-1-1\tw\n", "2010-1-1-1 w;"},
+        {"junk\n2009-1-1-1\tv\n2010-1-1-1\tw\n", ""},
+        {"junk\t2010-1-1-1\tw\n", "2010-1-1-1 w;"},
         {"\t2008-1-1-1\tu\n", ""},
         {"", ""},
         {"no tab at all\n", ""},

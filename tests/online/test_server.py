@@ -119,6 +119,8 @@ def main():
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Bound)
     server.daemon_threads = True
+    # Clients that hang up on purpose are part of the tests, not errors.
+    server.handle_error = lambda request, address: None
     server.log_file = a.log
     server.log_lock = threading.Lock()
     if a.cert:
