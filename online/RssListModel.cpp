@@ -24,18 +24,6 @@ long ZoneOffset() {
     return offset;
 }
 
-std::tm RecordFields(const DateTimeRecord& d) {
-    std::tm tm{};
-    tm.tm_year = d.m_year - 1900;
-    tm.tm_mon = d.m_month;
-    tm.tm_mday = d.m_day + 1;
-    tm.tm_hour = d.m_hour;
-    tm.tm_min = d.m_minute;
-    tm.tm_sec = d.m_second;
-    tm.tm_isdst = 0;
-    return tm;
-}
-
 } // namespace
 
 CRssListModel::~CRssListModel() {
@@ -50,10 +38,8 @@ void CRssListModel::SetManager(CRssManager* store) {
 
 std::string CRssListModel::DateText(const CRssItem& item) {
     // Dates the calendar conversion cannot hold convert like the empty date.
-    std::tm probe = RecordFields(item.m_date.GetDate());
-    std::tm empty = RecordFields(DateTimeRecord{});
-    if (Mktime32(&probe) == Mktime32(&empty)) return "不明";
-    std::tm local = RecordFields(item.m_date.GetDate());
+    if (item.m_date.Compare(CRssDateTime()) == 0) return "不明";
+    std::tm local = item.m_date.GetDate().ToCalendarFields();
     local.tm_sec += static_cast<int>(ZoneOffset());
     const time_t t = Mktime32(&local);
     std::tm out{};
