@@ -150,14 +150,7 @@ const DateTimeRecord& CInternetDateTime::Parse(std::string_view text) {
 namespace {
 
 time_t ToCalendarTime(const DateTimeRecord& date) {
-    std::tm parts{};
-    parts.tm_year = date.m_year - 1900;
-    parts.tm_mon = date.m_month;
-    parts.tm_mday = date.m_day + 1;
-    parts.tm_hour = date.m_hour;
-    parts.tm_min = date.m_minute;
-    parts.tm_sec = date.m_second;
-    parts.tm_isdst = 0;
+    std::tm parts = date.ToCalendarFields();
     return Mktime32(&parts);
 }
 

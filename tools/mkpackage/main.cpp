@@ -1,7 +1,11 @@
-// mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE
+// mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE [--sign SEEDFILE]
 // Builds an Installer package: the stub, then a zip archive holding the
 // enciphered script as top-level "ev.ini" and every file of the folder
 // (deflated, '/' in names, flag bit 11 for names that are not ASCII).
+// With --sign the package becomes an update package: the Ed25519 signature
+// of every byte (made from the 32-byte seed in SEEDFILE) and "LMSIG001" are
+// appended, and the public key to build the program with is printed.
+#include <sodium.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -68,15 +72,35 @@ void DosTime(std::time_t t, uint16_t& time, uint16_t& date) {
     date = static_cast<uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
 }
 
+// The signature of the bytes and the magic; prints the public key.
+std::string SignatureTrailer(const std::string& bytes, const std::string& seedFile) {
+    const std::string seed = ReadFile(seedFile);
+    if (seed.size() != crypto_sign_SEEDBYTES)
+        throw std::runtime_error(seedFile + " must hold exactly 32 bytes");
+    if (sodium_init() < 0) throw std::runtime_error("libsodium");
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+    unsigned char sk[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_seed_keypair(pk, sk, reinterpret_cast<const unsigned char*>(seed.data()));
+    unsigned char sig[crypto_sign_BYTES];
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
+                         bytes.size(), sk);
+    sodium_memzero(sk, sizeof sk);
+    char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
+    sodium_bin2hex(hex, sizeof hex, pk, sizeof pk);
+    std::printf("public key: %s\n", hex);
+    return std::string(reinterpret_cast<const char*>(sig), sizeof sig) + "LMSIG001";
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE\n");
+    std::fprintf(stderr, "usage: mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE "
+                         "[--sign SEEDFILE]\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string stub, script, dir, output;
+    std::string stub, script, dir, output, seedFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--stub")
@@ -87,6 +111,8 @@ int main(int argc, char** argv) {
             dir = argv[i + 1];
         else if (a == "-o")
             output = argv[i + 1];
+        else if (a == "--sign")
+            seedFile = argv[i + 1];
         else
             return Usage();
     }
@@ -167,8 +193,10 @@ int main(int argc, char** argv) {
         Put32(zip, centralSize);
         Put32(zip, base + central);
         Put16(zip, 0);
+        std::string package = stubBytes + zip;
+        if (!seedFile.empty()) package += SignatureTrailer(package, seedFile);
         std::ofstream out(output, std::ios::binary | std::ios::trunc);
-        out << stubBytes << zip;
+        out << package;
         if (!out) throw std::runtime_error("cannot write " + output);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mkpackage: %s\n", e.what());

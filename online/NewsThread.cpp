@@ -1,0 +1,35 @@
+// The news thread: downloads the feed into the net cache, parses it into the
+// store and tells the store's listeners, holding the store's lock throughout.
+#include "APP/ENVObject.h"
+#include "online/OnlineServices.h"
+#include "online/RssManager.h"
+
+bool COnlineServices::StartRssThread(CRssManager* store) {
+    if (!m_settings.m_bRssEnable) return false;
+    std::lock_guard<std::mutex> lock(m_rssThreadLock);
+    if (m_rssRunning.load()) return false;
+    if (m_rssThread.joinable()) m_rssThread.join();
+    CRssManager& target = store ? *store : *m_rss;
+    m_rssRunning.store(true);
+    m_rssThread = std::thread([this, &target] {
+        RssThreadProc(target);
+        m_rssRunning.store(false);
+    });
+    return true;
+}
+
+void COnlineServices::JoinRssThread() {
+    std::lock_guard<std::mutex> lock(m_rssThreadLock);
+    if (m_rssThread.joinable()) m_rssThread.join();
+}
+
+int COnlineServices::RssThreadProc(CRssManager& store) {
+    store.Lock();
+    store.Send(kRssEventLoading);
+    std::string path;
+    int parsed = 0;
+    if (DownloadRssFeed(path)) parsed = store.ParseFile(path);
+    store.Send(parsed > 0 ? kRssEventNewItems : kRssEventNoNews);
+    store.Unlock();
+    return 1;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The application object's online services: the download that every service
+// goes through, the lists kept in the net cache, the automatic update, the
+// news thread and the web catalogues. What needs windows (progress dialog,
+// dialog 530, the catalogue dialog) comes through COnlineHost.
+//
+// An empty address turns a service off: nothing is requested, the update
+// check finds nothing, the feed reports "no news", the catalogues are empty.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "online/DownloadProgress.h"
+#include "online/HttpStatusCode.h"
+#include "platform/sys/NamedMutex.h"
+
+class CENVObject;
+class CRssManager;
+class CWebCatalogue;
+
+class COnlineHost {
+public:
+    virtual ~COnlineHost() = default;
+    // The progress dialog of one download; null shows none.
+    virtual std::unique_ptr<IDownloadProgress> CreateDownloadProgress() { return nullptr; }
+    // Dialog 530 with its check box; true when it ended with OK, checked then
+    // holds the box.
+    virtual bool RunAutoUpdateDialog(bool& checked) {
+        (void)checked;
+        return false;
+    }
+    // Asks to save modified documents; false when the user cancelled.
+    virtual bool SaveAllModified() { return true; }
+    // Clears the disk cache; false when that reported a failure.
+    virtual bool ClearDiskCache() { return true; }
+    // The catalogue dialog, run modally on the catalogue at its current
+    // folder; it calls CWebCatalogue::SetFolder whenever the user changes
+    // folder. IDOK with the chosen file's path.
+    virtual int RunCatalogueDialog(CWebCatalogue& catalogue, std::string& selectedPath) {
+        (void)catalogue;
+        (void)selectedPath;
+        return 2; // IDCANCEL
+    }
+};
+
+struct COnlineConfig {
+    std::string programFolder; // the executable's folder
+    std::string programPath;   // the executable
+    std::string appFolder;     // the application folder (the "AppDir" setting)
+    // The update packages' public key, 64 hex digits; the built-in key unless set.
+    std::string packageKeyHex;
+};
+
+class COnlineServices {
+public:
+    // The settings stay the caller's; the host may be null (no windows).
+    COnlineServices(COnlineConfig config, CENVObject& settings, COnlineHost* host);
+    ~COnlineServices();
+    COnlineServices(const COnlineServices&) = delete;
+    COnlineServices& operator=(const COnlineServices&) = delete;
+
+    const COnlineConfig& GetConfig() const { return m_config; }
+    CENVObject& GetSettings() { return m_settings; }
+    COnlineHost* GetHost() const { return m_host; }
+
+    // --- downloads ---
+    // Fetches the address into folder under name (null: the address's last
+    // segment). The file is replaced only by a complete transfer.
+    CHttpStatusCode HttpGet(const std::string& address, const std::string& folder, const char* name,
+                            bool ifModifiedSince, bool progress);
+    std::string GetUserAgent() const;
+    // Into the net cache; path is set only on success. Logs every attempt.
+    bool DownloadToNetCache(std::string& path, const std::string& address, const char* name,
+                            bool ifModifiedSince, bool progress);
+    bool DownloadWebTemplateList(std::string& path);
+    bool DownloadWebMaterialList(std::string& path);
+    // Unconditional on the first call of a run, with If-Modified-Since after.
+    bool DownloadRssFeed(std::string& path);
+
+    // --- folders ---
+    std::string GetNetCacheFolder() const;
+    // Created with its parents when missing.
+    std::string GetWebCacheFolder() const;
+    std::string GetTemplateFolder() const;
+    std::string GetSampleImageFolder() const;
+    std::string GetUpdatePackageFolder() const;
+
+    // --- automatic update ---
+    // mode: 1 handed over, 2 updater copy; false ends the start-up.
+    bool CheckAutoUpdate(int& mode);
+    bool CheckForUpdate();
+    bool FetchUpdateList();
+    bool CompareUpdateLists();
+    bool HandOverUpdate();
+    bool RunUpdate();
+    void DeleteUpdaterCopy();
+    void AskAutoUpdate();
+    // "Server.log", "Client.log", the updater copy and the program in the
+    // program folder, names matched without case.
+    std::string GetServerLogPath() const;
+    std::string GetClientLogPath() const;
+    std::string GetUpdaterCopyPath() const;
+    std::string GetMainProgramPath() const;
+    // The executable's name is the updater copy's ("Brevo", ".exe" accepted).
+    bool IsUpdaterCopy() const;
+
+    // --- news ---
+    CRssManager& GetRssManager() { return *m_rss; }
+    // Starts the news thread on the store (null: the application's) unless
+    // "RssEnable" is off or a news thread still runs; true when started.
+    bool StartRssThread(CRssManager* store = nullptr);
+    bool IsRssThreadRunning() const { return m_rssRunning.load(); }
+    // Waits for a running news thread.
+    void JoinRssThread();
+    // The news thread's body; 1.
+    int RssThreadProc(CRssManager& store);
+
+    // --- catalogues ---
+    bool SelectWebTemplate(std::string& path, const std::string& startFolder);
+    bool SelectWebMaterial(std::string& path, const std::string& startFolder);
+    // 0 when everything went; else the failures, or -1 when only errors.
+    int ClearCache();
+
+private:
+    bool SelectWebItem(std::string& path, const std::string& startFolder, bool material);
+
+    COnlineConfig m_config;
+    CENVObject& m_settings;
+    COnlineHost* m_host;
+    std::unique_ptr<CRssManager> m_rss;
+    std::atomic<bool> m_rssFetched{false};
+    std::atomic<bool> m_rssRunning{false};
+    std::mutex m_rssThreadLock;
+    std::thread m_rssThread;
+    // Held until the process ends once taken.
+    CNamedMutex m_instanceMutex;
+    CNamedMutex m_handOverMutex;
+    CNamedMutex m_updaterMutex;
+};
+
+// The chosen path relative to the program folder's sub-folder, without a
+// trailing separator; empty when it lies elsewhere.
+std::string MakeRelativeFolder(const std::string& programFolder, const std::string& subFolder,
+                               const std::string& chosenPath);
