@@ -5,15 +5,22 @@
 // the sheet drawing needs. Labels are numbered from 1: with n labels on a
 // side, 1..n are the front and n+1..2n the back; the set of label k has
 // set id k.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "document/CmdPacket.h"
+#include "document/CmdStack.h"
 #include "document/FormEditDoc.h"
 #include "document/FormField.h"
 #include "document/PrintConfig.h"
 #include "merge/TextTable.h"
 #include "objects/ObjSet.h"
+#include "platform/print/PrintTypes.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/WinMessages.h"
 
 // The document's small state record.
 struct CVRNDocStat {
@@ -25,7 +32,74 @@ struct CVRNDocStat {
 int GetEditedSide();
 void SetEditedSide(int side);
 
+// Update hints the document sends.
+constexpr LPARAM HINT_FULL = 0;
+constexpr LPARAM HINT_STORED = 0x20000;
+constexpr LPARAM HINT_BEFORE_CHANGE = 0x60000; // + label
+constexpr LPARAM HINT_AFTER_CHANGE = 0x70000;  // + label
+constexpr LPARAM HINT_LINK = 0x80000;
 constexpr LPARAM HINT_CURRENT_LABEL = 0xC0000;
+
+// Commands the document handles.
+enum : UINT {
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 32776,
+    ID_FILE_REVERT = 32773,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_VIEW_CLIP_TO_OUTLINE = 32952,
+    ID_LINK_MODE = 32974,
+};
+
+// Strings of the class library's save flow.
+constexpr UINT AFX_IDS_SAVEFILE = 61440;
+constexpr UINT AFX_IDS_SAVEFILECOPY = 61441;
+constexpr UINT AFX_IDP_ASK_TO_SAVE = 61699;
+constexpr UINT AFX_IDS_UNTITLED = 61443;
+
+// The 40-byte header of document and template files.
+struct VRNFileHeader {
+    char magic[4];
+    int32_t version;
+    char name[32];
+};
+static_assert(sizeof(VRNFileHeader) == 40);
+constexpr int32_t kDocumentVersion = 144;
+
+class CCmdUI;
+class CDC;
+class CBitmap;
+class CObjBase;
+class CObjParaBase;
+class CVRNTemplateDoc;
+class CArchive;
+
+// What the document asks of its editing views (the views implement it).
+class IVRNDocView : public IDocumentView {
+public:
+    enum Kind { OtherView, LabelView, FormView, PrintView };
+    virtual Kind GetDocViewKind() const = 0;
+    // The label a label view shows.
+    virtual int GetLabelNo() const { return 0; }
+    virtual void ClearSelection() {}
+    virtual void ShowLabel() {}
+    virtual LRESULT SendViewMessage(UINT, WPARAM, LPARAM) { return 0; }
+    // A client DC of the view's window for measuring texts (null: none).
+    virtual CDC* GetMeasureDC() { return nullptr; }
+    // The view's window (clipboard owner).
+    virtual HWND GetViewWindow() const { return nullptr; }
+};
+
+// Fits a DEVMODE's paper to a sheet of w x h (0.1 mm) from the driver's
+// paper sizes and codes: the first size within 20 units both ways; else a
+// user size when the driver takes one, else A4. TRUE when a size matched.
+BOOL FitDevModePaper(DEVMODEA& dm, DWORD fields, const std::vector<POINT>& sizes,
+                     const std::vector<WORD>& papers, int w, int h, BOOL landscape);
+
+// The header a document file's read left behind (process-wide), and the
+// header every document writes.
+VRNFileHeader& GetDocumentReadHeader();
+const VRNFileHeader& GetDocumentHeaderTemplate();
 
 class CVRNDoc : public CDocument {
     DECLARE_DYNCREATE(CVRNDoc)
@@ -37,6 +111,109 @@ public:
     // document's stored rotation; FALSE when the file does not open.
     BOOL OpenPaper(const std::string& path);
     BOOL HasPaper() const;
+
+    // ---- class-library overrides ----
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const std::string& path) override;
+    BOOL OnSaveDocument(const std::string& path) override;
+    void DeleteContents() override;
+    void Serialize(CArchive& ar) override;
+    // The save flow: without a path the name is asked for (through the file
+    // dialog's responder); a path that another open document holds: 916.
+    virtual BOOL DoSave(const std::string& path, BOOL replace = TRUE);
+    // A read-only or missing file goes through the save-as prompt.
+    BOOL DoFileSave();
+    // 61699 with the title; Yes saves, Cancel answers FALSE.
+    BOOL SaveModified();
+    BOOL CanCloseFrame() { return SaveModified(); }
+    void PreCloseFrame() {}
+    // Which open document holds a path (the document manager answers; none
+    // here until it exists). Set by the application.
+    using OpenDocumentLookup = std::function<CDocument*(const std::string& path)>;
+    static void SetOpenDocumentLookup(OpenDocumentLookup lookup);
+
+    // ---- document file ----
+    // Opens the paper file and fits the printer's paper to it.
+    BOOL LoadPaperInfo(const std::string& path);
+    // Revert: 833, then the file read over the document (into fresh
+    // contents: the document stays as it was when the read fails).
+    void OnFileRevert();
+    BOOL CanRevert() const;
+    // The paper path as the file stores it (CP932 text as UTF-8, '\\'):
+    // relative when the paper lies inside the application folder.
+    std::string StoredPaperPath() const;
+
+    // ---- commands ----
+    BOOL OnCommand(UINT id);
+    // Sets the item's enabling and check; FALSE for a command not ours.
+    BOOL OnUpdateCommand(UINT id, CCmdUI* ui);
+    void OnEditUndo();
+    void OnEditRedo();
+    CVRNCmdStack& GetCmdStack() { return *m_cmdStack; }
+
+    // ---- object operations ----
+    CObjBase* CreateObject(IDocumentView* sender, WORD type, int n);
+    uint32_t AddObject(IDocumentView* sender, CObjParaBase* para, int n, BOOL record,
+                       BOOL notify = TRUE);
+    BOOL RemoveObject(IDocumentView* sender, int n, uint32_t id, BOOL record);
+    BOOL ModifyObject(IDocumentView* sender, CObjParaBase* para, int n, uint32_t id, BOOL record);
+    int OffsetObject(IDocumentView* sender, int dx, int dy, int n, CObjBase* obj, BOOL record);
+    CObjBase* BringObjectToFront(uint32_t id, int n, BOOL record);
+    CObjBase* SendObjectToBack(uint32_t id, int n, BOOL record);
+    CObjBase* BringObjectForward(uint32_t id, int n, BOOL record);
+    CObjBase* SendObjectBackward(uint32_t id, int n, BOOL record);
+    void MoveObjectAfter(uint32_t anchorId, uint32_t id, int n, BOOL record);
+    // "<kind name> <number>": the first number no object of any set bears,
+    // starting at the count of the kind (an object already in a set) or
+    // that count plus one (a kind about to be created).
+    std::string MakeObjectName(const CObjBase* obj) const;
+    std::string MakeObjectName(WORD type) const;
+    // Whether the copy lies within the label's work area (both corners, the
+    // edges included); 917 when asked. n = 0: the current label.
+    BOOL CheckInLabel(CObjParaBase* para, BOOL showMessage, int n);
+
+    // ---- look-ups ----
+    CDMObjSet* GetLabelObjects(int n);
+    CObjBase* FindObject(int n, uint32_t id);
+    CObjBase* FindObjectById(uint32_t id) const { return m_objSets.FindObjectById(id); }
+    CObjBase* FindObjectByName(const std::string& name) const {
+        return m_objSets.FindObjectByName(name);
+    }
+    IVRNDocView* FindLabelView(int n);
+    IVRNDocView* FindFormView();
+    IVRNDocView* FindPrintView();
+    LRESULT SendToViews(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL AcceptName(const std::string&, const std::string&) { return TRUE; }
+
+    // ---- link mode ----
+    BOOL ToggleLinkMode(BOOL interactive);
+    BOOL SetLinkTableCursor(int column, int row);
+    int RelinkByTitles();
+    void LoadColumnTitles(const std::string& path);
+    int GetLinkGridColumn() const { return m_linkGridColumn; }
+    int GetLinkGridRow() const { return m_linkGridRow; }
+    // The linkable objects of label 1 and then of label n + 1; with
+    // withoutPhoneQR the QR codes with a phone payload are left out. front
+    // receives the count of label 1's.
+    std::vector<CObjBase*> CollectLinkable(BOOL withoutPhoneQR, int* front = nullptr);
+
+    // ---- sheet thumbnail ----
+    BOOL RenderThumbnail(CBitmap* bitmap, int cx, int cy, CDC* referenceDC);
+
+    // ---- templates, placement and the clipboard ----
+    // A template image of the objects (borrowed) in a global block; null
+    // when none could be made.
+    HGLOBAL CopyLabelAsTemplate(CDMObjArray& objects, int mode, int faceAngle);
+    BOOL CopyToClipboard(IVRNDocView* view, CDMObjArray& objects, int mode, int faceAngle);
+    static BOOL IsPasteFormat(UINT format);
+    int CanPaste(IVRNDocView* view, CCmdUI* ui);
+    void PasteFromClipboard(IVRNDocView* view, CDMObjArray& target, int label, int kind, int angle);
+    int PasteTemplateMemory(CDMObjArray& target, HGLOBAL block, int label, int kind, int angle);
+    int PlaceTemplateImage(CDMObjArray& target, CArchive& ar, int label, int kind, int angle);
+    void PlaceTemplate(CVRNTemplateDoc& templ, int label, CDMObjArray& target, int kind,
+                       int targetAngle, BOOL fitWithBleed);
+    void PastePicture(IVRNDocView* view, CDMObjArray& target, int label, int kind, int angle);
+    static CRect FitPictureRect(const RECT& target, SIZE size, SIZE minimum);
 
     // ---- label numbering and the current label ----
     int GetCurrentLabelNo();
@@ -70,8 +247,26 @@ public:
     CFormField& GetFormFields() { return m_formFields; }
     CVRNDocStat& GetStat() { return m_stat; }
     CFormEditDoc* GetFormDoc() const { return m_formDoc.get(); }
+    BOOL IsClipToOutline() const { return m_stat.clipToOutline != 0; }
 
 protected:
+    // Records one step around a change: the undo image before, the redo
+    // image after, then the push.
+    std::unique_ptr<CCmdOperation> BeginStep(BOOL record, const CmdPacketHeader& header);
+    void EndStep(std::unique_ptr<CCmdOperation> op, const CmdPacketHeader& header);
+    using ZOrderMove = CObjBase* (CDMObjArray::*)(CObjBase*);
+    CObjBase* ReorderObject(uint32_t id, int n, BOOL record, ZOrderMove move);
+    std::string MakeObjectName(WORD type, int start) const;
+    void AfterUndoRedo();
+    // The body of the file after the header (shared by load and store).
+    void SerializeBody(CArchive& ar);
+    void RecordLabelSizes();
+    void RepairMirroredShapes();
+    void AskAutoSize();
+    void AutoAssignColumns(std::vector<CObjBase*>& objects, int front);
+    void FitTemplateObjects(CDMObjArray& objects, int label, const RECT& dest, BOOL swapped, int m,
+                            int k, int a, int b);
+
     CFormField m_formFields;
     CVRNDocStat m_stat;
     CPrintConfig m_printConfig;
@@ -80,5 +275,6 @@ protected:
     int m_linkGridColumn = -1;
     int m_linkGridRow = -1;
     std::unique_ptr<CFormEditDoc> m_formDoc;
+    std::unique_ptr<CVRNCmdStack> m_cmdStack;
     WORD m_currentLabel = 0;
 };

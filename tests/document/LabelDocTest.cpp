@@ -95,8 +95,10 @@ TEST_F(LabelDoc, PageCount) {
         bool link;
         int rows, perRow, start, pages;
     } rows[] = {
-        {false, 0, 1, 0, 2}, {true, 25, 1, 0, 6},  {true, 25, 1, 5, 6},  {true, 25, 1, 6, 8},
-        {true, 0, 1, 0, 2},  {true, 25, 2, 0, 10}, {false, 0, 1, 10, 4},
+        {false, 0, 1, 0, 2},  {true, 25, 1, 0, 6},
+        {true, 25, 1, 5, 6},  {true, 25, 1, 6, 8},
+        {true, 0, 1, 0, 2},   {true, 25, 2, 0, 10},
+        {false, 0, 1, 10, 4}, {true, 25, 0x7FFFFFFF, 0, 0xFFFF},
     };
     for (const Row& row : rows) {
         table.ResetPrintState();

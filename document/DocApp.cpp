@@ -1,0 +1,45 @@
+#include "document/DocApp.h"
+
+#include "objects/ObjShape.h"
+#include "platform/ui/Clipboard.h"
+
+const char* const kTemplateClipboardFormatName = "LUMORA TEMPLATE";
+
+namespace {
+
+class CDefaultDocumentApp : public IDocumentApp {
+public:
+    std::string GetAppDir() override {
+        std::string dir = CObjShapeSmpl::GetAppFolder();
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        return dir;
+    }
+    std::string GetUserDataDir() override { return GetAppDir(); }
+    UINT GetTemplateClipboardFormat() override {
+        static const UINT format = RegisterClipboardFormat(kTemplateClipboardFormatName);
+        return format;
+    }
+    CDocument* GetActiveDocument() override { return nullptr; }
+    void SendToMainFrame(UINT, WPARAM, LPARAM, bool) override {}
+    void DrawMenuBar() override {}
+    void ShowCurrentGuideStep() override {}
+};
+
+std::unique_ptr<IDocumentApp>& Installed() {
+    static std::unique_ptr<IDocumentApp> app;
+    return app;
+}
+
+} // namespace
+
+IDocumentApp& GetDocumentApp() {
+    static CDefaultDocumentApp fallback;
+    IDocumentApp* app = Installed().get();
+    return app ? *app : fallback;
+}
+
+std::unique_ptr<IDocumentApp> SetDocumentApp(std::unique_ptr<IDocumentApp> app) {
+    std::unique_ptr<IDocumentApp> previous = std::move(Installed());
+    Installed() = std::move(app);
+    return previous;
+}

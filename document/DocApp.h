@@ -1,0 +1,43 @@
+#pragma once
+// What the label document needs of the application object and its main
+// frame: the program folders, the template clipboard format, the active
+// document, and the few messages the document sends to the frame. The main
+// frame implements this once it exists; until then a quiet default answers
+// (folders from the shape folder setting, the format registered here, no
+// frame).
+#include <memory>
+#include <string>
+
+#include "platform/core/WinTypes.h"
+
+class CDocument;
+
+// Messages the document sends to the main frame.
+constexpr UINT WM_VRN_DOCUMENT_EMPTIED = 0x806A;
+constexpr UINT WM_VRN_LINK_MODE_CHANGED = 0x8066;
+
+class IDocumentApp {
+public:
+    virtual ~IDocumentApp() = default;
+    // The folder of the program file, native, with a trailing '/'.
+    virtual std::string GetAppDir() = 0;
+    // The user's data folder (user-defined papers live there).
+    virtual std::string GetUserDataDir() = 0;
+    // The id of the registered "LUMORA TEMPLATE" clipboard format.
+    virtual UINT GetTemplateClipboardFormat() = 0;
+    // The main frame's active document, or null.
+    virtual CDocument* GetActiveDocument() = 0;
+    // Sends the message to the main frame itself and then to all its
+    // descendants (frameToo), or to the descendants only.
+    virtual void SendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, bool frameToo) = 0;
+    virtual void DrawMenuBar() = 0;
+    virtual void ShowCurrentGuideStep() = 0;
+};
+
+IDocumentApp& GetDocumentApp();
+// Installs the application's implementation (null: the default). Returns
+// the previous one.
+std::unique_ptr<IDocumentApp> SetDocumentApp(std::unique_ptr<IDocumentApp> app);
+
+// The name under which templates travel on the clipboard.
+extern const char* const kTemplateClipboardFormatName; // "LUMORA TEMPLATE"

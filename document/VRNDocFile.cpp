@@ -1,0 +1,446 @@
+// The label document's file: header, body, the steps after a load, the
+// printer paper fitted to the sheet, revert and the save flow.
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "document/DocApp.h"
+#include "document/VRNDoc.h"
+#include "merge/LinkType.h"
+#include "objects/ObjParaBase.h"
+#include "objects/ObjText.h"
+#include "objects/ObjVisitors.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/Exception.h"
+#include "platform/archive/File.h"
+#include "platform/archive/MemFile.h"
+#include "platform/core/Paths.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalResponder.h"
+#include "platform/ui/Resources.h"
+#include "resources/lumora/resource.h"
+
+namespace {
+
+VRNFileHeader MakeHeaderTemplate() {
+    VRNFileHeader h;
+    std::memset(&h, 0, sizeof h);
+    std::memcpy(h.magic, "QXD", 4);
+    h.version = kDocumentVersion;
+    std::strncpy(h.name, "LumoraDocument", sizeof h.name);
+    return h;
+}
+
+VRNFileHeader g_readHeader{};
+CVRNDoc::OpenDocumentLookup g_openLookup;
+
+// Visits rectangles and ellipses stored mirrored and turns the mirroring
+// into the equivalent rotation.
+class InvalidMirrorCollectFunctor : public CDMObjVisitor {
+public:
+    BOOL Visit(CObjBase* obj) override {
+        if (obj->GetType() != OBJ_RECT && obj->GetType() != OBJ_ELLIPSE) return FALSE;
+        const BYTE flags = obj->GetShapeFlags();
+        if ((flags & (SHAPE_MIRRORH | SHAPE_MIRRORV)) == 0) return FALSE;
+        std::unique_ptr<CObjParaBase> para = obj->CreatePara();
+        if (!para) return FALSE;
+        int16_t a = static_cast<int16_t>(obj->GetAngle());
+        const BYTE paraFlags = para->GetShapeFlags();
+        RECT upright = para->GetUprightRect();
+        if (paraFlags & SHAPE_ROTATED) {
+            if (paraFlags & SHAPE_MIRRORH) {
+                para->FlipHorizontal(nullptr);
+                a = MirrorAngle(a);
+            }
+            if (paraFlags & SHAPE_MIRRORV) {
+                para->FlipVertical(nullptr);
+                a = MirrorAngle(a);
+            }
+            NormalizeAngle360(a);
+            para->Header().angle = a;
+            upright = para->GetUprightRect();
+            para->SetRect(upright, TRUE);
+            para->Rotate(a, TRUE);
+        } else {
+            if (paraFlags & SHAPE_MIRRORH) para->SetMirrorH(FALSE);
+            if (paraFlags & SHAPE_MIRRORV) para->SetMirrorV(FALSE);
+            para->SetRect(upright, TRUE);
+            para->SetCornerMode(FALSE);
+            para->Rotate(a, TRUE);
+            NormalizeAngle360(a);
+            para->Header().angle = a;
+        }
+        if (a != 0) para->SetCornerMode(TRUE);
+        para->StoreToObject(obj);
+        return FALSE;
+    }
+};
+
+// Plain texts whose font size follows their frame.
+class AutoSizeTextCollector : public CDMObjVisitor {
+public:
+    BOOL Visit(CObjBase* obj) override {
+        if (obj->GetType() == OBJ_TEXT && static_cast<CObjText*>(obj)->Data().autoFit)
+            found.push_back(static_cast<CObjText*>(obj));
+        return FALSE;
+    }
+    std::vector<CObjText*> found;
+};
+
+void ShowAndAbandon(UINT id) {
+    AfxMessageBox(id, MB_ICONWARNING);
+    AfxThrowUserException();
+}
+
+bool SameHeader(const VRNFileHeader& a, const VRNFileHeader& b) {
+    return std::memcmp(a.magic, b.magic, sizeof a.magic) == 0 &&
+           std::memcmp(a.name, b.name, sizeof a.name) == 0;
+}
+
+} // namespace
+
+VRNFileHeader& GetDocumentReadHeader() {
+    return g_readHeader;
+}
+
+const VRNFileHeader& GetDocumentHeaderTemplate() {
+    static const VRNFileHeader header = MakeHeaderTemplate();
+    return header;
+}
+
+void CVRNDoc::SetOpenDocumentLookup(OpenDocumentLookup lookup) {
+    g_openLookup = std::move(lookup);
+}
+
+// ---- paths ----------------------------------------------------------------------
+
+std::string CVRNDoc::StoredPaperPath() const {
+    if (!m_formDoc) return std::string();
+    // Shipped papers lie below the program folder and are stored relative to
+    // it; a user's own paper lies elsewhere and keeps its whole path.
+    return NativePathToStored(m_formDoc->GetPathName(), GetDocumentApp().GetAppDir());
+}
+
+// ---- the file ---------------------------------------------------------------------
+
+void CVRNDoc::RecordLabelSizes() {
+    const int n = GetLabelCount();
+    for (int k = 1; k <= n; ++k) {
+        const CRect r = GetLabelRect(k, TRUE);
+        SetLabelSize(k, r.Width(), r.Height());
+    }
+}
+
+void CVRNDoc::SerializeBody(CArchive& ar) {
+    const UINT schema = ar.PeekObjectSchema();
+    m_objSets.SetFormFieldContext(&m_formFields);
+    m_objSets.SetMergeContext(&m_mergeTable);
+    if (ar.IsStoring()) {
+        ar.WriteCp932String(StoredPaperPath());
+    } else {
+        m_stat = CVRNDocStat{};
+        const std::string stored = ar.ReadCp932String();
+        std::string path = StoredPathToNative(stored, GetDocumentApp().GetAppDir());
+        const std::string found = FindPathCaseInsensitive(CFormEditDoc::MapFormPath(path));
+        if (!found.empty()) path = found;
+        if (!m_formDoc || !LoadPaperInfo(path)) ShowAndAbandon(IDP_FORM_FILE_UNAVAILABLE);
+    }
+    ar.SetObjectSchema(schema);
+    m_mergeTable.Serialize(ar);
+    ar.SetObjectSchema(schema);
+    m_formFields.Serialize(ar);
+    ar.SetObjectSchema(schema);
+    m_objSets.Serialize(ar, TRUE);
+    RecordLabelSizes();
+    if (ar.IsStoring()) {
+        ar << m_stat.clipToOutline << m_stat.rotation;
+    } else {
+        ar >> m_stat.clipToOutline >> m_stat.rotation;
+    }
+    ar.SetObjectSchema(schema);
+    m_printConfig.Serialize(ar);
+    ar.SetObjectSchema(schema);
+}
+
+void CVRNDoc::Serialize(CArchive& ar) {
+    const VRNFileHeader& templ = GetDocumentHeaderTemplate();
+    if (ar.IsStoring()) {
+        ar.Write(&templ, sizeof templ);
+        ar.SetObjectSchema(static_cast<UINT>(g_readHeader.version));
+        SerializeBody(ar);
+        m_cmdStack->Clear();
+        SetModifiedFlag(FALSE);
+        UpdateViews(nullptr, HINT_STORED);
+        return;
+    }
+    VRNFileHeader header;
+    ar.ReadExact(&header, sizeof header);
+    g_readHeader = header;
+    if (!SameHeader(header, templ) || static_cast<uint32_t>(header.version) > kDocumentVersion)
+        ShowAndAbandon(IDP_FILE_VERSION_DIFFERS);
+    const UINT version = static_cast<UINT>(header.version);
+    ar.SetObjectSchema(version);
+    SerializeBody(ar);
+    if (m_formDoc) m_formDoc->SetRotation(m_stat.rotation);
+    if (version <= 112) RelinkByTitles();
+    RepairMirroredShapes();
+    m_cmdStack->Clear();
+    SetModifiedFlag(FALSE);
+    if (ar.GetFile() && !ar.GetFile()->GetFilePath().empty())
+        SetPathName(ar.GetFile()->GetFilePath(), FALSE);
+    m_currentLabel = 0;
+}
+
+void CVRNDoc::RepairMirroredShapes() {
+    InvalidMirrorCollectFunctor repair;
+    const int n = GetLabelCount();
+    for (int k = 1; k <= n; ++k)
+        if (CDMObjSet* set = m_objSets.FindSet(k)) set->Accept(repair);
+}
+
+void CVRNDoc::AskAutoSize() {
+    AutoSizeTextCollector collector;
+    const int n = GetLabelCount();
+    for (int k = 1; k <= n; ++k)
+        if (CDMObjSet* set = m_objSets.FindSet(k)) set->Accept(collector);
+    if (collector.found.empty()) return;
+    if (AfxMessageBox(57682, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+    for (CObjText* text : collector.found)
+        text->Data().autoFit = 0;
+}
+
+BOOL CVRNDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument()) return FALSE;
+    m_objSets.DeleteAllSets();
+    SetCurrentLinkTable(&m_mergeTable);
+    return TRUE;
+}
+
+BOOL CVRNDoc::OnOpenDocument(const std::string& path) {
+    if (!CDocument::OnOpenDocument(path)) return FALSE;
+    SetCurrentLinkTable(&m_mergeTable);
+    SetPathName(path, FALSE);
+    if (static_cast<uint32_t>(g_readHeader.version) <= 128) AskAutoSize();
+    return TRUE;
+}
+
+BOOL CVRNDoc::OnSaveDocument(const std::string& path) {
+    if (!CDocument::OnSaveDocument(path)) return FALSE;
+    return TRUE;
+}
+
+void CVRNDoc::DeleteContents() {
+    m_cmdStack->Clear();
+    m_objSets.DeleteAllSets();
+    m_mergeTable.ResetPrintState();
+    m_printConfig.Reset();
+    SetEditedSide(0);
+    MapCurrentLabelToSide();
+    GetDocumentApp().SendToMainFrame(WM_VRN_DOCUMENT_EMPTIED, 0, 0, true);
+}
+
+// ---- the printer's paper -------------------------------------------------------------
+
+BOOL FitDevModePaper(DEVMODEA& dm, DWORD fields, const std::vector<POINT>& sizes,
+                     const std::vector<WORD>& papers, int w, int h, BOOL landscape) {
+    bool swapped = false;
+    if (w > h) {
+        std::swap(w, h);
+        swapped = true;
+    }
+    int found = -1;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i].x > w - 20 && sizes[i].x < w + 20 && sizes[i].y > h - 20 &&
+            sizes[i].y < h + 20) {
+            found = static_cast<int>(i);
+            break;
+        }
+    }
+    if (swapped) std::swap(w, h);
+    if (found >= 0) {
+        dm.dmPaperSize = static_cast<SHORT>(
+            static_cast<size_t>(found) < papers.size() ? papers[found] : DMPAPER_USER);
+        dm.dmPaperWidth = dm.dmPaperLength = 0;
+        dm.dmFields |= DM_PAPERSIZE;
+        dm.dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        return TRUE;
+    }
+    if ((fields & DM_PAPERLENGTH) && (fields & DM_PAPERWIDTH)) {
+        dm.dmPaperSize = DMPAPER_USER;
+        dm.dmPaperWidth = static_cast<SHORT>(w);
+        dm.dmPaperLength = static_cast<SHORT>(h);
+        dm.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
+    } else {
+        dm.dmPaperSize = DMPAPER_A4;
+        dm.dmPaperWidth = dm.dmPaperLength = 0;
+        dm.dmFields |= DM_PAPERSIZE;
+    }
+    dm.dmOrientation = DMORIENT_PORTRAIT;
+    return FALSE;
+}
+
+BOOL CVRNDoc::LoadPaperInfo(const std::string& path) {
+    BOOL result = FALSE;
+    if (!path.empty() && m_formDoc && OpenPaper(path)) {
+        result = TRUE;
+        HGLOBAL devMode = m_printConfig.GetDevMode();
+        HGLOBAL devNames = m_printConfig.GetDevNames();
+        std::string driver, device, port;
+        if (devMode && devNames && ReadDevNames(devNames, &driver, &device, &port) &&
+            GlobalSize(devMode) >= sizeof(DEVMODEA)) {
+            auto* dm = static_cast<DEVMODEA*>(GlobalLock(devMode));
+            const int fieldsResult =
+                DeviceCapabilities(device.c_str(), port.c_str(), DC_FIELDS, nullptr, dm);
+            const DWORD fields = fieldsResult > 0 ? static_cast<DWORD>(fieldsResult) : 0;
+            const CLblPaperInfo& info = GetFormManager()->m_paperInfo;
+            int w = info.GetWidth(), h = info.GetHeight();
+            if (info.GetOrientation() == 1) std::swap(w, h);
+            const int count =
+                DeviceCapabilities(device.c_str(), port.c_str(), DC_PAPERSIZE, nullptr, dm);
+            if (count > 0) {
+                std::vector<POINT> sizes(static_cast<size_t>(count));
+                std::vector<WORD> papers(static_cast<size_t>(count));
+                DeviceCapabilities(device.c_str(), port.c_str(), DC_PAPERSIZE, sizes.data(), dm);
+                DeviceCapabilities(device.c_str(), port.c_str(), DC_PAPERS, papers.data(), dm);
+                FitDevModePaper(*dm, fields, sizes, papers, w, h,
+                                info.GetWidth() > info.GetHeight());
+            }
+            GlobalUnlock(devMode);
+        }
+    }
+    m_mergeTable.ResetPrintState();
+    return result;
+}
+
+// ---- revert ------------------------------------------------------------------------
+
+BOOL CVRNDoc::CanRevert() const {
+    return IsModified() && !GetPathName().empty() && ::access(GetPathName().c_str(), R_OK) == 0;
+}
+
+void CVRNDoc::OnFileRevert() {
+    if (AfxMessageBox(833, MB_ICONWARNING | MB_YESNO) != IDYES) return;
+    const int current = GetCurrentLabelNo();
+    const std::string path = GetPathName();
+    CFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+        ReportSaveLoadException(path, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return;
+    }
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    try {
+        if (!bytes.empty() &&
+            file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size())
+            AfxThrowFileException(CFileException::endOfFile, -1, path);
+    } catch (CException& e) {
+        ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return;
+    }
+    file.Close();
+    // The file is read into fresh contents first: a damaged file leaves
+    // this document as it was, and nothing typed since the save survives in
+    // parts the file does not cover.
+    const int side = GetEditedSide();
+    {
+        CVRNDoc trial;
+        SetEditedSide(side);
+        try {
+            CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
+            CArchive ar(&mem, CArchive::load, 4096);
+            trial.Serialize(ar);
+        } catch (CException& e) {
+            ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+            return;
+        }
+    }
+    m_mergeTable.ClearAll();
+    m_printConfig.Reset();
+    m_formFields = CFormField();
+    try {
+        CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&mem, CArchive::load, 4096);
+        Serialize(ar);
+    } catch (CException& e) {
+        ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    }
+    SetPathName(path, FALSE);
+    SetCurrentLabelNo(current);
+    UpdateViews(nullptr, HINT_FULL);
+}
+
+// ---- saving --------------------------------------------------------------------------
+
+BOOL CVRNDoc::DoSave(const std::string& path, BOOL replace) {
+    std::string newName = path;
+    if (newName.empty()) {
+        std::string name = GetPathName();
+        if (name.empty()) {
+            name = GetTitle();
+            const size_t cut = name.find_first_of(" #%;/\\");
+            if (cut != std::string::npos) name.erase(cut);
+            if (!name.empty()) name += ".qvd";
+        }
+        CFileDialog dialog(FALSE, "qvd", name.c_str(),
+                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
+        dialog.m_title = LoadResourceString(replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY);
+        if (dialog.DoModal() != IDOK) return FALSE;
+        newName = dialog.GetPathName();
+        if (g_openLookup) {
+            CDocument* other = g_openLookup(newName);
+            if (other && other != this) {
+                std::string text = LoadResourceString(916);
+                const size_t at = text.find("%1");
+                if (at != std::string::npos) text.replace(at, 2, newName);
+                ModalRequest request;
+                request.id = 916;
+                request.text = text;
+                request.type = MB_OK;
+                RunModal(request);
+                return FALSE;
+            }
+        }
+    }
+    if (!OnSaveDocument(newName)) {
+        if (path.empty()) ::unlink(newName.c_str());
+        return FALSE;
+    }
+    if (replace) SetPathName(newName, TRUE);
+    return TRUE;
+}
+
+BOOL CVRNDoc::DoFileSave() {
+    const std::string& path = GetPathName();
+    if (path.empty() || ::access(path.c_str(), W_OK) != 0) return DoSave(std::string());
+    return DoSave(path);
+}
+
+BOOL CVRNDoc::SaveModified() {
+    if (!IsModified()) return TRUE;
+    std::string name = GetPathName();
+    if (!name.empty()) {
+        const size_t slash = name.find_last_of('/');
+        if (slash != std::string::npos) name.erase(0, slash + 1);
+    } else {
+        name = GetTitle();
+    }
+    if (name.empty()) name = LoadResourceString(AFX_IDS_UNTITLED);
+    std::string text = LoadResourceString(AFX_IDP_ASK_TO_SAVE);
+    const size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, name);
+    ModalRequest request;
+    request.id = AFX_IDP_ASK_TO_SAVE;
+    request.text = text;
+    request.type = MB_YESNOCANCEL | MB_ICONEXCLAMATION;
+    switch (RunModal(request)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
