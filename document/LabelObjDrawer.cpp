@@ -1,5 +1,8 @@
 #include "document/LabelObjDrawer.h"
 
+#include "document/ChangeOrient.h"
+#include "objects/ObjSet.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -181,8 +184,19 @@ void CLabelObjDrawer::DrawLabel(CDC* dc, int position, int number, CLabelObj*, c
     mem.SelectObject(oldBitmap);
 }
 
-CDMObjArray* CLabelObjDrawer::TurnedCopy(CDMObjSet&, int, int, int) {
-    return nullptr;
+CDMObjArray* CLabelObjDrawer::TurnedCopy(CDMObjSet& set, int setId, int fromAngle, int toAngle) {
+    m_turned = std::make_unique<CDMObjSetMgr>();
+    m_turned->SetMergeContext(set.GetOwnerContext());
+    CChangeOrient orient;
+    orient.m_targetManager = m_turned.get();
+    orient.m_label = setId;
+    orient.m_fromAngle = fromAngle;
+    orient.m_toAngle = toAngle;
+    const CRect size = m_doc->GetLabelRect(setId, TRUE);
+    orient.m_width = size.Width();
+    orient.m_height = size.Height();
+    orient.m_doc = m_doc;
+    return orient.RelayArray(set);
 }
 
 void CLabelObjDrawer::DrawList(CDC* dc, CDMObjArray& list, int position, const CRect& rect,

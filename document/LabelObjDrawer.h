@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // Label walks that draw each label's objects: every label goes into an
 // off-screen bitmap at the target's resolution (or the forced printing
 // resolution), is mirrored or turned there, and is copied into its place,
@@ -7,6 +8,7 @@
 
 class CDMObjArray;
 class CDMObjSet;
+class CDMObjSetMgr;
 class CRgn;
 
 class CLabelObjDrawer : public CLabelDrawer {
@@ -29,8 +31,9 @@ protected:
     void ApplyForcedResolution(CDC* dc, CSize& size) const;
     // The design label's outline (grid: the grid's; free: slot design).
     const CLabelObj* DesignOutline(int design) const;
-    // A set stored turned is drawn through a turned copy; null draws the set
-    // as it is stored.
+    // A set stored turned is drawn through a turned copy made by the
+    // orientation change (kept until the next copy); null draws the set as
+    // it is stored.
     virtual CDMObjArray* TurnedCopy(CDMObjSet& set, int setId, int fromAngle, int toAngle);
     void DrawList(CDC* dc, CDMObjArray& list, int position, const CRect& rect, CRgn* region,
                   BYTE merge);
@@ -43,6 +46,7 @@ protected:
     int m_zoom;
     int m_dpiX = 96;
     int m_dpiY = 96;
+    std::unique_ptr<CDMObjSetMgr> m_turned;
 };
 
 class CLabelObjPrintDrawer : public CLabelObjDrawer {

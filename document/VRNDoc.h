@@ -96,6 +96,8 @@ public:
 BOOL FitDevModePaper(DEVMODEA& dm, DWORD fields, const std::vector<POINT>& sizes,
                      const std::vector<WORD>& papers, int w, int h, BOOL landscape);
 
+// A header with the magic and name, NUL-padded, and the version written.
+VRNFileHeader MakeFileHeader(const char* magic, const char* name);
 // The header a document file's read left behind (process-wide), and the
 // header every document writes.
 VRNFileHeader& GetDocumentReadHeader();
@@ -214,6 +216,10 @@ public:
                        int targetAngle, BOOL fitWithBleed);
     void PastePicture(IVRNDocView* view, CDMObjArray& target, int label, int kind, int angle);
     static CRect FitPictureRect(const RECT& target, SIZE size, SIZE minimum);
+    // The source and target rectangles of a placement transposed for the
+    // trailer mode m, the kind k and the face angles a (template) and b
+    // (target); TRUE when the target was transposed.
+    static BOOL TurnPlacementRects(int m, int k, int a, int b, RECT& source, RECT& dest);
 
     // ---- label numbering and the current label ----
     int GetCurrentLabelNo();
@@ -265,7 +271,7 @@ protected:
     void AskAutoSize();
     void AutoAssignColumns(std::vector<CObjBase*>& objects, int front);
     void FitTemplateObjects(CDMObjArray& objects, int label, const RECT& dest, BOOL swapped, int m,
-                            int k, int a, int b);
+                            int k, int a, int b, const RECT& allowed);
 
     CFormField m_formFields;
     CVRNDocStat m_stat;

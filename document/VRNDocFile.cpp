@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "document/DocApp.h"
+#include "document/MirrorRepair.h"
 #include "document/VRNDoc.h"
 #include "merge/LinkType.h"
 #include "objects/ObjParaBase.h"
@@ -25,59 +26,8 @@
 
 namespace {
 
-VRNFileHeader MakeHeaderTemplate() {
-    VRNFileHeader h;
-    std::memset(&h, 0, sizeof h);
-    std::memcpy(h.magic, "QXD", 4);
-    h.version = kDocumentVersion;
-    std::strncpy(h.name, "LumoraDocument", sizeof h.name);
-    return h;
-}
-
 VRNFileHeader g_readHeader{};
 CVRNDoc::OpenDocumentLookup g_openLookup;
-
-// Visits rectangles and ellipses stored mirrored and turns the mirroring
-// into the equivalent rotation.
-class InvalidMirrorCollectFunctor : public CDMObjVisitor {
-public:
-    BOOL Visit(CObjBase* obj) override {
-        if (obj->GetType() != OBJ_RECT && obj->GetType() != OBJ_ELLIPSE) return FALSE;
-        const BYTE flags = obj->GetShapeFlags();
-        if ((flags & (SHAPE_MIRRORH | SHAPE_MIRRORV)) == 0) return FALSE;
-        std::unique_ptr<CObjParaBase> para = obj->CreatePara();
-        if (!para) return FALSE;
-        int16_t a = static_cast<int16_t>(obj->GetAngle());
-        const BYTE paraFlags = para->GetShapeFlags();
-        RECT upright = para->GetUprightRect();
-        if (paraFlags & SHAPE_ROTATED) {
-            if (paraFlags & SHAPE_MIRRORH) {
-                para->FlipHorizontal(nullptr);
-                a = MirrorAngle(a);
-            }
-            if (paraFlags & SHAPE_MIRRORV) {
-                para->FlipVertical(nullptr);
-                a = MirrorAngle(a);
-            }
-            NormalizeAngle360(a);
-            para->Header().angle = a;
-            upright = para->GetUprightRect();
-            para->SetRect(upright, TRUE);
-            para->Rotate(a, TRUE);
-        } else {
-            if (paraFlags & SHAPE_MIRRORH) para->SetMirrorH(FALSE);
-            if (paraFlags & SHAPE_MIRRORV) para->SetMirrorV(FALSE);
-            para->SetRect(upright, TRUE);
-            para->SetCornerMode(FALSE);
-            para->Rotate(a, TRUE);
-            NormalizeAngle360(a);
-            para->Header().angle = a;
-        }
-        if (a != 0) para->SetCornerMode(TRUE);
-        para->StoreToObject(obj);
-        return FALSE;
-    }
-};
 
 // Plain texts whose font size follows their frame.
 class AutoSizeTextCollector : public CDMObjVisitor {
@@ -106,8 +56,17 @@ VRNFileHeader& GetDocumentReadHeader() {
     return g_readHeader;
 }
 
+VRNFileHeader MakeFileHeader(const char* magic, const char* name) {
+    VRNFileHeader h;
+    std::memset(&h, 0, sizeof h);
+    std::strncpy(h.magic, magic, sizeof h.magic);
+    h.version = kDocumentVersion;
+    std::strncpy(h.name, name, sizeof h.name);
+    return h;
+}
+
 const VRNFileHeader& GetDocumentHeaderTemplate() {
-    static const VRNFileHeader header = MakeHeaderTemplate();
+    static const VRNFileHeader header = MakeFileHeader("QXD", "LumoraDocument");
     return header;
 }
 

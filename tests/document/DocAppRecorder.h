@@ -50,6 +50,15 @@ private:
     std::vector<std::string>* m_log;
 };
 
+// A rectangle object made through the document in the label's set.
+inline CObjBase* MakeRect(CVRNDoc& doc, int label, const RECT& r) {
+    CObjBase* obj = doc.CreateObject(nullptr, OBJ_RECT, label);
+    auto para = obj->CreatePara();
+    para->SetRect(r, TRUE);
+    para->StoreToObject(obj);
+    return obj;
+}
+
 // A view that records hints and answers as a label view of one label.
 class RecordingView : public IVRNDocView {
 public:

@@ -171,21 +171,11 @@ TEST_F(DocFile_, FailedSaveLeavesTheOldFile) {
     ASSERT_TRUE(doc.OnOpenDocument(path));
     doc.RemoveObject(nullptr, 1, doc.GetLabelObjects(1)->GetObjAt(0)->GetId(), TRUE);
     m_responder.Clear();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const BOOL saved = doc.OnSaveDocument(path);
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    const BOOL saved = WithFileSizeLimit(4000, [&] { return doc.OnSaveDocument(path); });
     EXPECT_FALSE(saved);
     EXPECT_EQ(Shown(), std::vector<UINT>{61698});
     EXPECT_EQ(ReadBytes(path), before);
-    int entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir))
-        ++entries;
-    EXPECT_EQ(entries, 1) << "no temporary file left";
+    EXPECT_EQ(CountEntries(dir), 1) << "no temporary file left";
     EXPECT_TRUE(doc.IsModified());
 }
 

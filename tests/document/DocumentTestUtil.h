@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,6 +52,27 @@ inline std::string MakeTempDir(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Runs the call with the file-size limit lowered (SIGXFSZ ignored), so that
+// writes beyond it fail; answers what the call answered.
+template <class Call> auto WithFileSizeLimit(rlim_t bytes, Call call) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto result = call();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    return result;
+}
+
+inline int CountEntries(const std::string& dir) {
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir))
+        ++entries;
+    return entries;
 }
 
 // The program's strings and a scripted responder for every message box.

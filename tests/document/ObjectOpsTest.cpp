@@ -18,14 +18,6 @@ using namespace doctest;
 
 namespace {
 
-CObjBase* MakeRect(CVRNDoc& doc, int label, const RECT& r) {
-    CObjBase* obj = doc.CreateObject(nullptr, OBJ_RECT, label);
-    auto para = obj->CreatePara();
-    para->SetRect(r, TRUE);
-    para->StoreToObject(obj);
-    return obj;
-}
-
 std::unique_ptr<CObjParaBase> RectPara(const RECT& r) {
     CObjRect rect;
     auto para = rect.CreatePara();

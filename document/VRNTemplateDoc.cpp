@@ -1,0 +1,154 @@
+#include "document/VRNTemplateDoc.h"
+
+#include <cstring>
+
+#include "document/MirrorRepair.h"
+#include "objects/ObjBase.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/Exception.h"
+#include "platform/archive/File.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/lumora/resource.h"
+
+IMPLEMENT_DYNCREATE(CVRNTemplateDoc, CDocument)
+
+namespace {
+
+VRNFileHeader g_templateRead{};
+
+} // namespace
+
+VRNFileHeader& GetTemplateReadHeader() {
+    return g_templateRead;
+}
+
+const VRNFileHeader& GetTemplateHeaderTemplate() {
+    static const VRNFileHeader header = MakeFileHeader("QVT", "LumoraTemplate");
+    return header;
+}
+
+CVRNTemplateDoc::CVRNTemplateDoc(int fileForm, CTextTable* mergeTable, CFormField*)
+    : m_fileForm(fileForm), m_objects(mergeTable) {}
+
+CVRNTemplateDoc::~CVRNTemplateDoc() {
+    ReleaseBorrowed();
+}
+
+void CVRNTemplateDoc::DeleteContents() {
+    ReleaseBorrowed();
+    m_objects.DeleteAll();
+}
+
+void CVRNTemplateDoc::BorrowObjects(CDMObjArray& objects) {
+    // The objects move in for the write and go back afterwards: no object
+    // ever belongs to two lists, and nothing is copied.
+    m_borrowedFrom = &objects;
+    m_objects.AddObjects(objects, nullptr);
+}
+
+void CVRNTemplateDoc::ReleaseBorrowed() {
+    if (!m_borrowedFrom) return;
+    CDMObjArray* owner = m_borrowedFrom;
+    m_borrowedFrom = nullptr;
+    for (auto& obj : m_objects.RemoveAll())
+        owner->InsertObjAt(-1, std::move(obj));
+}
+
+void CVRNTemplateDoc::ReleaseObjectsTo(CDMObjArray& target) {
+    target.AddObjects(m_objects, nullptr);
+}
+
+void CVRNTemplateDoc::SetLabelShape(const CLabelObj* outline) {
+    m_outline.reset();
+    if (!outline) return;
+    m_outline = CLabelObj::Create(outline->GetKind(), outline);
+    if (!m_outline) return;
+    const CRect r = m_outline->GetRect();
+    m_outline->SetRect(CRect(0, 0, r.Width(), r.Height()));
+}
+
+CRect CVRNTemplateDoc::GetShapeRect() const {
+    return m_outline ? m_outline->GetBleedRect() : CRect();
+}
+
+void CVRNTemplateDoc::SerializeOutline(CArchive& ar) {
+    const UINT schema = ar.PeekObjectSchema();
+    if (ar.IsStoring()) {
+        ar << static_cast<WORD>(m_outline->GetKind());
+        m_outline->Serialize(ar);
+        ar.SetObjectSchema(schema);
+        return;
+    }
+    m_outline.reset();
+    WORD kind = 0;
+    ar >> kind;
+    m_outline = CLabelObj::Create(kind);
+    if (m_outline) m_outline->Serialize(ar);
+    ar.SetObjectSchema(schema);
+}
+
+void CVRNTemplateDoc::SerializeTrailer(CArchive& ar) {
+    if (m_trailerMode == 0) return;
+    if (ar.IsStoring()) {
+        ar << m_trailerMode << static_cast<DWORD>(m_faceAngle);
+        return;
+    }
+    DWORD angle = 0;
+    ar >> m_trailerMode >> angle;
+    m_faceAngle = static_cast<int32_t>(angle);
+}
+
+void CVRNTemplateDoc::Serialize(CArchive& ar) {
+    if (m_fileForm) {
+        const VRNFileHeader& templ = GetTemplateHeaderTemplate();
+        if (ar.IsStoring()) {
+            ar.Write(&templ, sizeof templ);
+        } else {
+            VRNFileHeader header;
+            ar.ReadExact(&header, sizeof header);
+            g_templateRead = header;
+            ar.SetObjectSchema(static_cast<UINT>(header.version));
+            if (std::memcmp(header.magic, templ.magic, sizeof header.magic) != 0 ||
+                std::memcmp(header.name, templ.name, sizeof header.name) != 0 ||
+                static_cast<uint32_t>(header.version) > kDocumentVersion) {
+                AfxMessageBox(IDP_FILE_VERSION_DIFFERS, MB_ICONWARNING);
+                AfxThrowUserException();
+            }
+            if (ar.GetFile() && !ar.GetFile()->GetFilePath().empty())
+                SetPathName(ar.GetFile()->GetFilePath(), FALSE);
+        }
+    }
+    const UINT schema = ar.PeekObjectSchema();
+    SerializeOutline(ar);
+    ar.SetObjectSchema(schema);
+    if (m_fileForm) {
+        STemplateContext context;
+        context.filePath = GetPathName();
+        context.quiet = m_quiet;
+        m_objects.SerializeTemplate(ar, &context);
+    } else {
+        m_objects.Serialize(ar, FALSE);
+    }
+    ar.SetObjectSchema(schema);
+    if (ar.IsLoading()) {
+        InvalidMirrorCollectFunctor repair;
+        m_objects.Accept(repair);
+    }
+    SerializeTrailer(ar);
+}
+
+BOOL CVRNTemplateDoc::OnOpenDocument(const std::string& path) {
+    m_fileForm = 1;
+    SetPathName(path, FALSE);
+    return CDocument::OnOpenDocument(path);
+}
+
+BOOL CVRNTemplateDoc::OnSaveDocument(const std::string& path) {
+    SetPathName(path, FALSE);
+    if (!CDocument::OnSaveDocument(path)) return FALSE;
+    if (m_fileForm) {
+        std::string text = "テンプレートファイル\"" + GetPathName() + "\"を保存しました。";
+        AfxMessageBox(text, MB_ICONINFORMATION);
+    }
+    return TRUE;
+}

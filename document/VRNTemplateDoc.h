@@ -1,0 +1,67 @@
+#pragma once
+// One label's design apart from any sheet: its outline and its objects. The
+// template file (".qvt": header, outline, objects with pictures by file
+// reference) and the template image (no header, pictures embedded, an
+// optional trailer) that the clipboard and the sheet view carry.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/LabelObj.h"
+#include "document/VRNDoc.h"
+#include "objects/ObjArray.h"
+#include "platform/ui/Document.h"
+
+class CBitmap;
+class CDC;
+class CFormField;
+class CTextTable;
+
+// The header a template file's read left behind (process-wide), and the
+// header every template file is written with.
+VRNFileHeader& GetTemplateReadHeader();
+const VRNFileHeader& GetTemplateHeaderTemplate();
+
+class CVRNTemplateDoc : public CDocument {
+    DECLARE_DYNCREATE(CVRNTemplateDoc)
+public:
+    CVRNTemplateDoc() : CVRNTemplateDoc(1, nullptr, nullptr) {}
+    CVRNTemplateDoc(int fileForm, CTextTable* mergeTable, CFormField* formFields);
+    ~CVRNTemplateDoc() override;
+
+    // File form: a wrong header shows 910 and ends the load with a user
+    // exception. Image form: outline, objects with their bytes, trailer.
+    void Serialize(CArchive& ar) override;
+    BOOL OnOpenDocument(const std::string& path) override;
+    // Through the atomic save; the saved message follows a save that
+    // reached the disk.
+    BOOL OnSaveDocument(const std::string& path) override;
+    void DeleteContents() override;
+
+    // A copy of the outline moved to the origin.
+    void SetLabelShape(const CLabelObj* outline);
+    CLabelObj* GetLabelShape() const { return m_outline.get(); }
+    CRect GetShapeRect() const;
+    void SerializeOutline(CArchive& ar);
+    BOOL RenderThumbnail(CBitmap* bitmap, int cx, int cy, CDC* referenceDC);
+
+    CDMObjArray& GetObjects() { return m_objects; }
+    // The template borrows objects without owning them (the clipboard copy),
+    // and lets them go again.
+    void BorrowObjects(CDMObjArray& objects);
+    void ReleaseBorrowed();
+    // Hands the objects over (placement): the template ends empty.
+    void ReleaseObjectsTo(CDMObjArray& target);
+
+    int m_faceAngle = 0;
+    WORD m_trailerMode = 0;
+    int m_quiet = 1;
+    int m_fileForm = 1;
+
+private:
+    void SerializeTrailer(CArchive& ar);
+
+    CDMObjArray m_objects;
+    std::unique_ptr<CLabelObj> m_outline;
+    CDMObjArray* m_borrowedFrom = nullptr;
+};
