@@ -1,13 +1,20 @@
 #include "document/VRNTemplateDoc.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "document/LabelObjDraw.h"
 #include "document/MirrorRepair.h"
+#include "objects/DMObjDrawer.h"
+#include "objects/DrawContext.h"
 #include "objects/ObjBase.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApi.h"
 #include "resources/lumora/resource.h"
 
 IMPLEMENT_DYNCREATE(CVRNTemplateDoc, CDocument)
@@ -150,5 +157,62 @@ BOOL CVRNTemplateDoc::OnSaveDocument(const std::string& path) {
         std::string text = "テンプレートファイル\"" + GetPathName() + "\"を保存しました。";
         AfxMessageBox(text, MB_ICONINFORMATION);
     }
+    return TRUE;
+}
+
+BOOL CVRNTemplateDoc::RenderThumbnail(CBitmap* bitmap, int cx, int cy, CDC* referenceDC) {
+    CDC mem;
+    if (!bitmap || !mem.CreateCompatibleDC(referenceDC)) return FALSE;
+    if (!bitmap->CreateCompatibleBitmap(referenceDC, cx, cy)) return FALSE;
+    CBitmap* oldBitmap = mem.SelectObject(bitmap);
+    // The outline is drawn in the middle of a canvas three times as large, so
+    // that objects reaching out of it are cut by the copy, not squeezed in.
+    CDC large;
+    CBitmap largeBitmap;
+    if (!large.CreateCompatibleDC(referenceDC) ||
+        !largeBitmap.CreateCompatibleBitmap(referenceDC, 3 * cx, 3 * cy)) {
+        mem.SelectObject(oldBitmap);
+        return TRUE;
+    }
+    CBitmap* oldLarge = large.SelectObject(&largeBitmap);
+    large.FillSolidRect(0, 0, 3 * cx, 3 * cy, GetSysColor(COLOR_WINDOW));
+    const CRect shape = GetShapeRect();
+    const int oldMode = large.SetMapMode(MM_ISOTROPIC);
+    large.SetWindowOrg(shape.left, shape.top);
+    large.SetWindowExt(std::max(1, shape.Width()), std::max(1, shape.Height()));
+    large.SetViewportExt(cx, cy);
+    const CSize settled = large.GetViewportExt();
+    large.SetViewportOrg((cx - settled.cx) / 2 + cx, (cy - settled.cy) / 2 + cy);
+    large.FillSolidRect(&shape, RGB(255, 255, 255));
+    if (m_outline) {
+        CLabelObjDraw outlineDraw;
+        CRgn region;
+        outlineDraw.CreateOutlineRegion(&region, m_outline.get(), &large);
+        SIZE hundred{100, 0};
+        large.LPtoDP(&hundred);
+        SDrawContext context;
+        context.Init(large.GetDeviceCaps(LOGPIXELSX), large.GetDeviceCaps(LOGPIXELSY));
+        const POINT offset{-m_outline->GetBleed(), -m_outline->GetBleed()};
+        context.dc = &large;
+        context.clip = &region;
+        context.zoom = hundred.cx;
+        context.printing = large.IsPrinting() ? 1 : 0;
+        context.offset = &offset;
+        context.labelWidth = shape.Width();
+        context.labelHeight = shape.Height();
+        CDMObjDrawer drawer(&context);
+        m_objects.Accept(drawer);
+        large.SelectClipRgn(nullptr);
+        outlineDraw.DrawOutline(&large, m_outline.get(), nullptr);
+    }
+    for (CDC* dc : {&mem, &large}) {
+        dc->SetMapMode(MM_TEXT);
+        dc->SetWindowOrg(0, 0);
+        dc->SetViewportOrg(0, 0);
+    }
+    mem.BitBlt(0, 0, cx, cy, &large, cx, cy, SRCCOPY);
+    large.SelectObject(oldLarge);
+    large.SetMapMode(oldMode);
+    mem.SelectObject(oldBitmap);
     return TRUE;
 }
