@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/VRNDoc.h"
+#include "objects/GeometryArith.h"
 #include "objects/GeometryFunctions.h"
 #include "objects/ObjBackground.h"
 #include "objects/ObjGroup.h"
@@ -15,8 +16,15 @@
 
 namespace {
 
+// Hostile files can hold any coordinates: the sums are taken in 64 bits and
+// the differences wrap as 32-bit arithmetic does.
 POINT Centre(const RECT& r) {
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return POINT{static_cast<int32_t>((int64_t{r.left} + r.right) / 2),
+                 static_cast<int32_t>((int64_t{r.top} + r.bottom) / 2)};
+}
+
+POINT Between(POINT to, POINT from) {
+    return POINT{WrapSub(to.x, from.x), WrapSub(to.y, from.y)};
 }
 
 // Into 0..359: a negative value takes the remainder plus 360, 360 or more
@@ -38,8 +46,8 @@ std::unique_ptr<CObjParaBase> TakePara(CObjBase* obj) {
 CChangeOrient::~CChangeOrient() = default;
 
 RECT CChangeOrient::TurnRect(const RECT& b, int length, int16_t d) {
-    if (d == 90) return RECT{length - b.bottom, b.left, length - b.top, b.right};
-    return RECT{b.top, length - b.right, b.bottom, length - b.left};
+    if (d == 90) return RECT{WrapSub(length, b.bottom), b.left, WrapSub(length, b.top), b.right};
+    return RECT{b.top, WrapSub(length, b.right), b.bottom, WrapSub(length, b.left)};
 }
 
 BOOL CChangeOrient::CheckInLabel(CObjParaBase* para) const {
@@ -92,8 +100,10 @@ CObjBase* CChangeOrient::RelayCircleText(CObjBase* obj, CDMObjArray* target) {
     const int radius = circle->CirData().radius;
     const POINT centre =
         m_toAngle != 0 ? POINT{m_height / 2, m_width / 2} : POINT{m_width / 2, m_height / 2};
-    const int dx = static_cast<int>(std::trunc(std::sin(theta) * radius)) - r.left + centre.x;
-    const int dy = centre.y - static_cast<int>(std::trunc(std::cos(theta) * radius)) - r.top;
+    const int dx =
+        WrapAdd(WrapSub(static_cast<int>(std::trunc(std::sin(theta) * radius)), r.left), centre.x);
+    const int dy =
+        WrapSub(WrapSub(centre.y, static_cast<int>(std::trunc(std::cos(theta) * radius))), r.top);
     CObjBase* result = m_targetManager ? clone : obj;
     if (CheckInLabel(para.get())) {
         if (m_targetManager) {
@@ -125,8 +135,7 @@ CObjBase* CChangeOrient::RelayGroup(CObjBase* obj, CDMObjArray* target) {
         const RECT b = para->GetUprightRect();
         const RECT n = TurnRect(b, m_height, d);
         RotateGroupChildren(static_cast<CObjGroup*>(result), para.get(), d, nullptr);
-        const POINT cn = Centre(n), cb = Centre(b);
-        result->OffsetBy(POINT{cn.x - cb.x, cn.y - cb.y});
+        result->OffsetBy(Between(Centre(n), Centre(b)));
     }
     return result;
 }
@@ -175,16 +184,16 @@ CObjBase* CChangeOrient::RelayOther(CObjBase* obj, CDMObjArray* target, BOOL pla
     else
         length = m_fromAngle != 0 ? m_height : m_width;
     const RECT n = TurnRect(b, length, d);
-    POINT offset{Centre(n).x - Centre(b).x, Centre(n).y - Centre(b).y};
+    POINT offset = Between(Centre(n), Centre(b));
     if (placeAtOrigin) {
         RECT turned;
         para->GetRotatedBounds(&turned);
-        offset = POINT{-turned.left, -turned.top};
+        offset = Between(POINT{0, 0}, POINT{turned.left, turned.top});
     }
     para->Offset(offset);
     CObjBase* result = m_targetManager ? clone : obj;
     if (m_label == -1 || CheckInLabel(para.get())) {
-        para->Offset(POINT{-offset.x, -offset.y});
+        para->Offset(Between(POINT{0, 0}, offset));
         if (freeForm) {
             para->GetCornerPolygon(corners);
             para->Header().angle = 0;
