@@ -228,10 +228,28 @@ TEST_F(HttpGetTest, IfModifiedSinceOnlyWithFlagAndFile) {
 }
 
 TEST_F(HttpGetTest, ProgressShowsConnectingThenDownloading) {
-    ASSERT_EQ(Get("/file.txt", nullptr, false, true).GetStatus(), 200);
-    EXPECT_EQ(m_rig.host.progress->calls,
-              (std::vector<std::string>{"show", "pos 0", "text 998", "range 0 1", "pos 0", "pos 1",
-                                        "range 0 5", "text 997", "pos 5", "hide"}));
+    using Calls = std::vector<std::string>;
+    const Calls connecting = {"show", "pos 0", "text 998", "range 0 1", "pos 0", "pos 1"};
+    const struct {
+        const char* path;
+        Calls after;
+    } cases[] = {
+        {"/file.txt", {"range 0 5", "text 997", "pos 5", "hide"}},
+        // Without a length the bar stays at 0.
+        {"/x/nolength/n.bin", {"range 0 0", "text 997", "hide"}},
+        {"/x/status/404/nf.bin", {"hide"}},
+    };
+    for (const auto& c : cases) {
+        m_rig.host.progress->calls.clear();
+        Get(c.path, nullptr, false, true);
+        Calls want = connecting;
+        want.insert(want.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(m_rig.host.progress->calls, want) << c.path;
+    }
+    // Without the flag no dialog is made.
+    const int made = m_rig.host.progressCount;
+    Get("/file.txt");
+    EXPECT_EQ(m_rig.host.progressCount, made);
 }
 
 TEST_F(HttpGetTest, CancelEndsTheTransferAndKeepsNothing) {
