@@ -146,9 +146,6 @@ TEST(Thumbnails, AgreeWithPillow) {
 }
 
 TEST(Thumbnails, MetafileFromLibEMF) {
-#ifndef LUMORA_EMFWRITE
-    GTEST_SKIP() << "libEMF is not installed";
-#endif
     COwnedImageDC screen(4, 4);
     HBITMAP thumb = LoadThumbnailDIB(Pic("half.emf").c_str(), 80, 60, nullptr, &screen);
     ASSERT_NE(thumb, nullptr);
