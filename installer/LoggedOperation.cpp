@@ -460,28 +460,27 @@ std::string CLoggedOperation::RegDeleteKeyExact(const std::string& root, const s
     return RegKey(r).DeleteKeyTree(Cp932ToUtf8(key).c_str()) ? "true" : "";
 }
 
-std::string CLoggedOperation::DllRegisterServer(const std::string& path) {
-    const std::string native = Native(path);
+namespace {
+// Calls a library's self-registration entry; absolute paths only, so nothing
+// is picked up from a search path.
+std::string CallLibraryEntry(const std::string& native, const char* entry) {
     if (native.empty() || native[0] != '/') return std::string();
     void* lib = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) return std::string();
     using Fn = long (*)();
-    auto fn = reinterpret_cast<Fn>(::dlsym(lib, "DllRegisterServer"));
+    auto fn = reinterpret_cast<Fn>(::dlsym(lib, entry));
     const bool ok = fn && fn() == 0;
     ::dlclose(lib);
     return ok ? "S_OK" : "";
 }
+} // namespace
+
+std::string CLoggedOperation::DllRegisterServer(const std::string& path) {
+    return CallLibraryEntry(Native(path), "DllRegisterServer");
+}
 
 std::string CLoggedOperation::DllUnregisterServer(const std::string& path) {
-    const std::string native = Native(path);
-    if (native.empty() || native[0] != '/') return std::string();
-    void* lib = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return std::string();
-    using Fn = long (*)();
-    auto fn = reinterpret_cast<Fn>(::dlsym(lib, "DllUnregisterServer"));
-    const bool ok = fn && fn() == 0;
-    ::dlclose(lib);
-    return ok ? "S_OK" : "";
+    return CallLibraryEntry(Native(path), "DllUnregisterServer");
 }
 
 std::string CLoggedOperation::RegisterSharedFile(const std::string& path) {
