@@ -797,6 +797,31 @@ int FontInstance::ComputeAdvance(char32_t ch) const {
     return RoundedAdvance(adv * m_scaleX);
 }
 
+std::shared_ptr<const std::vector<gdi::Span>> FontInstance::GlyphRuns(char32_t ch, int subX,
+                                                                      int subY) const {
+    const uint64_t key = (uint64_t(ch) << 12) | (uint64_t(subX & 63) << 6) | uint64_t(subY & 63);
+    {
+        std::lock_guard lock(m_cacheMutex);
+        auto it = m_glyphRuns.find(key);
+        if (it != m_glyphRuns.end()) return it->second;
+    }
+    QPainterPath glyph;
+    if (m_face && ch != ' ' && ch != 0x3000) {
+        QTransform t;
+        t.translate((subX & 63) / 64.0, (subY & 63) / 64.0);
+        t.rotate(-EscapementRadians() * 180.0 / kPi);
+        AppendShape(glyph, Shape(ch), t);
+    }
+    constexpr int kReach = 1 << 20;
+    auto runs = std::make_shared<const std::vector<gdi::Span>>(
+        gdi::FillCoverage(glyph, Qt::WindingFill, QRect(-kReach, -kReach, 2 * kReach, 2 * kReach))
+            .spans);
+    std::lock_guard lock(m_cacheMutex);
+    if (m_glyphRuns.size() >= 8192) m_glyphRuns.clear();
+    m_glyphRuns.emplace(key, runs);
+    return runs;
+}
+
 ABC FontInstance::CharABC(char32_t ch) const {
     ABC abc{0, 0, 0};
     const int advance = CharAdvance(ch);
@@ -971,13 +996,13 @@ DWORD FontInstance::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWOR
 // ---------------------------------------------------------------- layout
 
 TextRun LayoutText(const FontInstance& font, std::string_view utf8, const int* dx, int dxCount,
-                   int charExtra) {
+                   int charExtra, bool outlines) {
     TextRun run;
     run.chars = DecodeUtf8Text(utf8);
     int x = 0;
     for (size_t i = 0; i < run.chars.size(); ++i) {
         const char32_t ch = run.chars[i];
-        if (ch != ' ' && ch != 0x3000) {
+        if (outlines && ch != ' ' && ch != 0x3000) {
             const GlyphShape shape = font.Shape(ch);
             AppendShape(run.glyphs, shape, QTransform::fromTranslate(x, 0));
         }
@@ -995,11 +1020,15 @@ TextRun LayoutText(const FontInstance& font, std::string_view utf8, const int* d
 
 QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF ref, UINT align) {
     QPainterPath path = run.glyphs;
-    const TEXTMETRIC& tm = font.Metrics();
     if (font.LogFont().lfUnderline && run.width != 0)
         path.addRect(QRectF(0, font.UnderlineOffset(), run.width, font.UnderlineThickness()));
     if (font.LogFont().lfStrikeOut && run.width != 0)
         path.addRect(QRectF(0, -font.StrikeOutOffset(), run.width, font.StrikeOutThickness()));
+    return TextTransform(font, run, ref, align).map(path);
+}
+
+QTransform TextTransform(const FontInstance& font, const TextRun& run, QPointF ref, UINT align) {
+    const TEXTMETRIC& tm = font.Metrics();
     double dx = 0, dy = 0;
     if ((align & TA_CENTER) == TA_CENTER)
         dx = -run.width / 2;
@@ -1016,5 +1045,5 @@ QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF re
     t.translate(ref.x(), ref.y());
     t.rotate(-deg);
     t.translate(dx, dy);
-    return t.map(path);
+    return t;
 }
