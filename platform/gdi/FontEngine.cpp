@@ -797,9 +797,14 @@ int FontInstance::ComputeAdvance(char32_t ch) const {
     return RoundedAdvance(adv * m_scaleX);
 }
 
-std::shared_ptr<const std::vector<gdi::Span>> FontInstance::GlyphRuns(char32_t ch, int subX,
-                                                                      int subY) const {
-    const uint64_t key = (uint64_t(ch) << 12) | (uint64_t(subX & 63) << 6) | uint64_t(subY & 63);
+size_t FontInstance::GlyphKeyHash::operator()(const GlyphKey& k) const {
+    const size_t h = std::hash<double>()(k.x) * 31 + std::hash<double>()(k.y);
+    return h * 1000003u ^ std::hash<char32_t>()(k.ch);
+}
+
+std::shared_ptr<const std::vector<gdi::Span>> FontInstance::GlyphRuns(char32_t ch,
+                                                                      QPointF sub) const {
+    const GlyphKey key{ch, sub.x(), sub.y()};
     {
         std::lock_guard lock(m_cacheMutex);
         auto it = m_glyphRuns.find(key);
@@ -808,7 +813,7 @@ std::shared_ptr<const std::vector<gdi::Span>> FontInstance::GlyphRuns(char32_t c
     QPainterPath glyph;
     if (m_face && ch != ' ' && ch != 0x3000) {
         QTransform t;
-        t.translate((subX & 63) / 64.0, (subY & 63) / 64.0);
+        t.translate(sub.x(), sub.y());
         t.rotate(-EscapementRadians() * 180.0 / kPi);
         AppendShape(glyph, Shape(ch), t);
     }

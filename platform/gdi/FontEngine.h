@@ -123,12 +123,12 @@ public:
     // Same by glyph index (GGO_GLYPH_INDEX).
     GlyphShape ShapeByIndex(unsigned glyph) const;
 
-    // The pixels of a character drawn with its origin sub 26.6 units
-    // (0..63 each way) past a whole device pixel, turned by the escapement:
-    // runs relative to that pixel, filled as the text path is. Kept per
-    // character and position within the pixel, since texts draw the same
-    // characters again and again.
-    std::shared_ptr<const std::vector<gdi::Span>> GlyphRuns(char32_t ch, int subX, int subY) const;
+    // The pixels of a character drawn with its origin `sub` (each way in
+    // [0, 1)) past a whole device pixel, turned by the escapement: runs
+    // relative to that pixel, filled as the text path is. Kept per character
+    // and position within the pixel, since texts draw the same characters
+    // at the same places again and again.
+    std::shared_ptr<const std::vector<gdi::Span>> GlyphRuns(char32_t ch, QPointF sub) const;
 
     // Underline and strike-out bars: offset below (+) or above (-) the
     // baseline in y-down pixels, and thickness.
@@ -164,7 +164,17 @@ private:
     // Advances asked for again and again while a text is laid out.
     mutable std::mutex m_cacheMutex;
     mutable std::unordered_map<char32_t, int> m_advances;
-    mutable std::unordered_map<uint64_t, std::shared_ptr<const std::vector<gdi::Span>>> m_glyphRuns;
+    struct GlyphKey {
+        char32_t ch;
+        double x, y;
+        bool operator==(const GlyphKey&) const = default;
+    };
+    struct GlyphKeyHash {
+        size_t operator()(const GlyphKey& k) const;
+    };
+    mutable std::unordered_map<GlyphKey, std::shared_ptr<const std::vector<gdi::Span>>,
+                               GlyphKeyHash>
+        m_glyphRuns;
 };
 
 // A laid-out line of text: each character's outline placed at its pen

@@ -87,12 +87,10 @@ gdi::Coverage TextPixels(const DeviceText& t, UINT align) {
     for (size_t i = 0; i < t.run.chars.size(); ++i) {
         const QPointF origin = place.map(QPointF(pen, 0));
         pen += t.run.advances[i];
-        const double fx = std::floor(origin.x() * 64 + 0.5), fy = std::floor(origin.y() * 64 + 0.5);
-        if (!(std::fabs(fx) < double(kReach) * 32 && std::fabs(fy) < double(kReach) * 32)) continue;
-        const int64_t qx = static_cast<int64_t>(fx), qy = static_cast<int64_t>(fy);
-        const int px = static_cast<int>(qx >> 6), py = static_cast<int>(qy >> 6);
-        const auto runs =
-            t.font->GlyphRuns(t.run.chars[i], static_cast<int>(qx & 63), static_cast<int>(qy & 63));
+        const double fx = std::floor(origin.x()), fy = std::floor(origin.y());
+        if (!(std::fabs(fx) < kReach && std::fabs(fy) < kReach)) continue;
+        const int px = static_cast<int>(fx), py = static_cast<int>(fy);
+        const auto runs = t.font->GlyphRuns(t.run.chars[i], origin - QPointF(fx, fy));
         for (const gdi::Span& s : *runs)
             c.Add(s.y + py, s.x0 + px, s.x1 + px, s.value);
     }
