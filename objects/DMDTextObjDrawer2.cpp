@@ -463,6 +463,22 @@ void CDMDTextObjDrawer2::Draw(CRgn* clip, const POINT* offset) {
         dc->SetTextCharacterExtra(0);
     }
 
+    Layout layout = MakeLayout(offset, Mode::Draw);
+    RunLayout(layout);
+
+    RestoreFonts();
+    m_layoutDC->RestoreDC(savedLayout);
+    m_target->RestoreDC(savedTarget);
+}
+
+void CDMDTextObjDrawer2::SelectLayoutFont() {
+    CDC* target = m_target;
+    m_target = nullptr; // only the layout DC takes a font
+    SelectFonts();
+    m_target = target;
+}
+
+CDMDTextObjDrawer2::Layout CDMDTextObjDrawer2::MakeLayout(const POINT* offset, Mode mode) {
     Layout layout;
     layout.frame = ScaledFrame(offset);
     if (IsVertical()) {
@@ -475,18 +491,15 @@ void CDMDTextObjDrawer2::Draw(CRgn* clip, const POINT* offset) {
     }
     layout.charSpacing = m_charSpacing;
     layout.lineSpacing = m_lineSpacing;
+    // Aligned texts place their lines within the whole block: measured first.
     if (m_object->GetTextData().align & 0xF0) {
         Layout extent = layout;
         extent.mode = Mode::Extent;
         RunLayout(extent);
         layout.extent = extent.extent;
     }
-    layout.mode = Mode::Draw;
-    RunLayout(layout);
-
-    RestoreFonts();
-    m_layoutDC->RestoreDC(savedLayout);
-    m_target->RestoreDC(savedTarget);
+    layout.mode = mode;
+    return layout;
 }
 
 int CDMDTextObjDrawer2::BuildCharRegion(CRgn* region) {
@@ -496,23 +509,8 @@ int CDMDTextObjDrawer2::BuildCharRegion(CRgn* region) {
     const RECT& s = m_scaledRect;
     if (s.left == 0 && s.top == 0 && s.right == 0 && s.bottom == 0) return NULLREGION;
     const int savedLayout = m_layoutDC->SaveDC();
-    CDC* target = m_target;
-    m_target = nullptr; // only the layout DC takes a font
-    SelectFonts();
-    m_target = target;
-
-    Layout layout;
-    layout.frame = ScaledFrame(nullptr);
-    layout.origin = IsVertical() ? POINT{layout.frame.right, layout.frame.top} : m_scaledAnchor;
-    layout.charSpacing = m_charSpacing;
-    layout.lineSpacing = m_lineSpacing;
-    if (m_object->GetTextData().align & 0xF0) {
-        Layout extent = layout;
-        extent.mode = Mode::Extent;
-        RunLayout(extent);
-        layout.extent = extent.extent;
-    }
-    layout.mode = Mode::Region;
+    SelectLayoutFont();
+    Layout layout = MakeLayout(nullptr, Mode::Region);
     layout.region = region;
     RunLayout(layout);
 
@@ -525,10 +523,7 @@ int CDMDTextObjDrawer2::BuildCharRegion(CRgn* region) {
 POINT CDMDTextObjDrawer2::MeasureText() {
     if (m_text.empty()) return {0, 0};
     const int savedLayout = m_layoutDC->SaveDC();
-    CDC* target = m_target;
-    m_target = nullptr;
-    SelectFonts();
-    m_target = target;
+    SelectLayoutFont();
 
     const bool vertical = IsVertical();
     const BYTE style = Style();

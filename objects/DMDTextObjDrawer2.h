@@ -81,6 +81,8 @@ private:
     BYTE Style() const;
     // Cell (w, h) of a character on the layout DC, across and down the page.
     SIZE MeasureChar(const char* chars, size_t bytes) const;
+    // The layout of the frame (moved by offset) ready to run in a mode.
+    Layout MakeLayout(const POINT* offset, Mode mode);
     void RunLayout(Layout& layout);
     void EndLine(Layout& layout, std::vector<CharInfo>& line, POINT& lineOrigin, int lineLength,
                  int thickness, int italicExtra);
@@ -92,6 +94,8 @@ private:
     // The turned frame of the object in device units, moved by the offset.
     bool MakeFrameRegion(CRgn* region, const POINT* offset);
     void SelectFonts();
+    // The fonts on the layout DC alone (measuring and regions draw nothing).
+    void SelectLayoutFont();
     void RestoreFonts();
 
     CDC* m_target;

@@ -289,6 +289,11 @@ int CObjParaBase::GetStandardHandles(POINT* points, int* ids, CDC* dc, int ringA
     GetTopRight(&corners[1]);
     GetBottomRight(&corners[2]);
     GetBottomLeft(&corners[3]);
+    return GetHandlesAround(corners, points, ids, dc, ringAngle);
+}
+
+int CObjParaBase::GetHandlesAround(const POINT corners[4], POINT* points, int* ids, CDC* dc,
+                                   int ringAngle) const {
     GetEdgeMidpoints(points, corners);
     const int cornerIds[8] = {HANDLE_TOPLEFT,    HANDLE_TOPRIGHT, HANDLE_BOTTOMRIGHT,
                               HANDLE_BOTTOMLEFT, HANDLE_LEFT,     HANDLE_RIGHT,

@@ -93,6 +93,10 @@ protected:
     int GetStandardHandles(POINT* points, int* ids, CDC* dc);
     // The same with the ring turned by ringAngle instead of the header angle.
     int GetStandardHandles(POINT* points, int* ids, CDC* dc, int ringAngle);
+    // The standard twelve handles around the given corners (top-left,
+    // top-right, bottom-right, bottom-left) with the ring turned by ringAngle.
+    int GetHandlesAround(const POINT corners[4], POINT* points, int* ids, CDC* dc,
+                         int ringAngle) const;
     // Entries 0-7 of the standard list (corners and edge midpoints): 8.
     int GetCornerHandles(POINT* points, int* ids, CDC* dc);
     // The four rotation handles of the standard list (ids 8, 9, 11, 10): the

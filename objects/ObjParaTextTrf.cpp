@@ -45,12 +45,5 @@ int CObjParaTextTrf::GetHandles(POINT* points, int* ids, CDC* dc) {
     // recalculating the rotor first.
     POINT corners[4];
     GetCornerPolygon(corners);
-    GetEdgeMidpoints(points, corners);
-    const int cornerIds[8] = {HANDLE_TOPLEFT,    HANDLE_TOPRIGHT, HANDLE_BOTTOMRIGHT,
-                              HANDLE_BOTTOMLEFT, HANDLE_LEFT,     HANDLE_RIGHT,
-                              HANDLE_TOP,        HANDLE_BOTTOM};
-    for (int i = 0; i < 8; ++i)
-        ids[i] = cornerIds[i];
-    GetRotateRingHandles(points + 8, ids + 8, dc, m_header.angle);
-    return 12;
+    return GetHandlesAround(corners, points, ids, dc, m_header.angle);
 }

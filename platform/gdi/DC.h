@@ -25,6 +25,9 @@
 #include "platform/gdi/GdiObject.h"
 
 class QPainter;
+namespace gdi {
+struct Coverage;
+}
 class CFont;
 class CDC;
 struct TEXTMETRIC;   // declared by the font code
@@ -383,6 +386,12 @@ public:
     // clip (the text renderer's way of putting glyphs on any device).
     void FillDevicePath(const QPainterPath& device, COLORREF color,
                         Qt::FillRule rule = Qt::WindingFill);
+    // True when the device is a raster one: fills become pixels (a vector
+    // device takes paths).
+    bool DrawsPixels() const;
+    // Fills device pixels given as runs with a colour through the current
+    // ROP2 and the clip (raster devices; the text renderer's glyph pixels).
+    void FillDeviceRuns(const gdi::Coverage& runs, COLORREF color);
     // Fills a device-space path with the selected brush (honouring bk mode).
     void FillDevicePathWithBrush(const QPainterPath& device, Qt::FillRule rule = Qt::WindingFill);
     // Strokes a device-space path with the selected pen.

@@ -189,6 +189,12 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
                     std::fill(px + r.left(), px + r.right() + 1, solidColor | 0xFF000000u);
                     continue;
                 }
+                if (s && rop == SRCCOPY && !conv.kind) {
+                    // A plain copy (every stretched symbol picture): no ROP per pixel.
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        if (qAlpha(s[x])) px[x] = s[x] | 0xFF000000u;
+                    continue;
+                }
                 for (int x = r.left(); x <= r.right(); ++x) {
                     QRgb sp = 0;
                     if (s) {

@@ -97,8 +97,35 @@ bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, b
     return true;
 }
 
+namespace {
+
+// Calls f(y, x0, x1, value) for the parts of the coverage's runs inside the
+// region. The region's rectangles come in bands (rows of equal top and
+// bottom, left to right) and the runs by row, so both are walked once.
+template <class F> void ForEachRunIn(const QRegion& vis, const Coverage& c, F f) {
+    const QRect* rects = vis.begin();
+    const QRect* end = vis.end();
+    const QRect* band = rects;
+    for (const Span& s : c.spans) {
+        while (band != end && band->bottom() < s.y) {
+            const int top = band->top();
+            while (band != end && band->top() == top)
+                ++band;
+        }
+        if (band == end) return;
+        if (band->top() > s.y) continue;
+        for (const QRect* r = band; r != end && r->top() == band->top(); ++r) {
+            if (r->left() >= s.x1) break;
+            const int x0 = std::max(s.x0, r->left()), x1 = std::min(s.x1, r->right() + 1);
+            if (x0 < x1) f(s.y, x0, x1, s.value);
+        }
+    }
+}
+
+} // namespace
+
 void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
-    if (spec.none || c.Empty() || !d.device) return;
+    if (spec.none || c.Empty() || c.spans.empty() || !d.device) return;
     BitmapData* bm = d.device->Raster();
     if (!bm) {
         // Vector devices get the covered pixels as a region.
@@ -110,52 +137,46 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
         return;
     }
     bool mono = bm->mono;
-    QRegion vis = VisibleRegion(d) & QRegion(c.rect);
+    const QRect box(QPoint(c.rect.left(), c.spans.front().y),
+                    QPoint(c.rect.right(), c.spans.back().y));
+    // Most fills meet a clip of one rectangle, or none: no region sums then.
+    QRegion vis;
+    if (!d.s.clip || d.s.clip->rectCount() == 1) {
+        const QRect one = DeviceBounds(d) & box & (d.s.clip ? d.s.clip->boundingRect() : box);
+        if (one.isEmpty()) return;
+        vis = QRegion(one);
+    } else {
+        vis = VisibleRegion(d) & QRegion(box);
+        if (vis.isEmpty()) return;
+    }
     // A solid colour copied over the covered pixels (every filled shape of a
     // barcode): whole runs at once.
     const bool solidCopy = !spec.useBrush && spec.rop2 == R2_COPYPEN;
     const QRgb solid = (spec.color & 0xFFFFFFu) | 0xFF000000u;
     const QRgb gap = (spec.gapColor & 0xFFFFFFu) | 0xFF000000u;
-    for (const QRect& r : vis) {
-        WithPixels(bm, r, false, [&](QImage& img, QPoint origin) {
+    WithPixels(bm, vis.boundingRect(), false, [&](QImage& img, QPoint origin) {
+        uchar* bits = img.bits();
+        const qsizetype stride = img.bytesPerLine();
+        ForEachRunIn(vis, c, [&](int y, int x0, int x1, uint8_t v) {
+            QRgb* px = reinterpret_cast<QRgb*>(bits + (y - origin.y()) * stride) - origin.x();
+            if (v == kGap && !spec.paintGaps) return;
             if (solidCopy) {
-                for (int y = r.top(); y <= r.bottom(); ++y) {
-                    const uint8_t* m = c.Row(y) + (r.left() - c.rect.left());
-                    QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - origin.y())) - origin.x();
-                    const int n = r.width();
-                    for (int i = 0; i < n;) {
-                        const uint8_t v = m[i];
-                        int j = i + 1;
-                        while (j < n && m[j] == v)
-                            ++j;
-                        if (v == kCover)
-                            std::fill(px + r.left() + i, px + r.left() + j, solid);
-                        else if (v == kGap && spec.paintGaps)
-                            std::fill(px + r.left() + i, px + r.left() + j, gap);
-                        i = j;
-                    }
-                }
+                std::fill(px + x0, px + x1, v == kGap ? gap : solid);
                 return;
             }
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                const uint8_t* m = c.Row(y) + (r.left() - c.rect.left());
-                QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - origin.y())) - origin.x();
-                for (int x = r.left(); x <= r.right(); ++x, ++m) {
-                    if (!*m) continue;
-                    QRgb col;
-                    if (*m == kGap) {
-                        if (!spec.paintGaps) continue;
-                        col = spec.gapColor;
-                    } else if (spec.useBrush) {
-                        if (!BrushPixel(d, *spec.brush, x, y, false, mono, col)) continue;
-                    } else {
-                        col = spec.color;
-                    }
-                    px[x] = (Rop2(spec.rop2, col, px[x]) & 0xFFFFFFu) | 0xFF000000u;
+            for (int x = x0; x < x1; ++x) {
+                QRgb col;
+                if (v == kGap) {
+                    col = spec.gapColor;
+                } else if (spec.useBrush) {
+                    if (!BrushPixel(d, *spec.brush, x, y, false, mono, col)) continue;
+                } else {
+                    col = spec.color;
                 }
+                px[x] = (Rop2(spec.rop2, col, px[x]) & 0xFFFFFFu) | 0xFF000000u;
             }
         });
-    }
+    });
 }
 
 namespace {
@@ -285,6 +306,13 @@ void VectorImage(HDC__& d, const QRect& target, const QImage& argb) {
 
 namespace {
 
+// The device pixels a drawing can change: the device cut to the clip's
+// box. Shapes are rasterised only there.
+QRect PaintBounds(const HDC__& d) {
+    const QRect device = DeviceBounds(d);
+    return d.s.clip ? device & d.s.clip->boundingRect() : device;
+}
+
 // Cosmetic pen styles in pixels: the platform's style unit for one-pixel pens.
 std::vector<int> CosmeticRuns(const PenData& pen) {
     switch (pen.BaseStyle()) {
@@ -342,18 +370,8 @@ bool ThinSolidPen(const HDC__& d) {
 // one-pixel pen take the outline pixels of their own filled area, so the
 // outline is symmetric and meets the fill exactly.
 Coverage ShapeOutline(const QPainterPath& path, const QRect& limit) {
-    Coverage fill = FillCoverageInclusive(path, Qt::WindingFill, limit.adjusted(-1, -1, 1, 1));
     // (pixel x is in the area when the point x itself lies inside the path)
-    Coverage edge = fill;
-    if (fill.Empty()) return edge;
-    edge.mask.fill(0);
-    const QRect& r = fill.rect;
-    auto in = [&](int x, int y) { return r.contains(x, y) && fill.Row(y)[x - r.left()] == kCover; };
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (in(x, y) && (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1)))
-                edge.Row(y)[x - r.left()] = kCover;
-    return edge;
+    return CoverageRim(FillCoverageInclusive(path, Qt::WindingFill, limit.adjusted(-1, -1, 1, 1)));
 }
 
 void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
@@ -368,7 +386,7 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
         VectorStroke(d, path, cosmetic ? 1.0 : qreal(w), &pen, spec);
         return;
     }
-    QRect limit = DeviceBounds(d);
+    QRect limit = PaintBounds(d);
     if (cosmetic) {
         LineStyle style;
         style.runs = CosmeticRuns(pen);
@@ -411,7 +429,7 @@ void FillPixelShape(HDC__& d, const QPainterPath& path, Qt::FillRule rule, bool 
         VectorFill(d, withPen ? path.translated(0.5, 0.5) : path, spec);
         return;
     }
-    QRect limit = DeviceBounds(d);
+    QRect limit = PaintBounds(d);
     Coverage c =
         withPen ? FillCoverageInclusive(path, rule, limit) : FillCoverage(path, rule, limit);
     PaintCoverage(d, c, spec);
@@ -742,7 +760,7 @@ template <class Grow> void DrawCurvedShape(HDC__& d, const QPainterPath& p, Grow
     if (ThinSolidPen(d)) {
         QPainterPath outer = grown(0.5);
         FillPixelShape(d, outer, Qt::WindingFill, true);
-        PaintCoverage(d, ShapeOutline(outer, DeviceBounds(d)), PenSpec(d));
+        PaintCoverage(d, ShapeOutline(outer, PaintBounds(d)), PenSpec(d));
         return;
     }
     bool pen = PenVisible(d);
@@ -986,11 +1004,14 @@ void CDC::DrawFocusRect(const RECT* r) {
     // Every other pixel of the border is inverted, so drawing it twice removes it.
     Coverage c = MakeCoverage(q, DeviceBounds(d));
     if (c.Empty()) return;
-    for (int y = c.rect.top(); y <= c.rect.bottom(); ++y)
-        for (int x = c.rect.left(); x <= c.rect.right(); ++x) {
-            bool edge = x == q.left() || x == q.right() || y == q.top() || y == q.bottom();
-            if (edge && ((x + y) & 1) == 0) c.Row(y)[x - c.rect.left()] = kCover;
+    for (int y = c.rect.top(); y <= c.rect.bottom(); ++y) {
+        const bool edgeRow = y == q.top() || y == q.bottom();
+        for (int x = c.rect.left(); x <= c.rect.right();
+             x += edgeRow ? 1 : std::max(1, q.right() - x)) {
+            bool edge = edgeRow || x == q.left() || x == q.right();
+            if (edge && ((x + y) & 1) == 0) c.Add(y, x, x + 1, kCover);
         }
+    }
     PaintSpec s;
     s.color = 0xFFFFFFFFu;
     s.rop2 = R2_XORPEN;
@@ -1012,7 +1033,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
         return back.isNull() ? CLR_INVALID : GdiFromRgb(back.pixel(0, 0));
     }
     Coverage cov = MakeCoverage(QRect(p, QSize(1, 1)), DeviceBounds(d));
-    if (!cov.Empty()) cov.Row(p.y())[0] = kCover;
+    cov.Add(p.y(), p.x(), p.x() + 1, kCover);
     PaintSpec s;
     s.color = col;
     PaintCoverage(d, cov, s);
@@ -1041,10 +1062,16 @@ namespace {
 Coverage RegionCoverage(const QRegion& r, const QRect& limit) {
     Coverage c = MakeCoverage(r.boundingRect(), limit);
     if (c.Empty()) return c;
-    for (const QRect& q : r) {
-        QRect k = q.intersected(c.rect);
-        for (int y = k.top(); y <= k.bottom(); ++y)
-            std::memset(c.Row(y) + (k.left() - c.rect.left()), kCover, size_t(k.width()));
+    // The rectangles come in bands, left to right: the runs arrive in order.
+    for (const QRect* band = r.begin(); band != r.end();) {
+        const QRect* bandEnd = band;
+        while (bandEnd != r.end() && bandEnd->top() == band->top())
+            ++bandEnd;
+        for (int y = std::max(band->top(), c.rect.top());
+             y <= std::min(band->bottom(), c.rect.bottom()); ++y)
+            for (const QRect* q = band; q != bandEnd; ++q)
+                c.Add(y, q->left(), q->right() + 1, kCover);
+        band = bandEnd;
     }
     return c;
 }
@@ -1201,7 +1228,20 @@ void CDC::FillDevicePath(const QPainterPath& device, COLORREF color, Qt::FillRul
         VectorFill(*m_hDC, p, s);
         return;
     }
-    PaintCoverage(*m_hDC, FillCoverage(device, rule, DeviceBounds(*m_hDC)), s);
+    PaintCoverage(*m_hDC, FillCoverage(device, rule, PaintBounds(*m_hDC)), s);
+}
+
+bool CDC::DrawsPixels() const {
+    return m_hDC && m_hDC->device && m_hDC->device->Raster();
+}
+
+void CDC::FillDeviceRuns(const Coverage& runs, COLORREF color) {
+    if (!DrawsPixels()) return;
+    PaintSpec s;
+    s.color = TargetColor(*m_hDC, color);
+    s.rop2 = m_hDC->s.rop2;
+    s.none = s.rop2 == R2_NOP;
+    PaintCoverage(*m_hDC, runs, s);
 }
 
 void CDC::FillDevicePathWithBrush(const QPainterPath& device, Qt::FillRule rule) {
@@ -1213,7 +1253,7 @@ void CDC::FillDevicePathWithBrush(const QPainterPath& device, Qt::FillRule rule)
         VectorFill(*m_hDC, p, s);
         return;
     }
-    PaintCoverage(*m_hDC, FillCoverage(device, rule, DeviceBounds(*m_hDC)), s);
+    PaintCoverage(*m_hDC, FillCoverage(device, rule, PaintBounds(*m_hDC)), s);
 }
 
 void CDC::StrokeDevicePath(const QPainterPath& device) {

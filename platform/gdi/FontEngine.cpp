@@ -838,6 +838,36 @@ int FontInstance::ComputeAdvance(char32_t ch) const {
     return RoundedAdvance(adv * m_scaleX);
 }
 
+size_t FontInstance::GlyphKeyHash::operator()(const GlyphKey& k) const {
+    const size_t h = std::hash<double>()(k.x) * 31 + std::hash<double>()(k.y);
+    return h * 1000003u ^ std::hash<char32_t>()(k.ch);
+}
+
+std::shared_ptr<const std::vector<gdi::Span>> FontInstance::GlyphRuns(char32_t ch,
+                                                                      QPointF sub) const {
+    const GlyphKey key{ch, sub.x(), sub.y()};
+    {
+        std::lock_guard lock(m_cacheMutex);
+        auto it = m_glyphRuns.find(key);
+        if (it != m_glyphRuns.end()) return it->second;
+    }
+    QPainterPath glyph;
+    if (m_face && ch != ' ' && ch != 0x3000) {
+        QTransform t;
+        t.translate(sub.x(), sub.y());
+        t.rotate(-EscapementRadians() * 180.0 / kPi);
+        AppendShape(glyph, Shape(ch), t);
+    }
+    constexpr int kReach = 1 << 20;
+    auto runs = std::make_shared<const std::vector<gdi::Span>>(
+        gdi::FillCoverage(glyph, Qt::WindingFill, QRect(-kReach, -kReach, 2 * kReach, 2 * kReach))
+            .spans);
+    std::lock_guard lock(m_cacheMutex);
+    if (m_glyphRuns.size() >= 8192) m_glyphRuns.clear();
+    m_glyphRuns.emplace(key, runs);
+    return runs;
+}
+
 ABC FontInstance::CharABC(char32_t ch) const {
     ABC abc{0, 0, 0};
     const int advance = CharAdvance(ch);
@@ -1012,13 +1042,13 @@ DWORD FontInstance::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWOR
 // ---------------------------------------------------------------- layout
 
 TextRun LayoutText(const FontInstance& font, std::string_view utf8, const int* dx, int dxCount,
-                   int charExtra) {
+                   int charExtra, bool outlines) {
     TextRun run;
     run.chars = DecodeUtf8Text(utf8);
     int x = 0;
     for (size_t i = 0; i < run.chars.size(); ++i) {
         const char32_t ch = run.chars[i];
-        if (ch != ' ' && ch != 0x3000) {
+        if (outlines && ch != ' ' && ch != 0x3000) {
             const GlyphShape shape = font.Shape(ch);
             AppendShape(run.glyphs, shape, QTransform::fromTranslate(x, 0));
         }

@@ -3,6 +3,7 @@
 // and metrics from FreeType, vertical forms from HarfBuzz. Everything here works
 // in device pixels; the DC converts its logical units before and after.
 #include "platform/gdi/FontTypes.h"
+#include "platform/gdi/GdiRaster.h"
 
 #include <QtGui/QPainterPath>
 
@@ -122,6 +123,13 @@ public:
     // Same by glyph index (GGO_GLYPH_INDEX).
     GlyphShape ShapeByIndex(unsigned glyph) const;
 
+    // The pixels of a character drawn with its origin `sub` (each way in
+    // [0, 1)) past a whole device pixel, turned by the escapement: runs
+    // relative to that pixel, filled as the text path is. Kept per character
+    // and position within the pixel, since texts draw the same characters
+    // at the same places again and again.
+    std::shared_ptr<const std::vector<gdi::Span>> GlyphRuns(char32_t ch, QPointF sub) const;
+
     // Underline and strike-out bars: offset below (+) or above (-) the
     // baseline in y-down pixels, and thickness.
     int UnderlineOffset() const { return m_underlinePos; }
@@ -173,6 +181,17 @@ private:
     // Advances asked for again and again while a text is laid out.
     mutable std::mutex m_cacheMutex;
     mutable std::unordered_map<char32_t, int> m_advances;
+    struct GlyphKey {
+        char32_t ch;
+        double x, y;
+        bool operator==(const GlyphKey&) const = default;
+    };
+    struct GlyphKeyHash {
+        size_t operator()(const GlyphKey& k) const;
+    };
+    mutable std::unordered_map<GlyphKey, std::shared_ptr<const std::vector<gdi::Span>>,
+                               GlyphKeyHash>
+        m_glyphRuns;
 };
 
 // A laid-out line of text: each character's outline placed at its pen
@@ -187,8 +206,9 @@ struct TextRun {
 // Lays the characters of a UTF-8 text out on a baseline at y = 0, starting
 // at x = 0. `dx` (optional) replaces the advances, one per character;
 // `charExtra` is added to every advance (may be negative).
+// `outlines` false leaves run.glyphs empty (the caller takes the glyph runs).
 TextRun LayoutText(const FontInstance& font, std::string_view utf8, const int* dx = nullptr,
-                   int dxCount = 0, int charExtra = 0);
+                   int dxCount = 0, int charExtra = 0, bool outlines = true);
 
 // The device path of a text drawn at `ref` (device pixels) with a text
 // alignment: alignment applied, underline and strike-out added, turned by the
@@ -198,6 +218,10 @@ QPainterPath TextPathAt(const FontInstance& font, const TextRun& run, QPointF re
 // device, and the underline and strike-out bars in run coordinates.
 QTransform TextRunToDevice(const FontInstance& font, const TextRun& run, QPointF ref, UINT align);
 QPainterPath TextDecorations(const FontInstance& font, const TextRun& run);
+// Texts whose cells are at most this many pixels high are put on raster
+// devices from the glyph runs kept by the font; larger ones are filled
+// from their outlines, cut to the device first.
+constexpr int kGlyphRunsMaxHeight = 512;
 
 // Resolution-independent helpers.
 std::u32string DecodeUtf8Text(std::string_view utf8);

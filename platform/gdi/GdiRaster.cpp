@@ -13,13 +13,99 @@ namespace gdi {
 Coverage MakeCoverage(const QRect& bounds, const QRect& limit) {
     Coverage c;
     c.rect = bounds.intersected(limit);
-    if (c.rect.isEmpty()) {
-        c.rect = QRect();
-        return c;
-    }
-    c.mask = QImage(c.rect.size(), QImage::Format_Grayscale8);
-    c.mask.fill(0);
+    if (c.rect.isEmpty()) c.rect = QRect();
     return c;
+}
+
+void Coverage::Add(int y, int x0, int x1, uint8_t value) {
+    if (y < rect.top() || y > rect.bottom()) return;
+    x0 = std::max(x0, rect.left());
+    x1 = std::min(x1, rect.right() + 1);
+    if (x0 >= x1 || !value) return;
+    // A run that continues the last one (a line stepping along a row).
+    if (!spans.empty()) {
+        Span& last = spans.back();
+        if (last.y == y && last.x1 == x0 && last.value == value) {
+            last.x1 = x1;
+            return;
+        }
+    }
+    spans.push_back(Span{y, x0, x1, value});
+}
+
+void Coverage::Normalise() {
+    auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+    bool ordered = true;
+    for (size_t i = 1; i < spans.size() && ordered; ++i)
+        ordered = spans[i - 1].y < spans[i].y ||
+                  (spans[i - 1].y == spans[i].y && spans[i - 1].x1 <= spans[i].x0);
+    if (ordered) return;
+    // Runs of a few rows (a line of text, glyph after glyph) are sorted by
+    // counting their rows; a row's runs then by x.
+    int top = spans.front().y, bottom = top;
+    for (const Span& s : spans) {
+        top = std::min(top, s.y);
+        bottom = std::max(bottom, s.y);
+    }
+    if (int64_t(bottom) - top < 4 * int64_t(spans.size())) {
+        std::vector<size_t> start(size_t(bottom - top) + 2, 0);
+        for (const Span& s : spans)
+            ++start[size_t(s.y - top) + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        std::vector<Span> sorted(spans.size());
+        for (const Span& s : spans)
+            sorted[start[size_t(s.y - top)]++] = s;
+        spans = std::move(sorted);
+        for (size_t i = 1; i < spans.size(); ++i)
+            for (size_t k = i; k > 0 && before(spans[k], spans[k - 1]); --k)
+                std::swap(spans[k], spans[k - 1]);
+    } else {
+        std::sort(spans.begin(), spans.end(), before);
+    }
+    // Per row: the runs' ends as events; a pixel takes the largest value
+    // that covers it.
+    std::vector<Span> out;
+    out.reserve(spans.size());
+    std::vector<std::pair<int, int>> events; // (x, +-value), ends before starts
+    for (size_t i = 0; i < spans.size();) {
+        const int y = spans[i].y;
+        size_t j = i;
+        events.clear();
+        for (; j < spans.size() && spans[j].y == y; ++j) {
+            events.emplace_back(spans[j].x0, int(spans[j].value));
+            events.emplace_back(spans[j].x1, -int(spans[j].value));
+        }
+        std::sort(events.begin(), events.end());
+        int cover = 0, gap = 0, from = 0;
+        uint8_t current = 0;
+        for (size_t k = 0; k < events.size(); ++k) {
+            const auto [x, v] = events[k];
+            (std::abs(v) == kCover ? cover : gap) += v > 0 ? 1 : -1;
+            if (k + 1 < events.size() && events[k + 1].first == x) continue;
+            const uint8_t next = cover > 0 ? kCover : gap > 0 ? kGap : 0;
+            if (next == current) continue;
+            if (current && x > from) {
+                if (!out.empty() && out.back().y == y && out.back().x1 == from &&
+                    out.back().value == current)
+                    out.back().x1 = x;
+                else
+                    out.push_back(Span{y, from, x, current});
+            }
+            current = next;
+            from = x;
+        }
+        i = j;
+    }
+    spans = std::move(out);
+}
+
+uint8_t Coverage::At(int x, int y) const {
+    auto it = std::lower_bound(spans.begin(), spans.end(), std::make_pair(y, x),
+                               [](const Span& s, const std::pair<int, int>& p) {
+                                   return s.y != p.first ? s.y < p.first : s.x1 <= p.second;
+                               });
+    return it != spans.end() && it->y == y && it->x0 <= x && x < it->x1 ? it->value : 0;
 }
 
 namespace {
@@ -37,18 +123,150 @@ QRect CoverageBounds(const QPainterPath& path, qreal shift) {
                  QPoint(bounded(std::ceil(b.right())) + 1, bounded(std::ceil(b.bottom())) + 1));
 }
 
-// An edge along the y axis, in doubled coordinates (pixel centres and the
-// half-pixel shift are whole numbers there).
-// floor(v / 2) for doubled coordinates.
-long long FloorHalf(long long v) {
-    return v >= 0 ? v / 2 : -((-v + 1) / 2);
+// ---- the scan-line fill ----
+
+using Contour = std::vector<QPointF>;
+
+// A cubic curve cut into lines: halved until flat within a quarter pixel,
+// at most nine times (the painter's own flattening, so that both fills
+// walk the same polygon).
+void FlattenCubic(Contour& out, QPointF p1, QPointF p2, QPointF p3, QPointF p4) {
+    struct Bezier {
+        QPointF a, b, c, d;
+    };
+    Bezier stack[10];
+    int levels[10];
+    stack[0] = {p1, p2, p3, p4};
+    levels[0] = 9;
+    int top = 0;
+    constexpr double kFlat = 0.25;
+    while (top >= 0) {
+        Bezier& z = stack[top];
+        const double y4y1 = z.d.y() - z.a.y(), x4x1 = z.d.x() - z.a.x();
+        double l = std::fabs(x4x1) + std::fabs(y4y1);
+        double dist;
+        if (l > 1.) {
+            dist = std::fabs(x4x1 * (z.a.y() - z.b.y()) - y4y1 * (z.a.x() - z.b.x())) +
+                   std::fabs(x4x1 * (z.a.y() - z.c.y()) - y4y1 * (z.a.x() - z.c.x()));
+        } else {
+            dist = std::fabs(z.a.x() - z.b.x()) + std::fabs(z.a.y() - z.b.y()) +
+                   std::fabs(z.a.x() - z.c.x()) + std::fabs(z.a.y() - z.c.y());
+            l = 1.;
+        }
+        if (dist < kFlat * l || levels[top] == 0) {
+            out.push_back(z.d);
+            --top;
+            continue;
+        }
+        auto mid = [](QPointF u, QPointF v) { return (u + v) * .5; };
+        const QPointF m12 = mid(z.a, z.b), m23 = mid(z.b, z.c), m34 = mid(z.c, z.d);
+        const QPointF m123 = mid(m12, m23), m234 = mid(m23, m34), m = mid(m123, m234);
+        const Bezier first{z.a, m12, m123, m}, second{m, m234, m34, z.d};
+        stack[top] = second;
+        stack[top + 1] = first;
+        levels[top + 1] = --levels[top];
+        ++top;
+    }
 }
 
-struct VerticalEdge {
-    long long x2;
-    long long top2, bottom2; // top2 < bottom2
+std::vector<Contour> FlattenPath(const QPainterPath& path) {
+    std::vector<Contour> contours;
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p(e.x, e.y);
+        if (e.type == QPainterPath::MoveToElement || contours.empty()) {
+            contours.emplace_back();
+            contours.back().push_back(p);
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), c3 = path.elementAt(i + 2);
+            FlattenCubic(contours.back(), contours.back().back(), p, QPointF(c2.x, c2.y),
+                         QPointF(c3.x, c3.y));
+            i += 2;
+        } else {
+            contours.back().push_back(p);
+        }
+    }
+    return contours;
+}
+
+// Cuts a closed contour to the part inside box (one side after another).
+// Inside the box every point keeps its winding number.
+Contour ClipContour(const Contour& in, const QRectF& box) {
+    Contour cur = in;
+    for (int side = 0; side < 4 && !cur.empty(); ++side) {
+        auto inside = [&](QPointF p) {
+            switch (side) {
+            case 0:
+                return p.x() >= box.left();
+            case 1:
+                return p.x() <= box.right();
+            case 2:
+                return p.y() >= box.top();
+            default:
+                return p.y() <= box.bottom();
+            }
+        };
+        auto cross = [&](QPointF a, QPointF b) {
+            const bool vertical = side < 2;
+            const double edge = side == 0   ? box.left()
+                                : side == 1 ? box.right()
+                                : side == 2 ? box.top()
+                                            : box.bottom();
+            const double t =
+                vertical ? (edge - a.x()) / (b.x() - a.x()) : (edge - a.y()) / (b.y() - a.y());
+            return vertical ? QPointF(edge, a.y() + t * (b.y() - a.y()))
+                            : QPointF(a.x() + t * (b.x() - a.x()), edge);
+        };
+        Contour next;
+        for (size_t i = 0; i < cur.size(); ++i) {
+            const QPointF a = cur[i], b = cur[(i + 1) % cur.size()];
+            const bool ina = inside(a), inb = inside(b);
+            if (ina) next.push_back(a);
+            if (ina != inb) next.push_back(cross(a, b));
+        }
+        cur = std::move(next);
+    }
+    return cur;
+}
+
+// One edge in the painter's fixed point: x in 16.16 at the centre of row
+// `top`, stepped by dx a row; rows top .. bottom.
+struct Edge {
+    int top, bottom;
+    int64_t x, dx;
     int winding;
 };
+
+// Whole 26.6 units, rounded half up like the painter's outline.
+int64_t To26Dot6(double v) {
+    return int64_t(std::floor(v * 64 + 0.5));
+}
+
+void AddEdge(std::vector<Edge>& edges, QPointF pa, QPointF pb, const QRect& rows) {
+    int64_t ax = To26Dot6(pa.x()), ay = To26Dot6(pa.y());
+    int64_t bx = To26Dot6(pb.x()), by = To26Dot6(pb.y());
+    int winding = 1;
+    if (ay > by) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+        winding = -1;
+    }
+    // Rows whose centre lies in (ay, by].
+    const int64_t top = std::max<int64_t>(rows.top(), (ay + 32) >> 6);
+    const int64_t bottom = std::min<int64_t>(rows.bottom(), (by - 32) >> 6);
+    if (top > bottom) return;
+    const int64_t start = 32768 + ax * 1024;
+    if (bx == ax) {
+        edges.push_back(Edge{int(top), int(bottom), start, 0, winding});
+        return;
+    }
+    const double slope = double(bx - ax) / double(by - ay);
+    const int64_t slopeFP = int64_t(slope * 65536);
+    const int64_t offset = top * 65536 + 32768 - ay * 1024;
+    const int64_t x = start + int64_t((__int128(slopeFP) * offset) >> 16);
+    edges.push_back(Edge{int(top), int(bottom), x, slopeFP, winding});
+}
 
 } // namespace
 
@@ -72,139 +290,163 @@ Coverage PainterCoverage(const QPainterPath& path, Qt::FillRule rule, const QRec
     }
     for (int y = 0; y < c.rect.height(); ++y) {
         const uint8_t* s = work.constScanLine(y);
-        uint8_t* d = c.mask.scanLine(y);
-        for (int x = 0; x < c.rect.width(); ++x)
-            d[x] = s[x] >= 128 ? kCover : 0;
+        for (int x = 0; x < c.rect.width();) {
+            if (s[x] < 128) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < c.rect.width() && s[x] >= 128)
+                ++x;
+            c.Add(c.rect.top() + y, c.rect.left() + from, c.rect.left() + x, kCover);
+        }
     }
     return c;
 }
 
-// Starting a painter on a work picture costs far more than filling a bar of
-// a barcode, so the shapes made only of axis-parallel edges through whole
-// pixels are filled here directly: a pixel is inside when its centre is,
-// and a centre on an edge belongs to the shape on the right and bottom edges
-// only (the painter's rule, which the platform tests hold this to).
-std::optional<Coverage> ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule,
-                                         const QRect& limit, qreal shift) {
-    const int count = path.elementCount();
-    if (count == 0) return std::nullopt;
-    // Shift is 0 or one half: doubled coordinates stay whole.
-    const double shift2 = shift * 2;
-    if (shift2 != std::floor(shift2)) return std::nullopt;
-    std::vector<VerticalEdge> edges;
-    edges.reserve(size_t(count));
-    long long startX = 0, startY = 0, lastX = 0, lastY = 0;
-    bool open = false;
-    auto addEdge = [&](long long x0, long long y0, long long x1, long long y1) {
-        if (x0 != x1 && y0 != y1) return false; // slanted: not for this fill
-        if (x0 == x1 && y0 != y1) {
-            VerticalEdge e{2 * x0 + (long long)shift2, 2 * std::min(y0, y1) + (long long)shift2,
-                           2 * std::max(y0, y1) + (long long)shift2, y1 > y0 ? 1 : -1};
-            edges.push_back(e);
-        }
-        return true;
-    };
-    constexpr double kLimit = double(1 << 28);
-    for (int i = 0; i < count; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (e.type != QPainterPath::MoveToElement && e.type != QPainterPath::LineToElement)
-            return std::nullopt;
-        if (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::fabs(e.x) > kLimit ||
-            std::fabs(e.y) > kLimit)
-            return std::nullopt;
-        const long long x = (long long)e.x, y = (long long)e.y;
-        if (e.type == QPainterPath::MoveToElement) {
-            if (open && !addEdge(lastX, lastY, startX, startY)) return std::nullopt;
-            startX = lastX = x;
-            startY = lastY = y;
-            open = true;
-            continue;
-        }
-        if (!addEdge(lastX, lastY, x, y)) return std::nullopt;
-        lastX = x;
-        lastY = y;
-    }
-    if (open && !addEdge(lastX, lastY, startX, startY)) return std::nullopt;
-
+// A pixel is inside when its centre is: rows whose centre lies below an
+// edge's top and not below its bottom, and in each row the pixels whose
+// centre lies right of one crossing and not right of the next (the
+// painter's rule, which the platform tests hold this fill to). Only the
+// rows and columns of the limit are walked, whatever the path's size.
+Coverage ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
+                          qreal shift) {
     const QRect bounds = CoverageBounds(path, shift);
     if (bounds.isNull()) return Coverage();
     Coverage c = MakeCoverage(bounds, limit);
-    if (c.Empty() || edges.empty()) return c;
+    if (c.Empty()) return c;
 
-    std::vector<std::pair<long long, int>> crossings, previous;
-    int previousRow = -1;
-    for (int y = c.rect.top(); y <= c.rect.bottom(); ++y) {
-        const long long centre2 = 2LL * y + 1;
-        crossings.clear();
-        for (const VerticalEdge& e : edges)
-            if (e.top2 < centre2 && centre2 <= e.bottom2) crossings.emplace_back(e.x2, e.winding);
-        if (crossings.size() < 2) continue;
-        std::sort(crossings.begin(), crossings.end());
-        uint8_t* row = c.Row(y);
-        // Rows crossed by the same edges (all rows of a bar) are copies.
-        if (previousRow >= 0 && crossings == previous) {
-            std::memcpy(row, c.Row(previousRow), size_t(c.rect.width()));
-            previousRow = y;
-            continue;
+    // Vertices far outside the limit (damaged data) are cut away first so
+    // that the fixed-point steps stay in range; nearby ones are left alone,
+    // so the edges crossing the limit keep the painter's exact slopes.
+    constexpr double kFar = double(1 << 22);
+    const QRectF near = QRectF(c.rect).adjusted(-kFar, -kFar, kFar, kFar);
+    const bool cut = !near.contains(path.controlPointRect().translated(shift, shift));
+    const QRectF box = QRectF(c.rect).adjusted(-4, -4, 4, 4);
+
+    std::vector<Edge> edges;
+    for (Contour& contour : FlattenPath(path)) {
+        for (QPointF& p : contour)
+            p += QPointF(shift, shift);
+        if (cut) contour = ClipContour(contour, box);
+        for (size_t i = 0; i < contour.size(); ++i)
+            AddEdge(edges, contour[i], contour[(i + 1) % contour.size()], c.rect);
+    }
+    if (edges.empty()) return c;
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& a, const Edge& b) { return a.top < b.top; });
+
+    const int64_t left = c.rect.left(), right = int64_t(c.rect.right()) + 1;
+    std::vector<Edge*> active;
+    size_t next = 0;
+    int y = edges.front().top;
+    while (next < edges.size() || !active.empty()) {
+        if (active.empty() && edges[next].top > y) y = edges[next].top;
+        // The active edges stay sorted by their crossing. From row to row
+        // they move little, so an insertion sort is quick; the edges that
+        // start here are sorted apart and merged in.
+        auto byCrossing = [](const Edge* a, const Edge* b) { return (a->x >> 16) < (b->x >> 16); };
+        for (size_t i = 1; i < active.size(); ++i)
+            for (size_t k = i; k > 0 && byCrossing(active[k], active[k - 1]); --k)
+                std::swap(active[k], active[k - 1]);
+        const size_t stepped = active.size();
+        while (next < edges.size() && edges[next].top == y)
+            active.push_back(&edges[next++]);
+        if (active.size() > stepped) {
+            std::sort(active.begin() + stepped, active.end(), byCrossing);
+            std::inplace_merge(active.begin(), active.begin() + stepped, active.end(), byCrossing);
         }
-        previous = crossings;
-        previousRow = y;
         int winding = 0;
-        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-            winding += crossings[i].second;
+        for (size_t i = 0; i + 1 < active.size(); ++i) {
+            winding += active[i]->winding;
             const bool inside = rule == Qt::WindingFill ? winding != 0 : (winding & 1) != 0;
             if (!inside) continue;
-            // Pixels whose doubled centre 2x + 1 lies in (left, right].
-            long long first = -FloorHalf(-crossings[i].first);      // 2x + 1 > left
-            long long last = FloorHalf(crossings[i + 1].first - 1); // 2x + 1 <= right
-            first = std::max<long long>(first, c.rect.left());
-            last = std::min<long long>(last, c.rect.right());
-            for (long long x = first; x <= last; ++x)
-                row[x - c.rect.left()] = kCover;
+            const int64_t from = std::max(active[i]->x >> 16, left);
+            const int64_t to = std::min(active[i + 1]->x >> 16, right);
+            if (from < to) c.Add(y, int(from), int(to), kCover);
         }
+        // On to the next row: edges that end here leave, the others step.
+        size_t kept = 0;
+        for (Edge* e : active) {
+            if (e->bottom <= y) continue;
+            e->x += e->dx;
+            active[kept++] = e;
+        }
+        active.resize(kept);
+        ++y;
     }
     return c;
+}
+
+Coverage FillCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit) {
+    return ScanlineCoverage(path, rule, limit, 0.0);
+}
+
+Coverage FillCoverageInclusive(const QPainterPath& path, Qt::FillRule rule, const QRect& limit) {
+    return ScanlineCoverage(path, rule, limit, 0.5);
 }
 
 namespace {
 
-Coverage Rasterise(const QPainterPath& path, Qt::FillRule rule, const QRect& limit, qreal shift) {
-    if (std::optional<Coverage> fast = ScanlineCoverage(path, rule, limit, shift)) return *fast;
-    return PainterCoverage(path, rule, limit, shift);
+using Runs = std::vector<std::pair<int, int>>; // [x0, x1) of one row
+
+Runs Intersect(const Runs& a, const Runs& b) {
+    Runs out;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const int from = std::max(a[i].first, b[j].first);
+        const int to = std::min(a[i].second, b[j].second);
+        if (from < to) out.emplace_back(from, to);
+        (a[i].second < b[j].second ? i : j)++;
+    }
+    return out;
+}
+
+Runs Subtract(const Runs& a, const Runs& b) {
+    Runs out;
+    size_t j = 0;
+    for (auto [from, to] : a) {
+        while (j < b.size() && b[j].second <= from)
+            ++j;
+        for (size_t k = j; k < b.size() && b[k].first < to; ++k) {
+            if (b[k].first > from) out.emplace_back(from, b[k].first);
+            from = std::max(from, b[k].second);
+        }
+        if (from < to) out.emplace_back(from, to);
+    }
+    return out;
 }
 
 } // namespace
 
-Coverage FillCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit) {
-    return Rasterise(path, rule, limit, 0.0);
-}
-
-Coverage FillCoverageInclusive(const QPainterPath& path, Qt::FillRule rule, const QRect& limit) {
-    return Rasterise(path, rule, limit, 0.5);
-}
-
-void Merge(Coverage& a, const Coverage& b) {
-    if (b.Empty()) return;
-    if (a.Empty()) {
-        a = b;
-        return;
+Coverage CoverageRim(const Coverage& c) {
+    Coverage rim;
+    rim.rect = c.rect;
+    // The covered runs of every row that has any.
+    std::vector<int> rowY;
+    std::vector<Runs> rows;
+    for (const Span& s : c.spans) {
+        if (s.value != kCover) continue;
+        if (rowY.empty() || rowY.back() != s.y) {
+            rowY.push_back(s.y);
+            rows.emplace_back();
+        }
+        rows.back().emplace_back(s.x0, s.x1);
     }
-    QRect u = a.rect.united(b.rect);
-    if (u != a.rect) {
-        Coverage n;
-        n.rect = u;
-        n.mask = QImage(u.size(), QImage::Format_Grayscale8);
-        n.mask.fill(0);
-        for (int y = a.rect.top(); y <= a.rect.bottom(); ++y)
-            std::memcpy(n.Row(y) + (a.rect.left() - u.left()), a.Row(y), size_t(a.rect.width()));
-        a = std::move(n);
+    const Runs none;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int y = rowY[i];
+        const Runs& above = i > 0 && rowY[i - 1] == y - 1 ? rows[i - 1] : none;
+        const Runs& below = i + 1 < rows.size() && rowY[i + 1] == y + 1 ? rows[i + 1] : none;
+        // Inside: both horizontal neighbours in the same run, and covered above and below.
+        Runs shrunk;
+        for (auto [from, to] : rows[i])
+            if (to - from > 2) shrunk.emplace_back(from + 1, to - 1);
+        const Runs inner = Intersect(Intersect(shrunk, above), below);
+        for (auto [from, to] : Subtract(rows[i], inner))
+            rim.Add(y, from, to, kCover);
     }
-    for (int y = b.rect.top(); y <= b.rect.bottom(); ++y) {
-        const uint8_t* s = b.Row(y);
-        uint8_t* d = a.Row(y) + (b.rect.left() - a.rect.left());
-        for (int x = 0; x < b.rect.width(); ++x)
-            if (s[x] > d[x]) d[x] = s[x];
-    }
+    return rim;
 }
 
 void LineStyle::Step() {
@@ -215,34 +457,23 @@ void LineStyle::Step() {
     }
 }
 
+void LineStyle::Skip(int64_t n) {
+    if (runs.empty() || n <= 0) return;
+    if (left <= 0) left = runs[size_t(index)];
+    // Whole periods bring the style back where it was.
+    int64_t period = 0;
+    for (int r : runs)
+        period += r;
+    for (n %= period; n > 0; --n)
+        Step();
+}
+
 namespace {
 
-// Longer than any device: such a line comes only from damaged data.
-constexpr int64_t kLongLine = int64_t(1) << 20;
-
-// The part of the segment a-b inside r (Liang-Barsky); false when none is.
-bool ClipSegment(QPoint a, QPoint b, const QRect& r, QPointF& p, QPointF& q) {
-    const double x0 = a.x(), y0 = a.y();
-    const double dx = double(b.x()) - x0, dy = double(b.y()) - y0;
-    double t0 = 0, t1 = 1;
-    auto edge = [&](double d, double room) {
-        if (d == 0) return room >= 0;
-        const double t = room / d;
-        if (d < 0) {
-            if (t > t1) return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0) return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
-    if (!edge(-dx, x0 - r.left()) || !edge(dx, r.right() - x0) || !edge(-dy, y0 - r.top()) ||
-        !edge(dy, r.bottom() - y0))
-        return false;
-    p = QPointF(x0 + t0 * dx, y0 + t0 * dy);
-    q = QPointF(x0 + t1 * dx, y0 + t1 * dy);
-    return true;
+int64_t FloorDiv(__int128 a, int64_t b) {
+    __int128 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return int64_t(q);
 }
 
 } // namespace
@@ -250,52 +481,78 @@ bool ClipSegment(QPoint a, QPoint b, const QRect& r, QPointF& p, QPointF& q) {
 void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     const int64_t spanX = std::abs(int64_t(b.x()) - a.x()),
                   spanY = std::abs(int64_t(b.y()) - a.y());
-    if (std::max(spanX, spanY) > kLongLine) {
-        // Only the part near the coverage is walked: no pixel by pixel walk
-        // over billions of pixels, no overflow in the error terms.
-        QPointF p, q;
-        if (c.Empty() || !ClipSegment(a, b, c.rect.adjusted(-2, -2, 2, 2), p, q)) return;
-        const QPoint from(int(std::lround(p.x())), int(std::lround(p.y())));
-        const QPoint to(int(std::lround(q.x())), int(std::lround(q.y())));
-        if (from != to) CosmeticLine(c, from, to, style);
+    // Bresenham along the major axis; the last pixel belongs to the next
+    // segment. A tie steps the minor axis when it runs forwards.
+    const bool xMajor = spanX >= spanY;
+    const int64_t major = xMajor ? spanX : spanY, minor = xMajor ? spanY : spanX;
+    const int sMajor = (xMajor ? b.x() > a.x() : b.y() > a.y()) ? 1 : -1;
+    const int sMinor = (xMajor ? b.y() > a.y() : b.x() > a.x()) ? 1 : -1;
+    const int64_t m0 = xMajor ? a.x() : a.y(), n0 = xMajor ? a.y() : a.x();
+    if (!style.runs.empty() && style.left <= 0) style.left = style.runs[size_t(style.index)];
+    if (major == 0) return;
+    // Minor steps taken before pixel i: the error term before step i - 1
+    // without steps is e = 2 minor - major + 2 minor (i - 1); each step
+    // takes 2 major off, and a step is taken while the term is above 0 (or
+    // at 0, forwards).
+    auto steps = [&](int64_t i) -> int64_t {
+        const __int128 e = __int128(2 * minor) * (i - 1) + 2 * minor - major;
+        const int64_t k = sMinor > 0 ? FloorDiv(e, 2 * major) + 1 : -FloorDiv(-e, 2 * major);
+        return std::max<int64_t>(0, k);
+    };
+    // Only the pixels inside the coverage are walked: the part of i where
+    // the major coordinate is inside, narrowed (the minor coordinate moves
+    // one way) to where the minor one is too.
+    int64_t lo = 0, hi = -1;
+    if (!c.Empty()) {
+        const int64_t mlo = xMajor ? c.rect.left() : c.rect.top();
+        const int64_t mhi = xMajor ? c.rect.right() : c.rect.bottom();
+        const int64_t nlo = xMajor ? c.rect.top() : c.rect.left();
+        const int64_t nhi = xMajor ? c.rect.bottom() : c.rect.right();
+        lo = std::max<int64_t>(0, sMajor > 0 ? mlo - m0 : m0 - mhi);
+        hi = std::min<int64_t>(major - 1, sMajor > 0 ? mhi - m0 : m0 - mlo);
+        const int64_t kFirst = sMinor > 0 ? nlo - n0 : n0 - nhi;
+        const int64_t kLast = sMinor > 0 ? nhi - n0 : n0 - nlo;
+        if (lo <= hi) {
+            // First i with steps(i) >= kFirst, last i with steps(i) <= kLast.
+            int64_t l = lo, h = hi + 1;
+            while (l < h) {
+                const int64_t mid = l + (h - l) / 2;
+                if (steps(mid) >= kFirst)
+                    h = mid;
+                else
+                    l = mid + 1;
+            }
+            lo = l;
+            l = lo, h = hi + 1;
+            while (l < h) {
+                const int64_t mid = l + (h - l) / 2;
+                if (steps(mid) > kLast)
+                    h = mid;
+                else
+                    l = mid + 1;
+            }
+            hi = l - 1;
+        }
+    }
+    if (lo > hi) {
+        style.Skip(major);
         return;
     }
-    // Bresenham along the major axis; the last pixel belongs to the next segment.
-    int dx = int(spanX), dy = int(spanY);
-    int sx = b.x() > a.x() ? 1 : -1, sy = b.y() > a.y() ? 1 : -1;
-    int x = a.x(), y = a.y();
-    if (!style.runs.empty() && style.left <= 0) style.left = style.runs[size_t(style.index)];
-    auto plot = [&](int px, int py) {
-        if (!c.Empty() && c.rect.contains(px, py)) {
-            uint8_t v = style.On() ? kCover : kGap;
-            uint8_t& m = c.Row(py)[px - c.rect.left()];
-            if (v > m) m = v;
-        }
+    style.Skip(lo);
+    int64_t k = steps(lo);
+    int64_t err = int64_t(__int128(2 * minor) * lo + 2 * minor - major - __int128(2 * major) * k);
+    for (int64_t i = lo; i <= hi; ++i) {
+        const int64_t m = m0 + sMajor * i, n = n0 + sMinor * k;
+        const int x = int(xMajor ? m : n), y = int(xMajor ? n : m);
+        c.Add(y, x, x + 1, style.On() ? kCover : kGap);
         style.Step();
-    };
-    if (dx >= dy) {
-        int err = 2 * dy - dx;
-        for (int i = 0; i < dx; ++i) {
-            plot(x, y);
-            if (err > 0 || (err == 0 && sy > 0)) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
+        if (err > 0 || (err == 0 && sMinor > 0)) {
+            ++k;
+            err -= 2 * major;
         }
-    } else {
-        int err = 2 * dx - dy;
-        for (int i = 0; i < dy; ++i) {
-            plot(x, y);
-            if (err > 0 || (err == 0 && sx > 0)) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
-        }
+        err += 2 * minor;
     }
+    style.Skip(major - 1 - hi);
 }
 
 void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel) {
@@ -309,41 +566,43 @@ void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool 
             prev = p;
             first = false;
         }
-        if (lastPixel && !first && c.rect.contains(prev) && style.On())
-            c.Row(prev.y())[prev.x() - c.rect.left()] = kCover;
+        if (lastPixel && !first && style.On()) c.Add(prev.y(), prev.x(), prev.x() + 1, kCover);
     }
+    c.Normalise();
 }
 
 QRegion RegionFromCoverage(const Coverage& c) {
     QRegion r;
     if (c.Empty()) return r;
-    // Rows with the same spans are merged into one band, as regions keep them.
+    // Rows with the same runs are merged into one band, as regions keep them.
     QList<QRect> rects;
     std::vector<std::pair<int, int>> prev, cur;
+    int prevY = 0;
     qsizetype bandStart = 0;
-    int w = c.rect.width();
-    for (int y = c.rect.top(); y <= c.rect.bottom(); ++y) {
-        const uint8_t* row = c.Row(y);
-        cur.clear();
-        for (int x = 0; x < w;) {
-            if (row[x] != kCover) {
-                ++x;
-                continue;
-            }
-            int s = x;
-            while (x < w && row[x] == kCover)
-                ++x;
-            cur.emplace_back(c.rect.left() + s, x - s);
-        }
-        if (!cur.empty() && cur == prev) {
+    auto flush = [&](int y) {
+        if (!cur.empty() && cur == prev && prevY == y - 1) {
             for (qsizetype i = bandStart; i < rects.size(); ++i)
                 rects[i].setBottom(y);
         } else {
             bandStart = rects.size();
-            for (auto& [x0, len] : cur)
-                rects.append(QRect(x0, y, len, 1));
+            for (auto& [x0, x1] : cur)
+                rects.append(QRect(x0, y, x1 - x0, 1));
         }
         prev.swap(cur);
+        cur.clear();
+        prevY = y;
+    };
+    for (size_t i = 0; i < c.spans.size();) {
+        const int y = c.spans[i].y;
+        for (; i < c.spans.size() && c.spans[i].y == y; ++i) {
+            const Span& s = c.spans[i];
+            if (s.value != kCover) continue;
+            if (!cur.empty() && cur.back().second == s.x0)
+                cur.back().second = s.x1;
+            else
+                cur.emplace_back(s.x0, s.x1);
+        }
+        if (!cur.empty()) flush(y);
     }
     r.setRects(rects.constData(), int(rects.size()));
     return r;

@@ -5,7 +5,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
 
-#include <optional>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
@@ -15,30 +15,48 @@ namespace gdi {
 constexpr uint8_t kCover = 255; // pixel takes the foreground
 constexpr uint8_t kGap = 128;   // gap of a styled line (background colour when opaque)
 
-// A coverage mask over a device rectangle (Format_Grayscale8 bytes).
+// A run of pixels x0 .. x1 - 1 of row y with one coverage value.
+struct Span {
+    int y;
+    int x0, x1;
+    uint8_t value;
+    bool operator==(const Span&) const = default;
+};
+
+// Covered pixels as runs, kept sparse so that a long slanted stroke or a
+// page-wide curve costs its edges, not its bounding box. `rect` is the
+// device area the runs may lie in (the shape's pixels clipped to the limit
+// asked for); the runs are sorted by row, then by x, and do not overlap
+// once Normalise has run (the fills below hand them over normalised).
 struct Coverage {
     QRect rect;
-    QImage mask;
+    std::vector<Span> spans;
     bool Empty() const { return rect.isEmpty(); }
-    uint8_t* Row(int y) { return mask.scanLine(y - rect.top()); }
-    const uint8_t* Row(int y) const { return mask.constScanLine(y - rect.top()); }
+    // Appends a run, clipped to rect; call Normalise after runs that arrive
+    // out of order or overlap.
+    void Add(int y, int x0, int x1, uint8_t value);
+    // Sorts the runs and merges them; where runs overlap the larger value wins.
+    void Normalise();
+    // The value of one pixel (0 outside every run).
+    uint8_t At(int x, int y) const;
 };
 
 // Pixels whose centre (x + 0.5, y + 0.5) lies inside the path.
 Coverage FillCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit);
 // Pixels inside when the path's vertices name pixels (shifted by half a pixel).
 Coverage FillCoverageInclusive(const QPainterPath& path, Qt::FillRule rule, const QRect& limit);
-// The two ways the fills above are made, for the checks that keep them in
-// step: QPainter's aliased fill of the path shifted by `shift`, and the
-// direct scan-line fill, which takes polygons whose edges all run along the
-// axes through whole pixels (bars, rectangles, their unions) and answers
-// nothing for any other path. Both mark the same pixels.
+// The two ways of making the fills above, kept side by side so that checks
+// can hold them to each other: QPainter's aliased fill of the path shifted
+// by `shift` through a work picture of its whole box, and the scan-line fill
+// the DC uses, which walks the path's edges row by row (pixel centres,
+// 26.6 fixed-point vertices and 16.16 steps, as the painter's aliased
+// rasteriser) and marks the same pixels without a picture.
 Coverage PainterCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
                          qreal shift);
-std::optional<Coverage> ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule,
-                                         const QRect& limit, qreal shift);
-// Merges b into a (kCover wins over kGap).
-void Merge(Coverage& a, const Coverage& b);
+Coverage ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
+                          qreal shift);
+// The covered pixels of c that have a four-neighbour outside it.
+Coverage CoverageRim(const Coverage& c);
 
 // One-pixel lines with GDI's stepping (the end point is not drawn). style
 // is a run-length list of on/off pixels (empty = solid); phase carries on.
@@ -48,11 +66,15 @@ struct LineStyle {
     int left = 0;
     bool On() const { return runs.empty() || (index % 2) == 0; }
     void Step();
+    // Steps n pixels at once (a line's part outside the coverage).
+    void Skip(int64_t n);
 };
+// Adds the line's pixels inside c.rect (call c.Normalise() afterwards);
+// only the part of the line near c.rect is walked.
 void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style);
 // The polygons of a path in pixel coordinates, one pixel wide.
 void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel);
-// A coverage large enough for the given pixel bounds (clamped to limit).
+// A coverage without pixels over the given pixel bounds (clamped to limit).
 Coverage MakeCoverage(const QRect& bounds, const QRect& limit);
 
 QRegion RegionFromCoverage(const Coverage& c);

@@ -47,7 +47,8 @@ struct DeviceText {
     QPointF ref;
 };
 
-DeviceText LayoutOnDC(CDC& dc, int x, int y, std::string_view text, const int* dx) {
+DeviceText LayoutOnDC(CDC& dc, int x, int y, std::string_view text, const int* dx,
+                      bool outlines = true) {
     DeviceText t;
     t.font = RealizeDCFont(dc);
     const DCState& s = dc.State();
@@ -69,11 +70,40 @@ DeviceText LayoutOnDC(CDC& dc, int x, int y, std::string_view text, const int* d
             dev[i] = next - previous;
             previous = next;
         }
-        t.run = LayoutText(*t.font, text, dev.data(), static_cast<int>(dev.size()), 0);
+        t.run = LayoutText(*t.font, text, dev.data(), static_cast<int>(dev.size()), 0, outlines);
     } else {
-        t.run = LayoutText(*t.font, text, nullptr, 0, extra);
+        t.run = LayoutText(*t.font, text, nullptr, 0, extra, outlines);
     }
     return t;
+}
+
+// The pixels of a laid-out text on a raster device: each character's runs
+// as the font keeps them, moved to its whole pixel, joined with the
+// underline and strike-out bars.
+gdi::Coverage TextPixels(const DeviceText& t, UINT align) {
+    gdi::Coverage c;
+    constexpr int kReach = 1 << 29;
+    c.rect = QRect(-kReach, -kReach, 2 * kReach, 2 * kReach);
+    const QTransform place = TextRunToDevice(*t.font, t.run, t.ref, align);
+    int pen = 0;
+    for (size_t i = 0; i < t.run.chars.size(); ++i) {
+        const QPointF origin = place.map(QPointF(pen, 0));
+        pen += t.run.advances[i];
+        const double fx = std::floor(origin.x()), fy = std::floor(origin.y());
+        if (!(std::fabs(fx) < kReach && std::fabs(fy) < kReach)) continue;
+        const int px = static_cast<int>(fx), py = static_cast<int>(fy);
+        const auto runs = t.font->GlyphRuns(t.run.chars[i], origin - QPointF(fx, fy));
+        for (const gdi::Span& s : *runs)
+            c.Add(s.y + py, s.x0 + px, s.x1 + px, s.value);
+    }
+    // The bars alone: the run's cells without the glyphs.
+    const QPainterPath bars = TextPathAt(*t.font, t.run, t.ref, align);
+    if (!bars.isEmpty()) {
+        const gdi::Coverage b = gdi::FillCoverage(bars, Qt::WindingFill, c.rect);
+        c.spans.insert(c.spans.end(), b.spans.begin(), b.spans.end());
+    }
+    c.Normalise();
+    return c;
 }
 
 QPainterPath DeviceRectPath(const CDC& dc, const RECT& r) {
@@ -222,8 +252,13 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text
     const std::string_view bytes = Bytes(text, static_cast<int>(count));
     RecordCall("ExtTextOut", x, y, options, r ? *r : RECT{0, 0, 0, 0}, std::string(bytes));
     DCState& s = State();
-    DeviceText t = LayoutOnDC(*this, x, y, bytes, dx);
-    const QPainterPath glyphs = TextPathAt(*t.font, t.run, t.ref, s.textAlign);
+    // Small texts on raster devices are put down from the font's glyph runs;
+    // paths, vector devices and huge glyphs take the outlines.
+    const bool pixels = !IsPathOpen() && DrawsPixels() &&
+                        RealizeDCFont(*this)->Metrics().tmHeight <= kGlyphRunsMaxHeight;
+    DeviceText t = LayoutOnDC(*this, x, y, bytes, dx, !pixels);
+    const QPainterPath glyphs =
+        pixels ? QPainterPath() : TextPathAt(*t.font, t.run, t.ref, s.textAlign);
 
     if (IsPathOpen()) {
         // Inside a path bracket the outlines become the path; nothing is drawn.
@@ -244,12 +279,15 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text
             cells.glyphs.addRect(QRectF(0, -tm.tmAscent, t.run.width, tm.tmHeight));
             FillDevicePath(TextPathAt(*t.font, cells, t.ref, s.textAlign), s.bkColor);
         }
-        // A device that keeps text gets the font's glyphs (plain copies only:
-        // the other mixes need the pixels under the text).
-        if (s.rop2 != R2_COPYPEN ||
-            !gdi::VectorText(*GetSafeHdc(), *t.font, t.run,
-                             TextRunToDevice(*t.font, t.run, t.ref, s.textAlign), glyphs,
-                             gdi::TargetColor(*GetSafeHdc(), s.textColor)))
+        // Raster devices take small texts from the glyph runs; a device that
+        // keeps text gets the font's glyphs (plain copies only: the other
+        // mixes need the pixels under the text).
+        if (pixels)
+            FillDeviceRuns(TextPixels(t, s.textAlign), s.textColor);
+        else if (s.rop2 != R2_COPYPEN ||
+                 !gdi::VectorText(*GetSafeHdc(), *t.font, t.run,
+                                  TextRunToDevice(*t.font, t.run, t.ref, s.textAlign), glyphs,
+                                  gdi::TargetColor(*GetSafeHdc(), s.textColor)))
             FillDevicePath(glyphs, s.textColor, Qt::WindingFill);
         if (clipped) RestoreDC(-1);
     }

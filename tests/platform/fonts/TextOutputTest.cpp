@@ -122,6 +122,57 @@ TEST(TextOutput, EscapementTurnsTheLineOnTheDevice) {
     }
 }
 
+TEST(TextOutput, KeptGlyphPixelsMatchTheFilledOutlines) {
+    // Small texts on pixels come from the glyph runs the font keeps; they
+    // mark the pixels of the filled outline path, whatever the angle, the
+    // mapping's fraction of a pixel, the underline or the repeated letters.
+    struct Case {
+        const char* face;
+        LONG height, escapement;
+        bool underline;
+        int viewport; // device pixels per 10 logical units
+        const char* text;
+    } cases[] = {
+        {"ＭＳ ゴシック", -40, 0, false, 10, "漢字かなAbc"},
+        {"ＭＳ 明朝", -37, 0, true, 13, "ラベルLabel（１２３）"},
+        {"ＭＳ Ｐゴシック", -30, 300, false, 10, "ABABAB ggg"},
+        {"ＭＳ Ｐ明朝", -25, 2700, true, 7, "縦書きテスト"},
+        {"@ＭＳ ゴシック", -33, 2700, false, 10, "縦（ー）。"},
+        {"ＭＳ ゴシック", -12, 1234, true, 10, "ぎっしりと詰まった"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        COwnedImageDC kept(420, 420), filled(420, 420);
+        LOGFONT lf = Face(c.face, c.height, c.escapement);
+        lf.lfUnderline = c.underline;
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        for (CDC* dc : {static_cast<CDC*>(&kept), static_cast<CDC*>(&filled)}) {
+            dc->SetMapMode(MM_ANISOTROPIC);
+            dc->SetWindowExt(10, 10);
+            dc->SetViewportExt(c.viewport, c.viewport);
+            dc->SelectObject(&font);
+            dc->SetBkMode(TRANSPARENT);
+        }
+        const POINT at{83 * 10 / c.viewport, 201 * 10 / c.viewport};
+        ASSERT_TRUE(kept.TextOut(at.x, at.y, c.text));
+        const auto instance = RealizeDCFont(filled);
+        const TextRun run = LayoutText(*instance, c.text);
+        filled.FillDevicePath(
+            TextPathAt(*instance, run, filled.LogicalToDevice().map(QPointF(at.x, at.y)), TA_TOP),
+            RGB(0, 0, 0));
+        const Ink ink = InkOf(filled.Image());
+        ASSERT_GT(ink.count, 100);
+        // The glyph runs are filled at the glyph's own place within its
+        // pixel, so the same pixel centres fall inside.
+        int differing = 0;
+        for (int y = 0; y < 420; ++y)
+            for (int x = 0; x < 420; ++x)
+                differing += kept.Image().pixel(x, y) != filled.Image().pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(TextOutput, ExtTextOutClipsAndFillsTheRectangle) {
     COwnedImageDC dc(300, 200);
     CFont font;

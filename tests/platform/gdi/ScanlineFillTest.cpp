@@ -1,8 +1,10 @@
-// The direct scan-line fill of axis-parallel polygons marks exactly the
-// pixels the painter's aliased fill marks, so choosing it changes nothing
-// but the time a bar takes.
+// The scan-line fill marks exactly the pixels the painter's aliased fill
+// marks (bars, slanted polygons, curves, fractional vertices), so choosing
+// it changes nothing but the time a shape takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,9 +33,15 @@ QPainterPath Polygons(const std::vector<std::vector<QPoint>>& polygons) {
 std::vector<std::pair<int, int>> Pixels(const Coverage& c) {
     std::vector<std::pair<int, int>> out;
     if (c.Empty()) return out;
-    for (int y = c.rect.top(); y <= c.rect.bottom(); ++y)
-        for (int x = c.rect.left(); x <= c.rect.right(); ++x)
-            if (c.Row(y)[x - c.rect.left()] == kCover) out.emplace_back(x, y);
+    for (const Span& s : c.spans) {
+        EXPECT_TRUE(c.rect.contains(s.x0, s.y) && c.rect.contains(s.x1 - 1, s.y));
+        if (s.value == kCover)
+            for (int x = s.x0; x < s.x1; ++x)
+                out.emplace_back(x, s.y);
+    }
+    std::sort(out.begin(), out.end(), [](auto a, auto b) {
+        return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
     return out;
 }
 
@@ -43,10 +51,9 @@ void ExpectSamePixels(const QPainterPath& path, const QRect& limit, const std::s
         for (qreal shift : {0.0, 0.5}) {
             SCOPED_TRACE(name + (rule == Qt::WindingFill ? " winding" : " alternate") + " shift " +
                          std::to_string(shift));
-            const std::optional<Coverage> fast = ScanlineCoverage(path, rule, limit, shift);
-            ASSERT_TRUE(fast.has_value());
+            const Coverage fast = ScanlineCoverage(path, rule, limit, shift);
             const Coverage slow = PainterCoverage(path, rule, limit, shift);
-            EXPECT_EQ(Pixels(*fast), Pixels(slow));
+            EXPECT_EQ(Pixels(fast), Pixels(slow));
             // What the DC code asks for goes the fast way.
             const Coverage used = shift == 0.0 ? FillCoverage(path, rule, limit)
                                                : FillCoverageInclusive(path, rule, limit);
@@ -109,16 +116,121 @@ TEST(ScanlineFill, RandomAxisParallelPolygons) {
     }
 }
 
-TEST(ScanlineFill, SlantedEdgesAndCurvesKeepThePainter) {
+TEST(ScanlineFill, SlantedEdgesCurvesAndFractionsMatchThePainter) {
     QPainterPath triangle = Polygons({{{0, 0}, {30, 10}, {5, 40}}});
     QPainterPath curve;
     curve.moveTo(0, 0);
     curve.cubicTo(10, 0, 20, 10, 20, 20);
     QPainterPath fractional;
     fractional.addRect(QRectF(0.25, 0, 10, 10));
-    for (const QPainterPath* path : {&triangle, &curve, &fractional}) {
-        EXPECT_FALSE(ScanlineCoverage(*path, Qt::OddEvenFill, kLimit, 0.0).has_value());
-        EXPECT_EQ(Pixels(FillCoverage(*path, Qt::OddEvenFill, kLimit)),
-                  Pixels(PainterCoverage(*path, Qt::OddEvenFill, kLimit, 0.0)));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(3.5, -20.25, 120, 61.5));
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(-10, 10, 90.5, 45), 12, 7.5);
+    // A star crossing itself: the centre is wound twice.
+    QPainterPath star;
+    for (int k = 0; k < 5; ++k) {
+        const double a = k * 4 * 3.14159265358979 / 5;
+        const QPointF p(100 + 80 * std::sin(a), 100 - 80 * std::cos(a));
+        k == 0 ? star.moveTo(p) : star.lineTo(p);
     }
+    star.closeSubpath();
+    // Reaches past the limit on every side; nearly flat and nearly upright edges.
+    QPainterPath wide = Polygons({{{-300, 10}, {700, 11}, {20, 600}, {19, -600}}});
+    const std::pair<const char*, const QPainterPath*> shapes[] = {
+        {"triangle", &triangle}, {"curve", &curve},     {"fractional", &fractional},
+        {"ellipse", &ellipse},   {"rounded", &rounded}, {"star", &star},
+        {"wide", &wide}};
+    for (const auto& [name, path] : shapes)
+        ExpectSamePixels(*path, kLimit, name);
+}
+
+TEST(ScanlineFill, RandomPolygonsAndCurves) {
+    std::mt19937 random(15);
+    std::uniform_real_distribution<double> coordinate(-30.0, 120.0);
+    std::uniform_int_distribution<int> corners(3, 7);
+    for (int round = 0; round < 200; ++round) {
+        QPainterPath path;
+        for (int k = 1 + round % 2; k > 0; --k) {
+            path.moveTo(coordinate(random), coordinate(random));
+            for (int n = corners(random); n > 0; --n) {
+                // Every third round on whole pixels, the others anywhere.
+                auto at = [&] {
+                    const double v = coordinate(random);
+                    return round % 3 == 0 ? std::round(v) : v;
+                };
+                if (n % 3 == 0)
+                    path.cubicTo(at(), at(), at(), at(), at(), at());
+                else
+                    path.lineTo(at(), at());
+            }
+            path.closeSubpath();
+        }
+        ExpectSamePixels(path, kLimit, "round " + std::to_string(round));
+        if (HasFailure()) break;
+    }
+}
+
+TEST(ScanlineFill, HugeCoordinatesStayInTheLimit) {
+    // Damaged data: a polygon reaching billions of pixels away fills the
+    // limit where it covers it, quickly, and leaves nothing outside.
+    QPainterPath huge = Polygons({{{-2000000000, -5}, {2000000000, 40}, {2000000000, 2000000000}}});
+    const QRect limit(0, 0, 300, 200);
+    const Coverage c = FillCoverage(huge, Qt::WindingFill, limit);
+    const std::vector<std::pair<int, int>> pixels = Pixels(c);
+    ASSERT_FALSE(pixels.empty());
+    for (auto [x, y] : pixels)
+        ASSERT_TRUE(limit.contains(x, y));
+    // The slanted top edge runs from y = -5 to y = 40 over 4e9 pixels: flat
+    // here, near y = 17.5, with everything below it covered.
+    EXPECT_EQ(c.At(150, 16), 0);
+    EXPECT_EQ(c.At(150, 19), kCover);
+    EXPECT_EQ(c.At(299, 199), kCover);
+}
+
+TEST(CosmeticLine, ClippedWalkMarksThePixelsOfTheWholeWalk) {
+    // A line walked only inside a small coverage marks exactly the pixels
+    // the whole walk marks there, and leaves a dash style in the same phase.
+    std::mt19937 random(14);
+    std::uniform_int_distribution<int> coordinate(-80, 160);
+    const QRect small(10, 20, 50, 40);
+    const QRect whole(-100, -100, 400, 400);
+    for (int round = 0; round < 2000; ++round) {
+        const QPoint a(coordinate(random), coordinate(random));
+        const QPoint b(coordinate(random), coordinate(random));
+        LineStyle clipped, full;
+        if (round % 2) clipped.runs = full.runs = {5, 3, 1, 3};
+        Coverage part = MakeCoverage(small, whole), all = MakeCoverage(whole, whole);
+        CosmeticLine(part, a, b, clipped);
+        CosmeticLine(all, a, b, full);
+        part.Normalise();
+        all.Normalise();
+        std::vector<Span> expected;
+        for (const Span& s : all.spans) {
+            const int x0 = std::max(s.x0, small.left()), x1 = std::min(s.x1, small.right() + 1);
+            if (small.top() <= s.y && s.y <= small.bottom() && x0 < x1)
+                expected.push_back(Span{s.y, x0, x1, s.value});
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(part.spans, expected);
+        ASSERT_EQ(clipped.index, full.index);
+        ASSERT_EQ(clipped.left, full.left);
+    }
+}
+
+TEST(CosmeticLine, LinesFromDamagedDataEndQuickly) {
+    // Billions of pixels long: only the few inside the coverage are walked.
+    LineStyle style;
+    style.runs = {18, 6};
+    Coverage c = MakeCoverage(QRect(0, 0, 64, 64), QRect(0, 0, 64, 64));
+    CosmeticLine(c, QPoint(-2000000000, -2000000000), QPoint(2000000000, 2000000000), style);
+    c.Normalise();
+    // The diagonal through the coverage, dashed.
+    int marked = 0;
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_NE(c.At(i, i), 0);
+        marked += c.At(i, i) == kCover;
+    }
+    EXPECT_GT(marked, 40);
+    EXPECT_LT(marked, 64);
 }
