@@ -1,0 +1,25 @@
+#include "objects/effects/TextTransPathDrawerSdwFlat.h"
+
+#include "objects/ObjText.h"
+#include "platform/gdi/DC.h"
+
+bool CTextTransPathDrawerSdwFlat::BeginOutline(CTextOutline& outline) {
+    CTextTransPathDrawer::BeginOutline(outline);
+    const TextTrfData& d = m_object->TrfData();
+    m_origin.x = ClampToInt(static_cast<int64_t>(m_origin.x) + d.dx);
+    m_originY = ClampToInt(static_cast<int64_t>(m_originY) - d.dy);
+    ResetExtent();
+    return true;
+}
+
+bool CTextTransPathDrawerSdwFlat::EndOutline(CTextOutline&) {
+    m_points = {};
+    m_types = {};
+    if (m_dc && m_pathOpen) {
+        FinishPath();
+        StrokeAndFillIn(m_object->TrfData().shadowColor);
+        if (m_oldPen) m_dc->SelectObject(m_oldPen);
+    }
+    UniteIntoTransform(0);
+    return true;
+}
