@@ -16,6 +16,20 @@ const char* const kDefaultTextFace = "ＭＳ ゴシック";
 
 namespace {
 const char* const kDummyString = "test";
+
+// One part's record written to an archive in memory and read into another.
+template <class T> void CopyThroughRecord(T& from, T& to) {
+    CMemFile file;
+    {
+        CArchive out(&file, CArchive::store);
+        from.Serialize(out);
+        out.Close();
+    }
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    to.Serialize(in);
+    in.Close();
+}
 } // namespace
 
 // --- plain text --------------------------------------------------------------------
@@ -158,33 +172,14 @@ void CObjTextTrf::CopyEffects(const CObjTextTrf& other) {
     if (!transform) AfxThrowMemoryException();
     // The parameters travel through their record; a record of another kind
     // has another layout and is not read.
-    if (other.m_transform && other.m_transform->GetEffectKind() == transform->GetEffectKind()) {
-        CMemFile file;
-        {
-            CArchive out(&file, CArchive::store);
-            other.m_transform->Serialize(out);
-            out.Close();
-        }
-        file.SeekToBegin();
-        CArchive in(&file, CArchive::load);
-        transform->Serialize(in);
-        in.Close();
-    }
+    if (other.m_transform && other.m_transform->GetEffectKind() == transform->GetEffectKind())
+        CopyThroughRecord(*other.m_transform, *transform);
     m_transform = std::move(transform);
     m_transform->Transform();
     if (other.m_3d) {
         // The model travels through its record too and is rebuilt here.
         m_3d = std::make_unique<C3DText>();
-        CMemFile file;
-        {
-            CArchive out(&file, CArchive::store);
-            other.m_3d->Serialize(out);
-            out.Close();
-        }
-        file.SeekToBegin();
-        CArchive in(&file, CArchive::load);
-        m_3d->Serialize(in);
-        in.Close();
+        CopyThroughRecord(*other.m_3d, *m_3d);
         Build3D();
     }
 }

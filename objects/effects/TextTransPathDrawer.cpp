@@ -206,3 +206,14 @@ void CTextTransPathDrawer::UniteIntoTransform(int grow) {
                             ClampToInt(static_cast<int64_t>(m_extent.right) + grow),
                             ClampToInt(static_cast<int64_t>(m_extent.bottom) + grow)});
 }
+
+void CTextTransPathDrawer::FinishShadow(int grow) {
+    m_points = {};
+    m_types = {};
+    if (m_dc && m_pathOpen) {
+        FinishPath();
+        StrokeAndFillIn(m_object->TrfData().shadowColor);
+        if (m_oldPen) m_dc->SelectObject(m_oldPen);
+    }
+    UniteIntoTransform(grow);
+}

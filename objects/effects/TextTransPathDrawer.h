@@ -57,6 +57,9 @@ protected:
     void StrokeAndFillIn(COLORREF color);
     // The transform's extent takes this drawer's, grown by `grow`.
     void UniteIntoTransform(int grow);
+    // The end of a shadow's walk: with a DC the path filled and stroked in
+    // the shadow colour and the pen found put back; the extent united.
+    void FinishShadow(int grow);
 
     CDC* m_dc = nullptr;
     CObjTextTrf* m_object = nullptr;

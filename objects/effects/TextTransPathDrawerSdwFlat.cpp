@@ -1,7 +1,6 @@
 #include "objects/effects/TextTransPathDrawerSdwFlat.h"
 
 #include "objects/ObjText.h"
-#include "platform/gdi/DC.h"
 
 bool CTextTransPathDrawerSdwFlat::BeginOutline(CTextOutline& outline) {
     CTextTransPathDrawer::BeginOutline(outline);
@@ -13,13 +12,6 @@ bool CTextTransPathDrawerSdwFlat::BeginOutline(CTextOutline& outline) {
 }
 
 bool CTextTransPathDrawerSdwFlat::EndOutline(CTextOutline&) {
-    m_points = {};
-    m_types = {};
-    if (m_dc && m_pathOpen) {
-        FinishPath();
-        StrokeAndFillIn(m_object->TrfData().shadowColor);
-        if (m_oldPen) m_dc->SelectObject(m_oldPen);
-    }
-    UniteIntoTransform(0);
+    FinishShadow(0);
     return true;
 }

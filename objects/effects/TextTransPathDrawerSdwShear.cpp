@@ -4,7 +4,6 @@
 
 #include "objects/ObjText.h"
 #include "platform/core/MulDiv.h"
-#include "platform/gdi/DC.h"
 
 bool CTextTransPathDrawerSdwShear::BeginOutline(CTextOutline& outline) {
     m_active = false;
@@ -47,14 +46,11 @@ bool CTextTransPathDrawerSdwShear::VisitPoint(int, int, int, POINT* point, BYTE 
 }
 
 bool CTextTransPathDrawerSdwShear::EndOutline(CTextOutline&) {
-    m_points = {};
-    m_types = {};
-    if (!m_active) return false;
-    if (m_dc && m_pathOpen) {
-        FinishPath();
-        StrokeAndFillIn(m_object->TrfData().shadowColor);
-        if (m_oldPen) m_dc->SelectObject(m_oldPen);
+    if (!m_active) {
+        m_points = {};
+        m_types = {};
+        return false;
     }
-    UniteIntoTransform(1);
+    FinishShadow(1);
     return true;
 }

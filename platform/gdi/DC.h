@@ -284,9 +284,7 @@ public:
     COLORREF GetPixel(int x, int y) const;
     COLORREF GetPixel(POINT p) const { return GetPixel(p.x, p.y); }
 
-    // ---- regions and clipping ----
-    // The painting calls take regions in logical units (each rectangle mapped
-    // through the transform); the clip calls take them in device units.
+    // ---- regions and clipping (regions in device units) ----
     BOOL FillRgn(CRgn* rgn, CBrush* brush);
     BOOL PaintRgn(CRgn* rgn);
     // w and h are logical units.
