@@ -89,11 +89,12 @@ void Load(const uint8_t* data, size_t size, UINT schema) {
         Exercise(*obj);
     } catch (CException&) {
     }
-    // Written again, it reads back as the current schema.
+    // Written again (its type WORD first), it reads back as the current schema.
     std::vector<BYTE> again = Store(*obj);
+    if (again.size() < 2) __builtin_trap();
     std::unique_ptr<CObjText> copy = Make(type);
     CMemFile file;
-    file.Attach(again.data(), static_cast<UINT>(again.size()));
+    file.Attach(again.data() + 2, static_cast<UINT>(again.size() - 2));
     CArchive ar(&file, CArchive::load);
     ar.SetObjectSchema(144);
     copy->SerializeRecord(ar, TRUE);

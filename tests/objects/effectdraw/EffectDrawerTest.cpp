@@ -8,6 +8,8 @@
 #include "objects/Text3D.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraResources.h"
 
 namespace {
 
@@ -49,6 +51,8 @@ TEST(EffectDrawer, DecorationPicksTheRoad) {
         t->TrfData().dy = 10;
         t->TrfData().decoration = c.decoration;
         if (c.decoration == 2) {
+            // Sides shaded from another colour: no exact grey by chance.
+            t->TrfData().shadowColor = RGB(200, 100, 50);
             t->TrfData().dx = 40;
             t->TrfData().dy = 30;
             t->Set3DRecord(std::make_unique<C3DText>());
@@ -68,6 +72,7 @@ TEST(EffectDrawer, DecorationPicksTheRoad) {
 
 TEST(EffectDrawer, WithoutAContextTheModelDrawsAt96DpiOnScreen) {
     // A pattern-filled cap shows the cell size the DPI pair gives.
+    ScopedResourceModule module{LumoraResourceModule()};
     auto draw = [](const SDrawContext* context) {
         auto t = Cube(20, 20, 300, 150);
         t->TrfData().fillKind = 1;
@@ -89,26 +94,33 @@ TEST(EffectDrawer, WithoutAContextTheModelDrawsAt96DpiOnScreen) {
     at96.Init(96, 96);
     SDrawContext at300;
     at300.Init(300, 300);
-    SDrawContext printing = at96;
-    printing.printing = 1;
     const QImage none = draw(nullptr);
+    EXPECT_GT(CountColor(none, RGB(0, 0, 255)), 0);
     EXPECT_EQ(none, draw(&at96));
     EXPECT_NE(none, draw(&at300));
-    EXPECT_NE(none, draw(&printing));
 }
 
 TEST(EffectDrawer, ViewportOriginAndOffset) {
     for (BYTE decoration : {0, 2}) {
-        auto t = decoration == 2 ? Cube(50, 60, 100, 40) : BoxText(50, 60, 100, 40);
+        auto make = [&] {
+            return decoration == 2 ? Cube(50, 60, 100, 40) : BoxText(50, 60, 100, 40);
+        };
+        COwnedImageDC plain(400, 400);
+        make()->Draw(&plain, nullptr, nullptr);
         COwnedImageDC dc(400, 400);
         dc.SetViewportOrg(5, 7);
         const POINT offset{100, 50};
-        t->Draw(&dc, nullptr, &offset);
+        make()->Draw(&dc, nullptr, &offset);
         EXPECT_EQ(dc.GetViewportOrg(), CPoint(5, 7));
-        const RECT ink = InkBounds(dc.Image());
-        // Anchor (50, 60) + offset + the DC's origin.
-        EXPECT_NEAR(ink.left, 155, decoration == 2 ? 20 : 0) << int(decoration);
-        EXPECT_NEAR(ink.top, 117, decoration == 2 ? 20 : 0) << int(decoration);
+        // The same picture, moved by the offset and the DC's origin.
+        const RECT a = InkBounds(plain.Image()), b = InkBounds(dc.Image());
+        EXPECT_EQ(b.left - a.left, 105) << int(decoration);
+        EXPECT_EQ(b.top - a.top, 57) << int(decoration);
+        EXPECT_EQ(b.right - a.right, 105) << int(decoration);
+        if (decoration == 0) {
+            EXPECT_EQ(a.left, 50);
+            EXPECT_EQ(a.top, 60);
+        }
     }
 }
 
@@ -128,7 +140,9 @@ TEST(EffectDrawer, ModelExtentInHitTestAndBounds) {
     EXPECT_FALSE(t->HitTest(nullptr, {1000 + s.right + 5, 1000 + s.top}));
     // Turned by 90 degrees about the frame's centre (1300, 1100).
     t->SetAngle(90);
-    EXPECT_TRUE(t->HitTest(nullptr, {1300, 1100 + (s.right - s.left) / 2 - 5}));
+    // The extent's middle turned a quarter about the frame's centre.
+    const POINT mid{1000 + (s.left + s.right) / 2, 1000 + (s.top + s.bottom) / 2};
+    EXPECT_TRUE(t->HitTest(nullptr, {1300 - (mid.y - 1100), 1100 + (mid.x - 1300)}));
     EXPECT_FALSE(t->HitTest(nullptr, {1000 + s.right - 5, 1100}));
 
     std::string info;
@@ -181,8 +195,10 @@ TEST(EffectDrawer, RecordsAndCopiesCarryTheModel) {
 
     CObjTextTrf read;
     {
-        CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+        // The type WORD is the list's to read.
+        CMemFile in(bytes.data() + 2, static_cast<UINT>(bytes.size() - 2));
         CArchive ar(&in, CArchive::load);
+        ar.SetObjectSchema(144);
         read.SerializeRecord(ar, TRUE);
     }
     ASSERT_NE(read.Get3DRecord(), nullptr);

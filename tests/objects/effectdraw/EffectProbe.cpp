@@ -27,6 +27,8 @@
 #include "objects/ObjText.h"
 #include "objects/Text3D.h"
 #include "platform/gdi/ImageDC.h"
+#include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraResources.h"
 
 namespace {
 
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: effect_probe OUT.png key=value...\n");
         return 0;
     }
+    // The pattern fills draw from the program's pattern strips.
+    ScopedResourceModule resources{LumoraResourceModule()};
     std::map<std::string, std::string> kv;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
