@@ -6,6 +6,7 @@
 
 #include "document/DocSettings.h"
 #include "document/LabelObj.h"
+#include "objects/DrawUtil.h"
 #include "platform/gdi/DC.h"
 
 namespace {
@@ -86,7 +87,7 @@ void CLabelObjDraw::DrawCask(CDC* dc, const CRect& rect, int grow, CBrush* fill,
         circle.CreateEllipticRgnIndirect(&dev);
         band.CreateRectRgnIndirect(&box);
         circle.CombineRgn(&circle, &band, RGN_AND);
-        dc->FillRgn(&circle, fill);
+        FillDeviceRgn(dc, &circle, fill);
     }
     const double radius = sq.Width() / 2.0;
     const double cx = (sq.left + sq.right) / 2.0, cy = (sq.top + sq.bottom) / 2.0;

@@ -307,8 +307,15 @@ BOOL PolyDrawCompat(CDC* dc, const POINT* points, const BYTE* types, int count) 
         default:
             break;
         }
-        if (types[i] == (PT_LINETO | PT_CLOSEFIGURE) || types[i] == (PT_BEZIERTO | PT_CLOSEFIGURE))
-            dc->LineTo(start);
+        if (types[i] == (PT_LINETO | PT_CLOSEFIGURE) ||
+            types[i] == (PT_BEZIERTO | PT_CLOSEFIGURE)) {
+            // In a path the figure is closed, so that a wide pen joins its
+            // ends instead of capping them; outside a path a line goes back.
+            if (dc->IsPathOpen())
+                dc->CloseFigure();
+            else
+                dc->LineTo(start);
+        }
     }
     return TRUE;
 }

@@ -142,3 +142,17 @@ HBITMAP CreateDibSection24(CDC* dc, int width, int height) {
     return ::CreateDIBSection(dc ? dc->GetSafeHdc() : nullptr, &info, DIB_RGB_COLORS, &bits,
                               nullptr, 0);
 }
+
+BOOL FillDeviceRgn(CDC* dc, CRgn* rgn, CBrush* brush) {
+    if (!dc) return FALSE;
+    // FillRgn maps its region through the transform: an identity transform
+    // for the call keeps device units as they are. The clip is in device
+    // units already and stays.
+    const int saved = dc->SaveDC();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    const BOOL ok = dc->FillRgn(rgn, brush);
+    dc->RestoreDC(saved);
+    return ok;
+}

@@ -81,3 +81,8 @@ bool IsSaneBitmapSize(int width, int height);
 // A bottom-up 24-bit DIB section for off-screen drawing; null for an
 // unreasonable size or when the section cannot be made. The caller deletes it.
 HBITMAP CreateDibSection24(CDC* dc, int width, int height);
+
+class CRgn;
+// FillRgn of a region already in device units, whatever the DC's mapping:
+// drawers that build their regions at device precision fill them this way.
+BOOL FillDeviceRgn(CDC* dc, CRgn* rgn, CBrush* brush);

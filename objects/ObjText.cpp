@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "objects/GeometryArith.h"
 #include "objects/ObjRecord.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
@@ -15,6 +16,20 @@ const char* const kDefaultTextFace = "ＭＳ ゴシック";
 
 namespace {
 const char* const kDummyString = "test";
+
+// One part's record written to an archive in memory and read into another.
+template <class T> void CopyThroughRecord(T& from, T& to) {
+    CMemFile file;
+    {
+        CArchive out(&file, CArchive::store);
+        from.Serialize(out);
+        out.Close();
+    }
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    to.Serialize(in);
+    in.Close();
+}
 } // namespace
 
 // --- plain text --------------------------------------------------------------------
@@ -157,21 +172,16 @@ void CObjTextTrf::CopyEffects(const CObjTextTrf& other) {
     if (!transform) AfxThrowMemoryException();
     // The parameters travel through their record; a record of another kind
     // has another layout and is not read.
-    if (other.m_transform && other.m_transform->GetEffectKind() == transform->GetEffectKind()) {
-        CMemFile file;
-        {
-            CArchive out(&file, CArchive::store);
-            other.m_transform->Serialize(out);
-            out.Close();
-        }
-        file.SeekToBegin();
-        CArchive in(&file, CArchive::load);
-        transform->Serialize(in);
-        in.Close();
-    }
+    if (other.m_transform && other.m_transform->GetEffectKind() == transform->GetEffectKind())
+        CopyThroughRecord(*other.m_transform, *transform);
     m_transform = std::move(transform);
     m_transform->Transform();
-    if (other.m_3d) m_3d = std::make_unique<C3DText>(*other.m_3d);
+    if (other.m_3d) {
+        // The model travels through its record too and is rebuilt here.
+        m_3d = std::make_unique<C3DText>();
+        CopyThroughRecord(*other.m_3d, *m_3d);
+        Build3D();
+    }
 }
 
 void CObjTextTrf::SetTransform(std::unique_ptr<CTextTransBase> transform) {
@@ -182,11 +192,14 @@ void CObjTextTrf::Set3DRecord(std::unique_ptr<C3DText> model) {
     m_3d = std::move(model);
     if (!m_3d) return;
     const RECT& r = m_header.rect;
-    m_3d->SetScreen(r.right - r.left, r.bottom - r.top);
+    m_3d->SetScreen(WrapSub(r.right, r.left), WrapSub(r.bottom, r.top));
+    SetEffectFlag(static_cast<BYTE>(m_trf.option3d));
     SetEffectX(m_trf.dx);
     SetEffectY(m_trf.dy);
     SetEffectDepth(m_trf.depth);
+    SetEffectAngle(m_trf.angle3d);
     SetEffectAmount(static_cast<BYTE>(m_trf.thickness));
+    m_3d->SetSideColor(m_trf.shadowColor);
 }
 
 void CObjTextTrf::SerializeRecord(CArchive& ar, BOOL withId) {
@@ -211,6 +224,7 @@ void CObjTextTrf::SerializeRecord(CArchive& ar, BOOL withId) {
     m_transform->Transform();
     if (m_trf.decoration == 2) {
         if (!m_3d) m_3d = std::make_unique<C3DText>();
+        Build3D();
         m_3d->Serialize(ar);
     } else {
         m_3d.reset();
@@ -253,6 +267,7 @@ void CObjTextTrf::SetEffectStyle(BYTE shadowKind) {
 
 void CObjTextTrf::SetEffectFlag(BYTE flag) {
     m_trf.option3d = flag;
+    if (m_3d) m_3d->SetWireFrame(flag != 0);
 }
 
 void CObjTextTrf::SetEffectOption(BYTE outline) {
@@ -276,6 +291,7 @@ void CObjTextTrf::SetEffectDepth(int value) {
 
 void CObjTextTrf::SetEffectAngle(int value) {
     m_trf.angle3d = static_cast<WORD>(std::clamp(value, 0, 359));
+    if (m_3d) m_3d->SetLightAngle(m_trf.angle3d);
 }
 
 void CObjTextTrf::SetEffectAmount(int value) {

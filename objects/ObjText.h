@@ -58,7 +58,8 @@ struct TextCirData {
     POINT centre;
     WORD radius;        // 0.1 mm
     int16_t startAngle; // compass degrees: 0 up, 90 right
-    BYTE reserved[4];
+    BYTE inside;        // non-zero: the text runs inside the circle
+    BYTE reserved[3];
 };
 static_assert(sizeof(TextCirData) == 16);
 
@@ -138,7 +139,13 @@ public:
     CTextTransBase* GetTransform() const { return m_transform.get(); }
     void SetTransform(std::unique_ptr<CTextTransBase> transform);
     C3DText* Get3DRecord() const { return m_3d.get(); }
+    // Takes the model and pushes the frame and the block's 3-D values into it.
     void Set3DRecord(std::unique_ptr<C3DText> model);
+    // Rebuilds the model from the converted outline; none without a model.
+    // An outline too large to extrude leaves the model empty.
+    C3DText* Build3D();
+    // With a 3-D model: the model's text.
+    void AppendDebugInfo(std::string& text) override;
 
     // Setters of the transform block.
     void SetEffectKindValue(DWORD kind);

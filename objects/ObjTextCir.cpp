@@ -7,6 +7,7 @@
 #include "objects/GeometryFunctions.h"
 #include "objects/ObjParaTextCir.h"
 #include "objects/ObjText.h"
+#include "objects/effects/DMDTextCirDrawer.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 
@@ -109,7 +110,9 @@ RECT* CObjTextCir::GetBounds(RECT* out) {
 }
 
 void CObjTextCir::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
-    CObjBase::Draw(dc, clip, offset);
+    if (!dc) return;
+    CDMDTextCirDrawer drawer(dc, this);
+    drawer.Draw(clip, offset);
 }
 
 void CObjTextCir::DrawHandles(CDC* dc) {

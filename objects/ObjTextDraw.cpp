@@ -8,6 +8,7 @@
 #include "objects/ObjParaText.h"
 #include "objects/ObjParaTextTrf.h"
 #include "objects/ObjText.h"
+#include "objects/effects/DMDTextTrfDrawer.h"
 #include "platform/gdi/DC.h"
 
 namespace {
@@ -137,5 +138,7 @@ void CObjTextTrf::SetRect(const RECT& r) {
 }
 
 void CObjTextTrf::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
-    CObjBase::Draw(dc, clip, offset);
+    if (!dc) return;
+    CDMDTextTrfDrawer drawer(dc, this);
+    drawer.Draw(clip, offset);
 }

@@ -8,6 +8,7 @@
 #include <QtCore/QRect>
 
 #include "objects/DrawContext.h"
+#include "objects/DrawUtil.h"
 #include "objects/GeometryArith.h"
 #include "objects/GeometryFunctions.h"
 #include "objects/LinePattern.h"
@@ -244,7 +245,7 @@ void CDMDLineObjDrawer::Draw(CRgn* clip, const POINT* offset) {
         CBrush brush;
         if (!brush.CreateSolidBrush(m_obj->GetForeColor()))
             throw CVRNException(IDS_GDI_OBJECT_FAILED);
-        dc->FillRgn(&headRgn, &brush);
+        FillDeviceRgn(dc, &headRgn, &brush);
 
         const POINT b0 = turned({WrapAdd(WrapSub(b.x, w), 1), WrapAdd(b.y, h)}, b);
         std::vector<POINT> body = {b0, turned({WrapAdd(WrapSub(b.x, w), 1), WrapSub(b.y, h)}, b),

@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "objects/GeometryArith.h"
+#include "objects/GeometryFunctions.h"
 #include "objects/ObjText.h"
 #include "objects/RectRotor.h"
+#include "objects/Text3D.h"
+#include "objects/effects/3DVisitor.h"
 #include "objects/effects/TextOutlineBuilder.h"
 
+namespace {
+// Past this many outline points the model would take gigabytes of faces.
+constexpr size_t kMax3DPoints = 400000;
+} // namespace
+
 CTextOutline* CObjTextTrf::GetOutline(bool force) {
-    const std::string& text = GetText();
+    const std::string text = GetDisplayText();
     if (text.empty()) return nullptr;
     if (m_outline && !force && m_outline->m_text == text) return m_outline.get();
     CTextOutlineBuilder builder;
@@ -19,6 +27,7 @@ CTextOutline* CObjTextTrf::GetOutline(bool force) {
     }
     m_outline = builder.Detach();
     if (m_transform) m_transform->SetForce();
+    if (m_3d) m_3d->SetDirty();
     return m_outline.get();
 }
 
@@ -27,7 +36,51 @@ void CObjTextTrf::SetOutline(std::unique_ptr<CTextOutline> outline) {
     if (m_transform) m_transform->SetForce();
 }
 
+C3DText* CObjTextTrf::Build3D() {
+    if (!m_3d) return nullptr;
+    m_3d->Clear();
+    if (!m_transform) return m_3d.get();
+    m_transform->Transform();
+    CTextOutline* working = m_transform->GetWorkingOutline();
+    if (!m_transform->IsValid() || !working) return m_3d.get();
+    if (working->GetPointCount() > kMax3DPoints) return m_3d.get();
+    CRect frame = GetRect();
+    frame.NormalizeRect();
+    m_3d->SetScreen(frame.Width(), frame.Height());
+    C3DVisitor visitor(this, 1.0);
+    working->Accept(visitor);
+    return m_3d.get();
+}
+
+void CObjTextTrf::AppendDebugInfo(std::string& text) {
+    if (m_3d) m_3d->AppendDebugInfo(text);
+}
+
+namespace {
+// The model's extent at the anchor, or empty.
+RECT ModelExtent(C3DText* model, POINT anchor) {
+    RECT r = model->GetScreenBounds();
+    r = {ClampToInt(static_cast<int64_t>(r.left) + anchor.x),
+         ClampToInt(static_cast<int64_t>(r.top) + anchor.y),
+         ClampToInt(static_cast<int64_t>(r.right) + anchor.x),
+         ClampToInt(static_cast<int64_t>(r.bottom) + anchor.y)};
+    return r;
+}
+} // namespace
+
 BOOL CObjTextTrf::HitTest(CDC* dc, POINT pt) {
+    if (m_3d) {
+        if (m_3d->IsDirty()) Build3D();
+        const RECT extent = ModelExtent(m_3d.get(), m_textData.anchor);
+        CRect frame = GetRect();
+        frame.NormalizeRect();
+        CRectRotor rotor(extent);
+        rotor.SetCenter({Midpoint(frame.left, frame.right), Midpoint(frame.top, frame.bottom)});
+        rotor.Rotate(static_cast<int16_t>(GetAngle()));
+        const POINT quad[4] = {rotor.GetCorner(0), rotor.GetCorner(1), rotor.GetCorner(3),
+                               rotor.GetCorner(2)};
+        return IsPointInPolygon(quad, 4, pt);
+    }
     if (!m_transform) return CObjText::HitTest(dc, pt);
     m_transform->Transform();
     const POINT p = {ClampToInt(static_cast<int64_t>(pt.x) - m_textData.anchor.x),
@@ -50,7 +103,15 @@ RECT* CObjTextTrf::GetBounds(RECT* out) {
     frame.NormalizeRect();
     RECT extent = m_transform->GetConvertedExtent();
     if (!IsRectEmpty(&extent)) extent = Moved(extent, m_textData.anchor.x, m_textData.anchor.y);
-    RECT parts[2] = {frame, extent};
+    RECT model{0, 0, 0, 0};
+    if (m_3d) {
+        if (m_3d->IsDirty()) Build3D();
+        model = ModelExtent(m_3d.get(), m_textData.anchor);
+        CRect normal(model);
+        normal.NormalizeRect();
+        model = normal;
+    }
+    RECT parts[3] = {frame, extent, model};
     const int angle = GetAngle();
     if (angle != 0) {
         const POINT centre = {Midpoint(frame.left, frame.right), Midpoint(frame.top, frame.bottom)};
@@ -64,6 +125,7 @@ RECT* CObjTextTrf::GetBounds(RECT* out) {
     }
     RECT all;
     UnionRect(&all, &parts[0], &parts[1]);
+    UnionRect(&all, &all, &parts[2]);
     *out = Moved(all, 0, 0, 4);
     return out;
 }

@@ -8,6 +8,10 @@
 #include "objects/FontLookup.h"
 #include "objects/GeometryFunctions.h"
 #include "objects/ObjText.h"
+#include "objects/effects/TextTransPathDrawer.h"
+#include "objects/effects/TextTransPathDrawerSdwFlat.h"
+#include "objects/effects/TextTransPathDrawerSdwShear2.h"
+#include "objects/effects/TextTransPathDrawerSdwStack.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
@@ -36,7 +40,8 @@ int32_t ScalePercent(int32_t v, int percent) {
 }
 
 CTextTransBase::CTextTransBase(CObjTextTrf* object, DWORD effectKind)
-    : m_object(object), m_effectKind(effectKind) {
+    : m_object(object), m_effectKind(effectKind),
+      m_mainDrawer(std::make_unique<CTextTransPathDrawer>()) {
     m_cachedFontSize = -1;
 }
 
@@ -155,6 +160,13 @@ bool CTextTransBase::Transform(bool* converted) {
                     ClampToInt(static_cast<int64_t>(m_extent.top) - w),
                     ClampToInt(static_cast<int64_t>(m_extent.right) + w),
                     ClampToInt(static_cast<int64_t>(m_extent.bottom) + w)};
+        m_valid = true;
+        // Without a DC the shadow drawer only measures: the extent takes the
+        // shadow in, so that bounds and hit tests cover what is drawn.
+        if (CTextTransPathDrawer* shadow = MatchShadowDrawer()) {
+            shadow->Setup(nullptr, m_object, POINT{0, 0}, m_verticalOffset, m_rotate);
+            m_working->AcceptPath(*shadow);
+        }
     }
     if (converted) *converted = true;
     m_valid = ok;
@@ -402,4 +414,52 @@ void CTextTransBase::DragHeightB(const POINT& m, int part) {
     int64_t d = static_cast<int64_t>(m.y) - mptChangeSizeStart.y;
     if (part == 2) d = -d;
     TakeLetterHeight(std::llabs(2 * (m_startHalfHeight + d)));
+}
+
+// --- drawing ------------------------------------------------------------------------
+
+CTextTransPathDrawer* CTextTransBase::MatchShadowDrawer() {
+    if (!m_object) return nullptr;
+    const int decoration = m_object->TrfData().decoration;
+    const int kind = m_object->TrfData().shadowKind;
+    if (m_shadowDrawer && decoration == m_shadowDecoration && kind == m_shadowKind)
+        return m_shadowDrawer.get();
+    m_shadowDrawer.reset();
+    if (decoration != 0) {
+        switch (kind) {
+        case 1:
+            m_shadowDrawer = std::make_unique<CTextTransPathDrawerSdwFlat>();
+            break;
+        case 2:
+            m_shadowDrawer = std::make_unique<CTextTransPathDrawerSdwStack>();
+            break;
+        case 3:
+            m_shadowDrawer = std::make_unique<CTextTransPathDrawerSdwShear>();
+            break;
+        case 4:
+            m_shadowDrawer = std::make_unique<CTextTransPathDrawerSdwShear2>();
+            break;
+        default:
+            break;
+        }
+    }
+    m_shadowDecoration = decoration;
+    m_shadowKind = kind;
+    return m_shadowDrawer.get();
+}
+
+void CTextTransBase::DrawPaths(CDC* dc, int) {
+    if (!m_valid || !m_working || m_working->GetCharCount() == 0) return;
+    if (CTextTransPathDrawer* shadow = MatchShadowDrawer()) {
+        shadow->Setup(dc, m_object, m_origin, m_verticalOffset, m_rotate);
+        m_working->AcceptPath(*shadow);
+    }
+    m_mainDrawer->Setup(dc, m_object, m_origin, m_verticalOffset, m_rotate);
+    m_working->AcceptPath(*m_mainDrawer);
+}
+
+void CTextTransBase::UniteExtent(const RECT& r) {
+    if (r.left > r.right || r.top > r.bottom) return;
+    GrowExtent(r.left, r.top);
+    GrowExtent(r.right, r.bottom);
 }

@@ -21,6 +21,7 @@
 class CArchive;
 class CDC;
 class CObjTextTrf;
+class CTextTransPathDrawer;
 
 // Saturating helpers for values that may come from damaged records.
 int32_t ClampToInt(int64_t v);
@@ -57,6 +58,14 @@ public:
     // rejected; `converted` tells whether a full conversion ran.
     bool Transform(bool* converted = nullptr);
     void SetOrigin(POINT origin) { m_origin = origin; }
+    // Paints the converted outline at the origin: the shadow first, the text
+    // over it. Nothing while no conversion is valid.
+    void DrawPaths(CDC* dc, int unused = 0);
+    // The shadow drawer for the object's decoration and shadow kind (none
+    // without a shadow), made anew when either changed.
+    CTextTransPathDrawer* MatchShadowDrawer();
+    // Grows the converted extent by a shadow's extent (frame units).
+    void UniteExtent(const RECT& r);
     POINT GetOrigin() const { return m_origin; }
     // A black cosmetic pen, then the kind's rubber band and handles. Without
     // a DC only the handles are recomputed.
@@ -80,6 +89,7 @@ public:
     CObjTextTrf* GetObject() const { return m_object; }
     // The converted outline; meaningful only while IsValid().
     const CTextOutline* GetWorkingOutline() const { return m_working.get(); }
+    CTextOutline* GetWorkingOutline() { return m_working.get(); }
     // True from a completed conversion until the next one starts.
     bool IsValid() const { return m_valid; }
     // The bounds of the converted outline in frame units; empty while no
@@ -90,6 +100,8 @@ public:
     POINT GetTextCenter() const { return mptTextCenter; }
     SIZE GetScaledSize() const { return {m_scaledWidth, m_scaledHeight}; }
     double GetScaleX() const { return m_scaleX; }
+    int GetShiftX() const { return m_shiftX; }
+    int GetShiftY() const { return m_shiftY; }
     double GetScaleHeight() const { return mScaleHeight; }
     int32_t GetLetterHeight() const { return m_letterHeight; }
     bool IsFitToFont() const { return m_fitToFont; }
@@ -164,6 +176,11 @@ protected:
     RECT m_extent{32767, 32767, -32768, -32768};
     bool m_selfScaling = false;
     bool m_valid = false;
+    std::unique_ptr<CTextTransPathDrawer> m_mainDrawer;
+    std::unique_ptr<CTextTransPathDrawer> m_shadowDrawer;
+    // The decoration and shadow kind the shadow drawer was made for.
+    int m_shadowDecoration = -1;
+    int m_shadowKind = -1;
     // Variant B's start: the half height and the mouse's centred y.
     int m_startHalfHeight = 0;
     POINT mptChangeSizeStart{0, 0};

@@ -1087,6 +1087,25 @@ void PaintRegion(HDC__& d, const QRegion& r, const PaintSpec& spec) {
     PaintCoverage(d, RegionCoverage(r, DeviceBounds(d)), spec);
 }
 
+// A region of logical units on the device: each rectangle's corners mapped
+// through the DC's transform (a turned-over axis swaps its edges).
+QRegion LogicalRegion(const HDC__& d, const QRegion& logical) {
+    if (logical.isEmpty()) return logical;
+    const DCState& s = d.s;
+    if (s.mapMode == MM_TEXT && s.winOrg.x == 0 && s.winOrg.y == 0 && s.vpOrg.x == 0 &&
+        s.vpOrg.y == 0)
+        return logical;
+    QRegion out;
+    for (const QRect& q : logical) {
+        const QPoint a = ToDevice(d, q.left(), q.top());
+        const QPoint b = ToDevice(d, q.right() + 1, q.bottom() + 1);
+        const QRect r = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                              QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+        if (r.isValid()) out += r;
+    }
+    return out;
+}
+
 } // namespace
 
 BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
@@ -1095,7 +1114,7 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
     auto b = GdiLookupAs<BrushData>(brush->m_hObject, GdiObjectData::Kind::Brush);
     auto r = GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region);
     if (!b || !r) return FALSE;
-    PaintRegion(*m_hDC, r->region, BrushSpec(*m_hDC, b));
+    PaintRegion(*m_hDC, LogicalRegion(*m_hDC, r->region), BrushSpec(*m_hDC, b));
     return TRUE;
 }
 
@@ -1104,7 +1123,7 @@ BOOL CDC::PaintRgn(CRgn* rgn) {
     RecordCall("PaintRgn");
     auto r = GdiLookupAs<RegionData>(rgn->m_hObject, GdiObjectData::Kind::Region);
     if (!r) return FALSE;
-    PaintRegion(*m_hDC, r->region, BrushSpec(*m_hDC));
+    PaintRegion(*m_hDC, LogicalRegion(*m_hDC, r->region), BrushSpec(*m_hDC));
     return TRUE;
 }
 
@@ -1117,7 +1136,7 @@ BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h) {
     SIZE s{w, h};
     LPtoDP(&s);
     int dw = std::max<int>(1, s.cx), dh = std::max<int>(1, s.cy);
-    const QRegion& R = r->region;
+    const QRegion R = LogicalRegion(*m_hDC, r->region);
     QRegion inner =
         R & R.translated(dw, 0) & R.translated(-dw, 0) & R.translated(0, dh) & R.translated(0, -dh);
     PaintRegion(*m_hDC, R - inner, BrushSpec(*m_hDC, b));
@@ -1132,7 +1151,7 @@ BOOL CDC::InvertRgn(CRgn* rgn) {
     PaintSpec s;
     s.color = 0xFFFFFFFFu;
     s.rop2 = R2_XORPEN;
-    PaintRegion(*m_hDC, r->region, s);
+    PaintRegion(*m_hDC, LogicalRegion(*m_hDC, r->region), s);
     return TRUE;
 }
 

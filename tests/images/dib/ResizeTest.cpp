@@ -253,6 +253,22 @@ TEST(DeviceHelpers, PolyDrawReplaysClosedFigures) {
             EXPECT_EQ(dc.Calls()[i], expected[i]);
     }
     EXPECT_TRUE(PolyDrawCompat(&dc, pts, types, 0));
+
+    // Inside a path bracket the figures are closed, not drawn back to.
+    dc.Log().Clear();
+    dc.BeginPath();
+    EXPECT_TRUE(PolyDrawCompat(&dc, pts, types, 7));
+    dc.EndPath();
+    EXPECT_EQ(dc.Log().Find("LineTo(1,1)"), -1);
+    EXPECT_EQ(dc.Log().Find("LineTo(20,20)"), -1);
+    ASSERT_NE(dc.Log().Find("CloseFigure"), -1);
+    EXPECT_NE(dc.Log().Find("CloseFigure", dc.Log().Find("PolyBezierTo") + 1), -1);
+    std::vector<POINT> got(16);
+    std::vector<BYTE> gotTypes(16);
+    const int n = dc.GetPath(got.data(), gotTypes.data(), 16);
+    ASSERT_EQ(n, 7);
+    EXPECT_EQ(gotTypes[2], PT_LINETO | PT_CLOSEFIGURE);
+    EXPECT_EQ(gotTypes[6], PT_BEZIERTO | PT_CLOSEFIGURE);
 }
 
 TEST(DeviceHelpers, TransparentColourLeavesTargetVisible) {

@@ -151,4 +151,58 @@ TEST(GdiRegion, FillPaintFrameAndInvert) {
     dc.SelectStockObject(WHITE_BRUSH);
 }
 
+TEST(GdiRegion, PaintingTakesLogicalUnitsUnderAMapping) {
+    // 0.1 mm per unit at 96 DPI, the origin moved: the painting calls map
+    // every rectangle of the region, the clip stays in device units.
+    COwnedImageDC dc(120, 120);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(96, 96);
+    dc.SetViewportOrg(10, 20);
+    CRgn r;
+    r.CreateRectRgn(0, 0, 254, 127);
+    CBrush red(RGB(255, 0, 0));
+    dc.FillRgn(&r, &red);
+    EXPECT_EQ(Px(dc.Image(), 10, 20), RGB(255, 0, 0));
+    EXPECT_EQ(Px(dc.Image(), 105, 67), RGB(255, 0, 0));
+    EXPECT_EQ(Px(dc.Image(), 106, 67), 0xFFFFFFu);
+    EXPECT_EQ(Px(dc.Image(), 105, 68), 0xFFFFFFu);
+    EXPECT_EQ(Px(dc.Image(), 9, 20), 0xFFFFFFu);
+    dc.InvertRgn(&r);
+    EXPECT_EQ(Px(dc.Image(), 50, 50), RGB(0, 255, 255));
+    CBrush blue(RGB(0, 0, 255));
+    dc.FrameRgn(&r, &blue, 3, 3);
+    EXPECT_EQ(Px(dc.Image(), 10, 40), RGB(0, 0, 255));
+    EXPECT_EQ(Px(dc.Image(), 50, 40), RGB(0, 255, 255));
+    dc.SelectObject(&blue);
+    CRgn small;
+    small.CreateRectRgn(0, 0, 25, 25);
+    dc.PaintRgn(&small);
+    EXPECT_EQ(Px(dc.Image(), 18, 28), RGB(0, 0, 255));
+    EXPECT_EQ(Px(dc.Image(), 20, 30), RGB(0, 255, 255));
+
+    // A clip region is device units: (0, 0, 30, 30) stays there.
+    CRgn clip;
+    clip.CreateRectRgn(0, 0, 30, 30);
+    dc.SelectClipRgn(&clip);
+    CRgn all;
+    all.CreateRectRgn(-100, -100, 400, 400);
+    CBrush green(RGB(0, 255, 0));
+    dc.FillRgn(&all, &green);
+    EXPECT_EQ(Px(dc.Image(), 29, 29), RGB(0, 255, 0));
+    EXPECT_EQ(Px(dc.Image(), 31, 31), RGB(0, 255, 255));
+
+    // y up: the rectangle's edges swap and it lies above the origin.
+    COwnedImageDC up(100, 100);
+    up.SetMapMode(MM_ANISOTROPIC);
+    up.SetWindowExt(1, 1);
+    up.SetViewportExt(1, -1);
+    up.SetViewportOrg(0, 100);
+    CRgn low;
+    low.CreateRectRgn(0, 0, 10, 10);
+    up.FillRgn(&low, &red);
+    EXPECT_EQ(Px(up.Image(), 5, 95), RGB(255, 0, 0));
+    EXPECT_EQ(Px(up.Image(), 5, 5), 0xFFFFFFu);
+}
+
 } // namespace

@@ -1,0 +1,298 @@
+// bench-deps: objects ext::cairo
+// A 20-character Japanese effect text at 40 pt on 300-DPI pixels (0.1 mm
+// logical units), beside cairo doing the same work on the same IPA face at
+// the same size:
+//   - transform and flat drawing of a cached outline (kinds 0, 3, 17, 25)
+//     against cairo warping and filling the glyph path (goal: within 2x);
+//     outline building reported beside cairo_text_path;
+//   - the circle text against cairo laying the glyphs on the arc (goal: 3x);
+//   - the stack shadow against the flat one (goal: 3x);
+//   - the 3-D model against cairo filling the same face polygons in the
+//     same colours (goal: 3x).
+#include <benchmark/benchmark.h>
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/ObjText.h"
+#include "objects/Text3D.h"
+#include "objects/effects/TextOutlineBuilder.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/ImageDC.h"
+
+namespace {
+
+const char* const kText = "ラベル印刷の見本です二行目は漢字とかな";
+constexpr int kSize = 400; // 40 pt
+constexpr int kDpi = 300;
+constexpr int kFrameW = 2900, kFrameH = 200; // 0.1 mm
+constexpr int kCanvasW = kFrameW * kDpi / 254 + 40, kCanvasH = 600;
+const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+void Lometric(CDC& dc) {
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(kDpi, kDpi);
+}
+
+std::unique_ptr<CObjTextTrf> MakeEffect(DWORD kind, BYTE decoration = 0, BYTE shadow = 1) {
+    LoadShippedFontConfiguration();
+    auto t = std::make_unique<CObjTextTrf>();
+    t->SetText(kText);
+    t->Data().fontSize = kSize;
+    t->SetRect({10, 100, 10 + kFrameW, 100 + kFrameH});
+    t->SetEffectKindValue(kind);
+    t->TrfData().decoration = decoration;
+    t->TrfData().shadowKind = shadow;
+    t->TrfData().dx = 10;
+    t->TrfData().dy = -8;
+    t->SetTransform(CreateTextTrans(t.get()));
+    t->GetOutline();
+    return t;
+}
+
+// Cairo on the IPA face at 40 pt on a 300-DPI surface.
+struct Cairo {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    cairo_font_face_t* font = nullptr;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    Cairo() {
+        FT_Init_FreeType(&lib);
+        FT_New_Face(lib, kFontFile, 0, &face);
+        font = cairo_ft_font_face_create_for_ft_face(face, 0);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kCanvasW, kCanvasH);
+        cr = cairo_create(surface);
+        cairo_set_font_face(cr, font);
+        cairo_set_font_size(cr, 40.0 * kDpi / 72.0);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    }
+    ~Cairo() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        cairo_font_face_destroy(font);
+        FT_Done_Face(face);
+        FT_Done_FreeType(lib);
+    }
+    cairo_path_t* TextPath() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 12, 200);
+        cairo_text_path(cr, kText);
+        return cairo_copy_path(cr);
+    }
+};
+
+void BM_OutlineBuild(benchmark::State& state) {
+    LoadShippedFontConfiguration();
+    for (auto _ : state) {
+        CTextOutlineBuilder builder;
+        builder.Create(kText, kDefaultTextFace, -kSize, false);
+        benchmark::DoNotOptimize(builder.GetOutline());
+    }
+}
+BENCHMARK(BM_OutlineBuild)->Unit(benchmark::kMillisecond);
+
+void BM_CairoTextPath(benchmark::State& state) {
+    Cairo c;
+    for (auto _ : state) {
+        cairo_path_t* p = c.TextPath();
+        cairo_path_destroy(p);
+    }
+}
+BENCHMARK(BM_CairoTextPath)->Unit(benchmark::kMillisecond);
+
+void BM_TransformAndDraw(benchmark::State& state) {
+    auto t = MakeEffect(static_cast<DWORD>(state.range(0)));
+    COwnedImageDC dc(kCanvasW, kCanvasH, kDpi);
+    Lometric(dc);
+    for (auto _ : state) {
+        t->GetTransform()->SetForce();
+        t->Draw(&dc, nullptr, nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TransformAndDraw)->Arg(0)->Arg(3)->Arg(17)->Arg(25)->Unit(benchmark::kMillisecond);
+
+// Every point of the glyph path moved by a gentle arc, then filled.
+void BM_CairoWarpFill(benchmark::State& state) {
+    Cairo c;
+    cairo_path_t* path = c.TextPath();
+    for (auto _ : state) {
+        cairo_new_path(c.cr);
+        for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+            const cairo_path_data_t* d = &path->data[i];
+            auto warp = [](double x, double y, double* ox, double* oy) {
+                const double a = (x - 1700) / 4000.0;
+                *ox = 1700 + std::sin(a) * (4000 + 200 - y);
+                *oy = 4200 - std::cos(a) * (4000 + 200 - y);
+            };
+            double x[3], y[3];
+            for (int k = 1; k < d->header.length; ++k)
+                warp(d[k].point.x, d[k].point.y, &x[k - 1], &y[k - 1]);
+            switch (d->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                cairo_move_to(c.cr, x[0], y[0]);
+                break;
+            case CAIRO_PATH_LINE_TO:
+                cairo_line_to(c.cr, x[0], y[0]);
+                break;
+            case CAIRO_PATH_CURVE_TO:
+                cairo_curve_to(c.cr, x[0], y[0], x[1], y[1], x[2], y[2]);
+                break;
+            case CAIRO_PATH_CLOSE_PATH:
+                cairo_close_path(c.cr);
+                break;
+            }
+        }
+        cairo_set_source_rgb(c.cr, 0, 0, 0);
+        cairo_fill(c.cr);
+        cairo_surface_flush(c.surface);
+    }
+    cairo_path_destroy(path);
+}
+BENCHMARK(BM_CairoWarpFill)->Unit(benchmark::kMillisecond);
+
+void BM_ShadowDraw(benchmark::State& state) {
+    auto t = MakeEffect(0, 1, static_cast<BYTE>(state.range(0)));
+    COwnedImageDC dc(kCanvasW, kCanvasH, kDpi);
+    Lometric(dc);
+    t->Draw(&dc, nullptr, nullptr);
+    for (auto _ : state) {
+        t->Draw(&dc, nullptr, nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ShadowDraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<CObjTextCir> MakeCircle() {
+    LoadShippedFontConfiguration();
+    auto t = std::make_unique<CObjTextCir>();
+    t->SetText(kText);
+    t->Data().fontSize = kSize;
+    t->CirData().centre = {1250, 1250};
+    t->CirData().radius = 1000;
+    t->SetRect({1250, 250, 1350, 350});
+    return t;
+}
+
+void BM_CircleText(benchmark::State& state) {
+    auto t = MakeCircle();
+    COwnedImageDC dc(2960, 2960, kDpi);
+    Lometric(dc);
+    for (auto _ : state) {
+        t->Draw(&dc, nullptr, nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CircleText)->Unit(benchmark::kMillisecond);
+
+void BM_CairoArcGlyphs(benchmark::State& state) {
+    Cairo c;
+    cairo_surface_t* big = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2960, 2960);
+    cairo_t* cr = cairo_create(big);
+    cairo_set_font_face(cr, c.font);
+    cairo_set_font_size(cr, 40.0 * kDpi / 72.0);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    cairo_scaled_font_text_to_glyphs(sf, 0, 0, kText, -1, &glyphs, &count, nullptr, nullptr,
+                                     nullptr);
+    const double r = 1000.0 * kDpi / 254, cx = 1250.0 * kDpi / 254, cy = cx;
+    for (auto _ : state) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            cairo_save(cr);
+            const double a = glyphs[i].x / r - M_PI / 2;
+            cairo_translate(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+            cairo_rotate(cr, a + M_PI / 2);
+            cairo_glyph_t g = glyphs[i];
+            g.x = 0;
+            g.y = 120;
+            cairo_glyph_path(cr, &g, 1);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        cairo_surface_flush(big);
+    }
+    cairo_glyph_free(glyphs);
+    cairo_destroy(cr);
+    cairo_surface_destroy(big);
+}
+BENCHMARK(BM_CairoArcGlyphs)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<CObjTextTrf> Make3D() {
+    auto t = MakeEffect(0, 2, 5);
+    t->TrfData().dx = 40;
+    t->TrfData().dy = 30;
+    t->Set3DRecord(std::make_unique<C3DText>());
+    t->Build3D();
+    return t;
+}
+
+void BM_3DDraw(benchmark::State& state) {
+    auto t = Make3D();
+    COwnedImageDC dc(kCanvasW, kCanvasH, kDpi);
+    Lometric(dc);
+    t->Draw(&dc, nullptr, nullptr);
+    for (auto _ : state) {
+        t->Get3DRecord()->SetDirty();
+        t->Get3DRecord()->Update();
+        t->Draw(&dc, nullptr, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.counters["faces"] = t->Get3DRecord()->GetFaceCount();
+}
+BENCHMARK(BM_3DDraw)->Unit(benchmark::kMillisecond);
+
+void BM_CairoFaces(benchmark::State& state) {
+    auto t = Make3D();
+    C3DText& m = *t->Get3DRecord();
+    m.Update();
+    int32_t eye[3];
+    m.GetEye(eye);
+    struct Quad {
+        double x[4], y[4];
+        double r, g, b;
+    };
+    std::vector<Quad> quads;
+    const double s = kDpi / 254.0;
+    for (int i = 0; i < m.GetFaceCount(); ++i) {
+        const CFace& f = m.GetOrderedFace(i);
+        COLORREF c;
+        if (!f.IsProjected() || !f.Shade(eye, m.GetSideColor(), &c)) continue;
+        Quad q;
+        for (int k = 0; k < 4; ++k) {
+            q.x[k] = (f.V(k).sx + 10) * s;
+            q.y[k] = (f.V(k).sy + 100) * s;
+        }
+        q.r = GetRValue(c) / 255.0;
+        q.g = GetGValue(c) / 255.0;
+        q.b = GetBValue(c) / 255.0;
+        quads.push_back(q);
+    }
+    Cairo c;
+    for (auto _ : state) {
+        for (const Quad& q : quads) {
+            cairo_set_source_rgb(c.cr, q.r, q.g, q.b);
+            cairo_move_to(c.cr, q.x[0], q.y[0]);
+            for (int k = 1; k < 4; ++k)
+                cairo_line_to(c.cr, q.x[k], q.y[k]);
+            cairo_close_path(c.cr);
+            cairo_fill(c.cr);
+        }
+        cairo_surface_flush(c.surface);
+    }
+    state.counters["faces"] = static_cast<double>(quads.size());
+}
+BENCHMARK(BM_CairoFaces)->Unit(benchmark::kMillisecond);
+
+} // namespace
