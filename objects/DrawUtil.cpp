@@ -142,3 +142,29 @@ HBITMAP CreateDibSection24(CDC* dc, int width, int height) {
     return ::CreateDIBSection(dc ? dc->GetSafeHdc() : nullptr, &info, DIB_RGB_COLORS, &bits,
                               nullptr, 0);
 }
+
+void DrawHatchedFrame(CDC* dc, const RECT& rect, int thickness, const RECT& edgeOffsets) {
+    if (!dc) return;
+    CRect r(rect);
+    dc->LPtoDP(&r);
+    r.left += edgeOffsets.left;
+    r.top += edgeOffsets.top;
+    r.right += edgeOffsets.right;
+    r.bottom += edgeOffsets.bottom;
+    const int saved = dc->SaveDC();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    // The pattern starts on the frame's own corner wherever the frame lies.
+    dc->SetBrushOrg(((r.left % 8) + 8) % 8, ((r.top % 8) + 8) % 8);
+    CBrush* halftone = CBrush::GetHalftoneBrush();
+    const CRect bands[] = {
+        {r.left, r.top, r.right, r.top + thickness},
+        {r.left, r.bottom - thickness, r.right, r.bottom},
+        {r.left, r.top, r.left + thickness, r.bottom},
+        {r.right - thickness, r.top, r.right, r.bottom},
+    };
+    for (const CRect& band : bands)
+        dc->FillRect(&band, halftone);
+    dc->RestoreDC(saved);
+}

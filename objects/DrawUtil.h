@@ -81,3 +81,8 @@ bool IsSaneBitmapSize(int width, int height);
 // A bottom-up 24-bit DIB section for off-screen drawing; null for an
 // unreasonable size or when the section cannot be made. The caller deletes it.
 HBITMAP CreateDibSection24(CDC* dc, int width, int height);
+
+// Fills a frame of thickness pixels inside the rectangle (logical units,
+// moved by the four edge offsets in device pixels) with the 50 % halftone
+// pattern, aligned on the rectangle's corner; the DC is left as it was.
+void DrawHatchedFrame(CDC* dc, const RECT& rect, int thickness, const RECT& edgeOffsets);

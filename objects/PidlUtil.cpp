@@ -9,28 +9,16 @@
 
 namespace {
 
-struct FolderRelease {
-    void operator()(IShellFolder* f) const {
-        if (f) f->Release();
-    }
-};
-using FolderPtr = std::unique_ptr<IShellFolder, FolderRelease>;
-
-struct ListFree {
-    void operator()(ITEMIDLIST* list) const { ShellFree(list); }
-};
-using ListPtr = std::unique_ptr<ITEMIDLIST, ListFree>;
-
-FolderPtr Desktop() {
+ShellFolderPtr Desktop() {
     IShellFolder* desktop = nullptr;
     if (FAILED(SHGetDesktopFolder(&desktop))) return nullptr;
-    return FolderPtr(desktop);
+    return ShellFolderPtr(desktop);
 }
 
 } // namespace
 
 LPITEMIDLIST ParseDisplayNameToPidl(std::string_view path, HWND owner) {
-    FolderPtr desktop = Desktop();
+    ShellFolderPtr desktop = Desktop();
     if (!desktop) return nullptr;
     const std::string text(path);
     LPITEMIDLIST list = nullptr;
@@ -49,10 +37,10 @@ LPITEMIDLIST PathToPidlOrDesktop(std::string_view path, HWND owner) {
 std::string GetPidlDisplayName(LPCITEMIDLIST list, DWORD flags) {
     if (!list) return {};
     LPITEMIDLIST lastItem = nullptr;
-    ListPtr first(CopyFirstPidlItems(list, &lastItem));
-    ListPtr last(lastItem);
+    ShellListPtr first(CopyFirstPidlItems(list, &lastItem));
+    ShellListPtr last(lastItem);
     if (!first || !last) return {};
-    FolderPtr folder(BindToPidlFolder(first.get()));
+    ShellFolderPtr folder(BindToPidlFolder(first.get()));
     if (!folder) return {};
     STRRET name{};
     if (FAILED(folder->GetDisplayNameOf(last.get(), flags, &name))) return {};
@@ -68,9 +56,9 @@ IShellFolder* BindToPidlFolder(LPCITEMIDLIST list) {
         MessageBeep(MB_OK);
         return nullptr;
     }
-    FolderPtr folder = Desktop();
+    ShellFolderPtr folder = Desktop();
     for (LPCITEMIDLIST item = list; folder && !IsEmptyPidl(item); item = NextPidlItem(item)) {
-        ListPtr one(CopyPidlItem(item));
+        ShellListPtr one(CopyPidlItem(item));
         IShellFolder* child = nullptr;
         if (!one || FAILED(folder->BindToObject(one.get(), nullptr, &child))) break;
         folder.reset(child);
@@ -100,10 +88,10 @@ std::string StrRetToString(LPCITEMIDLIST list, STRRET* name) {
 }
 
 void RefreshDrivesFolder() {
-    FolderPtr desktop = Desktop();
+    ShellFolderPtr desktop = Desktop();
     LPITEMIDLIST drives = nullptr;
     if (!desktop || FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &drives))) return;
-    ListPtr hold(drives);
+    ShellListPtr hold(drives);
     LPCITEMIDLIST one = drives;
     ULONG attributes = SFGAO_VALIDATE;
     desktop->GetAttributesOf(1, &one, &attributes);

@@ -275,7 +275,7 @@ struct EnumEntry {
     std::string name;
 };
 
-class EnumIDList final : public IEnumIDList {
+class EnumIDList final : public ShellRefCounted<IEnumIDList> {
 public:
     explicit EnumIDList(std::vector<EnumEntry> entries) : m_entries(std::move(entries)) {}
     HRESULT Next(ULONG count, LPITEMIDLIST* lists, ULONG* fetched) override {
@@ -298,17 +298,10 @@ public:
         m_next = 0;
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
 
 private:
     std::vector<EnumEntry> m_entries;
     size_t m_next = 0;
-    std::atomic<ULONG> m_refs{1};
 };
 
 // A folder's file-system entries under the enumeration flags, in byte order.
@@ -349,7 +342,7 @@ int KindRank(BYTE kind) {
 
 // ---- the folder ---------------------------------------------------------------------
 
-class ShellFolder final : public IShellFolder {
+class ShellFolder final : public ShellRefCounted<IShellFolder> {
 public:
     explicit ShellFolder(Node node) : m_node(std::move(node)) {}
 
@@ -506,24 +499,9 @@ public:
         return S_OK;
     }
 
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
-
 private:
     Node m_node;
-    std::atomic<ULONG> m_refs{1};
 };
-
-struct FolderRelease {
-    void operator()(IShellFolder* f) const {
-        if (f) f->Release();
-    }
-};
-using FolderPtr = std::unique_ptr<IShellFolder, FolderRelease>;
 
 std::string TypeName(ULONG attributes, BYTE kind, const std::string& displayName) {
     if (kind == SHELLITEM_COMPUTER ||
@@ -593,7 +571,7 @@ HRESULT SHGetSpecialFolderLocation(HWND owner, int csidl, LPITEMIDLIST* list) {
         if (path.empty()) return E_FAIL;
         IShellFolder* desktop = nullptr;
         SHGetDesktopFolder(&desktop);
-        FolderPtr hold(desktop);
+        ShellFolderPtr hold(desktop);
         return desktop->ParseDisplayName(owner, nullptr, path.c_str(), nullptr, list, nullptr);
     }
     }
@@ -631,7 +609,7 @@ uintptr_t SHGetFileInfo(const char* pathOrList, DWORD fileAttributes, SHFILEINFO
         if (!(flags & SHGFI_PIDL)) {
             IShellFolder* desktop = nullptr;
             SHGetDesktopFolder(&desktop);
-            FolderPtr hold(desktop);
+            ShellFolderPtr hold(desktop);
             if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, pathOrList, nullptr, &parsed,
                                                  nullptr)))
                 return 0;

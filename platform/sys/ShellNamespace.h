@@ -9,7 +9,9 @@
 // dangling ones; names beginning with "." are hidden; entries come in byte
 // order of their names. Parsing places a path under the deepest volume that
 // holds it.
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,33 @@ public:
 protected:
     virtual ~IShellFolder() = default;
 };
+
+// The reference count behind an interface: the object deletes itself when
+// the last reference is released.
+template <class Interface> class ShellRefCounted : public Interface {
+public:
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override {
+        const ULONG left = --m_refs;
+        if (left == 0) delete this;
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> m_refs{1};
+};
+
+// Owners that release a folder and free a list when they go.
+struct ShellFolderRelease {
+    void operator()(IShellFolder* folder) const {
+        if (folder) folder->Release();
+    }
+};
+using ShellFolderPtr = std::unique_ptr<IShellFolder, ShellFolderRelease>;
+struct ShellListFree {
+    void operator()(ITEMIDLIST* list) const { ShellFree(list); }
+};
+using ShellListPtr = std::unique_ptr<ITEMIDLIST, ShellListFree>;
 
 HRESULT SHGetDesktopFolder(IShellFolder** folder);
 // The list of a special folder: the desktop (empty), Computer, the home

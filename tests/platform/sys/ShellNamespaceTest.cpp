@@ -11,14 +11,8 @@
 
 namespace {
 
-struct ListFree {
-    void operator()(ITEMIDLIST* list) const { ShellFree(list); }
-};
-using List = std::unique_ptr<ITEMIDLIST, ListFree>;
-struct FolderRelease {
-    void operator()(IShellFolder* f) const { f->Release(); }
-};
-using Folder = std::unique_ptr<IShellFolder, FolderRelease>;
+using List = ShellListPtr;
+using Folder = ShellFolderPtr;
 
 Folder DesktopFolder() {
     IShellFolder* desktop = nullptr;

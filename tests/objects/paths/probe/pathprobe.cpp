@@ -45,10 +45,6 @@ std::string ErrorJson(HRESULT hr) {
     return "{\"error\": " + Json(text) + "}";
 }
 
-struct Release {
-    void operator()(IShellFolder* f) const { f->Release(); }
-};
-
 int Enumerate(const std::string& path) {
     LPITEMIDLIST list = nullptr;
     if (!path.empty()) {
@@ -60,7 +56,7 @@ int Enumerate(const std::string& path) {
     } else {
         SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &list);
     }
-    std::unique_ptr<IShellFolder, Release> folder(BindToPidlFolder(list));
+    ShellFolderPtr folder(BindToPidlFolder(list));
     ShellFree(list);
     IEnumIDList* items = nullptr;
     const HRESULT hr =
