@@ -143,16 +143,51 @@ HBITMAP CreateDibSection24(CDC* dc, int width, int height) {
                               nullptr, 0);
 }
 
+namespace {
+// Drawing in device units whatever the DC's mapping, for the scope's life:
+// an identity transform keeps device units as they are, and the clip is in
+// device units already and stays.
+class DeviceUnits {
+public:
+    explicit DeviceUnits(CDC* dc) : m_dc(dc), m_saved(dc->SaveDC()) {
+        dc->SetMapMode(MM_TEXT);
+        dc->SetWindowOrg(0, 0);
+        dc->SetViewportOrg(0, 0);
+    }
+    ~DeviceUnits() { m_dc->RestoreDC(m_saved); }
+    DeviceUnits(const DeviceUnits&) = delete;
+    DeviceUnits& operator=(const DeviceUnits&) = delete;
+
+private:
+    CDC* m_dc;
+    int m_saved;
+};
+}  // namespace
+
 BOOL FillDeviceRgn(CDC* dc, CRgn* rgn, CBrush* brush) {
     if (!dc) return FALSE;
-    // FillRgn maps its region through the transform: an identity transform
-    // for the call keeps device units as they are. The clip is in device
-    // units already and stays.
-    const int saved = dc->SaveDC();
-    dc->SetMapMode(MM_TEXT);
-    dc->SetWindowOrg(0, 0);
-    dc->SetViewportOrg(0, 0);
-    const BOOL ok = dc->FillRgn(rgn, brush);
-    dc->RestoreDC(saved);
-    return ok;
+    DeviceUnits units(dc);
+    return dc->FillRgn(rgn, brush);
+}
+
+void DrawHatchedFrame(CDC* dc, const RECT& rect, int thickness, const RECT& edgeOffsets) {
+    if (!dc) return;
+    CRect r(rect);
+    dc->LPtoDP(&r);
+    r.left += edgeOffsets.left;
+    r.top += edgeOffsets.top;
+    r.right += edgeOffsets.right;
+    r.bottom += edgeOffsets.bottom;
+    DeviceUnits units(dc);
+    // The pattern starts on the frame's own corner wherever the frame lies.
+    dc->SetBrushOrg(((r.left % 8) + 8) % 8, ((r.top % 8) + 8) % 8);
+    CBrush* halftone = CBrush::GetHalftoneBrush();
+    const CRect bands[] = {
+        {r.left, r.top, r.right, r.top + thickness},
+        {r.left, r.bottom - thickness, r.right, r.bottom},
+        {r.left, r.top, r.left + thickness, r.bottom},
+        {r.right - thickness, r.top, r.right, r.bottom},
+    };
+    for (const CRect& band : bands)
+        dc->FillRect(&band, halftone);
 }

@@ -86,3 +86,7 @@ class CRgn;
 // FillRgn of a region already in device units, whatever the DC's mapping:
 // drawers that build their regions at device precision fill them this way.
 BOOL FillDeviceRgn(CDC* dc, CRgn* rgn, CBrush* brush);
+// Fills a frame of thickness pixels inside the rectangle (logical units,
+// moved by the four edge offsets in device pixels) with the 50 % halftone
+// pattern, aligned on the rectangle's corner; the DC is left as it was.
+void DrawHatchedFrame(CDC* dc, const RECT& rect, int thickness, const RECT& edgeOffsets);

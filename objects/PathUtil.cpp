@@ -159,16 +159,81 @@ BOOL MakePathFolders(const char* path) {
     return TRUE;
 }
 
-std::string GetExtension(std::string_view path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
-}
-
 uint32_t PackStringCode(std::string_view text) {
     uint32_t code = 0;
     for (const char c : text)
         code = code * 256 + static_cast<unsigned char>(c);
     return code;
+}
+
+namespace {
+
+size_t RootLength(std::string_view path) {
+    return !path.empty() && path[0] == kSep ? 1 : 0;
+}
+
+size_t FolderLength(std::string_view path) {
+    const size_t root = RootLength(path);
+    const size_t last = path.find_last_of(kSep);
+    return last == std::string_view::npos || last < root ? root : last;
+}
+
+size_t NameStart(std::string_view path) {
+    const size_t folder = FolderLength(path);
+    return folder < path.size() && path[folder] == kSep ? folder + 1 : folder;
+}
+
+// Offset of the extension's first byte, or npos when the name has no '.'.
+size_t ExtensionStart(std::string_view path) {
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string_view::npos || dot < NameStart(path) ? std::string_view::npos
+                                                                  : dot + 1;
+}
+
+std::string WithSeparator(std::string part, bool add) {
+    if (add && !EndsWithSeparator(part)) part += kSep;
+    return part;
+}
+
+} // namespace
+
+std::string GetRootPart(std::string_view path, bool addSeparator) {
+    return WithSeparator(std::string(path.substr(0, RootLength(path))), addSeparator);
+}
+
+std::string GetFolderPart(std::string_view path, bool addSeparator) {
+    return WithSeparator(std::string(path.substr(0, FolderLength(path))), addSeparator);
+}
+
+std::string GetExtension(std::string_view path) {
+    const size_t ext = ExtensionStart(path);
+    return ext == std::string_view::npos ? std::string() : std::string(path.substr(ext));
+}
+
+std::string GetFileNamePart(std::string_view path) {
+    return std::string(path.substr(NameStart(path)));
+}
+
+std::string GetFileTitlePart(std::string_view path, bool wholePath) {
+    const size_t start = wholePath ? 0 : NameStart(path);
+    const size_t ext = ExtensionStart(path);
+    const size_t end = ext == std::string_view::npos ? path.size() : ext - 1;
+    return std::string(path.substr(start, end - start));
+}
+
+std::string CombinePath(std::string_view folder, std::string_view name) {
+    std::string out = WithSeparator(std::string(folder), true);
+    out += name;
+    return out;
+}
+
+std::string RemoveTrailingBackslash(std::string_view path) {
+    return path == "/" ? std::string(path) : StripTrailingBackslash(path);
+}
+
+std::string GetCurrentFolder() {
+    std::string buffer(4096, '\0');
+    if (!getcwd(buffer.data(), buffer.size())) return {};
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
 }

@@ -45,3 +45,22 @@ std::string GetExtension(std::string_view path);
 // Every byte shifted in from the right (value * 256 + byte): "BMP" gives
 // 0x424D50. Only the last four bytes count. For switching on extensions.
 uint32_t PackStringCode(std::string_view text);
+
+// ---- path parts ---------------------------------------------------------------
+// A path's root is "/" when it begins with one, else empty; its folder ends at
+// its last '/' after the root (or is the root); its name follows; its
+// extension is the text after the last '.' of the name. Each function returns
+// a new string. A "separator" flag adds '/' only where the part lacks one, so
+// an empty part becomes "/".
+std::string GetRootPart(std::string_view path, bool addSeparator = false);
+std::string GetFolderPart(std::string_view path, bool addSeparator = false);
+std::string GetFileNamePart(std::string_view path);
+// The name without its extension ("" for ".profile"); with wholePath, the
+// whole path without the extension.
+std::string GetFileTitlePart(std::string_view path, bool wholePath = false);
+// folder + '/' + name, the '/' left out when the folder already ends in one.
+std::string CombinePath(std::string_view folder, std::string_view name);
+// Without one trailing '/'; "/" stays whole.
+std::string RemoveTrailingBackslash(std::string_view path);
+// The current folder; empty when the system cannot say.
+std::string GetCurrentFolder();
