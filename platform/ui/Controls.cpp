@@ -8,6 +8,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/ScreenDC.h"
 #include "platform/ui/Wnd.h"
 
 #include <QtGui/QIntValidator>
@@ -26,6 +27,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStylePainter>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
@@ -689,11 +692,104 @@ LRESULT StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProc(h, m, w, l);
 }
 
+// ---- owner-drawn list items ---------------------------------------------------------
+// Combo and list boxes with an owner-draw style leave their items to the parent:
+// each item is painted by WM_DRAWITEM into a DC over an image of the item's size,
+// and item heights come from WM_MEASUREITEM (asked once for fixed heights, at
+// first need, so that a control subclassed after creation still answers it).
+struct OwnerItemHeights {
+    int item = -1;  // list items; -1 until measured or set
+    int field = -1; // a combo box's selection field (CB_SETITEMHEIGHT -1)
+};
+
+UINT OwnerDrawStyle(HWND h) {
+    return h->style & 0x0030u; // CBS_/LBS_OWNERDRAWFIXED | ..VARIABLE share the bits
+}
+
+int MeasureOwnerItem(HWND h, UINT ctlType, int itemID, qlonglong itemData) {
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ctlType;
+    mis.CtlID = static_cast<UINT>(h->id);
+    mis.itemID = static_cast<UINT>(itemID);
+    RECT rc{};
+    GetClientRect(h, &rc);
+    mis.itemWidth = static_cast<UINT>(std::max<LONG>(0, rc.right - rc.left));
+    mis.itemHeight = static_cast<UINT>(h->widget ? h->widget->fontMetrics().height() : 13);
+    mis.itemData = static_cast<ULONG_PTR>(itemData);
+    if (h->parent)
+        SendMessage(h->parent, WM_MEASUREITEM, static_cast<WPARAM>(h->id),
+                    reinterpret_cast<LPARAM>(&mis));
+    return static_cast<int>(mis.itemHeight);
+}
+
+int FixedItemHeight(HWND h, UINT ctlType, OwnerItemHeights& heights) {
+    if (heights.item < 0) heights.item = MeasureOwnerItem(h, ctlType, 0, 0);
+    return heights.item;
+}
+
+void PaintOwnerItem(HWND h, UINT ctlType, QPainter* painter, const QRect& r, int itemID, UINT state,
+                    qlonglong itemData) {
+    if (r.isEmpty()) return;
+    QImage image(r.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CScreenDC dc(image);
+        if (h->font) dc.SelectObject(CFont::FromHandle(h->font));
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ctlType;
+        dis.CtlID = static_cast<UINT>(h->id);
+        dis.itemID = static_cast<UINT>(itemID);
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = state | (IsWindowEnabled(h) ? 0u : static_cast<UINT>(ODS_DISABLED));
+        dis.hwndItem = h;
+        dis.hDC = dc.m_hDC;
+        dis.rcItem = RECT{0, 0, r.width(), r.height()};
+        dis.itemData = static_cast<ULONG_PTR>(itemData);
+        if (h->parent)
+            SendMessage(h->parent, WM_DRAWITEM, static_cast<WPARAM>(h->id),
+                        reinterpret_cast<LPARAM>(&dis));
+    }
+    painter->drawImage(r.topLeft(), image);
+}
+
+class OwnerItemDelegate : public QStyledItemDelegate {
+public:
+    OwnerItemDelegate(HWND h, UINT ctlType, OwnerItemHeights* heights, QObject* parent)
+        : QStyledItemDelegate(parent), m_h(h), m_ctlType(ctlType), m_heights(heights) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!IsWindow(m_h)) return;
+        UINT state = 0;
+        if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+        if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+        PaintOwnerItem(m_h, m_ctlType, painter, option.rect, index.row(), state,
+                       index.data(Qt::UserRole).toLongLong());
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!IsWindow(m_h)) return size;
+        if ((OwnerDrawStyle(m_h) & 0x0020u) != 0) // variable: every item answers for itself
+            size.setHeight(MeasureOwnerItem(m_h, m_ctlType, index.row(),
+                                            index.data(Qt::UserRole).toLongLong()));
+        else
+            size.setHeight(FixedItemHeight(m_h, m_ctlType, *m_heights));
+        return size;
+    }
+
+private:
+    HWND m_h;
+    UINT m_ctlType;
+    OwnerItemHeights* m_heights;
+};
+
 // ---- combo boxes ------------------------------------------------------------------
 struct ComboState : ControlState {
     bool syncing = false;
     int droppedHeight = 0;
     size_t limit = 0x7FFFFFFE;
+    OwnerItemHeights heights;
 };
 
 ComboState& ComboOf(HWND h) {
@@ -711,6 +807,30 @@ public:
     void hidePopup() override {
         QComboBox::hidePopup();
         if (HWND h = HandleOf(this)) NotifyParent(h, CBN_CLOSEUP);
+    }
+
+protected:
+    // An owner-drawn drop list: the frame and arrow are the style's, the
+    // selection field is the owner's (ODS_COMBOBOXEDIT).
+    void paintEvent(QPaintEvent* e) override {
+        HWND h = HandleOf(this);
+        if (!h || !OwnerDrawStyle(h) || isEditable()) {
+            QComboBox::paintEvent(e);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        opt.currentText.clear();
+        opt.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        const int i = currentIndex();
+        UINT state = ODS_COMBOBOXEDIT;
+        if (hasFocus()) state |= ODS_SELECTED | ODS_FOCUS;
+        PaintOwnerItem(h, ODT_COMBOBOX, &painter, field, i, state,
+                       i >= 0 ? itemData(i).toLongLong() : 0);
     }
 };
 
@@ -734,7 +854,9 @@ QWidget* MakeCombo(HWND h, QWidget* parent) {
     cb->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
     cb->setInsertPolicy(QComboBox::NoInsert);
     cb->setMaxVisibleItems(30);
-    ComboOf(h);
+    ComboState& state = ComboOf(h);
+    if (OwnerDrawStyle(h))
+        cb->setItemDelegate(new OwnerItemDelegate(h, ODT_COMBOBOX, &state.heights, cb));
     QObject::connect(cb, qOverload<int>(&QComboBox::activated), [h](int) {
         if (!IsWindow(h)) return;
         NotifyParent(h, CBN_SELCHANGE);
@@ -849,6 +971,32 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         if (cb->lineEdit())
             cb->lineEdit()->setMaxLength(static_cast<int>(std::min<size_t>(s.limit, 32767)));
         return TRUE;
+    case CB_SETITEMHEIGHT: {
+        const int which = static_cast<int>(static_cast<intptr_t>(w));
+        const int height = static_cast<int>(l);
+        if (height <= 0 || height > 255) return CB_ERR;
+        if (which == -1) {
+            s.heights.field = height;
+            cb->setMinimumHeight(height + 6);
+            cb->setMaximumHeight(height + 6);
+        } else {
+            s.heights.item = height;
+            cb->view()->doItemsLayout();
+        }
+        return 0;
+    }
+    case CB_GETITEMHEIGHT: {
+        const int which = static_cast<int>(static_cast<intptr_t>(w));
+        if (which == -1)
+            return s.heights.field >= 0 ? s.heights.field : cb->fontMetrics().height() + 2;
+        if (OwnerDrawStyle(h) & 0x0020u) {
+            if (which < 0 || which >= count) return CB_ERR;
+            return MeasureOwnerItem(h, ODT_COMBOBOX, which, cb->itemData(which).toLongLong());
+        }
+        return OwnerDrawStyle(h)
+                   ? FixedItemHeight(h, ODT_COMBOBOX, s.heights)
+                   : (s.heights.item >= 0 ? s.heights.item : cb->fontMetrics().height());
+    }
     case CB_SHOWDROPDOWN:
         if (w)
             cb->showPopup();
@@ -907,6 +1055,7 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // ---- list boxes --------------------------------------------------------------
 struct ListState : ControlState {
     bool syncing = false;
+    OwnerItemHeights heights;
 };
 
 ListState& ListOf(HWND h) {
@@ -924,7 +1073,11 @@ QWidget* MakeList(HWND h, QWidget* parent) {
         lw->setSelectionMode(QAbstractItemView::NoSelection);
     else
         lw->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListOf(h);
+    ListState& state = ListOf(h);
+    if (OwnerDrawStyle(h)) {
+        lw->setItemDelegate(new OwnerItemDelegate(h, ODT_LISTBOX, &state.heights, lw));
+        lw->setUniformItemSizes((OwnerDrawStyle(h) & 0x0020u) == 0);
+    }
     QObject::connect(lw, &QListWidget::itemSelectionChanged, [h] {
         if (IsWindow(h) && !ListOf(h).syncing && (h->style & LBS_NOTIFY))
             NotifyParent(h, LBN_SELCHANGE);
@@ -1069,7 +1222,22 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return 0;
     }
     case LB_GETITEMHEIGHT:
+        if (OwnerDrawStyle(h) & 0x0020u) {
+            QListWidgetItem* it = itemAt(w);
+            if (!it) return LB_ERR;
+            return MeasureOwnerItem(h, ODT_LISTBOX, static_cast<int>(w),
+                                    it->data(Qt::UserRole).toLongLong());
+        }
+        if (OwnerDrawStyle(h)) return FixedItemHeight(h, ODT_LISTBOX, s.heights);
+        if (s.heights.item >= 0) return s.heights.item;
         return count ? lw->visualItemRect(lw->item(0)).height() : lw->fontMetrics().height();
+    case LB_SETITEMHEIGHT: {
+        const int height = static_cast<int>(l);
+        if (height <= 0 || height > 255) return LB_ERR;
+        s.heights.item = height;
+        lw->doItemsLayout();
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -1281,7 +1449,8 @@ LRESULT UpDownProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case UDM_GETACCEL: {
         auto* a = reinterpret_cast<UDACCEL*>(l);
-        for (size_t i = 0; a && i < std::min<size_t>(w, s.accel.size()); ++i) a[i] = s.accel[i];
+        for (size_t i = 0; a && i < std::min<size_t>(w, s.accel.size()); ++i)
+            a[i] = s.accel[i];
         return static_cast<LRESULT>(s.accel.size());
     }
     default:

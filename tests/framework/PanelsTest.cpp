@@ -7,6 +7,8 @@
 
 #include <QtGui/QImage>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,6 +206,32 @@ TEST(PatternPreviews, EmptyDisabledAndFlatGradation) {
     const QImage flatImg = BackBufferOf(grad.m_hWnd);
     EXPECT_EQ(Pixel(flatImg, 0, 0), RGB(10, 200, 30));
     EXPECT_EQ(Pixel(flatImg, 39, 19), RGB(10, 200, 30));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboLinePattern, TheComboAsksTheControlForHeightAndPicture) {
+    Host host;
+    CComboLinePattern combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
+                             {0, 0, 160, 200}, &host, 1581));
+    for (int i = 0; i < 8; ++i)
+        combo.AddString("");
+    EXPECT_EQ(combo.SendMessage(CB_GETITEMHEIGHT, 0, 0), 16);
+    // A solid line (type 0) in the selection field: a run of black pixels on one row.
+    combo.SetCurSel(0);
+    const QImage img = GrabWindowImage(combo.m_hWnd);
+    int longestRun = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < img.width(); ++x) {
+            run = Pixel(img, x, y) == RGB(0, 0, 0) ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_GT(longestRun, 60);
 }
 
 } // namespace
