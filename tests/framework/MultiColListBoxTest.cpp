@@ -1,6 +1,7 @@
 // The two-column owner-drawn list box.
 #include "framework/MultiColListBox.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/ScreenDC.h"
 #include "platform/ui/WindowGrab.h"
 
