@@ -1,8 +1,25 @@
 #include "framework/VRNView.h"
 
 #include "platform/gdi/DC.h"
+#include "platform/ui/FrameWnd.h"
 
 #include <cmath>
+
+IMPLEMENT_DYNAMIC(CVRNView, CView)
+
+BOOL CVRNView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message != WM_MOUSEACTIVATE) return CView::OnWndMsg(message, wParam, lParam, result);
+    *result = MA_ACTIVATE;
+    if (CFrameWnd* frame = GetParentFrame(this)) {
+        HWND focus = ::GetFocus();
+        const bool focusInside = focus == m_hWnd || (focus && ::IsChild(m_hWnd, focus));
+        if (frame->GetActiveView() == this && !focusInside)
+            OnActivateView(TRUE, this, this);
+        else if (frame->GetActiveView() != this)
+            frame->SetActiveView(this);
+    }
+    return TRUE;
+}
 
 void CVRNView::OnPrepareDC(CDC* dc, void* info) {
     PrepareMapping(dc);

@@ -7,6 +7,7 @@
 class CDC;
 
 class CVRNView : public CView {
+    DECLARE_DYNAMIC(CVRNView)
 public:
     CVRNView() = default;
 
@@ -25,6 +26,9 @@ public:
     CSize DeviceToLogicalSize(SIZE size, CDC* dc = nullptr);
 
     void OnDraw(CDC* dc) override {}
+    // A click makes the view the active one of its frame (or re-activates
+    // it when the focus went elsewhere); outside a frame nothing changes.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     SIZE m_extent{1, 1}; // logical width and height fitted on the screen (0.1 mm)
 };

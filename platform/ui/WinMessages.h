@@ -652,3 +652,11 @@ struct PAINTSTRUCT {
     BOOL fErase;
     RECT rcPaint;
 };
+
+// Answers to WM_MOUSEACTIVATE.
+enum : int {
+    MA_ACTIVATE = 1,
+    MA_ACTIVATEANDEAT = 2,
+    MA_NOACTIVATE = 3,
+    MA_NOACTIVATEANDEAT = 4,
+};

@@ -3,6 +3,8 @@
 #include "framework/VRNView.h"
 #include "platform/gdi/DC.h"
 #include "platform/print/RecordingPrinter.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/FrameWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,30 @@ TEST(VRNView, ConvertsThroughItsOwnClientDCWhenGivenNone) {
     EXPECT_EQ(size.cx, 100);
     EXPECT_EQ(size.cy, 200);
     view.DestroyWindow();
+}
+
+TEST(VRNView, MouseActivationMakesTheViewTheFramesActiveOne) {
+    const LPARAM click = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+    auto* frame = new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(frame->Create(nullptr, "frame"));
+    CVRNView a, b;
+    ASSERT_TRUE(a.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), frame, 1));
+    ASSERT_TRUE(b.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(50, 0, 99, 50), frame, 2));
+    frame->SetActiveView(&a);
+    EXPECT_EQ(b.SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(frame->m_hWnd), click),
+              MA_ACTIVATE);
+    EXPECT_EQ(frame->GetActiveView(), &b);
+    b.SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(frame->m_hWnd), click);
+    EXPECT_EQ(frame->GetActiveView(), &b);
+    a.DestroyWindow();
+    b.DestroyWindow();
+    frame->DestroyWindow();
+
+    // Outside a frame the click still activates and nothing else changes.
+    CVRNView lone;
+    ASSERT_TRUE(lone.CreateEx(0, nullptr, "lone", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+    EXPECT_EQ(lone.SendMessage(WM_MOUSEACTIVATE, 0, click), MA_ACTIVATE);
+    lone.DestroyWindow();
 }
 
 } // namespace
