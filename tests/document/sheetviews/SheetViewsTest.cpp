@@ -136,9 +136,9 @@ protected:
         ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP, 0, 0, 420, 600, nullptr, nullptr));
     }
     // A 400 x 580 child of the host: A4 fitted at 0.18 px per 0.1 mm.
-    void Place(CViewIsotropicChild& view) {
+    void Place(CViewIsotropicChild& view, UINT id = kViewId) {
         ASSERT_TRUE(view.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "", WS_CHILD | WS_VISIBLE,
-                                  CRect(0, 0, 400, 580), &host, kViewId));
+                                  CRect(0, 0, 400, 580), &host, id));
         view.UpdateWindow();
     }
     Host host;
@@ -267,6 +267,21 @@ TEST_F(SheetViews, PreviewSelectsFreeLabelsOnly) {
     }
     EXPECT_EQ(host.received.size(), 1u);
     EXPECT_FALSE(Invalidated(view));
+}
+
+TEST_F(SheetViews, PreviewInThePaperDialogsPlaceIsWhiteWithoutAPaper) {
+    // The dialog detaches the preview while no paper is chosen.
+    CViewIsotropicPreview view;
+    Place(view, IDC_PAPER_PREVIEW);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    for (BOOL selection : {FALSE, TRUE}) {
+        host.selection = selection;
+        view.Invalidate();
+        view.UpdateWindow();
+        const QImage image = BackBufferOf(view.m_hWnd);
+        EXPECT_EQ(PixelAt(image, POINT{200, 290}), selection ? face : kWhite) << selection;
+        EXPECT_EQ(PixelAt(image, POINT{2, 2}), selection ? face : kWhite) << selection;
+    }
 }
 
 TEST_F(SheetViews, DesignClicksByModeAndSide) {
