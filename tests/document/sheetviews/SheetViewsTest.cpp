@@ -74,21 +74,7 @@ void MakeFreePaper(CFormEditDoc& paper) {
     m.m_freeManager.ClearSelection();
 }
 
-// An A4 grid of 2 x 5 labels of 80 x 50 mm.
-void MakeGridPaper(CFormEditDoc& paper) {
-    CLabelFormManager& m = paper.GetFormManager();
-    m.m_formInfo.m_layoutKind = 1;
-    m.m_paperInfo.m_width = 2100;
-    m.m_paperInfo.m_height = 2970;
-    m.m_gridManager.SetColumns(2);
-    m.m_gridManager.SetRows(5);
-    m.m_gridManager.SetHGap(50);
-    m.m_gridManager.SetVGap(50);
-    m.m_gridManager.GetOutline()->SetRect(CRect(100, 100, 900, 600));
-    m.SyncGridPaperSize();
-}
-
-// The same grid as a label document's paper: front labels 0-9, back 10-19.
+// An A4 grid of 2 x 5 labels of 80 x 50 mm: front labels 0-9, back 10-19.
 void UseTenLabels(CVRNDoc& doc) {
     UseGridPaper(doc, "ten", 2, 5, 100, 100, 800, 500, 50, 50);
 }
@@ -255,11 +241,11 @@ TEST_F(SheetViews, PreviewSelectsFreeLabelsOnly) {
 
     // A grid paper has nothing to select.
     host.selection = TRUE;
-    CFormEditDoc grid;
-    MakeGridPaper(grid);
-    view.SetDocument(&grid);
+    CVRNDoc labels10;
+    UseTenLabels(labels10);
+    view.SetDocument(labels10.GetFormDoc());
     view.UpdateWindow();
-    const CLabelFormManager& forms = grid.GetFormManager();
+    const CLabelFormManager& forms = labels10.GetFormDoc()->GetFormManager();
     const int selected = forms.m_gridManager.GetSelected();
     for (int cell : {0, 3, 9}) {
         Mouse(view, WM_LBUTTONDOWN, DeviceCentre(view, forms.GetLabelRect(cell, FALSE)));
