@@ -11,6 +11,7 @@
 #include "document/views/PRUILabelDlg.h"
 #include "document/views/ViewIsotropicPreview.h"
 #include "document/views/ViewIsotropicPrintCfg.h"
+#include "platform/print/RecordingPrinter.h"
 #include "platform/ui/WindowGrab.h"
 #include "tests/document/DocAppRecorder.h"
 #include "tests/document/LabelDocTestUtil.h"
@@ -163,6 +164,39 @@ TEST_F(SheetViews, PageFitsTheWindowWhiteInsideButtonFaceAround) {
     EXPECT_NEAR(logicalPage.top, 0, 6);
     EXPECT_NEAR(logicalPage.right, 2100, 6);
     EXPECT_NEAR(logicalPage.bottom, 2970, 6);
+}
+
+TEST_F(SheetViews, DrawersPlaceThePageByTheDevice) {
+    CVRNDoc doc;
+    UseTenLabels(doc);
+    doc.GetPrintConfig().m_offsetX = 50;
+    doc.GetPrintConfig().m_offsetY = -30;
+    const CRect shown(10, 20, 2110, 2990);
+
+    // A printer takes the paper at the print offset, and a zoom of 100.
+    PrinterSettings settings;
+    settings.paperWidth = 2100;
+    settings.paperHeight = 2970;
+    settings.dpi = 30;
+    CRecordingPrinterDC printer(settings);
+    POINT origin{};
+    EXPECT_EQ(CViewIsotropicChild::GetPrintPageRect(&printer, &doc, shown, origin),
+              CRect(50, -30, 2150, 2940));
+    EXPECT_EQ(origin.x, 50);
+    EXPECT_EQ(origin.y, -30);
+    EXPECT_EQ(CViewIsotropicChild::GetScaleReference(&printer), 100);
+
+    // A screen keeps the page shown at (0, 0); the zoom follows the mapping.
+    CDC screen;
+    ASSERT_TRUE(screen.CreateCompatibleDC(nullptr));
+    screen.SetMapMode(MM_ISOTROPIC);
+    screen.SetWindowExt(1000, 1000);
+    screen.SetViewportExt(250, 250);
+    screen.SetViewportOrg(8, 8);
+    EXPECT_EQ(CViewIsotropicChild::GetPrintPageRect(&screen, &doc, shown, origin), shown);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    EXPECT_EQ(CViewIsotropicChild::GetScaleReference(&screen), 33);
 }
 
 TEST_F(SheetViews, MouseEditsTheFreeLayoutAndTellsTheParent) {
