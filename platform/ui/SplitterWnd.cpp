@@ -30,6 +30,19 @@ void LayoutRowCol(std::vector<CSplitterWnd::RowColInfo>& infos, int total) {
     }
 }
 
+void ReadInfo(const std::vector<CSplitterWnd::RowColInfo>& infos, int index, int& current,
+              int& minimum) {
+    const auto& info = infos.at(static_cast<size_t>(index));
+    current = info.current;
+    minimum = info.minimum;
+}
+
+void WriteInfo(std::vector<CSplitterWnd::RowColInfo>& infos, int index, int ideal, int minimum) {
+    auto& info = infos.at(static_cast<size_t>(index));
+    info.ideal = ideal;
+    info.minimum = minimum;
+}
+
 } // namespace
 
 CSplitterWnd::CSplitterWnd() = default;
@@ -124,48 +137,38 @@ BOOL CSplitterWnd::IsChildPane(const CWnd* wnd, int* row, int* column) const {
 }
 
 void CSplitterWnd::GetColumnInfo(int column, int& current, int& minimum) const {
-    const RowColInfo& c = m_columns.at(static_cast<size_t>(column));
-    current = c.current;
-    minimum = c.minimum;
+    ReadInfo(m_columns, column, current, minimum);
 }
-
 void CSplitterWnd::SetColumnInfo(int column, int ideal, int minimum) {
-    RowColInfo& c = m_columns.at(static_cast<size_t>(column));
-    c.ideal = ideal;
-    c.minimum = minimum;
+    WriteInfo(m_columns, column, ideal, minimum);
 }
-
 void CSplitterWnd::GetRowInfo(int row, int& current, int& minimum) const {
-    const RowColInfo& r = m_rows.at(static_cast<size_t>(row));
-    current = r.current;
-    minimum = r.minimum;
+    ReadInfo(m_rows, row, current, minimum);
 }
-
 void CSplitterWnd::SetRowInfo(int row, int ideal, int minimum) {
-    RowColInfo& r = m_rows.at(static_cast<size_t>(row));
-    r.ideal = ideal;
-    r.minimum = minimum;
+    WriteInfo(m_rows, row, ideal, minimum);
 }
 
-int CSplitterWnd::StartOf(const std::vector<RowColInfo>& infos, int index) const {
+int CSplitterWnd::StartOf(const std::vector<RowColInfo>& infos, int index) {
     int start = 0;
     for (int i = 0; i < index && i < static_cast<int>(infos.size()); ++i)
         start += infos[static_cast<size_t>(i)].current + kBarWidth;
     return start;
 }
 
+void CSplitterWnd::TrackSize(std::vector<RowColInfo>& infos, int edge, int index) {
+    if (index < 0 || index >= static_cast<int>(infos.size())) return;
+    RowColInfo& info = infos[static_cast<size_t>(index)];
+    info.ideal = std::max(0, edge - StartOf(infos, index));
+    if (info.ideal < info.minimum) info.ideal = 0; // too small: the pane goes away
+}
+
 void CSplitterWnd::TrackColumnSize(int x, int column) {
-    if (column < 0 || column >= GetColumnCount()) return;
-    RowColInfo& c = m_columns[static_cast<size_t>(column)];
-    c.ideal = std::max(0, x - StartOf(m_columns, column));
-    if (c.ideal < c.minimum) c.ideal = 0; // too small: the pane goes away
+    TrackSize(m_columns, x, column);
 }
 
 void CSplitterWnd::TrackRowSize(int y, int row) {
-    if (row < 0 || row >= GetRowCount()) return;
-    RowColInfo& r = m_rows[static_cast<size_t>(row)];
-    r.ideal = std::max(0, y - StartOf(m_rows, row));
-    if (r.ideal < r.minimum) r.ideal = 0;
+    TrackSize(m_rows, y, row);
 }
 
 void CSplitterWnd::RecalcLayout() {

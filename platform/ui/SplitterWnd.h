@@ -77,7 +77,9 @@ protected:
     void OnDestroy() override;
 
     // The left (or top) edge of a column (or row) in client coordinates.
-    int StartOf(const std::vector<RowColInfo>& infos, int index) const;
+    static int StartOf(const std::vector<RowColInfo>& infos, int index);
+    // A row or column's ideal size from the new position of its far edge.
+    static void TrackSize(std::vector<RowColInfo>& infos, int edge, int index);
     void StopTracking(BOOL accept);
 
     std::vector<RowColInfo> m_rows;
