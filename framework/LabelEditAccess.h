@@ -32,6 +32,23 @@ public:
     // 0x70000 + label after.
     virtual void ModifyObject(const CObjParaBase& para, int labelNo, uint32_t objId,
                               BOOL recordUndo) = 0;
+
+    // ---- the form bar's calls (a document without views answers nothing) ----
+    // Sends the message to the document's views one after another until one
+    // answers nonzero; that answer, or 0 when none does.
+    virtual LRESULT SendToViews(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+        return 0;
+    }
+    // The side being edited, one value for the whole program: 0 front, 1 back.
+    virtual int GetEditedSide() { return 0; }
+    virtual void SetEditedSide(int /*side*/) {}
+    // Moves the current label number onto the edited side.
+    virtual void MapCurrentLabelToSide() {}
+    virtual void UpdateAllViews(LPARAM /*hint*/) {}
+    // Whether the document's paper has a back side.
+    virtual bool HasBackSide() { return false; }
+    // The product number of the document's paper.
+    virtual std::string GetProductNumber() { return {}; }
 };
 
 // The access of the main window's active document, or null when there is

@@ -1690,6 +1690,7 @@ void EnsureBuiltInClasses() {
     RegisterTabControlClass();
     RegisterStatusBarClass();
     RegisterToolbarClass();
+    RegisterReBarClass();
 }
 
 void SetComboDroppedHeight(HWND h, int height) {

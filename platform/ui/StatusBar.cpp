@@ -376,6 +376,10 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
             }
             p.text = LoadResourceString(p.id);
             p.cxText = TextWidth(p.text);
+        } else if (i > 0) {
+            // A pane without an indicator is a quarter of the screen wide
+            // until its owner sets its width (the first one stretches).
+            p.cxText = GetSystemMetrics(SM_CXSCREEN) / 4;
         }
     }
     if (!m_panes.empty()) {

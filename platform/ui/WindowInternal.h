@@ -124,6 +124,7 @@ void ChangeFocus(HWND from, HWND to);
 void RegisterTabControlClass();
 void RegisterStatusBarClass();
 void RegisterToolbarClass();
+void RegisterReBarClass();
 // The height of a top-level window's menu bar row (0 without a menu).
 int MenuBarHeight(HWND hwnd);
 // The height a status bar control takes for its font.

@@ -644,6 +644,9 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
         CCmdUI state;
         state.m_nID = static_cast<UINT>(c->id);
         state.m_pOther = FromHandle(c);
+        // The window's own handlers come first (a dialog bar updating its
+        // buttons), then the target's routing.
+        if (CCmdTarget::OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr)) continue;
         state.DoUpdate(target, disableIfNoHandler);
     }
 }

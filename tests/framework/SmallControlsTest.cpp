@@ -3,7 +3,7 @@
 #include "framework/ButtonFlat.h"
 #include "framework/LumoraDialog.h"
 #include "framework/MemDC.h"
-#include "framework/SplitterWnd.h"
+#include "framework/VRNSplitterWnd.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WindowGrab.h"
