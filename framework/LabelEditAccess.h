@@ -32,6 +32,13 @@ public:
     // 0x70000 + label after.
     virtual void ModifyObject(const CObjParaBase& para, int labelNo, uint32_t objId,
                               BOOL recordUndo) = 0;
+    // The current label's objects in drawing order (the last drawn on top).
+    // A document without a label view has none.
+    virtual int GetLabelObjectCount() { return 0; }
+    virtual CObjBase* GetLabelObject(int) { return nullptr; }
+    // Selects the object in the label view, adding it to the selection when
+    // asked (else it replaces the selection).
+    virtual void SelectObj(CObjBase*, BOOL) {}
 };
 
 // The access of the main window's active document, or null when there is

@@ -1690,6 +1690,8 @@ void EnsureBuiltInClasses() {
     RegisterTabControlClass();
     RegisterStatusBarClass();
     RegisterToolbarClass();
+    RegisterListViewClass();
+    RegisterToolTipClass();
 }
 
 void SetComboDroppedHeight(HWND h, int height) {

@@ -124,6 +124,8 @@ void ChangeFocus(HWND from, HWND to);
 void RegisterTabControlClass();
 void RegisterStatusBarClass();
 void RegisterToolbarClass();
+void RegisterListViewClass();
+void RegisterToolTipClass();
 // The height of a top-level window's menu bar row (0 without a menu).
 int MenuBarHeight(HWND hwnd);
 // The height a status bar control takes for its font.
