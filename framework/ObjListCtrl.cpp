@@ -2,6 +2,7 @@
 
 #include "framework/LabelEditAccess.h"
 #include "objects/ObjBase.h"
+#include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Resources.h"
 
@@ -103,12 +104,7 @@ void CObjListCtrl::OnGetDispInfo(NMHDR* nm, LRESULT* result) {
             text = obj->GetName();
         else if (item.iSubItem == 1 && obj->IsLocked())
             text = kObjListLockMark;
-        size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
-        // A cut name ends on a whole character.
-        while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-        std::memcpy(item.pszText, text.data(), n);
-        item.pszText[n] = 0;
+        CopyUtf8ToBuffer(text, item.pszText, static_cast<size_t>(item.cchTextMax));
     }
     if (item.mask & LVIF_IMAGE) item.iImage = IconOfType(obj->GetType());
     item.lParam = static_cast<LPARAM>(obj->GetId());

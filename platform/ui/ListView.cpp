@@ -4,6 +4,7 @@
 // drawing. Owner-data lists keep only their row count and each row's
 // selection and focus; everything shown is asked of the parent.
 #include "platform/ui/ListView.h"
+#include "platform/core/TextCodec.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
@@ -900,12 +901,7 @@ BOOL ApplyItem(HWND h, const LVITEM& in, bool inserting) {
 }
 
 void CopyOut(const std::string& text, char* buffer, int size) {
-    if (!buffer || size <= 0) return;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
+    if (size > 0) CopyUtf8ToBuffer(text, buffer, static_cast<size_t>(size));
 }
 
 void SetCount(HWND h, int count, LPARAM flags) {

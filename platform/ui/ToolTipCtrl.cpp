@@ -1,6 +1,7 @@
 // The tooltip control: tools, the relayed pointer, the three delays and the
 // tip window, which paints itself and never takes the activation.
 #include "platform/ui/ToolTipCtrl.h"
+#include "platform/core/TextCodec.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/FontTypes.h"
@@ -310,12 +311,7 @@ LRESULT ToolTipProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         if (ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACK) {
             // The caller's buffer holds at least 80 bytes, as the platform assumes.
             const std::string text = TextOf(h, t);
-            const size_t size = w ? static_cast<size_t>(w) : 80;
-            size_t n = std::min(text.size(), size - 1);
-            while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-                --n;
-            std::memcpy(ti->lpszText, text.data(), n);
-            ti->lpszText[n] = 0;
+            CopyUtf8ToBuffer(text, ti->lpszText, w ? static_cast<size_t>(w) : 80);
         }
         return TRUE;
     }
