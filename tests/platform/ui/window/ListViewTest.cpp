@@ -9,6 +9,7 @@
 #include "platform/ui/WindowGrab.h"
 
 #include <QtGui/QImage>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,15 @@ TEST(ListView, LabelsAreEditedInPlace) {
     EXPECT_NE(SendMessage(f.list, LVM_GETEDITCONTROL), 0);
     SendMessage(f.list, LVM_CANCELEDITLABEL);
     EXPECT_EQ(SendMessage(f.list, LVM_GETEDITCONTROL), 0);
+
+    // Typed keys reach the edit through Qt; Enter ends it there too.
+    edit = reinterpret_cast<HWND>(SendMessage(f.list, LVM_EDITLABEL, 2, 0));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(WidgetOfWindow(edit), "XY");
+    QTest::keyClick(WidgetOfWindow(edit), Qt::Key_Return);
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(Log().endedTexts.back(), "XY");
+    EXPECT_EQ(f.Text(2, 0), "XY");
 }
 
 TEST(ListView, RubberBandSelectsTheRowsItCrosses) {
@@ -372,6 +382,13 @@ TEST(ListView, ClicksAndKeysChooseRows) {
         EXPECT_GE(k.focus, f.Top());
         EXPECT_LT(k.focus, f.Top() + f.PerPage());
     }
+
+    // A real click through Qt chooses the row under it.
+    Log().clickedRows.clear();
+    const POINT p = Centre(f.SubRect(2, 0, LVIR_LABEL));
+    QTest::mouseClick(WidgetOfWindow(f.list), Qt::LeftButton, Qt::NoModifier, QPoint(p.x, p.y));
+    EXPECT_EQ(f.Selected(), (std::vector<int>{2}));
+    EXPECT_EQ(Log().clickedRows, (std::vector<int>{2}));
 }
 
 } // namespace
