@@ -1314,7 +1314,9 @@ LRESULT ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_GETBKCOLOR:
         return GetSysColor(COLOR_WINDOW);
     case WM_DESTROY:
+        // The edit goes with the list, unannounced: the parent may be going too.
         KillTimer(h, kEditTimer);
+        s.edit = nullptr;
         break;
     default:
         break;

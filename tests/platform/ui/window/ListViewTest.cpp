@@ -302,6 +302,14 @@ TEST(ListView, LabelsAreEditedInPlace) {
     EXPECT_FALSE(IsWindow(edit));
     EXPECT_EQ(Log().endedTexts.back(), "XY");
     EXPECT_EQ(f.Text(2, 0), "XY");
+
+    // A list destroyed while editing tells nobody.
+    edit = reinterpret_cast<HWND>(SendMessage(f.list, LVM_EDITLABEL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    const size_t ended = Log().endedTexts.size();
+    DestroyWindow(f.parent);
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(Log().endedTexts.size(), ended);
 }
 
 TEST(ListView, RubberBandSelectsTheRowsItCrosses) {
