@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace winlayer {
 namespace {
@@ -49,6 +50,54 @@ struct ToolTipState : ControlState {
     POINT pointer{0, 0}; // screen
     std::string shownText;
 };
+
+// Tool windows added with TTF_SUBCLASS pass their mouse messages on by
+// themselves: their procedure is wrapped while the tooltip lives.
+struct ToolHook {
+    HWND tip;
+    WNDPROC proc;
+};
+
+std::map<HWND, ToolHook>& ToolHooks() {
+    static std::map<HWND, ToolHook> hooks;
+    return hooks;
+}
+
+LRESULT ToolHookProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    auto it = ToolHooks().find(w);
+    if (it == ToolHooks().end()) return DefWindowProc(w, m, wp, lp);
+    const ToolHook hook = it->second;
+    if (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK && IsWindow(hook.tip)) {
+        MSG msg{w, m, wp, lp, GetMessageTime(), POINT{0, 0}};
+        SendMessage(hook.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    }
+    if (m == WM_NCDESTROY) ToolHooks().erase(w);
+    return CallWindowProc(hook.proc, w, m, wp, lp);
+}
+
+void HookTool(HWND tip, HWND w) {
+    if (!IsWindow(w) || ToolHooks().count(w)) return;
+    ToolHooks()[w] = ToolHook{tip, reinterpret_cast<WNDPROC>(GetWindowLongPtr(w, GWLP_WNDPROC))};
+    SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ToolHookProc));
+}
+
+void UnhookTools(HWND tip) {
+    for (auto it = ToolHooks().begin(); it != ToolHooks().end();) {
+        if (it->second.tip != tip) {
+            ++it;
+            continue;
+        }
+        // A procedure wrapped again since stays in the chain, forwarding only.
+        if (IsWindow(it->first) &&
+            reinterpret_cast<WNDPROC>(GetWindowLongPtr(it->first, GWLP_WNDPROC)) == &ToolHookProc) {
+            SetWindowLongPtr(it->first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.proc));
+            it = ToolHooks().erase(it);
+        } else {
+            it->second.tip = nullptr;
+            ++it;
+        }
+    }
+}
 
 ToolTipState& TipOf(HWND h) {
     if (!h->control) h->control = std::make_unique<ToolTipState>();
@@ -257,6 +306,8 @@ LRESULT ToolTipProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             s.tools[static_cast<size_t>(at)] = ToolFrom(*ti);
         else
             s.tools.push_back(ToolFrom(*ti));
+        if (ti->uFlags & TTF_SUBCLASS)
+            HookTool(h, ti->uFlags & TTF_IDISHWND ? reinterpret_cast<HWND>(ti->uId) : ti->hwnd);
         return TRUE;
     }
     case TTM_DELTOOL: {
@@ -397,6 +448,9 @@ LRESULT ToolTipProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_SETFONT:
         DefWindowProc(h, m, w, l);
         return 0;
+    case WM_DESTROY:
+        UnhookTools(h);
+        break;
     default:
         break;
     }

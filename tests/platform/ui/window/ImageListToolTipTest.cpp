@@ -272,4 +272,40 @@ TEST(ToolTipCtrl, TextsFromTheToolOrItsWindow) {
     EXPECT_TRUE(t.Shown());
 }
 
+TEST(ToolTipCtrl, SubclassedToolsPassTheirMouseOnThemselves) {
+    TipOwner t;
+    HWND child = MakeRecorder(t.wnd, 5);
+    TOOLINFO ti{sizeof(TOOLINFO),
+                TTF_IDISHWND | TTF_SUBCLASS,
+                t.wnd,
+                reinterpret_cast<UINT_PTR>(child),
+                RECT{0, 0, 0, 0},
+                nullptr,
+                const_cast<char*>("子"),
+                0};
+    t.tip.SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessage(child, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    AdvanceTimerClock(500);
+    EXPECT_TRUE(t.Shown());
+    Seen().clear();
+    SendMessage(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_FALSE(t.Shown());
+    // The window's own procedure still hears everything; its parent hears TTN_POP.
+    const auto heard = [child] {
+        std::vector<UINT> messages;
+        for (const SeenMessage& m : Seen()) {
+            if (m.hwnd == child) messages.push_back(m.message);
+        }
+        return messages;
+    };
+    EXPECT_EQ(heard(), (std::vector<UINT>{WM_LBUTTONDOWN}));
+    // Without the tooltip the window has its own procedure back.
+    const LONG_PTR hooked = GetWindowLongPtr(child, GWLP_WNDPROC);
+    t.tip.DestroyWindow();
+    EXPECT_NE(GetWindowLongPtr(child, GWLP_WNDPROC), hooked);
+    Seen().clear();
+    SendMessage(child, WM_MOUSEMOVE, 0, MAKELPARAM(6, 6));
+    EXPECT_EQ(heard(), (std::vector<UINT>{WM_MOUSEMOVE}));
+}
+
 } // namespace
