@@ -1,7 +1,5 @@
 #include "framework/ImageListCtrl.h"
 
-#include "framework/ListViewClass.h"
-
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontTypes.h"
@@ -17,14 +15,12 @@ CVRNImageListCtrl::CVRNImageListCtrl() {
 }
 
 BOOL CVRNImageListCtrl::CreateChild(const RECT& rect, CWnd* parent, UINT id) {
-    EnsureListViewClass();
     return CWnd::CreateEx(WS_EX_CLIENTEDGE, "SysListView32", "",
                           WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL, rect, parent,
                           id);
 }
 
 BOOL CVRNImageListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    EnsureListViewClass();
     return CWnd::CreateEx(WS_EX_CLIENTEDGE, "SysListView32", "", style, rect, parent, id);
 }
 

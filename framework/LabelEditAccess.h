@@ -49,6 +49,15 @@ public:
     virtual bool HasBackSide() { return false; }
     // The product number of the document's paper.
     virtual std::string GetProductNumber() { return {}; }
+
+    // ---- the object list's calls ----
+    // The current label's objects in drawing order (the last drawn on top).
+    // A document without a label view has none.
+    virtual int GetLabelObjectCount() { return 0; }
+    virtual CObjBase* GetLabelObject(int) { return nullptr; }
+    // Selects the object in the label view, adding it to the selection when
+    // asked (else it replaces the selection).
+    virtual void SelectObj(CObjBase*, BOOL) {}
 };
 
 // The access of the main window's active document, or null when there is

@@ -2,7 +2,9 @@
 // Wrappers that give the program's windows their own classes over the class
 // library's controls.
 #include "platform/ui/CtrlWrappers.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 class CVRNListBox : public CListBox {
 public:
@@ -12,3 +14,13 @@ public:
 };
 
 class CVRNListCtrl : public CListCtrl {};
+
+class CVRNImageList : public CImageList {};
+
+// The program's tooltip control: it goes with its object, tools and all.
+class CVRNToolTipCtrl : public CToolTipCtrl {
+public:
+    ~CVRNToolTipCtrl() override {
+        if (m_hWnd) DestroyWindow();
+    }
+};

@@ -1,6 +1,8 @@
 #include "platform/core/TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace {
@@ -339,4 +341,14 @@ int AsciiCompareNoCase(std::string_view a, std::string_view b) {
 
 bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && AsciiCompareNoCase(a, b) == 0;
+}
+
+size_t CopyUtf8ToBuffer(std::string_view utf8, char* buffer, size_t size) {
+    if (!buffer || size == 0) return 0;
+    size_t n = std::min(utf8.size(), size - 1);
+    while (n > 0 && n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(buffer, utf8.data(), n);
+    buffer[n] = 0;
+    return n;
 }

@@ -24,6 +24,10 @@ size_t Cp932Length(std::string_view utf8);
 // ending at a whole character.
 std::string CutToCp932Bytes(std::string_view utf8, size_t maxBytes);
 
+// Copies the text into a buffer of size bytes with its NUL, cut at the last
+// whole UTF-8 character that fits; the bytes copied (0 without a buffer).
+size_t CopyUtf8ToBuffer(std::string_view utf8, char* buffer, size_t size);
+
 // True when every character of the (valid UTF-8) text has a CP932 form.
 bool IsCp932Representable(std::string_view utf8);
 bool IsCp932Representable(char32_t ch);

@@ -49,14 +49,8 @@ std::string U(const QString& s) {
 }
 
 LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer) {
-    char* out = reinterpret_cast<char*>(buffer);
-    if (!out || size == 0) return 0;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(out, text.data(), n);
-    out[n] = 0;
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(
+        CopyUtf8ToBuffer(text, reinterpret_cast<char*>(buffer), static_cast<size_t>(size)));
 }
 
 // Mnemonic text as a label shows it: "&&" is an ampersand, a single "&" vanishes.
@@ -1691,6 +1685,8 @@ void EnsureBuiltInClasses() {
     RegisterStatusBarClass();
     RegisterToolbarClass();
     RegisterReBarClass();
+    RegisterListViewClass();
+    RegisterToolTipClass();
 }
 
 void SetComboDroppedHeight(HWND h, int height) {

@@ -1,5 +1,6 @@
 // The window records, the window tree, messages, timers, capture, focus, key
 // state, geometry, text and painting.
+#include "platform/core/TextCodec.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowInternal.h"
 
@@ -119,15 +120,8 @@ protected:
 };
 
 void CopyUtf8(const std::string& text, char* buffer, int size, int* copied) {
-    *copied = 0;
-    if (!buffer || size <= 0) return;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    // Cut at a whole character.
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
-    *copied = static_cast<int>(n);
+    *copied =
+        size > 0 ? static_cast<int>(CopyUtf8ToBuffer(text, buffer, static_cast<size_t>(size))) : 0;
 }
 
 void ScheduleTimerPump();

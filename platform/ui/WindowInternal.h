@@ -125,6 +125,8 @@ void RegisterTabControlClass();
 void RegisterStatusBarClass();
 void RegisterToolbarClass();
 void RegisterReBarClass();
+void RegisterListViewClass();
+void RegisterToolTipClass();
 // The height of a top-level window's menu bar row (0 without a menu).
 int MenuBarHeight(HWND hwnd);
 // The height a status bar control takes for its font.

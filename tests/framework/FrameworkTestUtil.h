@@ -17,14 +17,33 @@ public:
     int selected = 0;
     int label = 3;
     std::vector<std::string> calls;
+    // The current label's objects in drawing order, and those selected.
+    std::vector<CObjBase*> objects;
+    std::vector<CObjBase*> selection;
 
     bool HasLabelView() override { return view; }
     CObjBase* GetFirstSelectedObj() override { return first; }
     int GetSelectedCount() override { return selected; }
     void ClearSelection() override {
         calls.push_back("ClearSelection");
+        DropSelection();
+    }
+    void DropSelection() {
         first = nullptr;
         selected = 0;
+        for (CObjBase* obj : selection)
+            obj->SetTrackState(0, nullptr);
+        selection.clear();
+    }
+    int GetLabelObjectCount() override { return static_cast<int>(objects.size()); }
+    CObjBase* GetLabelObject(int i) override { return objects.at(static_cast<size_t>(i)); }
+    void SelectObj(CObjBase* obj, BOOL add) override {
+        calls.push_back("SelectObj " + obj->GetName() + " " + std::to_string(add));
+        if (!add) DropSelection();
+        obj->SetTrackState(1, nullptr);
+        selection.push_back(obj);
+        first = selection.front();
+        selected = static_cast<int>(selection.size());
     }
     void RotateObj(CObjBase* obj, int difference, BOOL undo, BOOL check) override {
         calls.push_back("RotateObj " + std::to_string(difference) + " " + std::to_string(undo) +
