@@ -3,7 +3,6 @@
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
 #include "document/views/ViewIsotropicPrintCfg.h"
-#include "framework/ListViewClass.h"
 #include "framework/WindowUtil.h"
 #include "platform/ui/Cursors.h"
 
@@ -38,8 +37,6 @@ ModeTexts TextsOfMode(int mode) {
 CPRUILabelDlg::CPRUILabelDlg(CWnd* parent) : CDialog(IDD_PRUI_LABEL, parent) {
     m_printFlags.fill(1);
     m_turnFlags.fill(0);
-    // The template's placeholder is a list view.
-    EnsureListViewClass();
 }
 
 CPRUILabelDlg::~CPRUILabelDlg() {

@@ -2,7 +2,6 @@
 
 #include "framework/AppHelp.h"
 #include "framework/BitmapManager.h"
-#include "framework/ListViewClass.h"
 #include "framework/MultiMonitor.h"
 #include "framework/VRNDialog.h"
 #include "framework/VRNDialog2.h"
@@ -339,8 +338,6 @@ TEST(WindowUtil, BaseUnitsCaptionsAndCheckBoxes) {
 }
 
 TEST(AllDialogs, EveryDialogOfLumorasResourcesBuilds) {
-    // The application registers the list view at start; templates hold it.
-    EnsureListViewClass();
     const ResourceModule& lumora = LumoraResourceModule();
     for (const DialogTemplate& t : lumora.dialogs) {
         DialogTemplate hidden = t;
