@@ -301,8 +301,7 @@ BOOL CTwain::PrepareAcquire(HWND window) {
         code = 0;
     else if (m_state <= 3 && !OpenSource(window))
         code = 1;
-    else if ((m_state == 4 && !SetXferMech(TWSX_NATIVE)) ||
-             (m_state <= 4 && !EnableSource(window)))
+    else if ((m_state == 4 && !SetXferMech(TWSX_NATIVE)) || (m_state <= 4 && !EnableSource(window)))
         code = 2;
     if (code < 0) return TRUE;
     ShowError(code);

@@ -10,11 +10,11 @@
 
 // One frame as read: its parameters and the bytes that came.
 struct ScanFrame {
-    int format = 0;        // SANE_FRAME_GRAY 0, RGB 1, RED 2, GREEN 3, BLUE 4
+    int format = 0; // SANE_FRAME_GRAY 0, RGB 1, RED 2, GREEN 3, BLUE 4
     int bytesPerLine = 0;
     int pixelsPerLine = 0;
-    int lines = -1;        // -1: not known before the end
-    int depth = 8;         // 1, 8 or 16
+    int lines = -1; // -1: not known before the end
+    int depth = 8;  // 1, 8 or 16
     std::vector<uint8_t> data;
 };
 

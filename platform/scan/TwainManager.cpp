@@ -22,7 +22,6 @@ namespace {
 struct SaneApi {
     void* lib = nullptr;
     SANE_Status (*init)(SANE_Int*, SANE_Auth_Callback) = nullptr;
-    void (*exit)() = nullptr;
     SANE_Status (*get_devices)(const SANE_Device***, SANE_Bool) = nullptr;
     SANE_Status (*open)(SANE_String_Const, SANE_Handle*) = nullptr;
     void (*close)(SANE_Handle) = nullptr;
@@ -40,9 +39,8 @@ struct SaneApi {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
             return fn != nullptr;
         };
-        return sym(init, "sane_init") && sym(exit, "sane_exit") &&
-               sym(get_devices, "sane_get_devices") && sym(open, "sane_open") &&
-               sym(close, "sane_close") &&
+        return sym(init, "sane_init") && sym(get_devices, "sane_get_devices") &&
+               sym(open, "sane_open") && sym(close, "sane_close") &&
                sym(get_option_descriptor, "sane_get_option_descriptor") &&
                sym(control_option, "sane_control_option") &&
                sym(get_parameters, "sane_get_parameters") && sym(start, "sane_start") &&
@@ -85,14 +83,15 @@ struct Manager {
     TwainSourceUIHook sourceUI;
     TwainSourceErrorHook sourceError;
 
+    // At the process end the running job is stopped and an open device
+    // closed, so the scanner is released. SANE itself is left as it is:
+    // sane_exit unloads the backends, whose caches would then outlive them.
     ~Manager() { Shutdown(); }
     void Shutdown() {
         StopJob();
         std::lock_guard<std::mutex> s(saneLock);
         if (device && sane.close) sane.close(device);
         device = nullptr;
-        if (saneInitialised && sane.exit) sane.exit();
-        saneInitialised = false;
         for (Page& p : pages)
             if (p.dib) GlobalFree(p.dib);
         pages.clear();
@@ -254,11 +253,13 @@ bool SetOptionText(SANE_Handle h, const std::string& name, const std::string& va
     case SANE_TYPE_FIXED: {
         char* end = nullptr;
         const double v = std::strtod(value.c_str(), &end);
-        if (value.empty() || (end && *end && std::strcmp(end, "dpi") != 0 &&
-                              std::strcmp(end, "mm") != 0))
+        if (value.empty() ||
+            (end && *end && std::strcmp(end, "dpi") != 0 && std::strcmp(end, "mm") != 0))
             return fail("option " + name + " takes a number");
-        SANE_Word w = d->type == SANE_TYPE_FIXED ? SANE_FIX(v) : static_cast<SANE_Word>(std::lround(v));
-        std::vector<SANE_Word> words(std::max<size_t>(1, static_cast<size_t>(d->size) / sizeof(SANE_Word)), w);
+        SANE_Word w =
+            d->type == SANE_TYPE_FIXED ? SANE_FIX(v) : static_cast<SANE_Word>(std::lround(v));
+        std::vector<SANE_Word> words(
+            std::max<size_t>(1, static_cast<size_t>(d->size) / sizeof(SANE_Word)), w);
         st = m.sane.control_option(h, index, SANE_ACTION_SET_VALUE, words.data(), &info);
         break;
     }
@@ -285,7 +286,8 @@ int Resolution(SANE_Handle h) {
     const int index = FindOption(h, SANE_NAME_SCAN_RESOLUTION, &d);
     if (index < 0) return 0;
     SANE_Word w = 0;
-    std::vector<SANE_Word> buf(std::max<size_t>(1, static_cast<size_t>(d->size) / sizeof(SANE_Word)));
+    std::vector<SANE_Word> buf(
+        std::max<size_t>(1, static_cast<size_t>(d->size) / sizeof(SANE_Word)));
     if (M().sane.control_option(h, index, SANE_ACTION_GET_VALUE, buf.data(), nullptr) !=
         SANE_STATUS_GOOD)
         return 0;
@@ -325,8 +327,10 @@ FrameEnd ReadFrame(SANE_Handle h, ScanFrame& frame, bool& last, SANE_Status& sta
         frame.depth = p.depth;
         last = p.last_frame;
         if (p.bytes_per_line > 0 && p.lines > 0 &&
-            static_cast<uint64_t>(p.bytes_per_line) * static_cast<uint64_t>(p.lines) <= kMaxPictureBytes)
-            frame.data.reserve(static_cast<size_t>(p.bytes_per_line) * static_cast<size_t>(p.lines));
+            static_cast<uint64_t>(p.bytes_per_line) * static_cast<uint64_t>(p.lines) <=
+                kMaxPictureBytes)
+            frame.data.reserve(static_cast<size_t>(p.bytes_per_line) *
+                               static_cast<size_t>(p.lines));
     }
     std::vector<SANE_Byte> buf(65536);
     for (;;) {

@@ -4,8 +4,8 @@
 // opened at run time: without it there is no manager and the program runs
 // without scanning.
 //
-// SANE is initialised once per process, at the first MSG_OPENDSM, and left
-// when the process ends; every SANE call is made under one lock. A scan job
+// SANE is initialised once per process, at the first MSG_OPENDSM, and stays
+// so until the process ends; every SANE call is made under one lock. A scan job
 // runs on a worker thread; a page is announced (MSG_XFERREADY posted to the
 // parent window) only when it is whole, so MSG_GET never waits.
 #include <functional>

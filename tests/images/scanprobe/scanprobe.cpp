@@ -18,6 +18,14 @@
 #include "platform/core/BitmapTypes.h"
 #include "platform/scan/TwainManager.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The scanner backends keep buffers of a finished job that nothing frees: not
+// ours to report when the probe ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libsane\n";
+}
+#endif
+
 namespace {
 
 class TracingTwain : public CTwain {
@@ -109,7 +117,8 @@ int Scan(const std::string& device, std::vector<std::pair<std::string, std::stri
     SetTwainSourceUIHook([&](CTwainSourceUI& ui) {
         for (const auto& [name, value] : opts) {
             std::string why;
-            if (!ui.Set(name, value, &why)) std::printf("OPTION %s: %s\n", name.c_str(), why.c_str());
+            if (!ui.Set(name, value, &why))
+                std::printf("OPTION %s: %s\n", name.c_str(), why.c_str());
         }
         ui.Scan();
         ui.Close();
@@ -125,7 +134,10 @@ int Scan(const std::string& device, std::vector<std::pair<std::string, std::stri
                     static_cast<int>(bih.biHeight), static_cast<int>(bih.biBitCount));
         std::fflush(stdout);
     };
-    host.onMessageBox = [](const std::string& text) { std::printf("MESSAGE %s\n", text.c_str()); };
+    host.onMessageBox = [](const std::string& text) {
+        std::printf("MESSAGE %s\n", text.c_str());
+        std::fflush(stdout);
+    };
     TracingTwain twain(&host);
     twain.SetParentWnd(host.GetMainWindow());
     if (!twain.SelectSource()) {
@@ -138,6 +150,7 @@ int Scan(const std::string& device, std::vector<std::pair<std::string, std::stri
     for (int s : twain.states)
         states += (states.empty() ? "" : " ") + std::to_string(s);
     std::printf("STATES %s\n", states.c_str());
+    std::fflush(stdout);
     SetTwainSourceUIHook(nullptr);
     SetTwainChooserHook(nullptr);
     SetTwainSourceErrorHook(nullptr);
@@ -153,7 +166,6 @@ int main(int argc, char** argv) {
         auto opts = ParseOptions(argc, argv, 3, out);
         return Scan(argv[2], std::move(opts), out);
     }
-    std::fprintf(stderr,
-                 "usage: scanprobe list | scanprobe scan DEVICE [options] --out PREFIX\n");
+    std::fprintf(stderr, "usage: scanprobe list | scanprobe scan DEVICE [options] --out PREFIX\n");
     return 2;
 }

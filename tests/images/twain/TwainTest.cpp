@@ -2,11 +2,12 @@
 // "test"), compared with what scanimage writes for the same options.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "images/TwainQueueHost.h"
 #include "platform/core/BitmapTypes.h"
 #include "platform/scan/TwainManager.h"
+#include "platform/sys/ChildProcess.h"
 #include "platform/sys/Registry.h"
 
 namespace fs = std::filesystem;
@@ -76,10 +78,11 @@ Picture Pnm(const std::string& bytes) {
     Picture p;
     size_t at = 0;
     auto token = [&] {
-        while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) ||
-                                     bytes[at] == '#')) {
+        while (at < bytes.size() &&
+               (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
             if (bytes[at] == '#')
-                while (at < bytes.size() && bytes[at] != '\n') ++at;
+                while (at < bytes.size() && bytes[at] != '\n')
+                    ++at;
             else
                 ++at;
         }
@@ -111,20 +114,17 @@ Picture Pnm(const std::string& bytes) {
     return p;
 }
 
+// scanimage's PNM of the test device with these options; empty when it fails.
 std::string RunScanimage(const std::vector<std::string>& args) {
-    std::string cmd = "scanimage -d test:0 --format=pnm";
-    for (const std::string& a : args)
-        cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    std::string out;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        out.append(buf, n);
-    pclose(f);
-    return out;
+    const std::string out = std::string(LUMORA_TEST_TMPDIR) + "/scanimage.pnm";
+    fs::remove(out);
+    std::vector<std::string> argv = {"scanimage", "-d", "test:0", "--format=pnm", "-o", out};
+    argv.insert(argv.end(), args.begin(), args.end());
+    CChildProcess child;
+    int code = -1;
+    if (!child.Start(argv) || !child.Wait(60000, &code) || code != 0) return {};
+    std::ifstream f(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 class TracingTwain : public CTwain {
@@ -155,6 +155,18 @@ Acquisition Acquire(const std::vector<std::pair<std::string, std::string>>& opti
     });
     SetTwainSourceErrorHook([&](const std::string& text) { a.sourceErrors.push_back(text); });
     SetTwainSourceUIHook([&](CTwainSourceUI& ui) {
+        // The test device keeps its settings for the process: each
+        // acquisition starts from its defaults.
+        static const std::vector<std::pair<std::string, std::string>> defaults = {
+            {"mode", "Color"},    {"three-pass", "no"},   {"mode", "Gray"},
+            {"depth", "8"},       {"hand-scanner", "no"}, {"ppl-loss", "0"},
+            {"read-limit", "no"}, {"source", "Flatbed"},  {"read-return-value", "Default"},
+            {"tl-x", "0"},        {"tl-y", "0"},          {"br-x", "80"},
+            {"br-y", "100"}};
+        for (const auto& [name, value] : defaults) {
+            std::string why;
+            EXPECT_TRUE(ui.Set(name, value, &why)) << name << ": " << why;
+        }
         for (const auto& [name, value] : options) {
             std::string why;
             EXPECT_TRUE(ui.Set(name, value, &why)) << name << ": " << why;
@@ -189,15 +201,21 @@ std::vector<std::pair<std::string, std::string>> Options(const std::vector<std::
     std::vector<std::pair<std::string, std::string>> out;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
-        if (a == "-x") out.emplace_back("br-x", args[++i]);
-        else if (a == "-y") out.emplace_back("br-y", args[++i]);
-        else if (a == "-l") out.emplace_back("tl-x", args[++i]);
-        else if (a == "-t") out.emplace_back("tl-y", args[++i]);
+        if (a == "-x")
+            out.emplace_back("br-x", args[++i]);
+        else if (a == "-y")
+            out.emplace_back("br-y", args[++i]);
+        else if (a == "-l")
+            out.emplace_back("tl-x", args[++i]);
+        else if (a == "-t")
+            out.emplace_back("tl-y", args[++i]);
         else {
             a = a.substr(2);
             const size_t eq = a.find('=');
-            if (eq != std::string::npos) out.emplace_back(a.substr(0, eq), a.substr(eq + 1));
-            else out.emplace_back(a, args[++i]);
+            if (eq != std::string::npos)
+                out.emplace_back(a.substr(0, eq), a.substr(eq + 1));
+            else
+                out.emplace_back(a, args[++i]);
         }
     }
     return out;
@@ -207,7 +225,9 @@ std::vector<std::pair<std::string, std::string>> Options(const std::vector<std::
 
 TEST(Twain, PagesEqualScanimagesForEveryModeAndDepth) {
     const std::vector<std::string> common = {"--test-picture", "Color pattern", "--resolution",
-                                             "75", "-l", "0", "-t", "0", "-x", "40", "-y", "30"};
+                                             "75"};
+    // A hand scanner has a fixed width and no area: its options come alone.
+    const std::vector<std::string> area = {"-l", "0", "-t", "0", "-x", "40", "-y", "30"};
     const std::vector<std::vector<std::string>> cases = {
         {"--mode", "Gray", "--depth", "1"},
         {"--mode", "Gray", "--depth", "8"},
@@ -223,6 +243,8 @@ TEST(Twain, PagesEqualScanimagesForEveryModeAndDepth) {
     for (const auto& c : cases) {
         std::vector<std::string> args = c;
         args.insert(args.end(), common.begin(), common.end());
+        if (std::find(c.begin(), c.end(), "--hand-scanner=yes") == c.end())
+            args.insert(args.end(), area.begin(), area.end());
         std::string label;
         for (const std::string& a : c)
             label += a + " ";
@@ -256,8 +278,8 @@ TEST(Twain, AFeederDeliversEveryPageInOrder) {
 }
 
 TEST(Twain, CancelledAndFailedReads) {
-    const Acquisition cancelled = Acquire(
-        {{"resolution", "75"}, {"read-return-value", "SANE_STATUS_CANCELLED"}});
+    const Acquisition cancelled =
+        Acquire({{"resolution", "75"}, {"read-return-value", "SANE_STATUS_CANCELLED"}});
     EXPECT_TRUE(cancelled.pictures.empty());
     EXPECT_TRUE(cancelled.boxes.empty()) << "a cancelled page is no error";
     EXPECT_EQ(cancelled.states.back(), 1);
@@ -285,10 +307,12 @@ TEST(Twain, DefaultSourceStoredUnstoredAndUnplugged) {
         SetTwainChooserHook(nullptr);
     }
     std::string stored;
-    EXPECT_FALSE(Registry::GetString(HKEY_CURRENT_USER, kTwainDefaultKey, kTwainDefaultValue, stored));
+    EXPECT_FALSE(
+        Registry::GetString(HKEY_CURRENT_USER, kTwainDefaultKey, kTwainDefaultValue, stored));
     const Acquisition a = Acquire({{"resolution", "75"}, {"br-x", "5"}, {"br-y", "5"}}, "test:1");
     EXPECT_EQ(a.pictures.size(), 1u);
-    ASSERT_TRUE(Registry::GetString(HKEY_CURRENT_USER, kTwainDefaultKey, kTwainDefaultValue, stored));
+    ASSERT_TRUE(
+        Registry::GetString(HKEY_CURRENT_USER, kTwainDefaultKey, kTwainDefaultValue, stored));
     EXPECT_EQ(stored, "test:1");
 
     // A stored device that is gone: the default is answered, opening it fails.

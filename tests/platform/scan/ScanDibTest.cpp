@@ -16,7 +16,7 @@ struct Dib {
         const auto* p = static_cast<const uint8_t*>(GlobalLock(h));
         std::memcpy(&bih, p, 40);
         table.resize(bih.biClrUsed);
-        std::memcpy(table.data(), p + 40, 4 * table.size());
+        if (!table.empty()) std::memcpy(table.data(), p + 40, 4 * table.size());
         const size_t front = 40 + 4 * table.size();
         bits.assign(p + front, p + GlobalSize(h));
         GlobalUnlock(h);
