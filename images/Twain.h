@@ -57,7 +57,7 @@ public:
     virtual void OnXferReady(TW_UINT16 message);
     virtual void OnCloseRequest();
     virtual void OnImage(HGLOBAL image);
-    virtual void OnStateChange(int state) {}
+    virtual void OnStateChange(int /*state*/) {}
     virtual void ShowError(int code);
 
 protected:
