@@ -63,6 +63,9 @@ public:
                      std::string* error = nullptr) = 0;
     // Scans one job with the current settings (a feeder to its last page).
     virtual void Scan() = 0;
+    // True from Scan until the job's last page is announced (the dialog's
+    // Scan button is disabled meanwhile; a Scan then is ignored).
+    virtual bool IsScanning() = 0;
     // Stops the running job; its page gives TWRC_CANCEL.
     virtual void Cancel() = 0;
     // Asks the application to close the source, once the running job ended.

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "images/Twain.h"
@@ -144,8 +146,12 @@ struct Acquisition {
     bool heldLastImage = false;
 };
 
+// The user's presses in the source's dialog once the options are set; by
+// default one Scan, then Close.
+using Presses = std::function<void(CTwainSourceUI& ui)>;
+
 Acquisition Acquire(const std::vector<std::pair<std::string, std::string>>& options,
-                    const char* device = "test:0") {
+                    const char* device = "test:0", Presses presses = nullptr) {
     Acquisition a;
     CTwainQueueHost host(std::chrono::seconds(60));
     SetTwainChooserHook([&](const std::vector<TW_IDENTITY>& sources) {
@@ -161,8 +167,8 @@ Acquisition Acquire(const std::vector<std::pair<std::string, std::string>>& opti
             {"mode", "Color"},    {"three-pass", "no"},   {"mode", "Gray"},
             {"depth", "8"},       {"hand-scanner", "no"}, {"ppl-loss", "0"},
             {"read-limit", "no"}, {"source", "Flatbed"},  {"read-return-value", "Default"},
-            {"tl-x", "0"},        {"tl-y", "0"},          {"br-x", "80"},
-            {"br-y", "100"}};
+            {"read-delay", "no"}, {"tl-x", "0"},          {"tl-y", "0"},
+            {"br-x", "80"},       {"br-y", "100"}};
         for (const auto& [name, value] : defaults) {
             std::string why;
             EXPECT_TRUE(ui.Set(name, value, &why)) << name << ": " << why;
@@ -171,8 +177,12 @@ Acquisition Acquire(const std::vector<std::pair<std::string, std::string>>& opti
             std::string why;
             EXPECT_TRUE(ui.Set(name, value, &why)) << name << ": " << why;
         }
-        ui.Scan();
-        ui.Close();
+        if (presses) {
+            presses(ui);
+        } else {
+            ui.Scan();
+            ui.Close();
+        }
     });
     TracingTwain twain(&host);
     HGLOBAL previous = nullptr;
@@ -277,19 +287,69 @@ TEST(Twain, AFeederDeliversEveryPageInOrder) {
     EXPECT_TRUE(a.sourceErrors.empty());
 }
 
+TEST(Twain, ThreeScansWithTheDialogOpenArriveInOrder) {
+    // The user scans at three resolutions, waiting for each page, then closes
+    // the dialog; the pages come while the client's loop runs.
+    std::thread user;
+    const Acquisition a =
+        Acquire({{"br-x", "20"}, {"br-y", "10"}}, "test:0", [&](CTwainSourceUI& ui) {
+            user = std::thread([&ui] {
+                for (const char* dpi : {"50", "75", "100"}) {
+                    std::string why;
+                    EXPECT_TRUE(ui.Set("resolution", dpi, &why)) << why;
+                    ui.Scan();
+                    while (ui.IsScanning())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                ui.Close();
+            });
+        });
+    user.join();
+    ASSERT_EQ(a.pictures.size(), 3u);
+    // 20 mm at 50, 75 and 100 dpi.
+    EXPECT_EQ(a.pictures[0].width, 39);
+    EXPECT_EQ(a.pictures[1].width, 59);
+    EXPECT_EQ(a.pictures[2].width, 78);
+    EXPECT_EQ(a.states, (std::vector<int>{2, 3, 4, 5, 6, 7, 5, 6, 7, 5, 6, 7, 5, 5, 4, 3, 2, 1}));
+    EXPECT_TRUE(a.heldLastImage);
+}
+
+// The test device reads through a thread that its sane_cancel kills at any
+// instruction; killed while it sets up (inside the allocator) it would leave
+// the allocator locked. Each case lets the device get going first: a delay
+// before each read, and a Cancel pressed while the page comes.
 TEST(Twain, CancelledAndFailedReads) {
-    const Acquisition cancelled =
-        Acquire({{"resolution", "75"}, {"read-return-value", "SANE_STATUS_CANCELLED"}});
+    const std::vector<std::pair<std::string, std::string>> slow = {
+        {"resolution", "75"}, {"read-delay", "yes"}, {"read-delay-duration", "50000"}};
+    auto with = [&](const char* status) {
+        auto options = slow;
+        options.emplace_back("read-return-value", status);
+        return options;
+    };
+    const Acquisition cancelled = Acquire(with("SANE_STATUS_CANCELLED"));
     EXPECT_TRUE(cancelled.pictures.empty());
     EXPECT_TRUE(cancelled.boxes.empty()) << "a cancelled page is no error";
-    EXPECT_EQ(cancelled.states.back(), 1);
+    EXPECT_TRUE(cancelled.sourceErrors.empty());
+    EXPECT_EQ(cancelled.states, (std::vector<int>{2, 3, 4, 5, 6, 7, 5, 5, 4, 3, 2, 1}));
 
-    const Acquisition jammed =
-        Acquire({{"resolution", "75"}, {"read-return-value", "SANE_STATUS_JAMMED"}});
+    // Cancel pressed in the dialog while the page is read.
+    const Acquisition pressed = Acquire(slow, "test:0", [](CTwainSourceUI& ui) {
+        ui.Scan();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ui.Cancel();
+        ui.Close();
+    });
+    EXPECT_TRUE(pressed.pictures.empty());
+    EXPECT_TRUE(pressed.boxes.empty());
+    EXPECT_EQ(pressed.states, (std::vector<int>{2, 3, 4, 5, 6, 7, 5, 5, 4, 3, 2, 1}));
+
+    // A failed read: no image, the transfers reset (6 to 5), the source
+    // closed; the source shows SANE's text, the client no box of its own.
+    const Acquisition jammed = Acquire(with("SANE_STATUS_JAMMED"));
     EXPECT_TRUE(jammed.pictures.empty());
-    ASSERT_EQ(jammed.sourceErrors.size(), 1u);
-    EXPECT_EQ(jammed.sourceErrors[0], "Document feeder jammed");
-    EXPECT_EQ(jammed.states.back(), 1) << "reset, source closed, back where it started";
+    EXPECT_TRUE(jammed.boxes.empty());
+    EXPECT_EQ(jammed.sourceErrors, (std::vector<std::string>{"Document feeder jammed"}));
+    EXPECT_EQ(jammed.states, (std::vector<int>{2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1}));
 }
 
 TEST(Twain, DefaultSourceStoredUnstoredAndUnplugged) {
@@ -347,16 +407,28 @@ TEST(Twain, DestroyedWhileEnabledClosesEverything) {
 
 TEST(TwainDeathTest, WithoutTheScannerLibraryThereIsNoManager) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Client : CTwain {
+        using CTwain::CTwain;
+        std::vector<int> codes;
+        void ShowError(int code) override {
+            codes.push_back(code);
+            CTwain::ShowError(code);
+        }
+    };
     EXPECT_EXIT(
         {
             SetTwainManagerLibraryName("libsane-not-there.so.1");
             CTwainQueueHost host(std::chrono::seconds(1));
-            int shown = 0;
-            host.onMessageBox = [&](const std::string&) { ++shown; };
-            CTwain twain(&host);
+            std::vector<std::string> shown;
+            host.onMessageBox = [&](const std::string& text) { shown.push_back(text); };
+            Client twain(&host);
             const bool available = twain.IsDSMAvailable();
             twain.Acquire();
-            std::exit(!available && shown == 1 && twain.GetState() == 1 ? 0 : 1);
+            const bool ok =
+                !available && twain.codes == std::vector<int>{0} &&
+                shown == std::vector<std::string>{"TWAIN機器にエラーが発生しました。"} &&
+                twain.GetState() == 1;
+            std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
