@@ -432,3 +432,32 @@ TEST(TwainDeathTest, WithoutTheScannerLibraryThereIsNoManager) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// With no SANE_CONFIG_DIR of the user's, a dll.conf in the current folder
+// must not bring backends in: the system's configuration is read. 0 when so.
+int CheckTheCurrentFolderPicksNoBackends() {
+    const std::string here = std::string(LUMORA_TEST_TMPDIR) + "/cwd";
+    fs::create_directories(here);
+    std::ofstream(here + "/dll.conf") << "test\n";
+    fs::current_path(here);
+    unsetenv("SANE_CONFIG_DIR");
+    Registry::DeleteTree(HKEY_CURRENT_USER, kTwainDefaultKey);
+    const DSMENTRYPROC entry = GetTwainManagerEntry(LoadTwainManager());
+    if (!entry) return 2;
+    TW_IDENTITY app{};
+    TW_IDENTITY source{};
+    HWND window = nullptr;
+    if (entry(&app, nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &window) != TWRC_SUCCESS)
+        return 3;
+    if (entry(&app, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &source) == TWRC_SUCCESS &&
+        std::string(source.Version.Info).rfind("test:", 0) == 0)
+        return 4;
+    const char* dir = std::getenv("SANE_CONFIG_DIR");
+    return dir && std::string(dir) == "/etc/sane.d" ? 0 : 5;
+}
+
+TEST(TwainDeathTest, TheCurrentFolderNeverPicksBackends) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(CheckTheCurrentFolderPicksNoBackends()), ::testing::ExitedWithCode(0),
+                "");
+}
