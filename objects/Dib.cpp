@@ -712,20 +712,6 @@ DWORD PictureColorCount(const BITMAPINFOHEADER& bih) {
     return DefaultColorCount(bih.biBitCount);
 }
 
-uint64_t PictureRowBytes(int64_t width, int bitCount) {
-    if (width < 0) width = -width;
-    return ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 31) / 32) * 4;
-}
-
-bool PictureSizeSane(int64_t width, int64_t height, int bitCount) {
-    if (width < 0) width = -width;
-    if (height < 0) height = -height;
-    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
-        return false;
-    if (bitCount <= 0 || bitCount > 32) return false;
-    return PictureRowBytes(width, bitCount) * static_cast<uint64_t>(height) <= kMaxPictureBytes;
-}
-
 size_t DibFrontBytes(const BITMAPINFOHEADER& bih) {
     size_t front = 40 + 4 * static_cast<size_t>(PictureColorCount(bih));
     if (bih.biCompression == BI_BITFIELDS && (bih.biBitCount == 16 || bih.biBitCount == 32))

@@ -14,20 +14,16 @@
 
 class CFile;
 
-// Limits that keep a hostile header from asking for absurd blocks. A side of
-// 65535 covers every format we read; the byte limit is far above any label
+// The limits that keep a hostile header from asking for absurd blocks
+// (kMaxPictureSide, kMaxPictureBytes, PictureSizeSane) live with the bitmap
+// types, so that pictures made below the model (scans) obey them too. A side
+// of 65535 covers every format we read; the byte limit is far above any label
 // picture the program prints.
-constexpr int64_t kMaxPictureSide = 65535;
-constexpr uint64_t kMaxPictureBytes = 512ull * 1024 * 1024;
 
 // Colour-table entries of a packed picture as the picture in memory lays it
 // out: colours used when non-zero, else 2, 16 or 256 for 1, 4 or 8 bits.
 // Bit-field masks are not counted here.
 DWORD PictureColorCount(const BITMAPINFOHEADER& bih);
-// Bytes of one row, 64-bit so that no hostile width can overflow it.
-uint64_t PictureRowBytes(int64_t width, int bitCount);
-// True when width, |height| and the row bytes stay inside the limits above.
-bool PictureSizeSane(int64_t width, int64_t height, int bitCount);
 // Bytes in front of the rows of a packed DIB: header, colour table and the
 // three masks of a 16- or 32-bit BI_BITFIELDS picture.
 size_t DibFrontBytes(const BITMAPINFOHEADER& bih);

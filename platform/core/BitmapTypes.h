@@ -1,6 +1,8 @@
 #pragma once
 // The device-independent bitmap records with the platform's exact byte layout:
 // packed pictures and BMP files are read and written through them.
+#include <cstdint>
+
 #include "platform/core/WinTypes.h"
 
 #pragma pack(push, 1)
@@ -76,4 +78,25 @@ constexpr DWORD DefaultColorCount(int bitCount)
 constexpr LONG DibRowBytes(LONG width, WORD bitCount)
 {
     return static_cast<LONG>(((static_cast<int64_t>(width) * bitCount + 31) / 32) * 4);
+}
+
+// The largest picture in memory anything here makes or reads: each side, and
+// the bytes of the rows.
+constexpr int64_t kMaxPictureSide = 65535;
+constexpr uint64_t kMaxPictureBytes = 512ull * 1024 * 1024;
+
+// Bytes of one row padded to 4, 64-bit so that no hostile width can overflow it.
+inline uint64_t PictureRowBytes(int64_t width, int bitCount) {
+    if (width < 0) width = -width;
+    return ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 31) / 32) * 4;
+}
+
+// True when width, |height| and the row bytes stay inside the limits above.
+inline bool PictureSizeSane(int64_t width, int64_t height, int bitCount) {
+    if (width < 0) width = -width;
+    if (height < 0) height = -height;
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return false;
+    if (bitCount <= 0 || bitCount > 32) return false;
+    return PictureRowBytes(width, bitCount) * static_cast<uint64_t>(height) <= kMaxPictureBytes;
 }
