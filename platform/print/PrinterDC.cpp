@@ -9,8 +9,25 @@
 
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/GdiDevices.h"
+#include "platform/print/RecordingPrinter.h"
+
+#include <mutex>
 
 namespace {
+
+std::mutex& NextJobLock() {
+    static std::mutex m;
+    return m;
+}
+std::string& NextJobOutput() {
+    static std::string path;
+    return path;
+}
+
+std::string TakePdfOutputForNextJob() {
+    std::lock_guard guard(NextJobLock());
+    return std::exchange(NextJobOutput(), std::string());
+}
 
 QSize PaperDots(const PrinterSettings& s) {
     int w = MulDiv(s.paperWidth, s.dpi, 254), h = MulDiv(s.paperHeight, s.dpi, 254);
@@ -81,6 +98,7 @@ public:
         std::string out = di && di->lpszOutput && *di->lpszOutput ? di->lpszOutput : m_output;
         QString title = QString::fromStdString(job);
         if (m_s.printer == kPdfPrinterName || !out.empty()) {
+            if (out.empty()) out = TakePdfOutputForNextJob();
             if (out.empty()) out = DefaultPdfOutput(job);
             m_file = QString::fromStdString(out);
             auto w = std::make_unique<QPdfWriter>(m_file);
@@ -180,6 +198,11 @@ private:
 
 } // namespace
 
+void SetPdfOutputForNextJob(const std::string& path) {
+    std::lock_guard guard(NextJobLock());
+    NextJobOutput() = path;
+}
+
 std::string DefaultPdfOutput(const std::string& jobName) {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
@@ -193,6 +216,10 @@ std::string DefaultPdfOutput(const std::string& jobName) {
 
 BOOL CPrinterDC::Create(const PrinterSettings& settings, const std::string& output) {
     if (m_hDC || !PrinterExists(settings.printer)) return FALSE;
+    if (auto rec = FindInstalledRecordingPrinter(settings.printer)) {
+        AdoptHdc(NewHdc(MakeInstalledRecordingDevice(std::move(rec), settings)));
+        return TRUE;
+    }
     AdoptHdc(NewHdc(std::make_unique<PrinterDevice>(settings, output)));
     return TRUE;
 }
@@ -203,6 +230,10 @@ BOOL CDC::CreateDC(const char*, const char* device, const char* output, const vo
     if (devMode) {
         ReadDevMode(devMode, sizeof(DEVMODEA), s);
         s.printer = device;
+    }
+    if (auto rec = FindInstalledRecordingPrinter(device)) {
+        AdoptHdc(NewHdc(MakeInstalledRecordingDevice(std::move(rec), s)));
+        return TRUE;
     }
     // Ports such as "FILE:" or "LPT1:" are not files.
     std::string out =

@@ -25,3 +25,6 @@ public:
 // Where the PDF printer writes when neither the DC nor StartDoc names a file:
 // "<documents folder>/<job name>.pdf".
 std::string DefaultPdfOutput(const std::string& jobName);
+// The file the PDF printer's next job writes when neither its DC nor StartDoc
+// names one (a run without a screen asks no question); taken by that job.
+void SetPdfOutputForNextJob(const std::string& path);

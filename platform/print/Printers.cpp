@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/TextCodec.h"
+#include "platform/print/RecordingPrinter.h"
 
 const char* const kPdfPrinterName = "PDF";
 
@@ -96,12 +97,12 @@ std::string GetDefaultPrinterName() {
 }
 
 bool PrinterExists(const std::string& name) {
-    if (name == kPdfPrinterName) return true;
+    if (name == kPdfPrinterName || FindInstalledRecordingPrinter(name)) return true;
     return !QtPrinter(name).isNull();
 }
 
 std::vector<PaperInfo> GetPrinterPapers(const std::string& name) {
-    if (name == kPdfPrinterName) return PdfPapers();
+    if (name == kPdfPrinterName || FindInstalledRecordingPrinter(name)) return PdfPapers();
     QPrinterInfo pi = QtPrinter(name);
     std::vector<PaperInfo> v;
     if (pi.isNull()) return v;
@@ -115,6 +116,10 @@ PrinterSettings DefaultPrinterSettings(const std::string& name) {
     PrinterSettings s;
     s.printer = name;
     if (name == kPdfPrinterName) return s;
+    if (auto rec = FindInstalledRecordingPrinter(name)) {
+        s.dpi = SHORT(rec->dpi);
+        return s;
+    }
     QPrinterInfo pi = QtPrinter(name);
     if (pi.isNull()) return s;
     PaperInfo p = FromQt(pi.defaultPageSize());
@@ -298,6 +303,7 @@ int DeviceCapabilities(const char* device, const char*, WORD cap, void* out, con
             }
         return int(papers.size());
     case DC_COPIES:
+        if (auto rec = FindInstalledRecordingPrinter(device)) return rec->copiesLimit;
         return 999;
     case DC_SIZE:
         return int(sizeof(DEVMODEA));

@@ -1,0 +1,121 @@
+#include "tests/document/printview/MergePrintJob.h"
+
+#include <QtCore/QFileInfo>
+
+#include <cstdio>
+
+#include "document/VRNDoc.h"
+#include "document/views/ViewIsotropicPrinting.h"
+#include "objects/ObjText.h"
+#include "platform/print/PrinterBlocks.h"
+#include "platform/print/PrinterDC.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/WinApi.h"
+#include "symbols/BarcodeLib.h"
+#include "symbols/BarcodeRules.h"
+#include "symbols/ObjBarcode.h"
+#include "symbols/ObjQRCode.h"
+
+namespace mergejob {
+
+std::string RowText(int row) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Customer %04d 山田太郎", row);
+    return text;
+}
+
+std::string RowBarcode(int row) {
+    return std::to_string(490000000000LL + row);
+}
+
+std::string RowUrl(int row) {
+    char text[64];
+    std::snprintf(text, sizeof text, "https://example.jp/item/%06d?ref=label", row);
+    return text;
+}
+
+ScopedActiveDocument::ScopedActiveDocument(CVRNDoc& doc) {
+    CTextTable::SetPrintRowRangeSource([&doc](int& first, int& last) {
+        doc.GetPrintConfig().GetRowRange(first, last);
+        return true;
+    });
+}
+
+ScopedActiveDocument::~ScopedActiveDocument() {
+    CTextTable::SetPrintRowRangeSource(nullptr);
+}
+
+bool Build(CVRNDoc& doc, const std::string& appDir, int rows, std::string* error) {
+    const std::string paper = appDir + "/FormData/product/L24A4.qvg";
+    if (!QFileInfo::exists(QString::fromStdString(paper)) || !doc.OpenPaper(paper)) {
+        if (error) *error = "cannot open the paper " + paper;
+        return false;
+    }
+    SetEncoderLibraryFolder(appDir);
+    doc.SetTitle("mergeprint");
+
+    // Label 1's design, in 0.1 mm from the label's corner.
+    auto* text = static_cast<CObjText*>(doc.CreateObject(nullptr, OBJ_TEXT, 1));
+    text->SetFace("ＭＳ Ｐゴシック");
+    text->Data().fontSize = 90;
+    text->SetRect(RECT{20, 20, 420, 100});
+    text->SetText(RowText(0));
+    text->GetLink().SetColumn(0);
+
+    auto* barcode = static_cast<CObjBarcode*>(doc.CreateObject(nullptr, OBJ_BARCODE, 1));
+    barcode->SetSymbology(static_cast<BYTE>(BARCODE_CODE128));
+    barcode->ApplySymbologyDefaults();
+    barcode->SetShowText(1);
+    barcode->SetText(RowBarcode(0));
+    barcode->SetRect(RECT{20, 120, 400, 300});
+    barcode->GetLink().SetColumn(1);
+
+    auto* qr = static_cast<CObjQRCode*>(doc.CreateObject(nullptr, OBJ_QRCODE, 1));
+    qr->GetContents().m_text.m_text = RowUrl(0);
+    qr->SetRect(RECT{430, 100, 630, 300});
+    qr->GetLink().SetColumn(2);
+
+    CTextTable& table = doc.GetMergeTable();
+    table.ResetPrintState(); // every row printed, as in a new document
+    for (int r = 0; r < rows; ++r) {
+        table.SetCell(0, r, RowText(r));
+        table.SetCell(1, r, RowBarcode(r));
+        table.SetCell(2, r, RowUrl(r));
+    }
+    table.SetLinkMode(1);
+    CPrintConfig& config = doc.GetPrintConfig();
+    config.m_sides = 1;
+    config.m_copies = 1;
+    config.m_previewPage = 0;
+    return true;
+}
+
+bool PrintHeadless(CVRNDoc& doc, const std::string& pdfPath) {
+    HGLOBAL devNames = CreateDevNamesBlock(kPdfPrinterName, GetPrinterPorts(kPdfPrinterName), true);
+    HGLOBAL devMode = CreateDevModeBlock(kPdfPrinterName);
+    SetAppPrinterBlocks(devNames, devMode);
+    GlobalFree(devNames);
+    GlobalFree(devMode);
+    SetPdfOutputForNextJob(pdfPath);
+
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CViewIsotropicPrinting);
+    context.m_pCurrentDoc = &doc;
+    auto* frame = new CFrameWnd; // deletes itself with its window
+    if (!frame->Create(nullptr, "mergeprint", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 600}, nullptr, 0,
+                       0, &context)) {
+        SetPdfOutputForNextJob(std::string());
+        return false;
+    }
+    const HWND frameWnd = frame->m_hWnd;
+    const HWND view = ::GetDlgItem(frameWnd, AFX_IDW_PANE_FIRST);
+    if (view) ::SendMessage(view, WM_COMMAND, ID_FILE_PRINT, 0);
+    ::DestroyWindow(frameWnd);
+    PumpMessages();
+    SetPdfOutputForNextJob(std::string());
+    return view && QFileInfo(QString::fromStdString(pdfPath)).size() > 0;
+}
+
+} // namespace mergejob

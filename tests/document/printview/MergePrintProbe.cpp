@@ -1,0 +1,47 @@
+// mergeprint_probe --rows N --output FILE.pdf: builds the merge job of N rows
+// and prints it without a screen to the PDF printer; prints "pages <n>".
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "document/VRNDoc.h"
+#include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraResources.h"
+#include "tests/document/printview/MergePrintJob.h"
+
+int main(int argc, char** argv) {
+    int rows = 50;
+    std::string output;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--rows"))
+            rows = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--output"))
+            output = argv[i + 1];
+    }
+    if (output.empty() || rows <= 0) {
+        std::fprintf(stderr, "usage: mergeprint_probe --rows N --output FILE.pdf\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    ScopedResourceModule resources(LumoraResourceModule());
+    std::string error;
+    int pages = 0;
+    {
+        CVRNDoc doc;
+        mergejob::ScopedActiveDocument active(doc);
+        if (!mergejob::Build(doc, LUMORA_APPDIR, rows, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        pages = doc.GetPageCount() / 2;
+        if (!mergejob::PrintHeadless(doc, output)) {
+            std::fprintf(stderr, "no PDF was written to %s\n", output.c_str());
+            return 1;
+        }
+    }
+    std::printf("pages %d\n", pages);
+    return 0;
+}
