@@ -120,7 +120,7 @@ void CLabelObjDrawer::ApplyForcedResolution(CDC* dc, CSize& size) const {
 }
 
 void CLabelObjDrawer::DrawLabel(CDC* dc, int position, int number, CLabelObj*, const CRect& rect,
-                                CRgn*, BOOL turned, int design) {
+                                CRgn* region, BOOL turned, int design) {
     const int setId = (design >= 0 ? design : number) + 1;
     CDMObjSet* set = FindDrawableSet(setId);
     const BOOL printer = dc->IsPrinting();
@@ -132,6 +132,22 @@ void CLabelObjDrawer::DrawLabel(CDC* dc, int position, int number, CLabelObj*, c
         if (const CLabelObj* d = DesignOutline(design)) logical = d->GetBleedRect().Size();
     CSize device = DeviceSize(dc, logical);
     if (device.cx == 0 || device.cy == 0) return;
+
+    // A printer that keeps vectors (the PDF printer) takes the objects
+    // themselves at the label's place: text stays text with its font, bars
+    // and modules stay sharp, pictures go in at their own resolution. Labels
+    // that must be mirrored or turned, or drawn at another design's size, go
+    // through the label picture as on every other target.
+    const BOOL mirror = m_doc->GetPrintConfig().m_mirror && (printer || m_printMode);
+    const BOOL horizontal = (mirror != 0) != (turned != 0);
+    const BOOL vertical = turned;
+    if (printer && dc->Device() && !dc->Device()->Raster() && !horizontal && !vertical &&
+        logical == rect.Size()) {
+        m_dpiX = dc->GetDeviceCaps(LOGPIXELSX);
+        m_dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+        DrawObjects(dc, position, setId, rect, region);
+        return;
+    }
     ApplyForcedResolution(dc, device);
     if (device.cx <= 0 || device.cy <= 0) return;
 
@@ -161,9 +177,6 @@ void CLabelObjDrawer::DrawLabel(CDC* dc, int position, int number, CLabelObj*, c
     m_dpiY = dc->GetDeviceCaps(LOGPIXELSY);
     DrawObjects(&mem, position, setId, CRect(0, 0, logical.cx, logical.cy), nullptr);
 
-    const BOOL mirror = m_doc->GetPrintConfig().m_mirror && (printer || m_printMode);
-    const BOOL horizontal = (mirror != 0) != (turned != 0);
-    const BOOL vertical = turned;
     if (horizontal || vertical) {
         if (compatible)
             FlipCompatible(mem, dc, device, horizontal, vertical);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "document/VRNDoc.h"
+#include "merge/LinkType.h"
 #include "document/views/ViewIsotropicPrinting.h"
 #include "objects/ObjText.h"
 #include "platform/print/PrinterBlocks.h"
@@ -37,6 +38,7 @@ std::string RowUrl(int row) {
 }
 
 ScopedActiveDocument::ScopedActiveDocument(CVRNDoc& doc) {
+    SetCurrentLinkTable(&doc.GetMergeTable());
     CTextTable::SetPrintRowRangeSource([&doc](int& first, int& last) {
         doc.GetPrintConfig().GetRowRange(first, last);
         return true;
@@ -45,6 +47,7 @@ ScopedActiveDocument::ScopedActiveDocument(CVRNDoc& doc) {
 
 ScopedActiveDocument::~ScopedActiveDocument() {
     CTextTable::SetPrintRowRangeSource(nullptr);
+    SetCurrentLinkTable(nullptr);
 }
 
 bool Build(CVRNDoc& doc, const std::string& appDir, int rows, std::string* error) {
@@ -68,6 +71,9 @@ bool Build(CVRNDoc& doc, const std::string& appDir, int rows, std::string* error
     barcode->SetSymbology(static_cast<BYTE>(BARCODE_CODE128));
     barcode->ApplySymbologyDefaults();
     barcode->SetShowText(1);
+    // 0.19 mm modules: 167 modules and the quiet zones fit the 38 mm.
+    barcode->SetModuleWidth(190);
+    barcode->SetBarHeight(1200);
     barcode->SetText(RowBarcode(0));
     barcode->SetRect(RECT{20, 120, 400, 300});
     barcode->GetLink().SetColumn(1);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "document/VRNDoc.h"
+#include "objects/ObjSet.h"
+#include "symbols/ObjBarcode.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 #include "tests/document/printview/MergePrintJob.h"
@@ -40,6 +42,17 @@ int main(int argc, char** argv) {
         if (!mergejob::PrintHeadless(doc, output)) {
             std::fprintf(stderr, "no PDF was written to %s\n", output.c_str());
             return 1;
+        }
+        if (std::getenv("PROBE_DEBUG")) {
+            CDMObjSet* set = doc.GetObjSetMgr().FindSet(1);
+            for (int i = 0; set && i < set->GetSize(); ++i)
+                if (auto* b = dynamic_cast<CObjBarcode*>(set->GetObjAt(i))) {
+                    const RECT o = b->GetOutlineRect();
+                    std::fprintf(stderr, "outline %ld %ld %ld %ld mw %d bh %d fs %d q %d\n",
+                                 long(o.left), long(o.top), long(o.right), long(o.bottom),
+                                 b->GetModuleWidth(), b->GetBarHeight(), b->GetFontSize(),
+                                 b->GetQuietZone());
+                }
         }
     }
     std::printf("pages %d\n", pages);
