@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "document/VRNDoc.h"
-#include "merge/LinkType.h"
 #include "document/views/ViewIsotropicPrinting.h"
+#include "merge/LinkType.h"
 #include "objects/ObjText.h"
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/PrinterDC.h"

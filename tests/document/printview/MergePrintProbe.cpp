@@ -9,9 +9,9 @@
 
 #include "document/VRNDoc.h"
 #include "objects/ObjSet.h"
-#include "symbols/ObjBarcode.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
+#include "symbols/ObjBarcode.h"
 #include "tests/document/printview/MergePrintJob.h"
 
 int main(int argc, char** argv) {

@@ -19,11 +19,13 @@
 #include "document/views/MyPrintingDialog.h"
 #include "document/views/PrintInfo.h"
 #include "document/views/ViewIsotropicPrinting.h"
+#include "objects/ObjText.h"
 #include "platform/core/MulDiv.h"
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
 #include "tests/QtTestApplication.h"
@@ -343,6 +345,23 @@ TEST_F(PrintRun, HintTenMakesThePreviewPageValidForTheSides) {
     table.SetCell(0, 1, "b");
     view.OnUpdate(nullptr, MAKELONG(0, 10), nullptr);
     EXPECT_EQ(table.GetRowToPrint(1), 1);
+}
+
+TEST_F(PrintRun, HintEightRefitsTheTextsThatFollowTheirFrame) {
+    Start();
+    CObjText* texts[2];
+    for (int i = 0; i < 2; ++i) {
+        texts[i] = static_cast<CObjText*>(doc.CreateObject(nullptr, OBJ_TEXT, 1));
+        texts[i]->SetText("AB");
+        texts[i]->SetRect(RECT{0, 0, 600, 400});
+        texts[i]->Data().fontSize = 90;
+        texts[i]->Data().autoFit = BYTE(i);
+    }
+    view.OnUpdate(nullptr, MAKELONG(0, 8), nullptr);
+    EXPECT_EQ(texts[0]->Data().fontSize, 90) << "no auto-fit: the size stays";
+    EXPECT_GT(texts[1]->Data().fontSize, 90) << "a 60 x 40 mm frame fits far more than 9 pt";
+    CClientDC dc(&view);
+    EXPECT_EQ(texts[1]->Data().fontSize, texts[1]->FitFontSize(&dc, texts[1]->GetRect()));
 }
 
 TEST_F(PrintRun, PagePicturesAreThePaperAtTheScreensResolution) {

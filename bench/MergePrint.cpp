@@ -1,0 +1,180 @@
+// bench_mergeprint --output FILE.pdf [--rows N] [--glabels]
+//
+// The merge print of 1,000 rows (42 pages of the A4 24-up paper, front side
+// only) built in code and printed as the print command does without a
+// screen: through the print view to the built-in PDF printer. Writes
+//   wall_seconds <s>      building and printing the job
+//   peak_rss_mib <MiB>    peak resident size of this process (getrusage)
+//   pages <n>
+// With --glabels the same job is written for gLabels (its document and a CSV
+// merge file next to FILE.pdf), glabels-3-batch prints it to FILE-glabels.pdf
+// in the same run, and the program adds
+//   glabels_wall_seconds <s>
+//   glabels_peak_rss_mib <MiB>
+//   speed_ratio <glabels seconds / ours>       goal: at least 5
+//   memory_ratio <our MiB / glabels MiB>       goal: at most 2
+// Exit status: 0 when the job printed (and gLabels ran, when asked).
+#include <QtWidgets/QApplication>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/VRNDoc.h"
+#include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraResources.h"
+#include "tests/document/printview/MergePrintJob.h"
+
+extern char** environ;
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double MiB(long kibibytes) {
+    return kibibytes / 1024.0;
+}
+
+std::string Stem(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash)
+               ? path.substr(0, dot)
+               : path;
+}
+
+std::string CsvField(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// The same job for gLabels: the same sheet (corner 2 mm), the three objects
+// at the same places, Code 128 through gnu-barcode, QR through libqrencode,
+// merged from a CSV file whose first line names the fields.
+bool WriteGlabelsJob(const std::string& document, const std::string& csv, int rows) {
+    std::ofstream data(csv, std::ios::binary);
+    data << "text,code,url\n";
+    for (int r = 0; r < rows; ++r)
+        data << CsvField(mergejob::RowText(r)) << ',' << mergejob::RowBarcode(r) << ','
+             << CsvField(mergejob::RowUrl(r)) << '\n';
+    if (!data) return false;
+    std::ofstream doc(document, std::ios::binary);
+    doc << R"(<?xml version="1.0"?>
+<Glabels-document xmlns="http://glabels.org/xmlns/3.0/">
+  <Template brand="Lumora" part="L24A4" size="A4" description="A4 24 labels 63.5 x 33.9 mm">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="63.5mm" height="33.9mm" round="2mm" x_waste="0mm" y_waste="0mm">
+      <Markup-margin size="1mm"/>
+      <Layout nx="3" ny="8" x0="7.25mm" y0="12.9mm" dx="66mm" dy="33.9mm"/>
+    </Label-rectangle>
+  </Template>
+  <Objects id="0" rotate="False">
+    <Object-text x="2mm" y="2mm" w="40mm" h="8mm" justify="Left" valign="Top" auto_shrink="False">
+      <Span color="0x000000ff" font_family="IPAPGothic" font_size="9" font_weight="Regular" font_italic="False" line_spacing="1"><Field name="text"/></Span>
+    </Object-text>
+    <Object-barcode x="2mm" y="12mm" w="38mm" h="18mm" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"/>
+    <Object-barcode x="43mm" y="10mm" w="20mm" h="20mm" backend="libqrencode" style="IQRcode" text="False" checksum="True" color="0x000000ff" field="url"/>
+  </Objects>
+  <Merge type="Text/Comma/Line1Keys" src=")"
+        << csv << R"("/>
+</Glabels-document>
+)";
+    return bool(doc);
+}
+
+// Runs the program (argv, no shell) and waits; its wall time and peak
+// resident size from wait4's accounting of that child alone.
+bool RunTimed(const std::vector<std::string>& args, double* seconds, double* mib, int* status) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    rusage usage{};
+    if (wait4(pid, status, 0, &usage) != pid) return false;
+    *seconds = Seconds(start);
+    *mib = MiB(usage.ru_maxrss);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string output;
+    int rows = 1000;
+    bool glabels = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--output") && i + 1 < argc)
+            output = argv[++i];
+        else if (!std::strcmp(argv[i], "--rows") && i + 1 < argc)
+            rows = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--glabels"))
+            glabels = true;
+        else
+            output.clear(), i = argc;
+    }
+    if (output.empty() || rows <= 0 || rows > 1000) {
+        std::fprintf(stderr, "usage: bench_mergeprint --output FILE.pdf [--rows N] [--glabels]\n");
+        return 2;
+    }
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    const auto start = std::chrono::steady_clock::now();
+    int pages = 0;
+    {
+        QApplication app(argc, argv);
+        ScopedResourceModule resources(LumoraResourceModule());
+        CVRNDoc doc;
+        mergejob::ScopedActiveDocument active(doc);
+        std::string error;
+        if (!mergejob::Build(doc, LUMORA_APPDIR, rows, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        pages = (doc.GetPageCount() + 1) / 2; // the fronts
+        if (!mergejob::PrintHeadless(doc, output)) {
+            std::fprintf(stderr, "no PDF was written to %s\n", output.c_str());
+            return 1;
+        }
+    }
+    const double ours = Seconds(start);
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const double ourMib = MiB(self.ru_maxrss);
+    std::printf("wall_seconds %.3f\npeak_rss_mib %.1f\npages %d\n", ours, ourMib, pages);
+    std::fflush(stdout);
+    if (!glabels) return 0;
+
+    const std::string stem = Stem(output);
+    const std::string document = stem + "-glabels.glabels", csv = stem + "-glabels.csv",
+                      pdf = stem + "-glabels.pdf";
+    if (!WriteGlabelsJob(document, csv, rows)) {
+        std::fprintf(stderr, "cannot write the gLabels job next to %s\n", output.c_str());
+        return 1;
+    }
+    double theirs = 0, theirMib = 0;
+    int status = 0;
+    if (!RunTimed({"glabels-3-batch", "-o", pdf, document}, &theirs, &theirMib, &status) ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "glabels-3-batch did not run or failed (status %d)\n", status);
+        return 1;
+    }
+    std::printf("glabels_wall_seconds %.3f\nglabels_peak_rss_mib %.1f\n", theirs, theirMib);
+    std::printf("speed_ratio %.2f\nmemory_ratio %.2f\n", ours > 0 ? theirs / ours : 0.0,
+                theirMib > 0 ? ourMib / theirMib : 0.0);
+    return 0;
+}
