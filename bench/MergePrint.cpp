@@ -85,7 +85,7 @@ bool WriteGlabelsJob(const std::string& document, const std::string& csv, int ro
       <Span color="0x000000ff" font_family="IPAPGothic" font_size="9" font_weight="Regular" font_italic="False" line_spacing="1"><Field name="text"/></Span>
     </Object-text>
     <Object-barcode x="2mm" y="12mm" w="38mm" h="18mm" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"/>
-    <Object-barcode x="43mm" y="10mm" w="20mm" h="20mm" backend="libqrencode" style="IQRcode" text="False" checksum="True" color="0x000000ff" field="url"/>
+    <Object-barcode x="43mm" y="10mm" w="20mm" h="20mm" backend="libqrencode" style="IEC18004" text="False" checksum="True" color="0x000000ff" field="url"/>
   </Objects>
   <Merge type="Text/Comma/Line1Keys" src=")"
         << csv << R"("/>
@@ -133,6 +133,25 @@ int main(int argc, char** argv) {
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+    double theirs = 0, theirMib = 0;
+    if (glabels) {
+        const std::string stem = Stem(output);
+        const std::string document = stem + "-glabels.glabels", csv = stem + "-glabels.csv",
+                          pdf = stem + "-glabels.pdf";
+        if (!WriteGlabelsJob(document, csv, rows)) {
+            std::fprintf(stderr, "cannot write the gLabels job next to %s\n", output.c_str());
+            return 1;
+        }
+        // gLabels runs first, while this process is still small: the kernel
+        // counts the spawning process's size before the exec into the child's
+        // peak.
+        int status = 0;
+        if (!RunTimed({"glabels-3-batch", "-o", pdf, document}, &theirs, &theirMib, &status) ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "glabels-3-batch did not run or failed (status %d)\n", status);
+            return 1;
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
     int pages = 0;
     {
@@ -158,21 +177,6 @@ int main(int argc, char** argv) {
     std::printf("wall_seconds %.3f\npeak_rss_mib %.1f\npages %d\n", ours, ourMib, pages);
     std::fflush(stdout);
     if (!glabels) return 0;
-
-    const std::string stem = Stem(output);
-    const std::string document = stem + "-glabels.glabels", csv = stem + "-glabels.csv",
-                      pdf = stem + "-glabels.pdf";
-    if (!WriteGlabelsJob(document, csv, rows)) {
-        std::fprintf(stderr, "cannot write the gLabels job next to %s\n", output.c_str());
-        return 1;
-    }
-    double theirs = 0, theirMib = 0;
-    int status = 0;
-    if (!RunTimed({"glabels-3-batch", "-o", pdf, document}, &theirs, &theirMib, &status) ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "glabels-3-batch did not run or failed (status %d)\n", status);
-        return 1;
-    }
     std::printf("glabels_wall_seconds %.3f\nglabels_peak_rss_mib %.1f\n", theirs, theirMib);
     std::printf("speed_ratio %.2f\nmemory_ratio %.2f\n", ours > 0 ? theirs / ours : 0.0,
                 theirMib > 0 ? ourMib / theirMib : 0.0);
