@@ -40,14 +40,9 @@ std::string FormatResource(UINT id, const char* placeholder, const std::string& 
     return s;
 }
 
-bool StartsWithNoCase(const std::string& name, const char* prefix) {
-    const size_t n = std::char_traits<char>::length(prefix);
-    if (name.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
+bool StartsWithNoCase(const std::string& name, std::string_view prefix) {
+    return name.size() >= prefix.size() &&
+           AsciiEqualNoCase(std::string_view(name).substr(0, prefix.size()), prefix);
 }
 
 // Text objects whose size follows their frame get the size that fits it.
@@ -222,7 +217,6 @@ BOOL CViewIsotropicPrinting::DoPreparePrinting(CPrintInfo* info) {
 bool CViewIsotropicPrinting::PrintPass() {
     CPrintInfo info;
     if (!OnPreparePrinting(&info)) return true; // this pass only
-    m_printInfo = &info;
     PRINTDLG& pd = info.m_pPD->m_pd;
 
     std::string output, outputTitle;
@@ -231,7 +225,6 @@ bool CViewIsotropicPrinting::PrintPass() {
                          "ﾌﾟﾘﾝﾀ ﾌｧｲﾙ (*.prn)|*.prn|すべてのﾌｧｲﾙ (*.*)|*.*||", this);
         file.m_title = "ﾌｧｲﾙへ出力";
         if (file.DoModal() != IDOK) {
-            m_printInfo = nullptr;
             return false;
         }
         output = file.GetPathName();
@@ -273,7 +266,6 @@ bool CViewIsotropicPrinting::PrintPass() {
         if (parent) parent->EnableWindow(TRUE);
         m_printingDialog.reset();
         dc.Detach();
-        m_printInfo = nullptr;
         AfxMessageBox(61702);
         return false;
     }
@@ -317,7 +309,6 @@ bool CViewIsotropicPrinting::PrintPass() {
     OnEndPrinting(&dc, &info);
     m_printingDialog.reset();
     dc.Detach();
-    m_printInfo = nullptr;
     return true;
 }
 
@@ -343,15 +334,15 @@ void CViewIsotropicPrinting::OnPrepareDC(CDC* dc, void* info) {
 }
 
 void CViewIsotropicPrinting::OnPrint(CDC* dc, CPrintInfo*) {
-    DrawPage(dc, PaintPageRect(dc), FALSE);
+    DrawPage(dc, PaintPageRect(dc));
 }
 
 void CViewIsotropicPrinting::OnDraw(CDC* dc) {
     if (!GetFormDocument() || !GetLabelDocument()) return;
-    DrawPage(dc, PaintPageRect(dc), FALSE);
+    DrawPage(dc, PaintPageRect(dc));
 }
 
-void CViewIsotropicPrinting::DrawPage(CDC* dc, const CRect& page, BOOL) {
+void CViewIsotropicPrinting::DrawPage(CDC* dc, const CRect& page) {
     CVRNDoc* doc = GetLabelDocument();
     CFormEditDoc* paper = GetFormDocument();
     if (!doc || !paper) return;
@@ -515,7 +506,7 @@ HBITMAP CViewIsotropicPrinting::RenderPageBitmap(int scaleX, int scaleY, int pag
     dc.DPtoLP(&whole);
     dc.FillSolidRect(&whole, RGB(255, 255, 255));
     m_pageIndex = page;
-    DrawPage(&dc, whole, TRUE);
+    DrawPage(&dc, whole);
     ::SelectObject(dc, old);
     dc.DeleteDC();
     return bitmap;

@@ -92,10 +92,9 @@ private:
     void TakeCellChoices();
     // One job of the run; false when the whole run must end.
     bool PrintPass();
-    void DrawPage(CDC* dc, const CRect& pageRect, BOOL bitmapRender);
+    void DrawPage(CDC* dc, const CRect& pageRect);
     void RefitTexts();
     void MakePageValid();
 
     std::unique_ptr<CMyPrintingDialog> m_printingDialog;
-    CPrintInfo* m_printInfo = nullptr; // the record of the job under way
 };

@@ -168,7 +168,25 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
     }
     BitmapData* bm = d.device->Raster();
     if (!bm) {
-        if (d.device->Vector()) VectorImage(d, dst, VectorCompose(d, dst, src, rop, pat));
+        if (!d.device->Vector()) return;
+        if (!src && (!pat || pat->style == BS_SOLID)) {
+            // One colour over the whole rectangle (white-outs, solid fills):
+            // a filled rectangle, where a picture would be composed, packed
+            // and drawn for the same pixels.
+            QRgb pp = 0;
+            if (pat && !BrushPixel(d, *pat, dst.left(), dst.top(), true, false, pp)) pp = 0;
+            const uint32_t rw = Rop3(rop, pp, 0xFF000000u, 0xFFFFFF) & 0xFFFFFF,
+                           rb = Rop3(rop, pp, 0xFF000000u, 0) & 0xFFFFFF;
+            if (rw == 0xFFFFFF && rb == 0) return; // leaves the page as it is
+            const QColor colour = QColor::fromRgb(rw == rb || rb == 0 ? rw : rb);
+            ForVectorPainters(d, [&](QPainter* p) {
+                constexpr qreal kInside = 1.0 / 32;
+                p->fillRect(QRectF(dst.x(), dst.y(), dst.width() - kInside, dst.height() - kInside),
+                            colour);
+            });
+            return;
+        }
+        VectorImage(d, dst, VectorCompose(d, dst, src, rop, pat));
         return;
     }
     bool mono = bm->mono;

@@ -142,7 +142,8 @@ public:
         QSize shadowSize(std::max(1, int(m_area.width() * m_shadowScale + 0.5)),
                          std::max(1, int(m_area.height() * m_shadowScale + 0.5)));
         if (m_shadowPainter.isActive()) m_shadowPainter.end();
-        m_shadow = QImage(shadowSize, QImage::Format_RGB32);
+        // The same picture serves every page of the job: only whitened again.
+        if (m_shadow.size() != shadowSize) m_shadow = QImage(shadowSize, QImage::Format_RGB32);
         if (!m_shadow.isNull()) {
             m_shadow.fill(0xFFFFFFFFu);
             m_shadowPainter.begin(&m_shadow);

@@ -259,6 +259,43 @@ TEST(PrintPdf, DrawingLandsWhereTheMappingSays) {
     EXPECT_EQ(at(250, 225), 0x000000u);
 }
 
+TEST(PrintPdf, SolidPatternBlitsAreFilledRectanglesNotPictures) {
+    std::string file = TmpFile("patblt.pdf");
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paperWidth = 254;
+    s.paperHeight = 254;
+    s.dpi = 100;
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("patblt"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    CBrush red(RGB(255, 0, 0));
+    dc.SelectObject(&red);
+    dc.PatBlt(10, 10, 60, 60, PATCOPY);
+    dc.PatBlt(40, 10, 10, 60, WHITENESS);
+    dc.PatBlt(10, 80, 80, 10, BLACKNESS);
+    dc.IntersectClipRect(0, 0, 20, 100);
+    dc.PatBlt(0, 92, 100, 6, PATCOPY); // clipped to x 0..19
+    dc.SelectClipRgn(nullptr);
+    dc.SelectStockObject(WHITE_BRUSH);
+    dc.EndPage();
+    dc.EndDoc();
+    std::string images = RunTool("pdfimages", {"-list", QString::fromStdString(file)});
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+    QString prefix = QString::fromStdString(TmpFile("patblt"));
+    RunTool("pdftoppm", {"-r", "100", "-png", "-singlefile", QString::fromStdString(file), prefix});
+    QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    auto at = [&](int x, int y) { return page.pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(at(20, 40), 0xFF0000u);
+    EXPECT_EQ(at(45, 40), 0xFFFFFFu);
+    EXPECT_EQ(at(60, 40), 0xFF0000u);
+    EXPECT_EQ(at(75, 40), 0xFFFFFFu);
+    EXPECT_EQ(at(50, 85), 0x000000u);
+    EXPECT_EQ(at(10, 95), 0xFF0000u);
+    EXPECT_EQ(at(50, 95), 0xFFFFFFu); // outside the clip
+}
+
 TEST(PrintPdf, TransfersFromThePrinterReadWhatWasDrawn) {
     // Transparent pictures copy the page under them into a memory DC first.
     std::string file = TmpFile("readback.pdf");
