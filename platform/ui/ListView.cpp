@@ -293,6 +293,16 @@ Shown Display(HWND h, int item, int sub) {
 }
 
 // ---- scrolling -------------------------------------------------------------------------------
+// A bar over total units of which page show; none when everything shows.
+void SetBar(HWND h, int bar, int total, int page, int pos) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, pos, 0};
+    if (total > page) {
+        si.nMax = total - 1;
+        si.nPage = static_cast<UINT>(std::max(page, 1));
+    }
+    SetScrollInfo(h, bar, &si, TRUE);
+}
+
 void UpdateScrollBars(HWND h) {
     if (!Report(h) || (h->style & LVS_NOSCROLL)) return;
     ListViewState& s = LvOf(h);
@@ -302,27 +312,11 @@ void UpdateScrollBars(HWND h) {
         const int perPage = PerPage(h, m);
         const int count = Count(h);
         s.top = std::clamp(s.top, 0, std::max(0, count - std::max(perPage, 1)));
-        SCROLLINFO vi{sizeof(SCROLLINFO),
-                      SIF_RANGE | SIF_PAGE | SIF_POS,
-                      0,
-                      std::max(0, count - 1),
-                      static_cast<UINT>(std::max(perPage, 1)),
-                      s.top,
-                      0};
-        if (count <= perPage) vi.nMax = 0, vi.nPage = 0;
-        SetScrollInfo(h, SB_VERT, &vi, TRUE);
+        SetBar(h, SB_VERT, count, perPage, s.top);
         const int width = TotalWidth(h);
         const int clientWidth = Client(h).right;
         s.hScroll = std::clamp(s.hScroll, 0, std::max(0, width - clientWidth));
-        SCROLLINFO hi{sizeof(SCROLLINFO),
-                      SIF_RANGE | SIF_PAGE | SIF_POS,
-                      0,
-                      std::max(0, width - 1),
-                      static_cast<UINT>(std::max(clientWidth, 1)),
-                      s.hScroll,
-                      0};
-        if (width <= clientWidth) hi.nMax = 0, hi.nPage = 0;
-        SetScrollInfo(h, SB_HORZ, &hi, TRUE);
+        SetBar(h, SB_HORZ, width, clientWidth, s.hScroll);
     }
 }
 
