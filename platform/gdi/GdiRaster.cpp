@@ -57,9 +57,17 @@ void Coverage::Normalise() {
         for (const Span& s : spans)
             sorted[start[size_t(s.y - top)]++] = s;
         spans = std::move(sorted);
-        for (size_t i = 1; i < spans.size(); ++i)
-            for (size_t k = i; k > 0 && before(spans[k], spans[k - 1]); --k)
-                std::swap(spans[k], spans[k - 1]);
+        // start[r] is now where row r + 1 begins. A row of a stroked outline
+        // can hold hundreds of one-pixel runs in drawing order: each row is
+        // sorted on its own.
+        size_t rowBegin = 0;
+        for (size_t r = 0; r + 1 < start.size(); ++r) {
+            const size_t rowEnd = start[r];
+            if (rowEnd - rowBegin > 1)
+                std::sort(spans.begin() + ptrdiff_t(rowBegin), spans.begin() + ptrdiff_t(rowEnd),
+                          before);
+            rowBegin = rowEnd;
+        }
     } else {
         std::sort(spans.begin(), spans.end(), before);
     }
@@ -71,8 +79,27 @@ void Coverage::Normalise() {
     for (size_t i = 0; i < spans.size();) {
         const int y = spans[i].y;
         size_t j = i;
+        bool oneValue = true;
+        for (; j < spans.size() && spans[j].y == y; ++j)
+            oneValue = oneValue && spans[j].value == spans[i].value;
+        if (oneValue) {
+            // One value (a solid stroke or fill): the runs, sorted by x,
+            // are joined where they touch or overlap.
+            Span run = spans[i];
+            for (size_t k = i + 1; k < j; ++k) {
+                if (spans[k].x0 <= run.x1) {
+                    run.x1 = std::max(run.x1, spans[k].x1);
+                    continue;
+                }
+                out.push_back(run);
+                run = spans[k];
+            }
+            out.push_back(run);
+            i = j;
+            continue;
+        }
         events.clear();
-        for (; j < spans.size() && spans[j].y == y; ++j) {
+        for (j = i; j < spans.size() && spans[j].y == y; ++j) {
             events.emplace_back(spans[j].x0, int(spans[j].value));
             events.emplace_back(spans[j].x1, -int(spans[j].value));
         }
@@ -503,7 +530,12 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     // the major coordinate is inside, narrowed (the minor coordinate moves
     // one way) to where the minor one is too.
     int64_t lo = 0, hi = -1;
-    if (!c.Empty()) {
+    // A line lying wholly inside (the common case: outlines cut into short
+    // pieces) is walked whole without searching for its ends.
+    const bool inside = !c.Empty() && c.rect.contains(a) && c.rect.contains(b);
+    if (inside) {
+        hi = major - 1;
+    } else if (!c.Empty()) {
         const int64_t mlo = xMajor ? c.rect.left() : c.rect.top();
         const int64_t mhi = xMajor ? c.rect.right() : c.rect.bottom();
         const int64_t nlo = xMajor ? c.rect.top() : c.rect.left();
