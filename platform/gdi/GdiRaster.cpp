@@ -47,7 +47,9 @@ void Coverage::Normalise() {
         top = std::min(top, s.y);
         bottom = std::max(bottom, s.y);
     }
-    if (int64_t(bottom) - top < 4 * int64_t(spans.size())) {
+    // A small shape (a face of a solid, a short stroke) is sorted in place.
+    constexpr size_t kSmall = 64;
+    if (spans.size() > kSmall && int64_t(bottom) - top < 4 * int64_t(spans.size())) {
         std::vector<size_t> start(size_t(bottom - top) + 2, 0);
         for (const Span& s : spans)
             ++start[size_t(s.y - top) + 1];
@@ -71,6 +73,21 @@ void Coverage::Normalise() {
     } else {
         std::sort(spans.begin(), spans.end(), before);
     }
+    // One value throughout (a solid stroke or fill): the runs, sorted by
+    // row and x, are joined where they touch or overlap, in place.
+    if (std::all_of(spans.begin(), spans.end(),
+                    [&](const Span& s) { return s.value == spans.front().value; })) {
+        size_t kept = 0;
+        for (size_t i = 1; i < spans.size(); ++i) {
+            Span& last = spans[kept];
+            if (spans[i].y == last.y && spans[i].x0 <= last.x1)
+                last.x1 = std::max(last.x1, spans[i].x1);
+            else
+                spans[++kept] = spans[i];
+        }
+        spans.resize(kept + 1);
+        return;
+    }
     // Per row: the runs' ends as events; a pixel takes the largest value
     // that covers it.
     std::vector<Span> out;
@@ -79,27 +96,8 @@ void Coverage::Normalise() {
     for (size_t i = 0; i < spans.size();) {
         const int y = spans[i].y;
         size_t j = i;
-        bool oneValue = true;
-        for (; j < spans.size() && spans[j].y == y; ++j)
-            oneValue = oneValue && spans[j].value == spans[i].value;
-        if (oneValue) {
-            // One value (a solid stroke or fill): the runs, sorted by x,
-            // are joined where they touch or overlap.
-            Span run = spans[i];
-            for (size_t k = i + 1; k < j; ++k) {
-                if (spans[k].x0 <= run.x1) {
-                    run.x1 = std::max(run.x1, spans[k].x1);
-                    continue;
-                }
-                out.push_back(run);
-                run = spans[k];
-            }
-            out.push_back(run);
-            i = j;
-            continue;
-        }
         events.clear();
-        for (j = i; j < spans.size() && spans[j].y == y; ++j) {
+        for (; j < spans.size() && spans[j].y == y; ++j) {
             events.emplace_back(spans[j].x0, int(spans[j].value));
             events.emplace_back(spans[j].x1, -int(spans[j].value));
         }
