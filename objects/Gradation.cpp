@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "objects/DrawUtil.h"
 #include "objects/VRNException.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
@@ -139,13 +140,7 @@ void CDMDObjGradation::Draw(CDC* dc, const RECT& rect, COLORREF start, COLORREF 
     if (dc->GetDeviceCaps(BITSPIXEL) * dc->GetDeviceCaps(PLANES) > 1) {
         // The bound of a compatible bitmap.
         if (int64_t{w} * h > (int64_t{1} << 27)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownInfo32(w, h);
         if (!bitmap.Attach(
                 ::CreateDIBSection(dc->GetSafeHdc(), &info, DIB_RGB_COLORS, &rows, nullptr, 0)))
             throw CVRNException(IDS_GDI_OBJECT_FAILED);
