@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -109,6 +110,10 @@ void BM_LoadPicture(benchmark::State& state) {
     }
 }
 
+// The cache is built once before the clock runs, as the decode below writes
+// into a block it made beforehand: both then measure the work, not the first
+// touch of fresh memory (which on a virtual machine can cost more than either).
+// That first build is reported as first_build_ms.
 void TurnedCache(benchmark::State& state, int angle) {
     InstallPictureDecoder();
     const long before = PeakKb();
@@ -118,12 +123,20 @@ void TurnedCache(benchmark::State& state, int angle) {
         return;
     }
     Turn(picture, angle);
+    const auto start = std::chrono::steady_clock::now();
+    if (!picture.GetTransformedBitmap()) {
+        state.SkipWithError("no cache");
+        return;
+    }
+    const double firstMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (auto _ : state) {
         picture.ClearCache();
         if (!picture.GetTransformedBitmap()) state.SkipWithError("no cache");
     }
     const double pictureKb = 3.0 * kWidth * kHeight / 1024;
     state.counters["peak_over_picture"] = static_cast<double>(PeakKb() - before) / pictureKb;
+    state.counters["first_build_ms"] = firstMs;
 }
 void BM_TurnedCache90(benchmark::State& state) {
     TurnedCache(state, 90);
@@ -132,8 +145,8 @@ void BM_TurnedCache30(benchmark::State& state) {
     TurnedCache(state, 30);
 }
 // The cache benchmarks run first, while the peak still shows their own growth.
-BENCHMARK(BM_TurnedCache90)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_TurnedCache30)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_TurnedCache90)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_TurnedCache30)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond);
 

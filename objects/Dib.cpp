@@ -6,6 +6,11 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "objects/DrawUtil.h"
 #include "platform/archive/File.h"
 #include "platform/gdi/ScreenDC.h"
@@ -30,9 +35,25 @@ bool KnownDepth(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// Blocks from this size on are photographs: they are backed by large pages
+// where the system offers them. Touching a fresh block one small page at a
+// time costs more than decoding or turning the picture held in it.
+constexpr uint64_t kLargePageBlock = 8ull * 1024 * 1024;
+
 BYTE* NewBytes(uint64_t n) {
     if (n == 0 || n > kMaxImageBytes + kMaxHeaderBytes) return nullptr;
-    return new (std::nothrow) BYTE[static_cast<size_t>(n)]();
+    if (n < kLargePageBlock) return new (std::nothrow) BYTE[static_cast<size_t>(n)]();
+    BYTE* p = new (std::nothrow) BYTE[static_cast<size_t>(n)];
+    if (!p) return nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Advice only: where it is refused the block works as it is.
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(from), reinterpret_cast<uintptr_t>(p) + n - from,
+            MADV_HUGEPAGE);
+#endif
+    std::memset(p, 0, static_cast<size_t>(n));
+    return p;
 }
 
 void FlipRows(BYTE* rows, uint64_t stride, uint64_t height) {

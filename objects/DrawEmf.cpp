@@ -21,13 +21,7 @@ bool ReadPixels(HBITMAP bmp, int* width, int* height, std::vector<uint32_t>& out
         !IsSaneBitmapSize(bm.bmWidth, bm.bmHeight)) {
         return false;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = bm.bmWidth;
-    info.bmiHeader.biHeight = -bm.bmHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownInfo32(bm.bmWidth, bm.bmHeight);
     out.assign(size_t(bm.bmWidth) * bm.bmHeight, 0);
     if (::GetDIBits(nullptr, bmp, 0, bm.bmHeight, out.data(), &info, DIB_RGB_COLORS) !=
         bm.bmHeight) {
@@ -39,13 +33,7 @@ bool ReadPixels(HBITMAP bmp, int* width, int* height, std::vector<uint32_t>& out
 }
 
 bool WritePixels(HBITMAP bmp, int width, int height, const std::vector<uint32_t>& in) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownInfo32(width, height);
     return ::SetDIBits(nullptr, bmp, 0, height, in.data(), &info, DIB_RGB_COLORS) == height;
 }
 

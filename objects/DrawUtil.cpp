@@ -143,6 +143,17 @@ HBITMAP CreateDibSection24(CDC* dc, int width, int height) {
                               nullptr, 0);
 }
 
+BITMAPINFO TopDownInfo32(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 namespace {
 // Drawing in device units whatever the DC's mapping, for the scope's life:
 // an identity transform keeps device units as they are, and the clip is in
@@ -162,7 +173,7 @@ private:
     CDC* m_dc;
     int m_saved;
 };
-}  // namespace
+} // namespace
 
 BOOL FillDeviceRgn(CDC* dc, CRgn* rgn, CBrush* brush) {
     if (!dc) return FALSE;

@@ -81,6 +81,9 @@ bool IsSaneBitmapSize(int width, int height);
 // A bottom-up 24-bit DIB section for off-screen drawing; null for an
 // unreasonable size or when the section cannot be made. The caller deletes it.
 HBITMAP CreateDibSection24(CDC* dc, int width, int height);
+// The header of a top-down 32-bit picture (0x00RRGGBB words, first row on
+// top), for reading and writing pixels as words.
+BITMAPINFO TopDownInfo32(int width, int height);
 
 class CRgn;
 // FillRgn of a region already in device units, whatever the DC's mapping:

@@ -1,18 +1,43 @@
 #include "objects/Gradation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
+#include "objects/DrawUtil.h"
 #include "objects/VRNException.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 
 CDMDObjGradation::~CDMDObjGradation() = default;
 
+namespace {
+
+// A colour as a pixel of a 32-bit picture (blue in the low byte).
+uint32_t PixelOf(COLORREF c) {
+    return (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+}
+
+} // namespace
+
 void CDMDObjGradation::FillRect(const RECT& band, COLORREF color) {
+    if (m_rows) {
+        const int x0 = std::max<int>(0, band.left), x1 = std::min<int>(m_rowsW, band.right);
+        const int y0 = std::max<int>(0, band.top), y1 = std::min<int>(m_rowsH, band.bottom);
+        for (int y = y0; y < y1 && x0 < x1; ++y)
+            std::fill(m_rows + size_t(y) * m_rowsW + x0, m_rows + size_t(y) * m_rowsW + x1,
+                      PixelOf(color));
+        return;
+    }
     if (m_memDC) m_memDC->FillSolidRect(&band, color);
 }
 
 void CDMDObjGradation::SetPixel(int x, int y, COLORREF color) {
+    if (m_rows) {
+        if (x >= 0 && y >= 0 && x < m_rowsW && y < m_rowsH)
+            m_rows[size_t(y) * m_rowsW + x] = PixelOf(color);
+        return;
+    }
     if (m_memDC) m_memDC->SetPixelV(x, y, color);
 }
 
@@ -107,10 +132,28 @@ void CDMDObjGradation::Draw(CDC* dc, const RECT& rect, COLORREF start, COLORREF 
     auto mem = std::make_unique<CDC>();
     if (!mem->CreateCompatibleDC(dc)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
     CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(dc, w, h)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    // On a colour device the gradient is written straight into the rows of
+    // a 32-bit picture: a diagonal one sets every pixel, and a DC call per
+    // pixel made a large fill take seconds. A one-bit device keeps its own
+    // compatible bitmap and the DC's colour matching.
+    void* rows = nullptr;
+    if (dc->GetDeviceCaps(BITSPIXEL) * dc->GetDeviceCaps(PLANES) > 1) {
+        // The bound of a compatible bitmap.
+        if (int64_t{w} * h > (int64_t{1} << 27)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
+        const BITMAPINFO info = TopDownInfo32(w, h);
+        if (!bitmap.Attach(
+                ::CreateDIBSection(dc->GetSafeHdc(), &info, DIB_RGB_COLORS, &rows, nullptr, 0)))
+            throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    } else if (!bitmap.CreateCompatibleBitmap(dc, w, h)) {
+        throw CVRNException(IDS_GDI_OBJECT_FAILED);
+    }
     CBitmap* old = mem->SelectObject(&bitmap);
     m_memDC = mem.get();
+    m_rows = static_cast<uint32_t*>(rows);
+    m_rowsW = w;
+    m_rowsH = h;
     Fill(RECT{0, 0, w, h}, start, end, direction, twoWay);
+    m_rows = nullptr;
     m_memDC = nullptr;
     dc->StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, mem.get(),
                    0, 0, w, h, SRCCOPY);

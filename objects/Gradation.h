@@ -1,6 +1,8 @@
 #pragma once
 // Two-colour gradients for shape, effect-text and 3-D text fills, rendered
 // at device resolution into a memory DC and stretched onto the target.
+#include <cstdint>
+
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
@@ -41,4 +43,10 @@ public:
 
 protected:
     CDC* m_memDC = nullptr;
+
+private:
+    // The rows of the memory DC's 32-bit picture while Draw fills it.
+    uint32_t* m_rows = nullptr;
+    int m_rowsW = 0;
+    int m_rowsH = 0;
 };

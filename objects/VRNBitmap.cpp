@@ -28,6 +28,10 @@ void CVRNBitmap::Clear() {
 }
 
 BOOL CVRNBitmap::Create(CSize size) {
+    return Make(size, true);
+}
+
+BOOL CVRNBitmap::Make(CSize size, bool clear) {
     ForgetStatedPrefix();
     const bool sameSize = size.cx == m_nWidth && size.cy == m_nHeight;
     m_nWidth = m_nHeight = 0;
@@ -43,8 +47,16 @@ BOOL CVRNBitmap::Create(CSize size) {
         h->biWidth == size.cx && h->biHeight == size.cy &&
         m_dib.GetImageSize() >= static_cast<DWORD>(DibRowBytes(size.cx, 24)) * size.cy) {
         // A picture made again at its size keeps its rows: large blocks
-        // are costly to map afresh.
-        std::memset(m_dib.GetBits(), 0, m_dib.GetImageSize());
+        // are costly to map afresh. A caller that writes every pixel has
+        // them left as they are (the row padding is never written and stays
+        // zero).
+        if (clear) {
+            std::memset(m_dib.GetBits(), 0, m_dib.GetImageSize());
+        } else if (const size_t stride = DibRowBytes(size.cx, 24), used = 3 * size_t(size.cx);
+                   stride > used) {
+            for (LONG y = 0; y < size.cy; ++y)
+                std::memset(m_dib.GetBits() + y * stride + used, 0, stride - used);
+        }
     } else {
         m_dib.Free();
     }
@@ -329,36 +341,98 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateQuarterTurn(const RECT& target, in
     return out;
 }
 
+namespace {
+
+// Copies count pixels of 24 bits: dst runs along a row, src takes srcStep
+// bytes a pixel. All but the last pixel move as four bytes (one load, one
+// store instead of three each); the extra byte lands on the next pixel of the
+// row, which the following copy writes. narrowLoads keeps every load at three
+// bytes where the run reads the last pixel of the source block.
+void CopyPixelRun(BYTE* dst, const BYTE* src, ptrdiff_t srcStep, int count, bool narrowLoads) {
+    if (count <= 0) return;
+    if (narrowLoads) {
+        for (int i = 0; i < count; ++i, dst += 3, src += srcStep)
+            std::memcpy(dst, src, 3);
+        return;
+    }
+    for (int i = 1; i < count; ++i, dst += 3, src += srcStep) {
+        uint32_t v;
+        std::memcpy(&v, src, 4);
+        std::memcpy(dst, &v, 4);
+    }
+    std::memcpy(dst, src, 3);
+}
+
+} // namespace
+
 BOOL CVRNBitmap::QuarterTurnInto(CVRNBitmap& result, const RECT&, int angle) const {
     const int W = m_nWidth, H = m_nHeight;
     if ((angle != 90 && angle != 180 && angle != 270) || &result == this) return FALSE;
     CVRNBitmap* out = &result;
     const CSize size = angle == 180 ? CSize(W, H) : CSize(H, W);
-    if (!out->Create(size)) return FALSE;
-    if (Is24() && !m_pMask) {
+    const bool direct = Is24() && !m_pMask;
+    if (!out->Make(size, !direct)) return FALSE;
+    if (direct) {
         // Without a mask every pixel is read and written: straight through
-        // the rows of both pictures, no white fill first.
-        // In blocks, so that the rows written across stay in the cache.
-        constexpr int kBlock = 64;
-        const ptrdiff_t outStride = DibRowBytes(size.cx, 24);
-        const ptrdiff_t dstStep = angle == 90 ? -outStride : angle == 180 ? -3 : outStride;
-        for (int by = 0; by < H; by += kBlock)
-            for (int bx = 0; bx < W; bx += kBlock)
-                for (int y = by; y < std::min(H, by + kBlock); ++y) {
-                    const BYTE* src = PixelAt(bx, y);
-                    // The first pixel's place, then one step per pixel along
-                    // the source row: up a column (90), back along a row
-                    // (180) or down a column (270) of the bottom-up rows.
-                    BYTE* dst = angle == 90    ? out->PixelAt(size.cx - 1 - y, bx)
-                                : angle == 180 ? out->PixelAt(size.cx - 1 - bx, size.cy - 1 - y)
-                                               : out->PixelAt(y, size.cy - 1 - bx);
-                    const int end = std::min(W, bx + kBlock);
-                    for (int x = bx; x < end; ++x, src += 3, dst += dstStep) {
-                        dst[0] = src[0];
-                        dst[1] = src[1];
-                        dst[2] = src[2];
-                    }
+        // the rows of both pictures, no white fill first. In memory rows
+        // (bottom-up), a quarter turn is a transpose: out row R holds source
+        // column W-1-R (90) or R (270), and its pixel C comes from source row
+        // C (90) or H-1-C (270). Done in square tiles, so that the source
+        // rows a tile reads down stay in the cache.
+        const BYTE* const src = m_dib.GetBits();
+        BYTE* const dst = out->m_dib.GetBits();
+        const ptrdiff_t srcStride = DibRowBytes(W, 24), outStride = DibRowBytes(size.cx, 24);
+        // The last pixel of the source block has no fourth byte after it
+        // unless its row is padded.
+        const bool lastTight = srcStride == 3 * static_cast<ptrdiff_t>(W);
+        if (angle == 180) {
+            // Out row R is source row H-1-R read backwards.
+            for (int R = 0; R < H; ++R)
+                CopyPixelRun(dst + R * outStride, src + (H - 1 - R) * srcStride + 3 * (W - 1), -3,
+                             W, lastTight && R == 0);
+            return TRUE;
+        }
+        // Bands of out rows by short runs of source rows: each run reads a
+        // few source rows straight along (which the memory prefetches) and
+        // the band's out rows stay in the cache until their lines are full.
+        constexpr int kBand = 512, kRun = 8;
+        const ptrdiff_t srcStep = angle == 90 ? srcStride : -srcStride;
+        // Neighbouring out rows are neighbouring source columns.
+        const ptrdiff_t columnStep = angle == 90 ? -3 : 3;
+        for (int r0 = 0; r0 < W; r0 += kBand) {
+            const int r1 = std::min(W, r0 + kBand);
+            for (int c0 = 0; c0 < H; c0 += kRun) {
+                const int count = std::min(H, c0 + kRun) - c0;
+                // Four-byte stores spill onto the next pixel of the row, which
+                // the next run writes; a run that ends its row must not spill.
+                const int wide = c0 + count == H ? count - 1 : count;
+                const int firstRow = angle == 90 ? c0 : H - 1 - c0;
+                int R = r0;
+                // Four out rows at a time: each source row gives four
+                // neighbouring pixels, one to each row.
+                for (; R + 4 <= r1; R += 4) {
+                    const int x = angle == 90 ? W - 1 - R : R;
+                    const bool holdsLast = angle == 90 ? R == 0 : R + 3 == W - 1;
+                    if (lastTight && holdsLast) break;
+                    const BYTE* from = src + firstRow * srcStride + 3 * x;
+                    BYTE* to = dst + R * outStride + 3 * c0;
+                    for (int c = 0; c < wide; ++c, from += srcStep, to += 3)
+                        for (int k = 0; k < 4; ++k) {
+                            uint32_t v;
+                            std::memcpy(&v, from + k * columnStep, 4);
+                            std::memcpy(to + k * outStride, &v, 4);
+                        }
+                    if (wide < count)
+                        for (int k = 0; k < 4; ++k)
+                            std::memcpy(to + k * outStride, from + k * columnStep, 3);
                 }
+                for (; R < r1; ++R) {
+                    const int x = angle == 90 ? W - 1 - R : R;
+                    CopyPixelRun(dst + R * outStride + 3 * c0, src + firstRow * srcStride + 3 * x,
+                                 srcStep, count, lastTight && x == W - 1);
+                }
+            }
+        }
         return TRUE;
     }
     if (CDib* dib = out->GetDib();
@@ -449,6 +523,42 @@ private:
     bool m_xMajor = true;
 };
 
+// One source row of 24-bit pixels laid along the stepped line from a to b of
+// a 24-bit picture, written from dst (the pixel at a) on: the same points and
+// pixels as LineSteps with the column taken at k * W / (count + 1), without
+// per-pixel bounds tests (both ends lie inside the picture, and so does every
+// point between them). The major axis moves one pixel a step; where the minor
+// one moves too, the pixel also goes to the corner between the two points.
+void MapRowDirect(const BYTE* sourceRow, int W, double columnStep, POINT a, POINT b, BYTE* dst,
+                  ptrdiff_t stride) {
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+    const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+    const bool xMajor = adx >= ady;
+    const int64_t n = std::max(adx, ady);
+    // y counts down the picture; its rows lie bottom-up in memory.
+    const ptrdiff_t xStep = dx < 0 ? -3 : 3, yStep = dy < 0 ? stride : -stride;
+    const ptrdiff_t majorStep = xMajor ? xStep : yStep, minorStep = xMajor ? yStep : xStep;
+    const int64_t twoD = 2 * (xMajor ? ady : adx), twoN = 2 * n;
+    int64_t rest = n;
+    double q = 0;
+    for (int64_t k = 0; k < n; ++k) {
+        const int sx = static_cast<int>(q);
+        q += columnStep;
+        if (sx >= W) return;
+        const BYTE* p = sourceRow + 3 * static_cast<ptrdiff_t>(sx);
+        std::memcpy(dst, p, 3);
+        rest += twoD;
+        const bool carry = rest >= twoN;
+        rest -= carry ? twoN : 0;
+        const ptrdiff_t minor = carry ? minorStep : 0;
+        // Without a minor step this writes the same pixel again.
+        std::memcpy(dst + minor, p, 3);
+        dst += majorStep + minor;
+    }
+    const int sx = static_cast<int>(q);
+    if (sx < W) std::memcpy(dst, sourceRow + 3 * static_cast<ptrdiff_t>(sx), 3);
+}
+
 } // namespace
 
 BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT* corners) {
@@ -470,9 +580,9 @@ BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT*
         m[i].y = std::clamp<LONG>(m[i].y, 0, H - 1);
     }
     CVRNBitmap* out = &result;
-    if (!out->Create(CSize(W, H))) return FALSE;
     // What no source pixel reaches stays white; without a mask or a blend
-    // the rows are set whole.
+    // the rows are set whole (and need no clearing first).
+    if (!out->Make(CSize(W, H), out->GetMask() || out->GetOpacity() < 100)) return FALSE;
     if (CDib* dib = out->GetDib();
         dib && dib->GetBits() && !out->GetMask() && out->GetOpacity() >= 100) {
         std::memset(dib->GetBits(), 0xFF, dib->GetImageSize());
@@ -505,7 +615,18 @@ BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT*
         const int count = across.Count() + 1;
         const double columnStep = static_cast<double>(W) / count;
         const int sy = static_cast<int>(r);
-        const BYTE* sourceRow = direct && sy >= 0 && sy < H ? PixelAt(0, sy) : nullptr;
+        if (direct) {
+            left.Next();
+            right.Next();
+            r += rowStep;
+            // The ends come from corners held inside the picture; the test
+            // keeps a broken promise from writing outside the rows.
+            const auto inside = [&](POINT p) { return p.x >= 0 && p.y >= 0 && p.x < W && p.y < H; };
+            if (sy < 0 || sy >= H || !inside(a) || !inside(b)) continue;
+            MapRowDirect(PixelAt(0, sy), W, columnStep, a, b, outPixel(a.x, a.y),
+                         static_cast<ptrdiff_t>(stride));
+            continue;
+        }
         double q = 0;
         for (int k = 0; k < count; ++k) {
             const POINT before = across.Current();
@@ -517,17 +638,6 @@ BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT*
             const POINT extra =
                 across.IsXMajor() ? POINT{before.x, after.y} : POINT{after.x, before.y};
             q += columnStep;
-            if (direct) {
-                // Both pictures are plain 24-bit rows: the pixel is copied
-                // as it lies (the corners are held inside the picture).
-                if (!sourceRow || sx < 0 || sx >= W) continue;
-                const BYTE* p = sourceRow + 3 * static_cast<size_t>(sx);
-                if (before.x >= 0 && before.y >= 0 && before.x < W && before.y < H)
-                    std::memcpy(outPixel(before.x, before.y), p, 3);
-                if (diagonal && extra.x >= 0 && extra.y >= 0 && extra.x < W && extra.y < H)
-                    std::memcpy(outPixel(extra.x, extra.y), p, 3);
-                continue;
-            }
             if (!GetPixel(pixel, sx, sy, TRUE)) continue;
             out->SetPixel(pixel, before.x, before.y);
             if (diagonal) out->SetPixel(pixel, extra.x, extra.y);

@@ -76,6 +76,8 @@ public:
     static void BlendPixel(BYTE* destBgr, const BYTE* rgb, int opacity);
 
 private:
+    // Create, leaving the rows of a same-size block as they are unless clear.
+    BOOL Make(CSize size, bool clear);
     BYTE* PixelAt(int x, int y) const;
     // The record's own prefix is written back as read until the picture changes.
     void ForgetStatedPrefix() { m_keepStated = false; }

@@ -47,7 +47,9 @@ void Coverage::Normalise() {
         top = std::min(top, s.y);
         bottom = std::max(bottom, s.y);
     }
-    if (int64_t(bottom) - top < 4 * int64_t(spans.size())) {
+    // A small shape (a face of a solid, a short stroke) is sorted in place.
+    constexpr size_t kSmall = 64;
+    if (spans.size() > kSmall && int64_t(bottom) - top < 4 * int64_t(spans.size())) {
         std::vector<size_t> start(size_t(bottom - top) + 2, 0);
         for (const Span& s : spans)
             ++start[size_t(s.y - top) + 1];
@@ -57,11 +59,34 @@ void Coverage::Normalise() {
         for (const Span& s : spans)
             sorted[start[size_t(s.y - top)]++] = s;
         spans = std::move(sorted);
-        for (size_t i = 1; i < spans.size(); ++i)
-            for (size_t k = i; k > 0 && before(spans[k], spans[k - 1]); --k)
-                std::swap(spans[k], spans[k - 1]);
+        // start[r] is now where row r + 1 begins. A row of a stroked outline
+        // can hold hundreds of one-pixel runs in drawing order: each row is
+        // sorted on its own.
+        size_t rowBegin = 0;
+        for (size_t r = 0; r + 1 < start.size(); ++r) {
+            const size_t rowEnd = start[r];
+            if (rowEnd - rowBegin > 1)
+                std::sort(spans.begin() + ptrdiff_t(rowBegin), spans.begin() + ptrdiff_t(rowEnd),
+                          before);
+            rowBegin = rowEnd;
+        }
     } else {
         std::sort(spans.begin(), spans.end(), before);
+    }
+    // One value throughout (a solid stroke or fill): the runs, sorted by
+    // row and x, are joined where they touch or overlap, in place.
+    if (std::all_of(spans.begin(), spans.end(),
+                    [&](const Span& s) { return s.value == spans.front().value; })) {
+        size_t kept = 0;
+        for (size_t i = 1; i < spans.size(); ++i) {
+            Span& last = spans[kept];
+            if (spans[i].y == last.y && spans[i].x0 <= last.x1)
+                last.x1 = std::max(last.x1, spans[i].x1);
+            else
+                spans[++kept] = spans[i];
+        }
+        spans.resize(kept + 1);
+        return;
     }
     // Per row: the runs' ends as events; a pixel takes the largest value
     // that covers it.
@@ -503,7 +528,12 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     // the major coordinate is inside, narrowed (the minor coordinate moves
     // one way) to where the minor one is too.
     int64_t lo = 0, hi = -1;
-    if (!c.Empty()) {
+    // A line lying wholly inside (the common case: outlines cut into short
+    // pieces) is walked whole without searching for its ends.
+    const bool inside = !c.Empty() && c.rect.contains(a) && c.rect.contains(b);
+    if (inside) {
+        hi = major - 1;
+    } else if (!c.Empty()) {
         const int64_t mlo = xMajor ? c.rect.left() : c.rect.top();
         const int64_t mhi = xMajor ? c.rect.right() : c.rect.bottom();
         const int64_t nlo = xMajor ? c.rect.top() : c.rect.left();

@@ -314,6 +314,74 @@ TEST(VRNBitmap, MappedIntoQuadrilateral) {
     EXPECT_FALSE(bm.CreateMapped(RECT{0, 0, 0, 5}, upright));
 }
 
+// The whole-row copies of plain 24-bit pictures against the pixel-by-pixel
+// path, which a mask of ones forces on the same picture: the same pixels for
+// padded and unpadded rows, bands and runs cut short, mirrors, and lines
+// stepping along either axis in either direction. Each result is built into
+// a bitmap that already holds another picture of that size.
+TEST(VRNBitmap, RowCopiesEqualThePixelByPixelPath) {
+    auto make = [](int w, int h, bool masked) {
+        auto bm = std::make_unique<CVRNBitmap>();
+        EXPECT_TRUE(bm->Create(CSize(w, h)));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned v = static_cast<unsigned>(x * 7919 + y * 104729);
+                const BYTE c[3] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8),
+                                   static_cast<BYTE>(v >> 16)};
+                bm->SetPixel(c, x, y);
+            }
+        if (masked) bm->AllocMask();
+        return bm;
+    };
+    auto expectSame = [](const CVRNBitmap& fast, const CVRNBitmap& slow, const std::string& what) {
+        ASSERT_EQ(fast.GetSize(), slow.GetSize()) << what;
+        for (int y = 0; y < slow.GetSize().cy; ++y)
+            for (int x = 0; x < slow.GetSize().cx; ++x)
+                ASSERT_EQ(PixelOf(fast, x, y), PixelOf(slow, x, y))
+                    << what << " at " << x << "," << y;
+    };
+    // Widths with and without row padding; more columns than a band of out
+    // rows and row counts that leave a short run and a short group of four.
+    const CSize sizes[] = {{1, 1}, {4, 4}, {5, 3}, {9, 8}, {6, 17}, {600, 9}, {601, 13}, {602, 12}};
+    for (const CSize size : sizes) {
+        auto plain = make(size.cx, size.cy, false);
+        auto masked = make(size.cx, size.cy, true);
+        const std::string name = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+        for (int angle : {90, 180, 270}) {
+            CVRNBitmap fast, slow;
+            auto stale =
+                make(angle == 180 ? size.cx : size.cy, angle == 180 ? size.cy : size.cx, false);
+            ASSERT_TRUE(fast.Copy(stale.get(), FALSE));
+            ASSERT_TRUE(plain->QuarterTurnInto(fast, RECT{}, angle));
+            ASSERT_TRUE(masked->QuarterTurnInto(slow, RECT{}, angle));
+            expectSame(fast, slow, name + " turned " + std::to_string(angle));
+        }
+        const LONG w = size.cx * 10, h = size.cy * 10;
+        const RECT target{0, 0, w, h};
+        struct Quad {
+            const char* name;
+            POINT corners[4];
+        };
+        const Quad quads[] = {
+            {"upright", {{0, 0}, {w, 0}, {w, h}, {0, h}}},
+            {"mirrored", {{w, 0}, {0, 0}, {0, h}, {w, h}}},
+            {"flipped", {{0, h}, {w, h}, {w, 0}, {0, 0}}},
+            {"turned", {{0, h * 4 / 10}, {w * 7 / 10, 0}, {w, h * 6 / 10}, {w * 3 / 10, h}}},
+            {"steep", {{w / 2, 0}, {w, h / 2}, {w / 2, h}, {0, h / 2}}},
+            {"backwards", {{w, h * 6 / 10}, {w * 3 / 10, h}, {0, h * 4 / 10}, {w * 7 / 10, 0}}},
+            {"point", {{w / 2, h / 2}, {w / 2, h / 2}, {w / 2, h / 2}, {w / 2, h / 2}}},
+        };
+        for (const Quad& q : quads) {
+            CVRNBitmap fast, slow;
+            auto stale = make(size.cx, size.cy, false);
+            ASSERT_TRUE(fast.Copy(stale.get(), FALSE));
+            ASSERT_TRUE(plain->MappedInto(fast, target, q.corners));
+            ASSERT_TRUE(masked->MappedInto(slow, target, q.corners));
+            expectSame(fast, slow, name + " " + q.name);
+        }
+    }
+}
+
 TEST(VRNBitmap, Mapping) {
     CVRNBitmap bm;
     bm.SetMapping(0.5, 2.0, 10, -4);

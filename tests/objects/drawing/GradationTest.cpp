@@ -127,3 +127,22 @@ TEST(Gradation, DrawRendersAtDeviceResolutionAndStretches) {
     EXPECT_GE(rec.Log().Find("FillSolidRect"), 0);
     EXPECT_EQ(PixelAt(rec.Image(), 2, 2), RGB(1, 2, 3));
 }
+
+TEST(Gradation, DiagonalDrawSetsEveryDevicePixel) {
+    // The diagonal gradient of a 30 x 20 device area, start colour in each
+    // corner in turn: every pixel the colour the engine gives its place, the
+    // pixels beside the area untouched.
+    for (int dir : {GRAD_TOPLEFT, GRAD_TOPRIGHT, GRAD_BOTTOMRIGHT, GRAD_BOTTOMLEFT}) {
+        CRecordingDC rec(60, 40);
+        GradationProbe expected;
+        expected.Fill(RECT{0, 0, 30, 20}, RGB(10, 200, 30), RGB(250, 40, 90), dir, TRUE);
+        CDMDObjGradation g;
+        g.Draw(&rec, RECT{5, 7, 35, 27}, RGB(10, 200, 30), RGB(250, 40, 90), dir, TRUE);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                ASSERT_EQ(PixelAt(rec.Image(), 5 + x, 7 + y), (expected.pixels[{x, y}]))
+                    << dir << " at " << x << "," << y;
+        EXPECT_EQ(PixelAt(rec.Image(), 4, 7), RGB(255, 255, 255)) << dir;
+        EXPECT_EQ(PixelAt(rec.Image(), 35, 26), RGB(255, 255, 255)) << dir;
+    }
+}

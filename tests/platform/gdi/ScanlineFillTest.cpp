@@ -218,6 +218,52 @@ TEST(CosmeticLine, ClippedWalkMarksThePixelsOfTheWholeWalk) {
     }
 }
 
+TEST(Coverage, NormaliseGivesEachPixelTheLargestValueAsJoinedRuns) {
+    // Runs in any order, overlapping and touching, against a pixel map: after
+    // Normalise every pixel holds the largest value of the runs over it, as
+    // the fewest runs, sorted by row and x. Few runs and many; few rows
+    // (sorted by counting) and many; one value and cover mixed with gaps.
+    struct Case {
+        int runs, rows;
+        bool mixed;
+    };
+    const Case cases[] = {{5, 3, false},  {40, 4, true},      {300, 6, false},
+                          {300, 6, true}, {200, 2000, false}, {500, 40, true}};
+    std::mt19937 random(7);
+    const QRect rect(-20, -10, 140, 2100);
+    for (const Case& k : cases)
+        for (int round = 0; round < 50; ++round) {
+            SCOPED_TRACE(std::to_string(k.runs) + " runs over " + std::to_string(k.rows) +
+                         " rows, round " + std::to_string(round));
+            std::uniform_int_distribution<int> row(-10, -10 + k.rows - 1), x(-30, 130),
+                length(1, 12), coin(0, 1);
+            Coverage c = MakeCoverage(rect, rect);
+            std::vector<std::vector<uint8_t>> map(size_t(k.rows), std::vector<uint8_t>(140, 0));
+            for (int i = 0; i < k.runs; ++i) {
+                const int y = row(random), x0 = x(random), x1 = x0 + length(random);
+                const uint8_t value = k.mixed && coin(random) ? kGap : kCover;
+                c.Add(y, x0, x1, value);
+                for (int px = std::max(x0, rect.left()); px < std::min(x1, rect.right() + 1);
+                     ++px) {
+                    uint8_t& m = map[size_t(y + 10)][size_t(px - rect.left())];
+                    m = std::max(m, value);
+                }
+            }
+            c.Normalise();
+            std::vector<Span> expected;
+            for (int y = 0; y < k.rows; ++y)
+                for (int px = 0; px < 140;) {
+                    const uint8_t v = map[size_t(y)][size_t(px)];
+                    int end = px + 1;
+                    while (end < 140 && map[size_t(y)][size_t(end)] == v)
+                        ++end;
+                    if (v) expected.push_back(Span{y - 10, px + rect.left(), end + rect.left(), v});
+                    px = end;
+                }
+            ASSERT_EQ(c.spans, expected);
+        }
+}
+
 TEST(CosmeticLine, LinesFromDamagedDataEndQuickly) {
     // Billions of pixels long: only the few inside the coverage are walked.
     LineStyle style;
