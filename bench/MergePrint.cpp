@@ -62,8 +62,13 @@ std::string CsvField(const std::string& s) {
 
 // The same job for gLabels: the same sheet (corner 2 mm), the three objects
 // at the same places, Code 128 through gnu-barcode, QR through libqrencode,
-// merged from a CSV file whose first line names the fields.
+// merged from a CSV file whose first line names the fields. gLabels draws the
+// QR symbol without its quiet zone, so its box is the symbol part of ours
+// (inset by the zone) and a reader still finds white around it.
 bool WriteGlabelsJob(const std::string& document, const std::string& csv, int rows) {
+    // Every object carries its affine matrix: glabels-3-batch 3.4.1 reads a
+    // missing one as all zeros, which leaves its cairo context in the
+    // "invalid matrix" error, so every page comes out blank.
     std::ofstream data(csv, std::ios::binary);
     data << "text,code,url\n";
     for (int r = 0; r < rows; ++r)
@@ -81,11 +86,11 @@ bool WriteGlabelsJob(const std::string& document, const std::string& csv, int ro
     </Label-rectangle>
   </Template>
   <Objects id="0" rotate="False">
-    <Object-text x="2mm" y="2mm" w="40mm" h="8mm" justify="Left" valign="Top" auto_shrink="False">
+    <Object-text a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="2mm" y="2mm" w="40mm" h="8mm" justify="Left" valign="Top" auto_shrink="False">
       <Span color="0x000000ff" font_family="IPAPGothic" font_size="9" font_weight="Regular" font_italic="False" line_spacing="1"><Field name="text"/></Span>
     </Object-text>
-    <Object-barcode x="2mm" y="12mm" w="38mm" h="18mm" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"/>
-    <Object-barcode x="43mm" y="10mm" w="20mm" h="20mm" backend="libqrencode" style="IEC18004" text="False" checksum="True" color="0x000000ff" field="url"/>
+    <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="2mm" y="12mm" w="38mm" h="18mm" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"/>
+    <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="44.5mm" y="11.5mm" w="17mm" h="17mm" backend="libqrencode" style="IEC18004" text="False" checksum="True" color="0x000000ff" field="url"/>
   </Objects>
   <Merge type="Text/Comma/Line1Keys" src=")"
         << csv << R"("/>

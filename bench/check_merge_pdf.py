@@ -69,7 +69,9 @@ def main():
         problems.append("page size is not A4: %s" % (size.group(0) if size else "none"))
 
     fonts = run(["pdffonts", opts.pdf]).splitlines()[2:]
-    embedded = [f.split()[0] for f in fonts if f.startswith("IPA") and " yes " in f]
+    # A subset font's name may carry the six-letter tag ("ABCDEF+IPAPGothic").
+    names = [(re.sub(r"^[A-Z]{6}\+", "", f.split()[0]), f) for f in fonts if f.split()]
+    embedded = [n for n, f in names if n.startswith("IPA") and " yes " in f]
     if not embedded:
         problems.append("no embedded IPA font: %s" % fonts)
 
