@@ -135,14 +135,7 @@ void CBrushTableView::OnLButtonDown(UINT flags, CPoint pt) {
     const CPoint scroll = GetScrollPosition();
     const int hit = HitTest(POINT{pt.x + scroll.x, pt.y + scroll.y});
     if (hit >= 0) {
-        for (int i : {m_selection, hit}) {
-            if (i < 0) continue;
-            RECT r = CellRect(i);
-            OffsetRect(&r, -scroll.x, 0);
-            InvalidateRect(&r, FALSE);
-        }
-        m_selection = hit;
-        UpdateWindow();
+        MoveGridSelection(this, m_selection, hit, scroll, [this](int i) { return CellRect(i); });
         if (CWnd* parent = GetParent())
             parent->SendMessage(WM_COMMAND,
                                 MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), BTVN_CLICKED),

@@ -102,16 +102,8 @@ void CColorTableView::OnLButtonDown(UINT flags, CPoint pt) {
     const CPoint scroll = GetScrollPosition();
     const POINT logical{pt.x + scroll.x, pt.y + scroll.y};
     const int hit = HitTest(logical);
-    if (hit >= 0) {
-        for (int i : {m_selection, hit}) {
-            if (i < 0) continue;
-            RECT r = CellRect(i);
-            OffsetRect(&r, -scroll.x, 0);
-            InvalidateRect(&r, FALSE);
-        }
-        m_selection = hit;
-        UpdateWindow();
-    }
+    if (hit >= 0)
+        MoveGridSelection(this, m_selection, hit, scroll, [this](int i) { return CellRect(i); });
     if (CWnd* parent = GetParent())
         parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), CTVN_CLICKED),
                             reinterpret_cast<LPARAM>(m_hWnd));

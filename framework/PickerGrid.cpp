@@ -72,3 +72,15 @@ void PlaceDropDownPanel(CWnd* panel, int& x, int& y, int width, int height) {
     if (y + height > area.bottom) y = area.bottom - height;
     ::SetWindowPos(panel->m_hWnd, HWND_TOP, x, y, width, height, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
 }
+
+void MoveGridSelection(CWnd* view, int& selection, int hit, POINT scroll,
+                       const std::function<RECT(int)>& cellRect) {
+    for (int i : {selection, hit}) {
+        if (i < 0) continue;
+        RECT r = cellRect(i);
+        OffsetRect(&r, -scroll.x, 0);
+        view->InvalidateRect(&r, FALSE);
+    }
+    selection = hit;
+    view->UpdateWindow();
+}
