@@ -160,6 +160,70 @@ void BM_CairoWarpFill(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoWarpFill)->Unit(benchmark::kMillisecond);
 
+// The same work on the glyph path our drawing fills: the cached outline's
+// points (its straight segments carry the points a warp bends), each moved
+// by the same arc, then filled.
+void BM_CairoWarpFillOutline(benchmark::State& state) {
+    LoadShippedFontConfiguration();
+    CTextOutlineBuilder builder;
+    builder.Create(kText, kDefaultTextFace, -kSize, false);
+    const CTextOutline& outline = *builder.GetOutline();
+    struct Pt {
+        double x, y;
+        BYTE type;
+    };
+    std::vector<Pt> pts;
+    const double s = kDpi / 254.0;
+    int64_t xOffset = 0;
+    for (int i = 0; i < outline.GetCharCount(); ++i) {
+        const CCharOutline& ch = outline.Char(i);
+        for (int j = 0; j < ch.GetPolygonCount(); ++j)
+            for (size_t k = 0; k < ch.Polygon(j).size(); ++k)
+                pts.push_back({(12 + (xOffset + ch.Polygon(j)[k].x)) * s,
+                               (100 + ch.Polygon(j)[k].y) * s, ch.Types(j)[k]});
+        xOffset += ch.m_width;
+    }
+    Cairo c;
+    for (auto _ : state) {
+        cairo_new_path(c.cr);
+        auto warp = [](const Pt& p, double* ox, double* oy) {
+            const double a = (p.x - 1700) / 4000.0;
+            *ox = 1700 + std::sin(a) * (4000 + 200 - p.y);
+            *oy = 4200 - std::cos(a) * (4000 + 200 - p.y);
+        };
+        for (size_t i = 0; i < pts.size(); ++i) {
+            double x, y;
+            warp(pts[i], &x, &y);
+            switch (pts[i].type) {
+            case OUTLINE_PT_MOVE:
+                cairo_move_to(c.cr, x, y);
+                break;
+            case OUTLINE_PT_BEZIER:
+                if (i + 2 < pts.size()) {
+                    double x2, y2, x3, y3;
+                    warp(pts[i + 1], &x2, &y2);
+                    warp(pts[i + 2], &x3, &y3);
+                    cairo_curve_to(c.cr, x, y, x2, y2, x3, y3);
+                    i += 2;
+                }
+                break;
+            case OUTLINE_PT_CLOSE:
+                cairo_line_to(c.cr, x, y);
+                cairo_close_path(c.cr);
+                break;
+            default:
+                cairo_line_to(c.cr, x, y);
+                break;
+            }
+        }
+        cairo_set_source_rgb(c.cr, 0, 0, 0);
+        cairo_fill(c.cr);
+        cairo_surface_flush(c.surface);
+    }
+    state.counters["points"] = static_cast<double>(pts.size());
+}
+BENCHMARK(BM_CairoWarpFillOutline)->Unit(benchmark::kMillisecond);
+
 void BM_ShadowDraw(benchmark::State& state) {
     auto t = MakeEffect(0, 1, static_cast<BYTE>(state.range(0)));
     COwnedImageDC dc(kCanvasW, kCanvasH, kDpi);

@@ -21,18 +21,25 @@ void RotatePointD(double& x, double& y, double angle, double cx, double cy) {
     y = cy + dx * s + dy * c;
 }
 
-POINT* RotatePoint(POINT* out, POINT in, double angle, POINT centre) {
+PointTurn::PointTurn(double radians)
+    : angle(radians), cosine(std::cos(radians)), sine(std::sin(radians)) {}
+
+POINT* PointTurn::Apply(POINT* out, POINT in, POINT centre) const {
     // A NaN angle fails the comparison below in the original too and is
     // treated as no turn.
     if (angle == 0.0 || std::isnan(angle)) {
         *out = in;
         return out;
     }
-    double x = in.x, y = in.y;
-    RotatePointD(x, y, angle, centre.x, centre.y);
-    out->x = TruncToInt(x);
-    out->y = TruncToInt(y);
+    const double dx = static_cast<double>(in.x) - centre.x;
+    const double dy = static_cast<double>(in.y) - centre.y;
+    out->x = TruncToInt(centre.x + dx * cosine - dy * sine);
+    out->y = TruncToInt(centre.y + dx * sine + dy * cosine);
     return out;
+}
+
+POINT* RotatePoint(POINT* out, POINT in, double angle, POINT centre) {
+    return PointTurn(angle).Apply(out, in, centre);
 }
 
 POINT* PointFromLengthAndAngle(POINT* out, POINT start, int length, int compassDeg) {

@@ -17,6 +17,14 @@
 
 void RotatePointD(double& x, double& y, double angle, double cx, double cy);
 POINT* RotatePoint(POINT* out, POINT in, double angle, POINT centre);
+// One turn applied to many points (an outline, a face): its cosine and sine
+// are taken once, and every point comes out as RotatePoint gives it.
+struct PointTurn {
+    double angle = 0.0, cosine = 1.0, sine = 0.0;
+    PointTurn() = default;
+    explicit PointTurn(double radians);
+    POINT* Apply(POINT* out, POINT in, POINT centre) const;
+};
 POINT* PointFromLengthAndAngle(POINT* out, POINT start, int length, int compassDeg);
 double GetVectorAngle(POINT from, POINT to);
 int16_t GetLengthAndAngle(POINT from, POINT to, int16_t* compassDeg);

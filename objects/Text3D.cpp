@@ -324,6 +324,7 @@ void C3DText::DrawCap(CDC* dc, const std::vector<std::vector<Vertex>>& cap, BYTE
     std::vector<POINT> all;
     std::vector<INT> counts;
     std::vector<POINT> pts;
+    const PointTurn turn(m_angle);
     for (const auto& poly : cap) {
         if (poly.empty()) continue;
         bool visible = true;
@@ -334,7 +335,7 @@ void C3DText::DrawCap(CDC* dc, const std::vector<std::vector<Vertex>>& cap, BYTE
         pts.clear();
         for (const Vertex& v : poly) {
             POINT p;
-            RotatePoint(&p, POINT{v.sx, v.sy}, m_angle, m_turnCentre);
+            turn.Apply(&p, POINT{v.sx, v.sy}, m_turnCentre);
             pts.push_back(p);
         }
         pts.push_back(pts.front());

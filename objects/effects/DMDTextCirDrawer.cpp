@@ -103,10 +103,14 @@ int CDMDTextCirDrawer::LineWidth(const CTextOutline& outline, int line) const {
 }
 
 SIZE CDMDTextCirDrawer::Measure() {
+    CTextOutlineBuilder builder;
+    return Measure(builder);
+}
+
+SIZE CDMDTextCirDrawer::Measure(CTextOutlineBuilder& builder) {
     m_built = false;
     const std::string text = m_object->GetDisplayText();
     SplitLines(text);
-    CTextOutlineBuilder builder;
     const int n = text.empty() ? 0 : MaxLineMetrics(builder);
     if (!m_built || text.empty()) return {168, 84};
     const TextData& d = m_object->GetTextData();
@@ -133,7 +137,9 @@ SIZE MeasureTextObject(CObjText* object) {
 
 void CDMDTextCirDrawer::Draw(CRgn* clip, const POINT* offset) {
     if (!m_dc || !m_object) return;
-    const SIZE size = Measure();
+    // One builder measures and draws: each line is built once.
+    CTextOutlineBuilder builder;
+    const SIZE size = Measure(builder);
     const POINT anchor = m_object->GetTextData().anchor;
     m_object->CObjBase::SetRect({anchor.x, anchor.y, ClampToInt(int64_t(anchor.x) + size.cx),
                                  ClampToInt(int64_t(anchor.y) + size.cy)});
@@ -143,7 +149,6 @@ void CDMDTextCirDrawer::Draw(CRgn* clip, const POINT* offset) {
     if (!m_circle || m_circle->CirData().radius == 0) return;
     if (m_object->GetDisplayText().empty()) return;
 
-    CTextOutlineBuilder builder;
     const int most = MaxLineMetrics(builder);
     if (m_lines.empty() || !BuildLine(builder, m_lines[0])) return;
     if (IsVertical())

@@ -56,6 +56,7 @@ public:
     int GetLineSpacing() const { return m_L; }
 
 private:
+    SIZE Measure(CTextOutlineBuilder& builder);
     void DrawHorizontal(CTextOutlineBuilder& builder);
     void DrawVertical(CTextOutlineBuilder& builder, int maxChars);
     // Maps, then fills the character with its shadow and edge.

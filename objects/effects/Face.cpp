@@ -109,8 +109,9 @@ bool CFace::Shade(const int32_t eye[3], COLORREF side, COLORREF* color) const {
 }
 
 void CFace::ScreenPoints(POINT out[4]) const {
+    const PointTurn turn(m_turnAngle);
     for (int i = 0; i < 4; ++i)
-        RotatePoint(&out[i], POINT{m_vertices[i].sx, m_vertices[i].sy}, m_turnAngle, m_turnCentre);
+        turn.Apply(&out[i], POINT{m_vertices[i].sx, m_vertices[i].sy}, m_turnCentre);
 }
 
 void CFace::Draw(CDC* dc) const {

@@ -176,6 +176,19 @@ void CTextOutlineBuilder::ConvertPath(CCharOutline& ch, const POINT* pts, const 
 bool CTextOutlineBuilder::Create(const std::string& text, const std::string& face, int size,
                                  bool vertical) {
     m_outline.reset();
+    // The own DC keeps its state, so the same request gives the same outline.
+    const bool remember = m_ownDc != nullptr;
+    if (remember) {
+        for (const Built& b : m_built) {
+            if (b.size != size || b.vertical != vertical || b.text != text || b.face != face)
+                continue;
+            m_outline = b.outline->Clone();
+            m_totalWidth = b.totalWidth;
+            m_cellHeight = b.cellHeight;
+            m_vertical = vertical;
+            return true;
+        }
+    }
     LOGFONT lf{};
     FillLogFont(&lf, m_dc, face, size, vertical ? TRUE : FALSE);
     if (vertical) lf.lfEscapement += 2700;
@@ -249,5 +262,11 @@ bool CTextOutlineBuilder::Create(const std::string& text, const std::string& fac
     m_dc->SetBkMode(oldMode);
     m_dc->SelectObject(oldFont);
     m_outline = std::move(outline);
+    if (remember) {
+        constexpr size_t kKept = 16;
+        if (m_built.size() == kKept) m_built.erase(m_built.begin());
+        m_built.push_back(
+            Built{text, face, size, vertical, m_outline->Clone(), m_totalWidth, m_cellHeight});
+    }
     return true;
 }

@@ -53,4 +53,15 @@ private:
     int64_t m_totalWidth = 0;
     int m_cellHeight = 0;
     bool m_vertical = false;
+    // Outlines this builder made on its own DC: measuring and drawing a
+    // text ask for each line more than once.
+    struct Built {
+        std::string text, face;
+        int size = 0;
+        bool vertical = false;
+        std::unique_ptr<CTextOutline> outline;
+        int64_t totalWidth = 0;
+        int cellHeight = 0;
+    };
+    std::vector<Built> m_built;
 };

@@ -88,7 +88,9 @@ bool CTextTransArc::ConvertPoint(POINT* p) {
         const int64_t y = Sign() * (static_cast<int64_t>(mptTextCenter.y) + m_r0) + ry +
                           static_cast<int64_t>(m_arcCentre.y);
         POINT turned;
-        RotatePoint(&turned, {rx, ClampToInt(y)}, m_charAngle * kPi / 180.0, m_arcCentre);
+        const double angle = m_charAngle * kPi / 180.0;
+        if (!(angle == m_charTurn.angle)) m_charTurn = PointTurn(angle);
+        m_charTurn.Apply(&turned, {rx, ClampToInt(y)}, m_arcCentre);
         q = FromCentred(turned);
         q.x = ClampToInt(static_cast<int64_t>(q.x) + m_shiftX);
         q.y = ClampToInt(static_cast<int64_t>(q.y) + m_shiftY);

@@ -2,6 +2,7 @@
 // Kinds 17 and 18: every character stands upright on a circle through the
 // frame's left and right mid-points and a draggable middle point, turned to
 // the circle's direction at its place; above the centre line (17) or below (18).
+#include "objects/GeometryFunctions.h"
 #include "objects/effects/TextTransBase.h"
 
 class CTextTransArc : public CTextTransBase {
@@ -45,6 +46,7 @@ private:
     POINT m_charCentre{0, 0};
     int m_charWidth = 0;
     float m_charAngle = 0.0f;
+    PointTurn m_charTurn; // of m_charAngle, for every point of the character
     bool m_sizeDrag = false;
     int m_part = 0;
 };

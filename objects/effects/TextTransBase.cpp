@@ -30,11 +30,6 @@ int32_t FontLetterHeight(const std::string& face, int size) {
 }
 } // namespace
 
-int32_t ClampToInt(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), INT32_MAX));
-}
-
 int32_t ScalePercent(int32_t v, int percent) {
     return ClampToInt(static_cast<int64_t>(v) * percent / 100);
 }

@@ -23,8 +23,11 @@ class CDC;
 class CObjTextTrf;
 class CTextTransPathDrawer;
 
-// Saturating helpers for values that may come from damaged records.
-int32_t ClampToInt(int64_t v);
+// Saturating helpers for values that may come from damaged records (inline:
+// every outline point passes through them).
+inline int32_t ClampToInt(int64_t v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
 // v × percent / 100 in 64 bits, saturated (the kinds that scale in integers).
 int32_t ScalePercent(int32_t v, int percent);
 

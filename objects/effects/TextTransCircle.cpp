@@ -40,16 +40,23 @@ bool CTextTransCircle::ConvertPoint(POINT* p) {
     const double h = m_h;
     double rx = r.x;
     if (std::fabs(rx) > std::fabs(A)) rx = std::copysign(std::fabs(A), rx);
-    double d = std::sqrt(h * h - rx * rx * h * h / (A * A));
-    if (!(d >= 0)) return false;
-    if (Sign() < 0) {
-        const double c = std::min<double>(m_lastWidth / 2, A);
-        const double m = std::min<double>(m_lastHeight / 2, h);
-        const double yc = std::sqrt(h * h - h * h * c * c / (A * A));
-        const double ye = std::sqrt(h * h - h * h * rx * rx / (A * A));
-        d = TruncToInt(m + yc - ye);
+    double d;
+    if (m_kept.valid && m_kept.rx == rx && m_kept.A == m_A && m_kept.h == m_h &&
+        m_kept.width == m_lastWidth && m_kept.height == m_lastHeight && m_kept.sign == Sign()) {
+        d = m_kept.d;
+    } else {
+        d = std::sqrt(h * h - rx * rx * h * h / (A * A));
+        if (!(d >= 0)) return false;
+        if (Sign() < 0) {
+            const double c = std::min<double>(m_lastWidth / 2, A);
+            const double m = std::min<double>(m_lastHeight / 2, h);
+            const double yc = std::sqrt(h * h - h * h * c * c / (A * A));
+            const double ye = std::sqrt(h * h - h * h * rx * rx / (A * A));
+            d = TruncToInt(m + yc - ye);
+        }
+        d = std::min(d, h);
+        m_kept = {true, rx, m_A, m_h, m_lastWidth, m_lastHeight, Sign(), d};
     }
-    d = std::min(d, h);
     p->y = FromCentred({r.x, TruncToInt(d / h * r.y)}).y;
     return true;
 }

@@ -30,4 +30,12 @@ public:
 private:
     int m_lastWidth = 0;
     int m_lastHeight = 0;
+    // The points of an upright stroke share their x and so their height on
+    // the ellipse: the last one worked out is kept with what it came from.
+    struct KeptHeight {
+        bool valid = false;
+        double rx = 0;
+        int32_t A = 0, h = 0, width = 0, height = 0, sign = 0;
+        double d = 0;
+    } m_kept;
 };

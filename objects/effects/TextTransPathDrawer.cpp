@@ -36,6 +36,7 @@ void CTextTransPathDrawer::Setup(CDC* dc, CObjTextTrf* object, POINT origin, int
                     ClampToInt((static_cast<int64_t>(frame.bottom) - frame.top) / 2)};
         m_angle = object->GetAngle() * kPi / 180.0;
     }
+    m_turn = PointTurn(m_angle);
 }
 
 void CTextTransPathDrawer::StartPath() {
@@ -72,7 +73,7 @@ bool CTextTransPathDrawer::BeginPolygon(int, CCharOutline&, int, std::vector<POI
 POINT CTextTransPathDrawer::Turn(POINT p) const {
     if (!m_rotate) return p;
     POINT out;
-    RotatePoint(&out, p, m_angle, m_centre);
+    m_turn.Apply(&out, p, m_centre);
     return out;
 }
 

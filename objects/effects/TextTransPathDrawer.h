@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/GeometryFunctions.h"
 #include "objects/effects/TextOutline.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
@@ -72,6 +73,7 @@ protected:
     size_t m_stored = 0;
     POINT m_centre{0, 0};
     double m_angle = 0.0;
+    PointTurn m_turn; // of m_angle
     RECT m_extent{32767, 32767, -32768, -32768};
     bool m_pathOpen = false;
     CGdiObject* m_oldPen = nullptr;

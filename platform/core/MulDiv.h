@@ -1,10 +1,35 @@
 #pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "platform/core/WinTypes.h"
+
+// Inline: every point a DC maps and every outline point pass through these.
 
 // a * b / c in 64-bit arithmetic, rounded half away from zero; -1 when c is 0
 // or the result does not fit in 32 bits.
-int MulDiv(int a, int b, int c);
+inline int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    const int64_t p = static_cast<int64_t>(a) * b;
+    const bool negative = (p < 0) != (c < 0);
+    const uint64_t up = p < 0 ? static_cast<uint64_t>(-p) : static_cast<uint64_t>(p);
+    const uint64_t uc =
+        c < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(c)) : static_cast<uint64_t>(c);
+    const uint64_t q = (up + uc / 2) / uc;
+    if (negative) {
+        if (q > static_cast<uint64_t>(std::numeric_limits<int>::max()) + 1) return -1;
+        return static_cast<int>(-static_cast<int64_t>(q));
+    }
+    if (q > static_cast<uint64_t>(std::numeric_limits<int>::max())) return -1;
+    return static_cast<int>(q);
+}
 
 // Conversion of a floating value to int that is defined for every input:
 // truncates toward zero, NaN gives 0, values beyond the int range saturate.
-int TruncToInt(double v);
+inline int TruncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}

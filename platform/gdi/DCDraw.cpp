@@ -127,6 +127,16 @@ template <class F> void ForEachRunIn(const QRegion& vis, const Coverage& c, F f)
 void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
     if (spec.none || c.Empty() || c.spans.empty() || !d.device) return;
     BitmapData* bm = d.device->Raster();
+    // A solid colour copied over the covered pixels (every filled shape of a
+    // barcode, every glyph edge): whole runs at once, in any order.
+    const bool solidCopy = !spec.useBrush && spec.rop2 == R2_COPYPEN;
+    const bool oneRect = !d.s.clip || d.s.clip->rectCount() == 1;
+    if (!c.ordered && !(bm && solidCopy && oneRect)) {
+        Coverage sorted = c;
+        sorted.Normalise();
+        PaintCoverage(d, sorted, spec);
+        return;
+    }
     if (!bm) {
         // Vector devices get the covered pixels as a region.
         if (d.device->Vector()) {
@@ -137,27 +147,25 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
         return;
     }
     bool mono = bm->mono;
-    const QRect box(QPoint(c.rect.left(), c.spans.front().y),
-                    QPoint(c.rect.right(), c.spans.back().y));
+    const QRect box = c.ordered ? QRect(QPoint(c.rect.left(), c.spans.front().y),
+                                        QPoint(c.rect.right(), c.spans.back().y))
+                                : c.rect;
     // Most fills meet a clip of one rectangle, or none: no region sums then.
     QRegion vis;
-    if (!d.s.clip || d.s.clip->rectCount() == 1) {
-        const QRect one = DeviceBounds(d) & box & (d.s.clip ? d.s.clip->boundingRect() : box);
+    QRect one;
+    if (oneRect) {
+        one = DeviceBounds(d) & box & (d.s.clip ? d.s.clip->boundingRect() : box);
         if (one.isEmpty()) return;
-        vis = QRegion(one);
     } else {
         vis = VisibleRegion(d) & QRegion(box);
         if (vis.isEmpty()) return;
     }
-    // A solid colour copied over the covered pixels (every filled shape of a
-    // barcode): whole runs at once.
-    const bool solidCopy = !spec.useBrush && spec.rop2 == R2_COPYPEN;
     const QRgb solid = (spec.color & 0xFFFFFFu) | 0xFF000000u;
     const QRgb gap = (spec.gapColor & 0xFFFFFFu) | 0xFF000000u;
-    WithPixels(bm, vis.boundingRect(), false, [&](QImage& img, QPoint origin) {
+    WithPixels(bm, oneRect ? one : vis.boundingRect(), false, [&](QImage& img, QPoint origin) {
         uchar* bits = img.bits();
         const qsizetype stride = img.bytesPerLine();
-        ForEachRunIn(vis, c, [&](int y, int x0, int x1, uint8_t v) {
+        auto paint = [&](int y, int x0, int x1, uint8_t v) {
             QRgb* px = reinterpret_cast<QRgb*>(bits + (y - origin.y()) * stride) - origin.x();
             if (v == kGap && !spec.paintGaps) return;
             if (solidCopy) {
@@ -175,7 +183,18 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
                 }
                 px[x] = (Rop2(spec.rop2, col, px[x]) & 0xFFFFFFu) | 0xFF000000u;
             }
-        });
+        };
+        if (!oneRect) {
+            ForEachRunIn(vis, c, paint);
+            return;
+        }
+        const int left = one.left(), right = one.right() + 1, top = one.top(),
+                  bottom = one.bottom();
+        for (const Span& s : c.spans) {
+            if (s.y < top || s.y > bottom) continue;
+            const int x0 = std::max(s.x0, left), x1 = std::min(s.x1, right);
+            if (x0 < x1) paint(s.y, x0, x1, s.value);
+        }
     });
 }
 
@@ -486,6 +505,10 @@ void PathAddQt(HDC__& d, const QPainterPath& qp, bool closeFigures) {
     if (closeFigures && !d.s.path.types.empty()) d.s.path.types.back() |= PT_CLOSEFIGURE;
 }
 
+} // namespace
+
+namespace gdi {
+
 QPainterPath GdiPathToQt(const GdiPath& gp, bool closeAll) {
     QPainterPath p;
     size_t n = gp.pts.size();
@@ -522,6 +545,169 @@ QPainterPath GdiPathToQt(const GdiPath& gp, bool closeAll) {
     }
     if (closeAll) p.closeSubpath();
     return p;
+}
+
+} // namespace gdi
+
+namespace {
+
+// Builds a path's figures cut into lines straight from the bracket, for the
+// raster: the figures and points a QPainterPath made by GdiPathToQt would
+// give (a move after a move replaces it, a line to the current point and a
+// curve that stays on it add nothing, closing adds the line back to the
+// figure's start, a line after a close starts at that start), without
+// building one.
+class FigureBuilder {
+public:
+    explicit FigureBuilder(double flatness) : m_flatness(flatness) {}
+    void MoveTo(QPointF p) {
+        if (m_elements > 0 && m_lastIsMove) {
+            m_out.pts.back() = p;
+        } else {
+            m_out.EndFigure();
+            m_out.pts.push_back(p);
+            ++m_elements;
+        }
+        m_requireMove = false;
+        m_lastIsMove = true;
+        m_start = m_last = p;
+    }
+    void LineTo(QPointF p) {
+        Prepare();
+        if (Same(p, m_last)) return;
+        Append(p);
+    }
+    void CubicTo(QPointF c1, QPointF c2, QPointF e) {
+        Prepare();
+        if (Same(m_last, c1) && Same(c1, c2) && Same(c2, e)) return;
+        FlattenCubic(m_out.pts, m_last, c1, c2, e, m_flatness);
+        m_elements += 3;
+        m_lastIsMove = false;
+        m_last = e;
+    }
+    void Close() {
+        if (m_elements <= 1) return;
+        m_requireMove = true;
+        if (!Same(m_last, m_start)) Append(m_start);
+    }
+    Polylines Take() {
+        m_out.EndFigure();
+        return std::move(m_out);
+    }
+
+private:
+    // The points are whole device units, where exact and fuzzy equality agree.
+    static bool Same(QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); }
+    void Prepare() {
+        if (m_elements == 0) MoveTo(QPointF(0, 0));
+        if (m_requireMove) {
+            m_out.EndFigure();
+            m_out.pts.push_back(m_start);
+            ++m_elements;
+            m_requireMove = false;
+            m_last = m_start;
+        }
+    }
+    void Append(QPointF p) {
+        m_out.pts.push_back(p);
+        ++m_elements;
+        m_lastIsMove = false;
+        m_last = p;
+    }
+
+    double m_flatness;
+    Polylines m_out;
+    size_t m_elements = 0;
+    bool m_lastIsMove = false, m_requireMove = false;
+    QPointF m_start, m_last;
+};
+
+} // namespace
+
+namespace gdi {
+
+Polylines GdiPathFigures(const GdiPath& gp, bool closeAll, double flatness) {
+    FigureBuilder b(flatness);
+    const size_t n = gp.pts.size();
+    QPointF start;
+    auto at = [&](size_t i) { return QPointF(gp.pts[i].x, gp.pts[i].y); };
+    for (size_t i = 0; i < n; ++i) {
+        BYTE t = gp.types[i];
+        const QPointF pt = at(i);
+        switch (t & ~PT_CLOSEFIGURE) {
+        case PT_MOVETO:
+            if (closeAll && i > 0) b.Close();
+            b.MoveTo(pt);
+            start = pt;
+            break;
+        case PT_LINETO:
+            b.LineTo(pt);
+            break;
+        case PT_BEZIERTO:
+            if (i + 2 < n) {
+                b.CubicTo(pt, at(i + 1), at(i + 2));
+                i += 2;
+                t = gp.types[i];
+            } else {
+                b.LineTo(pt);
+            }
+            break;
+        default:
+            break;
+        }
+        if (t & PT_CLOSEFIGURE) {
+            b.Close();
+            b.MoveTo(start);
+        }
+    }
+    if (closeAll) b.Close();
+    return b.Take();
+}
+
+} // namespace gdi
+
+namespace {
+
+// A polygon's device points as figures (closed back to its first point).
+Polylines PolyFigures(const HDC__& d, const POINT* pts, int n) {
+    FigureBuilder b(kFillFlatness);
+    for (int i = 0; i < n; ++i) {
+        const QPointF q = ToDevice(d, pts[i].x, pts[i].y);
+        if (i == 0)
+            b.MoveTo(q);
+        else
+            b.LineTo(q);
+    }
+    if (n > 0) b.Close();
+    return b.Take();
+}
+
+// One-pixel pens on a raster device draw figures already cut into lines.
+bool CosmeticRaster(const HDC__& d) {
+    const PenData* pen = d.s.pen.get();
+    return pen && d.device && d.device->Raster() && !pen->IsGeometric() &&
+           PenDeviceWidth(d) <= 1;
+}
+
+void StrokePixelFigures(HDC__& d, const Polylines& figures, bool lastPixel) {
+    PaintSpec spec = PenSpec(d);
+    if (spec.none || figures.Empty()) return;
+    LineStyle style;
+    style.runs = CosmeticRuns(*d.s.pen);
+    const QRectF b = figures.Bounds();
+    const QRect bounds(QPoint(int(std::floor(b.left())) - 1, int(std::floor(b.top())) - 1),
+                       QPoint(int(std::ceil(b.right())) + 1, int(std::ceil(b.bottom())) + 1));
+    Coverage c = MakeCoverage(bounds, PaintBounds(d).adjusted(-1, -1, 1, 1));
+    // Solid runs copied in one colour need no order.
+    const bool anyOrder = style.runs.empty() && !spec.useBrush && spec.rop2 == R2_COPYPEN;
+    CosmeticPolylines(c, figures, style, lastPixel, !anyOrder);
+    PaintCoverage(d, c, spec);
+}
+
+void FillPixelFigures(HDC__& d, const Polylines& figures, Qt::FillRule rule, bool withPen) {
+    PaintSpec spec = BrushSpec(d);
+    if (spec.none || figures.Empty()) return;
+    PaintCoverage(d, ScanlineCoverage(figures, rule, PaintBounds(d), withPen ? 0.5 : 0.0), spec);
 }
 
 // The box of a rectangle-bounded shape in pixel coordinates, right and bottom
@@ -597,13 +783,13 @@ BOOL CDC::LineTo(int x, int y) {
     if (!m_hDC) return FALSE;
     RecordCall("LineTo", x, y);
     HDC__& d = *m_hDC;
-    QPoint a = ToDevice(d, d.s.curPos.x, d.s.curPos.y), b = ToDevice(d, x, y);
+    const QPoint b = ToDevice(d, x, y);
     if (InPath(d)) {
         EnsureFigure(d);
         PathAdd(d, b, PT_LINETO);
     } else {
         QPainterPath p;
-        p.moveTo(a);
+        p.moveTo(ToDevice(d, d.s.curPos.x, d.s.curPos.y));
         p.lineTo(b);
         StrokePixelPath(d, p);
     }
@@ -656,12 +842,18 @@ BOOL CDC::Polygon(const POINT* pts, int count) {
     if (!m_hDC || !pts || count < 2) return FALSE;
     RecordCall("Polygon", Points{pts, count});
     HDC__& d = *m_hDC;
-    QPainterPath p = PolyPath(d, pts, count, true);
     if (InPath(d)) {
         PathAddQt(d, PolyPath(d, pts, count, false), true);
         return TRUE;
     }
     bool pen = PenVisible(d);
+    if (CosmeticRaster(d)) {
+        const Polylines figures = PolyFigures(d, pts, count);
+        FillPixelFigures(d, figures, Rule(d), pen);
+        StrokePixelFigures(d, figures, true);
+        return TRUE;
+    }
+    QPainterPath p = PolyPath(d, pts, count, true);
     FillPixelShape(d, p, Rule(d), pen);
     StrokePixelPath(d, p, true);
     return TRUE;
@@ -1171,7 +1363,10 @@ BOOL CDC::StrokePath() {
     RecordCall("StrokePath");
     GdiPath gp;
     if (!TakePath(*m_hDC, gp)) return FALSE;
-    StrokePixelPath(*m_hDC, GdiPathToQt(gp, false));
+    if (CosmeticRaster(*m_hDC))
+        StrokePixelFigures(*m_hDC, GdiPathFigures(gp, false, kStrokeFlatness), false);
+    else
+        StrokePixelPath(*m_hDC, GdiPathToQt(gp, false));
     return TRUE;
 }
 
@@ -1180,7 +1375,10 @@ BOOL CDC::FillPath() {
     RecordCall("FillPath");
     GdiPath gp;
     if (!TakePath(*m_hDC, gp)) return FALSE;
-    FillPixelShape(*m_hDC, GdiPathToQt(gp, true), Rule(*m_hDC), false);
+    if (DrawsPixels())
+        FillPixelFigures(*m_hDC, GdiPathFigures(gp, true, kFillFlatness), Rule(*m_hDC), false);
+    else
+        FillPixelShape(*m_hDC, GdiPathToQt(gp, true), Rule(*m_hDC), false);
     return TRUE;
 }
 
@@ -1189,9 +1387,15 @@ BOOL CDC::StrokeAndFillPath() {
     RecordCall("StrokeAndFillPath");
     GdiPath gp;
     if (!TakePath(*m_hDC, gp)) return FALSE;
+    HDC__& d = *m_hDC;
+    if (CosmeticRaster(d)) {
+        FillPixelFigures(d, GdiPathFigures(gp, true, kFillFlatness), Rule(d), PenVisible(d));
+        StrokePixelFigures(d, GdiPathFigures(gp, true, kStrokeFlatness), true);
+        return TRUE;
+    }
     QPainterPath p = GdiPathToQt(gp, true);
-    FillPixelShape(*m_hDC, p, Rule(*m_hDC), PenVisible(*m_hDC));
-    StrokePixelPath(*m_hDC, p, true);
+    FillPixelShape(d, p, Rule(d), PenVisible(d));
+    StrokePixelPath(d, p, true);
     return TRUE;
 }
 

@@ -42,6 +42,13 @@ bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, b
 
 void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec);
 
+// A path bracket as a QPainterPath (closeAll closes every figure, as fills
+// do), and the same path's figures cut into lines at the given flatness
+// without building the QPainterPath: the raster's fills and one-pixel pens
+// take these.
+QPainterPath GdiPathToQt(const GdiPath& gp, bool closeAll);
+Polylines GdiPathFigures(const GdiPath& gp, bool closeAll, double flatness);
+
 // Vector devices.
 // Runs f(painter, isShadow) on the device's vector painter and on its page
 // shadow, each with the clip set and restored afterwards.

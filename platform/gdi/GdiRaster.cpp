@@ -34,6 +34,8 @@ void Coverage::Add(int y, int x0, int x1, uint8_t value) {
 }
 
 void Coverage::Normalise() {
+    ordered = true;
+    if (spans.empty()) return;
     auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
     bool ordered = true;
     for (size_t i = 1; i < spans.size() && ordered; ++i)
@@ -136,8 +138,8 @@ uint8_t Coverage::At(int x, int y) const {
 namespace {
 
 // The pixels a path can touch: its control box grown by a pixel.
-QRect CoverageBounds(const QPainterPath& path, qreal shift) {
-    QRectF b = path.controlPointRect().translated(shift, shift);
+QRect CoverageBounds(const QRectF& controlBox, qreal shift) {
+    QRectF b = controlBox.translated(shift, shift);
     if (b.isEmpty() && b.width() <= 0 && b.height() <= 0) return QRect();
     // Far beyond any device, and within an int after the extra pixel: a
     // damaged path may reach past the int range.
@@ -152,10 +154,25 @@ QRect CoverageBounds(const QPainterPath& path, qreal shift) {
 
 using Contour = std::vector<QPointF>;
 
-// A cubic curve cut into lines: halved until flat within a quarter pixel,
-// at most nine times (the painter's own flattening, so that both fills
-// walk the same polygon).
-void FlattenCubic(Contour& out, QPointF p1, QPointF p2, QPointF p3, QPointF p4) {
+} // namespace
+
+QRectF Polylines::Bounds() const {
+    if (pts.empty()) return QRectF();
+    double l = pts.front().x(), r = l, t = pts.front().y(), b = t;
+    for (const QPointF& p : pts) {
+        l = std::min(l, p.x());
+        r = std::max(r, p.x());
+        t = std::min(t, p.y());
+        b = std::max(b, p.y());
+    }
+    return QRectF(QPointF(l, t), QPointF(r, b));
+}
+
+// Halved until flat within `flatness` (the painter's rasteriser works to a
+// quarter pixel, the path's subpath polygons to half a pixel), at most nine
+// times, so that our fills and strokes walk the polygons Qt would.
+void FlattenCubic(std::vector<QPointF>& out, QPointF p1, QPointF p2, QPointF p3, QPointF p4,
+                  double flatness) {
     struct Bezier {
         QPointF a, b, c, d;
     };
@@ -164,7 +181,6 @@ void FlattenCubic(Contour& out, QPointF p1, QPointF p2, QPointF p3, QPointF p4) 
     stack[0] = {p1, p2, p3, p4};
     levels[0] = 9;
     int top = 0;
-    constexpr double kFlat = 0.25;
     while (top >= 0) {
         Bezier& z = stack[top];
         const double y4y1 = z.d.y() - z.a.y(), x4x1 = z.d.x() - z.a.x();
@@ -178,7 +194,7 @@ void FlattenCubic(Contour& out, QPointF p1, QPointF p2, QPointF p3, QPointF p4) 
                    std::fabs(z.a.x() - z.c.x()) + std::fabs(z.a.y() - z.c.y());
             l = 1.;
         }
-        if (dist < kFlat * l || levels[top] == 0) {
+        if (dist < flatness * l || levels[top] == 0) {
             out.push_back(z.d);
             --top;
             continue;
@@ -194,26 +210,30 @@ void FlattenCubic(Contour& out, QPointF p1, QPointF p2, QPointF p3, QPointF p4) 
     }
 }
 
-std::vector<Contour> FlattenPath(const QPainterPath& path) {
-    std::vector<Contour> contours;
+Polylines FlattenPath(const QPainterPath& path, double flatness) {
+    Polylines out;
     const int count = path.elementCount();
+    out.pts.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         const QPointF p(e.x, e.y);
-        if (e.type == QPainterPath::MoveToElement || contours.empty()) {
-            contours.emplace_back();
-            contours.back().push_back(p);
+        if (e.type == QPainterPath::MoveToElement || out.pts.empty()) {
+            out.EndFigure();
+            out.pts.push_back(p);
         } else if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
             const QPainterPath::Element c2 = path.elementAt(i + 1), c3 = path.elementAt(i + 2);
-            FlattenCubic(contours.back(), contours.back().back(), p, QPointF(c2.x, c2.y),
-                         QPointF(c3.x, c3.y));
+            FlattenCubic(out.pts, out.pts.back(), p, QPointF(c2.x, c2.y), QPointF(c3.x, c3.y),
+                         flatness);
             i += 2;
         } else {
-            contours.back().push_back(p);
+            out.pts.push_back(p);
         }
     }
-    return contours;
+    out.EndFigure();
+    return out;
 }
+
+namespace {
 
 // Cuts a closed contour to the part inside box (one side after another).
 // Inside the box every point keeps its winding number.
@@ -297,7 +317,7 @@ void AddEdge(std::vector<Edge>& edges, QPointF pa, QPointF pb, const QRect& rows
 
 Coverage PainterCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
                          qreal shift) {
-    const QRect bounds = CoverageBounds(path, shift);
+    const QRect bounds = CoverageBounds(path.controlPointRect(), shift);
     if (bounds.isNull()) return Coverage();
     Coverage c = MakeCoverage(bounds, limit);
     if (c.Empty()) return c;
@@ -329,14 +349,25 @@ Coverage PainterCoverage(const QPainterPath& path, Qt::FillRule rule, const QRec
     return c;
 }
 
+namespace {
+
+// Scratch of the scan-line fill, kept between calls: a page of faces or
+// glyphs fills thousands of small shapes.
+struct ScanScratch {
+    std::vector<Edge> edges, sorted;
+    std::vector<Edge> active;
+    std::vector<uint32_t> rowStart;
+    Contour clipped;
+};
+
 // A pixel is inside when its centre is: rows whose centre lies below an
 // edge's top and not below its bottom, and in each row the pixels whose
 // centre lies right of one crossing and not right of the next (the
 // painter's rule, which the platform tests hold this fill to). Only the
 // rows and columns of the limit are walked, whatever the path's size.
-Coverage ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
-                          qreal shift) {
-    const QRect bounds = CoverageBounds(path, shift);
+Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::FillRule rule,
+                     const QRect& limit, qreal shift) {
+    const QRect bounds = CoverageBounds(controlBox, shift);
     if (bounds.isNull()) return Coverage();
     Coverage c = MakeCoverage(bounds, limit);
     if (c.Empty()) return c;
@@ -346,61 +377,116 @@ Coverage ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule, const QRe
     // so the edges crossing the limit keep the painter's exact slopes.
     constexpr double kFar = double(1 << 22);
     const QRectF near = QRectF(c.rect).adjusted(-kFar, -kFar, kFar, kFar);
-    const bool cut = !near.contains(path.controlPointRect().translated(shift, shift));
+    const bool cut = !near.contains(controlBox.translated(shift, shift));
     const QRectF box = QRectF(c.rect).adjusted(-4, -4, 4, 4);
+    const QPointF offset(shift, shift);
 
-    std::vector<Edge> edges;
-    for (Contour& contour : FlattenPath(path)) {
-        for (QPointF& p : contour)
-            p += QPointF(shift, shift);
-        if (cut) contour = ClipContour(contour, box);
-        for (size_t i = 0; i < contour.size(); ++i)
-            AddEdge(edges, contour[i], contour[(i + 1) % contour.size()], c.rect);
+    static thread_local ScanScratch scratch;
+    std::vector<Edge>& edges = scratch.edges;
+    edges.clear();
+    for (size_t f = 0; f < figures.ends.size(); ++f) {
+        const QPointF* first = figures.pts.data() + figures.FigureStart(f);
+        size_t n = figures.ends[f] - figures.FigureStart(f);
+        if (cut) {
+            Contour moved(first, first + n);
+            for (QPointF& p : moved)
+                p += offset;
+            scratch.clipped = ClipContour(moved, box);
+            for (size_t i = 0; i < scratch.clipped.size(); ++i)
+                AddEdge(edges, scratch.clipped[i],
+                        scratch.clipped[(i + 1) % scratch.clipped.size()], c.rect);
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i)
+            AddEdge(edges, first[i] + offset, first[i + 1 < n ? i + 1 : 0] + offset, c.rect);
     }
     if (edges.empty()) return c;
-    std::sort(edges.begin(), edges.end(),
-              [](const Edge& a, const Edge& b) { return a.top < b.top; });
+    // Edges by their first row: counted into rows when the rows are few
+    // beside the edges (always, for shapes on a page), sorted otherwise.
+    int topRow = edges.front().top, bottomRow = topRow;
+    for (const Edge& e : edges) {
+        topRow = std::min(topRow, e.top);
+        bottomRow = std::max(bottomRow, e.top);
+    }
+    const int64_t rowCount = int64_t(bottomRow) - topRow + 1;
+    if (rowCount <= 4 * int64_t(edges.size()) + 256) {
+        std::vector<uint32_t>& start = scratch.rowStart;
+        start.assign(size_t(rowCount) + 1, 0);
+        for (const Edge& e : edges)
+            ++start[size_t(e.top - topRow) + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        scratch.sorted.resize(edges.size());
+        for (const Edge& e : edges)
+            scratch.sorted[start[size_t(e.top - topRow)]++] = e;
+        edges.swap(scratch.sorted);
+    } else {
+        std::stable_sort(edges.begin(), edges.end(),
+                         [](const Edge& a, const Edge& b) { return a.top < b.top; });
+    }
 
     const int64_t left = c.rect.left(), right = int64_t(c.rect.right()) + 1;
-    std::vector<Edge*> active;
+    // The active edges are kept by value, side by side, for the row walks.
+    std::vector<Edge>& active = scratch.active;
+    active.clear();
     size_t next = 0;
     int y = edges.front().top;
+    auto byCrossing = [](const Edge& a, const Edge& b) { return (a.x >> 16) < (b.x >> 16); };
     while (next < edges.size() || !active.empty()) {
         if (active.empty() && edges[next].top > y) y = edges[next].top;
         // The active edges stay sorted by their crossing. From row to row
         // they move little, so an insertion sort is quick; the edges that
         // start here are sorted apart and merged in.
-        auto byCrossing = [](const Edge* a, const Edge* b) { return (a->x >> 16) < (b->x >> 16); };
-        for (size_t i = 1; i < active.size(); ++i)
-            for (size_t k = i; k > 0 && byCrossing(active[k], active[k - 1]); --k)
-                std::swap(active[k], active[k - 1]);
+        for (size_t i = 1; i < active.size(); ++i) {
+            if (!byCrossing(active[i], active[i - 1])) continue;
+            const Edge e = active[i];
+            size_t k = i;
+            for (; k > 0 && byCrossing(e, active[k - 1]); --k)
+                active[k] = active[k - 1];
+            active[k] = e;
+        }
         const size_t stepped = active.size();
         while (next < edges.size() && edges[next].top == y)
-            active.push_back(&edges[next++]);
+            active.push_back(edges[next++]);
         if (active.size() > stepped) {
-            std::sort(active.begin() + stepped, active.end(), byCrossing);
-            std::inplace_merge(active.begin(), active.begin() + stepped, active.end(), byCrossing);
+            std::sort(active.begin() + ptrdiff_t(stepped), active.end(), byCrossing);
+            std::inplace_merge(active.begin(), active.begin() + ptrdiff_t(stepped), active.end(),
+                               byCrossing);
         }
         int winding = 0;
+        const bool nonZero = rule == Qt::WindingFill;
         for (size_t i = 0; i + 1 < active.size(); ++i) {
-            winding += active[i]->winding;
-            const bool inside = rule == Qt::WindingFill ? winding != 0 : (winding & 1) != 0;
+            winding += active[i].winding;
+            const bool inside = nonZero ? winding != 0 : (winding & 1) != 0;
             if (!inside) continue;
-            const int64_t from = std::max(active[i]->x >> 16, left);
-            const int64_t to = std::min(active[i + 1]->x >> 16, right);
+            const int64_t from = std::max(active[i].x >> 16, left);
+            const int64_t to = std::min(active[i + 1].x >> 16, right);
             if (from < to) c.Add(y, int(from), int(to), kCover);
         }
         // On to the next row: edges that end here leave, the others step.
         size_t kept = 0;
-        for (Edge* e : active) {
-            if (e->bottom <= y) continue;
-            e->x += e->dx;
-            active[kept++] = e;
+        for (size_t i = 0; i < active.size(); ++i) {
+            if (active[i].bottom <= y) continue;
+            active[i].x += active[i].dx;
+            active[kept++] = active[i];
         }
         active.resize(kept);
         ++y;
     }
     return c;
+}
+
+} // namespace
+
+Coverage ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
+                          qreal shift) {
+    return ScanFigures(FlattenPath(path, kFillFlatness), path.controlPointRect(), rule, limit,
+                       shift);
+}
+
+Coverage ScanlineCoverage(const Polylines& figures, Qt::FillRule rule, const QRect& limit,
+                          qreal shift) {
+    return ScanFigures(figures, figures.Bounds(), rule, limit, shift);
 }
 
 Coverage FillCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit) {
@@ -530,7 +616,10 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     int64_t lo = 0, hi = -1;
     // A line lying wholly inside (the common case: outlines cut into short
     // pieces) is walked whole without searching for its ends.
-    const bool inside = !c.Empty() && c.rect.contains(a) && c.rect.contains(b);
+    const QRect& r = c.rect;
+    const bool inside = !c.Empty() && a.x() >= r.left() && a.x() <= r.right() &&
+                        a.y() >= r.top() && a.y() <= r.bottom() && b.x() >= r.left() &&
+                        b.x() <= r.right() && b.y() >= r.top() && b.y() <= r.bottom();
     if (inside) {
         hi = major - 1;
     } else if (!c.Empty()) {
@@ -569,8 +658,31 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
         return;
     }
     style.Skip(lo);
-    int64_t k = steps(lo);
-    int64_t err = int64_t(__int128(2 * minor) * lo + 2 * minor - major - __int128(2 * major) * k);
+    // From the first pixel no step has been taken (steps(0) is 0).
+    const int64_t k0 = lo == 0 ? 0 : steps(lo);
+    int64_t k = k0;
+    int64_t err = lo == 0 ? 2 * minor - major
+                          : int64_t(__int128(2 * minor) * lo + 2 * minor - major -
+                                    __int128(2 * major) * k0);
+    if (style.runs.empty() && xMajor) {
+        // A solid line along x: the pixels of one row go in as one run.
+        for (int64_t i = lo; i <= hi;) {
+            const int64_t n = n0 + sMinor * k, first = m0 + sMajor * i;
+            bool step;
+            do {
+                step = err > 0 || (err == 0 && sMinor > 0);
+                if (step) {
+                    ++k;
+                    err -= 2 * major;
+                }
+                err += 2 * minor;
+                ++i;
+            } while (!step && i <= hi);
+            const int64_t last = m0 + sMajor * (i - 1);
+            c.Add(int(n), int(std::min(first, last)), int(std::max(first, last)) + 1, kCover);
+        }
+        return;
+    }
     for (int64_t i = lo; i <= hi; ++i) {
         const int64_t m = m0 + sMajor * i, n = n0 + sMinor * k;
         const int x = int(xMajor ? m : n), y = int(xMajor ? n : m);
@@ -585,20 +697,33 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     style.Skip(major - 1 - hi);
 }
 
-void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel) {
-    const QList<QPolygonF> polys = path.toSubpathPolygons();
-    for (const QPolygonF& poly : polys) {
+void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel,
+                       bool normalise) {
+    for (size_t f = 0; f < figures.ends.size(); ++f) {
+        const size_t first = figures.FigureStart(f), end = figures.ends[f];
+        if (end - first < 2) continue;
         QPoint prev;
-        bool first = true;
-        for (const QPointF& pf : poly) {
-            QPoint p(int(std::lround(pf.x())), int(std::lround(pf.y())));
-            if (!first && p != prev) CosmeticLine(c, prev, p, style);
+        for (size_t i = first; i < end; ++i) {
+            const QPointF& pf = figures.pts[i];
+            const QPoint p(int(std::lround(pf.x())), int(std::lround(pf.y())));
+            if (i != first && p != prev) CosmeticLine(c, prev, p, style);
             prev = p;
-            first = false;
         }
-        if (lastPixel && !first && style.On()) c.Add(prev.y(), prev.x(), prev.x() + 1, kCover);
+        if (lastPixel && style.On()) c.Add(prev.y(), prev.x(), prev.x() + 1, kCover);
     }
-    c.Normalise();
+    if (normalise)
+        c.Normalise();
+    else
+        c.ordered = false;
+}
+
+void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel) {
+    Polylines figures;
+    for (const QPolygonF& poly : path.toSubpathPolygons()) {
+        figures.pts.insert(figures.pts.end(), poly.begin(), poly.end());
+        figures.EndFigure();
+    }
+    CosmeticPolylines(c, figures, style, lastPixel);
 }
 
 QRegion RegionFromCoverage(const Coverage& c) {

@@ -31,6 +31,9 @@ struct Span {
 struct Coverage {
     QRect rect;
     std::vector<Span> spans;
+    // False while runs may still be out of order or overlap (a stroke whose
+    // runs are only ever painted whole in one colour need not be sorted).
+    bool ordered = true;
     bool Empty() const { return rect.isEmpty(); }
     // Appends a run, clipped to rect; call Normalise after runs that arrive
     // out of order or overlap.
@@ -40,6 +43,37 @@ struct Coverage {
     // The value of one pixel (0 outside every run).
     uint8_t At(int x, int y) const;
 };
+
+// A path cut into straight pieces: the points of every figure one after
+// another, `ends` the end of each figure in pts.
+struct Polylines {
+    std::vector<QPointF> pts;
+    std::vector<size_t> ends;
+    bool Empty() const { return pts.empty(); }
+    void Clear() {
+        pts.clear();
+        ends.clear();
+    }
+    // Closes the figure being added (one that has points).
+    void EndFigure() {
+        if (pts.size() > (ends.empty() ? 0 : ends.back())) ends.push_back(pts.size());
+    }
+    size_t FigureStart(size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
+    // The box of every point (empty when there are none).
+    QRectF Bounds() const;
+};
+
+// Flatness of the cut for fills (the painter's aliased rasteriser) and for
+// one-pixel strokes (the path's own subpath polygons).
+constexpr double kFillFlatness = 0.25;
+constexpr double kStrokeFlatness = 0.5;
+// Appends the end points of the lines a cubic curve is cut into: halved
+// until flat within `flatness`, at most nine times.
+void FlattenCubic(std::vector<QPointF>& out, QPointF p1, QPointF p2, QPointF p3, QPointF p4,
+                  double flatness);
+// A path's figures cut into lines, one figure per subpath (as the fill
+// walks them: figures of one point are kept).
+Polylines FlattenPath(const QPainterPath& path, double flatness);
 
 // Pixels whose centre (x + 0.5, y + 0.5) lies inside the path.
 Coverage FillCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit);
@@ -54,6 +88,9 @@ Coverage FillCoverageInclusive(const QPainterPath& path, Qt::FillRule rule, cons
 Coverage PainterCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
                          qreal shift);
 Coverage ScanlineCoverage(const QPainterPath& path, Qt::FillRule rule, const QRect& limit,
+                          qreal shift);
+// The scan-line fill of figures already cut into lines (each one closed).
+Coverage ScanlineCoverage(const Polylines& figures, Qt::FillRule rule, const QRect& limit,
                           qreal shift);
 // The covered pixels of c that have a four-neighbour outside it.
 Coverage CoverageRim(const Coverage& c);
@@ -74,6 +111,11 @@ struct LineStyle {
 void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style);
 // The polygons of a path in pixel coordinates, one pixel wide.
 void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel);
+// The same for figures already cut into lines; figures of fewer than two
+// points draw nothing. Without `normalise` the runs are left in drawing
+// order (c.ordered false).
+void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel,
+                       bool normalise = true);
 // A coverage without pixels over the given pixel bounds (clamped to limit).
 Coverage MakeCoverage(const QRect& bounds, const QRect& limit);
 
