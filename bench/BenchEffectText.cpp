@@ -293,6 +293,48 @@ void BM_CairoArcGlyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoArcGlyphs)->Unit(benchmark::kMillisecond);
 
+// The circle text bends every point of its outline onto the arc: the same
+// outline's points mapped onto the same circle, filled glyph by glyph.
+void BM_CairoArcOutline(benchmark::State& state) {
+    LoadShippedFontConfiguration();
+    CTextOutlineBuilder builder;
+    builder.Create(kText, kDefaultTextFace, -kSize, false);
+    const CTextOutline& outline = *builder.GetOutline();
+    Cairo c;
+    cairo_surface_t* big = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2960, 2960);
+    cairo_t* cr = cairo_create(big);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const double s = kDpi / 254.0, r = 1000.0 * s, cx = 1250.0 * s, cy = cx;
+    for (auto _ : state) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        int64_t xOffset = 0;
+        for (int i = 0; i < outline.GetCharCount(); ++i) {
+            const CCharOutline& ch = outline.Char(i);
+            cairo_new_path(cr);
+            for (int j = 0; j < ch.GetPolygonCount(); ++j) {
+                const std::vector<POINT>& poly = ch.Polygon(j);
+                const std::vector<BYTE>& types = ch.Types(j);
+                for (size_t k = 0; k < poly.size(); ++k) {
+                    const double a = (xOffset + poly[k].x) * s / r - M_PI / 2;
+                    const double rho = r - poly[k].y * s;
+                    const double x = cx + rho * std::cos(a), y = cy + rho * std::sin(a);
+                    if (types[k] == OUTLINE_PT_MOVE)
+                        cairo_move_to(cr, x, y);
+                    else
+                        cairo_line_to(cr, x, y);
+                }
+                cairo_close_path(cr);
+            }
+            cairo_fill(cr);
+            xOffset += ch.m_width;
+        }
+        cairo_surface_flush(big);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(big);
+}
+BENCHMARK(BM_CairoArcOutline)->Unit(benchmark::kMillisecond);
+
 std::unique_ptr<CObjTextTrf> Make3D() {
     auto t = MakeEffect(0, 2, 5);
     t->TrfData().dx = 40;

@@ -284,9 +284,26 @@ void DrawTransparentBitmap(CDC* dc, const RECT& dest, CBitmap* bitmap, COLORREF 
 BOOL PolyDrawCompat(CDC* dc, const POINT* points, const BYTE* types, int count) {
     if (!dc || !points || !types || count <= 0) return TRUE;
     POINT start = points[0];
+    // On a pixel device whose calls nobody logs, a run of lines goes into
+    // the path as one PolylineTo: the same path, without a call per point.
+    const bool batch = dc->DrawsPixels() && !dc->IsRecording() && dc->IsPathOpen();
     for (int i = 0; i < count; ++i) {
         switch (types[i]) {
         case PT_LINETO:
+            if (batch) {
+                int end = i + 1;
+                while (end < count && types[end] == PT_LINETO)
+                    ++end;
+                // A closing line ends the run (the figure is closed below).
+                if (end < count && types[end] == (PT_LINETO | PT_CLOSEFIGURE)) ++end;
+                if (end - i > 1) {
+                    dc->PolylineTo(points + i, end - i);
+                    i = end - 1;
+                    break;
+                }
+            }
+            dc->LineTo(points[i]);
+            break;
         case PT_LINETO | PT_CLOSEFIGURE:
             dc->LineTo(points[i]);
             break;

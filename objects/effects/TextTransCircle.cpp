@@ -37,15 +37,19 @@ bool CTextTransCircle::ConvertPoint(POINT* p) {
     if (m_h == 0 || m_A == 0) return true;
     const POINT r = ToCentred(*p);
     const double A = m_A;
-    const double h = m_h;
     double rx = r.x;
     if (std::fabs(rx) > std::fabs(A)) rx = std::copysign(std::fabs(A), rx);
-    double d;
-    if (m_kept.valid && m_kept.rx == rx && m_kept.A == m_A && m_kept.h == m_h &&
-        m_kept.width == m_lastWidth && m_kept.height == m_lastHeight && m_kept.sign == Sign()) {
-        d = m_kept.d;
-    } else {
-        d = std::sqrt(h * h - rx * rx * h * h / (A * A));
+    double scale;
+    if (!HeightScale(rx, &scale)) return false;
+    p->y = FromCentred({r.x, TruncToInt(scale * r.y)}).y;
+    return true;
+}
+
+bool CTextTransCircle::HeightScale(double rx, double* scale) {
+    const double A = m_A;
+    const double h = m_h;
+    auto work = [&](double* out) {
+        double d = std::sqrt(h * h - rx * rx * h * h / (A * A));
         if (!(d >= 0)) return false;
         if (Sign() < 0) {
             const double c = std::min<double>(m_lastWidth / 2, A);
@@ -55,10 +59,23 @@ bool CTextTransCircle::ConvertPoint(POINT* p) {
             d = TruncToInt(m + yc - ye);
         }
         d = std::min(d, h);
-        m_kept = {true, rx, m_A, m_h, m_lastWidth, m_lastHeight, Sign(), d};
+        *out = d / h;
+        return true;
+    };
+    const int64_t reach = std::abs(static_cast<int64_t>(m_A));
+    if (reach > (1 << 16)) return work(scale);
+    HeightTable& t = m_table;
+    if (t.A != m_A || t.h != m_h || t.width != m_lastWidth || t.height != m_lastHeight ||
+        t.sign != Sign() || t.state.empty()) {
+        t = {m_A, m_h, m_lastWidth, m_lastHeight, Sign(), {}, {}};
+        t.scale.assign(static_cast<size_t>(2 * reach + 1), 0.0);
+        t.state.assign(static_cast<size_t>(2 * reach + 1), 0);
     }
-    p->y = FromCentred({r.x, TruncToInt(d / h * r.y)}).y;
-    return true;
+    // rx is whole and within ±|A| here.
+    const size_t i = static_cast<size_t>(static_cast<int64_t>(rx) + reach);
+    if (t.state[i] == 0) t.state[i] = work(&t.scale[i]) ? 1 : 2;
+    *scale = t.scale[i];
+    return t.state[i] == 1;
 }
 
 void CTextTransCircle::DrawRubberSelf(CDC* dc) {

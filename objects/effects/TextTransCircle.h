@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Kinds 25 and 26: the letter height follows a whole ellipse across the text,
 // tallest (25) or lowest (26) in the middle.
 #include "objects/effects/TextTransBase.h"
@@ -30,12 +31,14 @@ public:
 private:
     int m_lastWidth = 0;
     int m_lastHeight = 0;
-    // The points of an upright stroke share their x and so their height on
-    // the ellipse: the last one worked out is kept with what it came from.
-    struct KeptHeight {
-        bool valid = false;
-        double rx = 0;
+    // A point's height on the ellipse depends on its x alone: worked out
+    // once per x of the outline (ellipses of a sane width) and kept with
+    // what it came from.
+    struct HeightTable {
         int32_t A = 0, h = 0, width = 0, height = 0, sign = 0;
-        double d = 0;
-    } m_kept;
+        std::vector<double> scale;  // the height's share of h, by x + |A|
+        std::vector<uint8_t> state; // 0 not yet, 1 known, 2 no height
+    } m_table;
+    // The share for x (false when the ellipse gives none).
+    bool HeightScale(double rx, double* scale);
 };

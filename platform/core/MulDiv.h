@@ -16,7 +16,11 @@ inline int MulDiv(int a, int b, int c) {
     const uint64_t up = p < 0 ? static_cast<uint64_t>(-p) : static_cast<uint64_t>(p);
     const uint64_t uc =
         c < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(c)) : static_cast<uint64_t>(c);
-    const uint64_t q = (up + uc / 2) / uc;
+    const uint64_t n = up + uc / 2;
+    // Most mappings stay within 32 bits, where the division is cheaper.
+    const uint64_t q = (n >> 32) == 0 && (uc >> 32) == 0
+                           ? static_cast<uint32_t>(n) / static_cast<uint32_t>(uc)
+                           : n / uc;
     if (negative) {
         if (q > static_cast<uint64_t>(std::numeric_limits<int>::max()) + 1) return -1;
         return static_cast<int>(-static_cast<int64_t>(q));

@@ -190,6 +190,20 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
         }
         const int left = one.left(), right = one.right() + 1, top = one.top(),
                   bottom = one.bottom();
+        if (solidCopy) {
+            QRgb* base = reinterpret_cast<QRgb*>(bits) - origin.x();
+            for (const Span& s : c.spans) {
+                if (s.y < top || s.y > bottom) continue;
+                const int x0 = std::max(s.x0, left), x1 = std::min(s.x1, right);
+                if (x0 >= x1 || (s.value == kGap && !spec.paintGaps)) continue;
+                QRgb* px = reinterpret_cast<QRgb*>(reinterpret_cast<uchar*>(base) +
+                                                   (s.y - origin.y()) * stride);
+                const QRgb col = s.value == kGap ? gap : solid;
+                for (int x = x0; x < x1; ++x)
+                    px[x] = col;
+            }
+            return;
+        }
         for (const Span& s : c.spans) {
             if (s.y < top || s.y > bottom) continue;
             const int x0 = std::max(s.x0, left), x1 = std::min(s.x1, right);
@@ -1420,7 +1434,16 @@ HRGN CDC::PathToRegion() {
     GdiPath gp;
     if (!TakePath(*m_hDC, gp)) return nullptr;
     auto r = std::make_shared<RegionData>();
-    r->region = RegionFromPath(GdiPathToQt(gp, true), Rule(*m_hDC));
+    // The box of the bracket's points is the box of its curves' control points.
+    QRectF controlBox;
+    if (!gp.pts.empty()) {
+        auto [l, r0] = std::minmax_element(gp.pts.begin(), gp.pts.end(),
+                                           [](POINT a, POINT b) { return a.x < b.x; });
+        auto [t, b0] = std::minmax_element(gp.pts.begin(), gp.pts.end(),
+                                           [](POINT a, POINT b) { return a.y < b.y; });
+        controlBox = QRectF(QPointF(l->x, t->y), QPointF(r0->x, b0->y));
+    }
+    r->region = RegionFromFigures(GdiPathFigures(gp, true, kFillFlatness), controlBox, Rule(*m_hDC));
     return GdiRegister(r);
 }
 

@@ -285,7 +285,11 @@ struct Edge {
 
 // Whole 26.6 units, rounded half up like the painter's outline.
 int64_t To26Dot6(double v) {
-    return int64_t(std::floor(v * 64 + 0.5));
+    // floor without a call (the vertices here lie far within its range).
+    const double t = v * 64 + 0.5;
+    if (!(std::fabs(t) < 0x1p62)) return int64_t(std::floor(t));
+    const int64_t i = int64_t(t);
+    return double(i) > t ? i - 1 : i;
 }
 
 void AddEdge(std::vector<Edge>& edges, QPointF pa, QPointF pb, const QRect& rows) {
@@ -355,7 +359,7 @@ namespace {
 // glyphs fills thousands of small shapes.
 struct ScanScratch {
     std::vector<Edge> edges, sorted;
-    std::vector<Edge> active;
+    std::vector<Edge> active, merged;
     std::vector<uint32_t> rowStart;
     Contour clipped;
 };
@@ -426,35 +430,33 @@ Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::Fil
     }
 
     const int64_t left = c.rect.left(), right = int64_t(c.rect.right()) + 1;
-    // The active edges are kept by value, side by side, for the row walks.
+    // The active edges are kept by value, side by side, for the row walks,
+    // sorted by their crossing.
     std::vector<Edge>& active = scratch.active;
+    std::vector<Edge>& merged = scratch.merged;
     active.clear();
     size_t next = 0;
     int y = edges.front().top;
     auto byCrossing = [](const Edge& a, const Edge& b) { return (a.x >> 16) < (b.x >> 16); };
+    const bool nonZero = rule == Qt::WindingFill;
     while (next < edges.size() || !active.empty()) {
         if (active.empty() && edges[next].top > y) y = edges[next].top;
-        // The active edges stay sorted by their crossing. From row to row
-        // they move little, so an insertion sort is quick; the edges that
-        // start here are sorted apart and merged in.
-        for (size_t i = 1; i < active.size(); ++i) {
-            if (!byCrossing(active[i], active[i - 1])) continue;
-            const Edge e = active[i];
-            size_t k = i;
-            for (; k > 0 && byCrossing(e, active[k - 1]); --k)
-                active[k] = active[k - 1];
-            active[k] = e;
-        }
-        const size_t stepped = active.size();
-        while (next < edges.size() && edges[next].top == y)
-            active.push_back(edges[next++]);
-        if (active.size() > stepped) {
-            std::sort(active.begin() + ptrdiff_t(stepped), active.end(), byCrossing);
-            std::inplace_merge(active.begin(), active.begin() + ptrdiff_t(stepped), active.end(),
-                               byCrossing);
+        // The edges that start here are sorted apart and merged in.
+        if (next < edges.size() && edges[next].top == y) {
+            const size_t first = next;
+            while (next < edges.size() && edges[next].top == y)
+                ++next;
+            const auto from = edges.begin() + ptrdiff_t(first), to = edges.begin() + ptrdiff_t(next);
+            std::sort(from, to, byCrossing);
+            if (active.empty()) {
+                active.assign(from, to);
+            } else {
+                merged.resize(active.size() + (next - first));
+                std::merge(active.begin(), active.end(), from, to, merged.begin(), byCrossing);
+                active.swap(merged);
+            }
         }
         int winding = 0;
-        const bool nonZero = rule == Qt::WindingFill;
         for (size_t i = 0; i + 1 < active.size(); ++i) {
             winding += active[i].winding;
             const bool inside = nonZero ? winding != 0 : (winding & 1) != 0;
@@ -463,12 +465,19 @@ Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::Fil
             const int64_t to = std::min(active[i + 1].x >> 16, right);
             if (from < to) c.Add(y, int(from), int(to), kCover);
         }
-        // On to the next row: edges that end here leave, the others step.
+        // On to the next row: edges that end here leave, the others step
+        // and are put back in order (from row to row they move little, so
+        // an insertion is quick).
         size_t kept = 0;
         for (size_t i = 0; i < active.size(); ++i) {
             if (active[i].bottom <= y) continue;
-            active[i].x += active[i].dx;
-            active[kept++] = active[i];
+            Edge e = active[i];
+            e.x += e.dx;
+            size_t k = kept;
+            for (; k > 0 && byCrossing(e, active[k - 1]); --k)
+                active[k] = active[k - 1];
+            active[k] = e;
+            ++kept;
         }
         active.resize(kept);
         ++y;
@@ -601,6 +610,11 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     const int64_t m0 = xMajor ? a.x() : a.y(), n0 = xMajor ? a.y() : a.x();
     if (!style.runs.empty() && style.left <= 0) style.left = style.runs[size_t(style.index)];
     if (major == 0) return;
+    if (major == 1 && style.runs.empty()) {
+        // One step (the outlines of text are made of them): the first pixel.
+        c.Add(a.y(), a.x(), a.x() + 1, kCover);
+        return;
+    }
     // Minor steps taken before pixel i: the error term before step i - 1
     // without steps is e = 2 minor - major + 2 minor (i - 1); each step
     // takes 2 major off, and a step is taken while the term is above 0 (or
@@ -683,6 +697,19 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
         }
         return;
     }
+    if (style.runs.empty()) {
+        // A solid line along y: one pixel a row, every one inside.
+        for (int64_t i = lo; i <= hi; ++i) {
+            const int x = int(n0 + sMinor * k);
+            c.spans.push_back(Span{int(m0 + sMajor * i), x, x + 1, kCover});
+            if (err > 0 || (err == 0 && sMinor > 0)) {
+                ++k;
+                err -= 2 * major;
+            }
+            err += 2 * minor;
+        }
+        return;
+    }
     for (int64_t i = lo; i <= hi; ++i) {
         const int64_t m = m0 + sMajor * i, n = n0 + sMinor * k;
         const int x = int(xMajor ? m : n), y = int(xMajor ? n : m);
@@ -697,6 +724,16 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     style.Skip(major - 1 - hi);
 }
 
+namespace {
+// std::lround without a call: half away from zero, exact (v - trunc(v) is).
+int RoundHalfAway(double v) {
+    if (!(std::fabs(v) < 0x1p62)) return int(std::lround(v));
+    const int64_t t = int64_t(v);
+    const double f = v - double(t);
+    return int(f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t);
+}
+} // namespace
+
 void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel,
                        bool normalise) {
     for (size_t f = 0; f < figures.ends.size(); ++f) {
@@ -705,7 +742,7 @@ void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, 
         QPoint prev;
         for (size_t i = first; i < end; ++i) {
             const QPointF& pf = figures.pts[i];
-            const QPoint p(int(std::lround(pf.x())), int(std::lround(pf.y())));
+            const QPoint p(RoundHalfAway(pf.x()), RoundHalfAway(pf.y()));
             if (i != first && p != prev) CosmeticLine(c, prev, p, style);
             prev = p;
         }
@@ -763,12 +800,22 @@ QRegion RegionFromCoverage(const Coverage& c) {
     return r;
 }
 
+namespace {
+const QRect kRegionLimit(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+// Regions beyond a sane size are refused rather than allocated.
+bool SaneRegionBox(const QRectF& b) {
+    return b.width() * b.height() <= double(1 << 27);
+}
+} // namespace
+
 QRegion RegionFromPath(const QPainterPath& path, Qt::FillRule rule) {
-    const QRect limit(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
-    QRectF b = path.controlPointRect();
-    // Regions beyond a sane size are refused rather than allocated.
-    if (b.width() * b.height() > double(1 << 27)) return QRegion();
-    return RegionFromCoverage(FillCoverage(path, rule, limit));
+    if (!SaneRegionBox(path.controlPointRect())) return QRegion();
+    return RegionFromCoverage(FillCoverage(path, rule, kRegionLimit));
+}
+
+QRegion RegionFromFigures(const Polylines& figures, const QRectF& controlBox, Qt::FillRule rule) {
+    if (!SaneRegionBox(controlBox)) return QRegion();
+    return RegionFromCoverage(ScanFigures(figures, controlBox, rule, kRegionLimit, 0.0));
 }
 
 bool HatchBit(int hatch, int x, int y) {

@@ -121,6 +121,9 @@ Coverage MakeCoverage(const QRect& bounds, const QRect& limit);
 
 QRegion RegionFromCoverage(const Coverage& c);
 QRegion RegionFromPath(const QPainterPath& path, Qt::FillRule rule);
+// The same for figures already cut into lines; controlBox is the box of the
+// path's points before cutting (curve control points included).
+QRegion RegionFromFigures(const Polylines& figures, const QRectF& controlBox, Qt::FillRule rule);
 
 inline uint32_t Rop2(int code, uint32_t p, uint32_t d) {
     unsigned t = unsigned(code - 1) & 15;

@@ -75,20 +75,20 @@ HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
 
 HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, int mode) {
     if (!pts || !counts || polyCount <= 0) return nullptr;
-    QPainterPath p;
+    // Each polygon is one closed figure (a swept shadow brings thousands).
+    gdi::Polylines figures;
     const POINT* cur = pts;
     for (int i = 0; i < polyCount; ++i) {
         if (counts[i] < 0) return nullptr;
         if (counts[i] >= 2) {
-            QPolygonF poly;
             for (int k = 0; k < counts[i]; ++k)
-                poly << QPointF(cur[k].x, cur[k].y);
-            poly << poly.first();
-            p.addPolygon(poly);
+                figures.pts.emplace_back(cur[k].x, cur[k].y);
+            figures.EndFigure();
         }
         cur += counts[i];
     }
-    return Make(gdi::RegionFromPath(p, mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+    return Make(gdi::RegionFromFigures(figures, figures.Bounds(),
+                                       mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
 }
 
 HRGN CreatePolygonRgn(const POINT* pts, int count, int mode) {
