@@ -703,11 +703,36 @@ bool CosmeticRaster(const HDC__& d) {
            PenDeviceWidth(d) <= 1;
 }
 
+// A solid colour copied onto the DC's own 32-bit picture under at most one
+// clip rectangle: painted straight, without runs.
+bool DirectTarget(HDC__& d, const PaintSpec& spec, PixelTarget* t) {
+    if (spec.none || spec.useBrush || spec.rop2 != R2_COPYPEN || !d.device) return false;
+    if (d.s.clip && d.s.clip->rectCount() != 1) return false;
+    BitmapData* bm = d.device->Raster();
+    if (!bm || bm->mono) return false;
+    QImage* img = bm->Native();
+    if (!img || (img->format() != QImage::Format_RGB32 &&
+                 img->format() != QImage::Format_ARGB32 &&
+                 img->format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    t->clip = bm->Bounds() & img->rect();
+    if (d.s.clip) t->clip &= d.s.clip->boundingRect();
+    t->bits = img->bits();
+    t->stride = img->bytesPerLine();
+    t->color = (spec.color & 0xFFFFFFu) | 0xFF000000u;
+    return true;
+}
+
 void StrokePixelFigures(HDC__& d, const Polylines& figures, bool lastPixel) {
     PaintSpec spec = PenSpec(d);
     if (spec.none || figures.Empty()) return;
     LineStyle style;
     style.runs = CosmeticRuns(*d.s.pen);
+    PixelTarget target;
+    if (style.runs.empty() && DirectTarget(d, spec, &target)) {
+        SolidLinesInto(target, figures, lastPixel);
+        return;
+    }
     const QRectF b = figures.Bounds();
     const QRect bounds(QPoint(int(std::floor(b.left())) - 1, int(std::floor(b.top())) - 1),
                        QPoint(int(std::ceil(b.right())) + 1, int(std::ceil(b.bottom())) + 1));
@@ -721,7 +746,13 @@ void StrokePixelFigures(HDC__& d, const Polylines& figures, bool lastPixel) {
 void FillPixelFigures(HDC__& d, const Polylines& figures, Qt::FillRule rule, bool withPen) {
     PaintSpec spec = BrushSpec(d);
     if (spec.none || figures.Empty()) return;
-    PaintCoverage(d, ScanlineCoverage(figures, rule, PaintBounds(d), withPen ? 0.5 : 0.0), spec);
+    const qreal shift = withPen ? 0.5 : 0.0;
+    PixelTarget target;
+    if (DirectTarget(d, spec, &target)) {
+        FillInto(target, figures, rule, shift);
+        return;
+    }
+    PaintCoverage(d, ScanlineCoverage(figures, rule, PaintBounds(d), shift), spec);
 }
 
 // The box of a rectangle-bounded shape in pixel coordinates, right and bottom

@@ -369,20 +369,18 @@ struct ScanScratch {
 // centre lies right of one crossing and not right of the next (the
 // painter's rule, which the platform tests hold this fill to). Only the
 // rows and columns of the limit are walked, whatever the path's size.
-Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::FillRule rule,
-                     const QRect& limit, qreal shift) {
-    const QRect bounds = CoverageBounds(controlBox, shift);
-    if (bounds.isNull()) return Coverage();
-    Coverage c = MakeCoverage(bounds, limit);
-    if (c.Empty()) return c;
-
+// Calls out(y, x0, x1) for the covered runs of each row inside rect (the
+// shape's pixels cut to the limit), row after row, left to right.
+template <class Emit>
+void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule rule,
+              const QRect& rect, qreal shift, Emit out) {
     // Vertices far outside the limit (damaged data) are cut away first so
     // that the fixed-point steps stay in range; nearby ones are left alone,
     // so the edges crossing the limit keep the painter's exact slopes.
     constexpr double kFar = double(1 << 22);
-    const QRectF near = QRectF(c.rect).adjusted(-kFar, -kFar, kFar, kFar);
+    const QRectF near = QRectF(rect).adjusted(-kFar, -kFar, kFar, kFar);
     const bool cut = !near.contains(controlBox.translated(shift, shift));
-    const QRectF box = QRectF(c.rect).adjusted(-4, -4, 4, 4);
+    const QRectF box = QRectF(rect).adjusted(-4, -4, 4, 4);
     const QPointF offset(shift, shift);
 
     static thread_local ScanScratch scratch;
@@ -398,13 +396,13 @@ Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::Fil
             scratch.clipped = ClipContour(moved, box);
             for (size_t i = 0; i < scratch.clipped.size(); ++i)
                 AddEdge(edges, scratch.clipped[i],
-                        scratch.clipped[(i + 1) % scratch.clipped.size()], c.rect);
+                        scratch.clipped[(i + 1) % scratch.clipped.size()], rect);
             continue;
         }
         for (size_t i = 0; i < n; ++i)
-            AddEdge(edges, first[i] + offset, first[i + 1 < n ? i + 1 : 0] + offset, c.rect);
+            AddEdge(edges, first[i] + offset, first[i + 1 < n ? i + 1 : 0] + offset, rect);
     }
-    if (edges.empty()) return c;
+    if (edges.empty()) return;
     // Edges by their first row: counted into rows when the rows are few
     // beside the edges (always, for shapes on a page), sorted otherwise.
     int topRow = edges.front().top, bottomRow = topRow;
@@ -429,7 +427,7 @@ Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::Fil
                          [](const Edge& a, const Edge& b) { return a.top < b.top; });
     }
 
-    const int64_t left = c.rect.left(), right = int64_t(c.rect.right()) + 1;
+    const int64_t left = rect.left(), right = int64_t(rect.right()) + 1;
     // The active edges are kept by value, side by side, for the row walks,
     // sorted by their crossing.
     std::vector<Edge>& active = scratch.active;
@@ -463,7 +461,7 @@ Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::Fil
             if (!inside) continue;
             const int64_t from = std::max(active[i].x >> 16, left);
             const int64_t to = std::min(active[i + 1].x >> 16, right);
-            if (from < to) c.Add(y, int(from), int(to), kCover);
+            if (from < to) out(y, int(from), int(to));
         }
         // On to the next row: edges that end here leave, the others step
         // and are put back in order (from row to row they move little, so
@@ -482,6 +480,16 @@ Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::Fil
         active.resize(kept);
         ++y;
     }
+}
+
+Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::FillRule rule,
+                     const QRect& limit, qreal shift) {
+    const QRect bounds = CoverageBounds(controlBox, shift);
+    if (bounds.isNull()) return Coverage();
+    Coverage c = MakeCoverage(bounds, limit);
+    if (c.Empty()) return c;
+    ScanRows(figures, controlBox, rule, c.rect, shift,
+             [&c](int y, int x0, int x1) { c.Add(y, x0, x1, kCover); });
     return c;
 }
 
@@ -598,7 +606,12 @@ int64_t FloorDiv(__int128 a, int64_t b) {
 
 } // namespace
 
-void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
+namespace {
+
+// GDI's stepping of one line, giving put(y, x0, x1, value) the runs of its
+// pixels inside rect (none when `empty`).
+template <class Put>
+void WalkLine(const QRect& r, bool empty, QPoint a, QPoint b, LineStyle& style, Put put) {
     const int64_t spanX = std::abs(int64_t(b.x()) - a.x()),
                   spanY = std::abs(int64_t(b.y()) - a.y());
     // Bresenham along the major axis; the last pixel belongs to the next
@@ -612,7 +625,7 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     if (major == 0) return;
     if (major == 1 && style.runs.empty()) {
         // One step (the outlines of text are made of them): the first pixel.
-        c.Add(a.y(), a.x(), a.x() + 1, kCover);
+        if (!empty && r.contains(a)) put(a.y(), a.x(), a.x() + 1, kCover);
         return;
     }
     // Minor steps taken before pixel i: the error term before step i - 1
@@ -630,17 +643,16 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     int64_t lo = 0, hi = -1;
     // A line lying wholly inside (the common case: outlines cut into short
     // pieces) is walked whole without searching for its ends.
-    const QRect& r = c.rect;
-    const bool inside = !c.Empty() && a.x() >= r.left() && a.x() <= r.right() &&
+    const bool inside = !empty && a.x() >= r.left() && a.x() <= r.right() &&
                         a.y() >= r.top() && a.y() <= r.bottom() && b.x() >= r.left() &&
                         b.x() <= r.right() && b.y() >= r.top() && b.y() <= r.bottom();
     if (inside) {
         hi = major - 1;
-    } else if (!c.Empty()) {
-        const int64_t mlo = xMajor ? c.rect.left() : c.rect.top();
-        const int64_t mhi = xMajor ? c.rect.right() : c.rect.bottom();
-        const int64_t nlo = xMajor ? c.rect.top() : c.rect.left();
-        const int64_t nhi = xMajor ? c.rect.bottom() : c.rect.right();
+    } else if (!empty) {
+        const int64_t mlo = xMajor ? r.left() : r.top();
+        const int64_t mhi = xMajor ? r.right() : r.bottom();
+        const int64_t nlo = xMajor ? r.top() : r.left();
+        const int64_t nhi = xMajor ? r.bottom() : r.right();
         lo = std::max<int64_t>(0, sMajor > 0 ? mlo - m0 : m0 - mhi);
         hi = std::min<int64_t>(major - 1, sMajor > 0 ? mhi - m0 : m0 - mlo);
         const int64_t kFirst = sMinor > 0 ? nlo - n0 : n0 - nhi;
@@ -693,7 +705,7 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
                 ++i;
             } while (!step && i <= hi);
             const int64_t last = m0 + sMajor * (i - 1);
-            c.Add(int(n), int(std::min(first, last)), int(std::max(first, last)) + 1, kCover);
+            put(int(n), int(std::min(first, last)), int(std::max(first, last)) + 1, kCover);
         }
         return;
     }
@@ -701,7 +713,7 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
         // A solid line along y: one pixel a row, every one inside.
         for (int64_t i = lo; i <= hi; ++i) {
             const int x = int(n0 + sMinor * k);
-            c.spans.push_back(Span{int(m0 + sMajor * i), x, x + 1, kCover});
+            put(int(m0 + sMajor * i), x, x + 1, kCover);
             if (err > 0 || (err == 0 && sMinor > 0)) {
                 ++k;
                 err -= 2 * major;
@@ -713,7 +725,7 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     for (int64_t i = lo; i <= hi; ++i) {
         const int64_t m = m0 + sMajor * i, n = n0 + sMinor * k;
         const int x = int(xMajor ? m : n), y = int(xMajor ? n : m);
-        c.Add(y, x, x + 1, style.On() ? kCover : kGap);
+        put(y, x, x + 1, style.On() ? kCover : kGap);
         style.Step();
         if (err > 0 || (err == 0 && sMinor > 0)) {
             ++k;
@@ -724,7 +736,6 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     style.Skip(major - 1 - hi);
 }
 
-namespace {
 // std::lround without a call: half away from zero, exact (v - trunc(v) is).
 int RoundHalfAway(double v) {
     if (!(std::fabs(v) < 0x1p62)) return int(std::lround(v));
@@ -732,10 +743,12 @@ int RoundHalfAway(double v) {
     const double f = v - double(t);
     return int(f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t);
 }
-} // namespace
 
-void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel,
-                       bool normalise) {
+// The lines of every figure of two points or more, in pixels, and with
+// lastPixel the end of each figure.
+template <class Put>
+void WalkFigures(const QRect& r, bool empty, const Polylines& figures, LineStyle& style,
+                 bool lastPixel, Put put) {
     for (size_t f = 0; f < figures.ends.size(); ++f) {
         const size_t first = figures.FigureStart(f), end = figures.ends[f];
         if (end - first < 2) continue;
@@ -743,11 +756,49 @@ void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, 
         for (size_t i = first; i < end; ++i) {
             const QPointF& pf = figures.pts[i];
             const QPoint p(RoundHalfAway(pf.x()), RoundHalfAway(pf.y()));
-            if (i != first && p != prev) CosmeticLine(c, prev, p, style);
+            if (i != first && p != prev) WalkLine(r, empty, prev, p, style, put);
             prev = p;
         }
-        if (lastPixel && style.On()) c.Add(prev.y(), prev.x(), prev.x() + 1, kCover);
+        if (lastPixel && style.On() && !empty && r.contains(prev))
+            put(prev.y(), prev.x(), prev.x() + 1, kCover);
     }
+}
+
+} // namespace
+
+namespace {
+void PaintRun(const PixelTarget& t, int y, int x0, int x1) {
+    QRgb* row = reinterpret_cast<QRgb*>(t.bits + y * t.stride);
+    for (int x = x0; x < x1; ++x)
+        row[x] = t.color;
+}
+} // namespace
+
+void FillInto(const PixelTarget& t, const Polylines& figures, Qt::FillRule rule, qreal shift) {
+    const QRectF controlBox = figures.Bounds();
+    const QRect bounds = CoverageBounds(controlBox, shift);
+    if (bounds.isNull()) return;
+    const QRect rect = bounds.intersected(t.clip);
+    if (rect.isEmpty()) return;
+    ScanRows(figures, controlBox, rule, rect, shift,
+             [&t](int y, int x0, int x1) { PaintRun(t, y, x0, x1); });
+}
+
+void SolidLinesInto(const PixelTarget& t, const Polylines& figures, bool lastPixel) {
+    LineStyle solid;
+    WalkFigures(t.clip, t.clip.isEmpty(), figures, solid, lastPixel,
+                [&t](int y, int x0, int x1, uint8_t) { PaintRun(t, y, x0, x1); });
+}
+
+void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
+    WalkLine(c.rect, c.Empty(), a, b, style,
+             [&c](int y, int x0, int x1, uint8_t v) { c.Add(y, x0, x1, v); });
+}
+
+void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel,
+                       bool normalise) {
+    WalkFigures(c.rect, c.Empty(), figures, style, lastPixel,
+                [&c](int y, int x0, int x1, uint8_t v) { c.Add(y, x0, x1, v); });
     if (normalise)
         c.Normalise();
     else

@@ -116,6 +116,19 @@ void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool 
 // order (c.ordered false).
 void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel,
                        bool normalise = true);
+// A 32-bit picture painted straight in one colour inside one rectangle: the
+// solid fills and one-pixel lines of a copy-mode DC go there without runs.
+struct PixelTarget {
+    uchar* bits = nullptr; // the picture's first row (device pixel (0, 0))
+    qsizetype stride = 0;  // bytes a row
+    QRect clip;            // the pixels that may change
+    QRgb color = 0;
+};
+// The pixels ScanlineCoverage(figures, rule, clip, shift) covers.
+void FillInto(const PixelTarget& t, const Polylines& figures, Qt::FillRule rule, qreal shift);
+// The pixels CosmeticPolylines gives with a solid style.
+void SolidLinesInto(const PixelTarget& t, const Polylines& figures, bool lastPixel);
+
 // A coverage without pixels over the given pixel bounds (clamped to limit).
 Coverage MakeCoverage(const QRect& bounds, const QRect& limit);
 
