@@ -83,9 +83,11 @@ bool CTextTransPathDrawerSdwStack::EndOutline(CTextOutline&) {
         CBrush brush(m_object->TrfData().shadowColor);
         CBrush* oldBrush = m_dc->SelectObject(&brush);
         if (!m_quads.empty()) {
-            std::vector<INT> counts(m_quads.size() / 4, 4);
+            std::vector<POINT> points;
+            std::vector<INT> counts;
+            JoinQuads(m_quads, points, counts);
             CRgn region;
-            region.CreatePolyPolygonRgn(m_quads.data(), counts.data(),
+            region.CreatePolyPolygonRgn(points.data(), counts.data(),
                                         static_cast<int>(counts.size()), WINDING);
             m_dc->FillRgn(&region, &brush);
         }
@@ -98,4 +100,64 @@ bool CTextTransPathDrawerSdwStack::EndOutline(CTextOutline&) {
     m_quads.clear();
     UniteIntoTransform(1);
     return true;
+}
+
+void CTextTransPathDrawerSdwStack::JoinQuads(const std::vector<POINT>& quads,
+                                             std::vector<POINT>& points,
+                                             std::vector<INT>& counts) {
+    points.clear();
+    counts.clear();
+    auto same = [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; };
+    const size_t n = quads.size() / 4;
+    // A quad is a, a', b', b (a' the moved a) or, wound the other way,
+    // a, b, b', a'. In a run of quads wound as the first, each starts on
+    // the previous one's b and b'.
+    std::vector<POINT> lower, upper;
+    for (size_t s = 0; s < n;) {
+        const POINT* q = &quads[4 * s];
+        size_t e = s;
+        auto joins = [&](const POINT* p, const POINT* r, bool forward) {
+            return forward ? same(p[3], r[0]) && same(p[2], r[1])
+                           : same(p[1], r[0]) && same(p[2], r[3]);
+        };
+        // Which way the run goes: the first quad with its successor.
+        bool forward = true;
+        if (s + 1 < n) {
+            if (joins(q, &quads[4 * (s + 1)], true))
+                forward = true;
+            else if (joins(q, &quads[4 * (s + 1)], false))
+                forward = false;
+        }
+        while (e + 1 < n && joins(&quads[4 * e], &quads[4 * (e + 1)], forward))
+            ++e;
+        if (e == s) {
+            points.insert(points.end(), q, q + 4);
+            counts.push_back(4);
+            s = e + 1;
+            continue;
+        }
+        // Forward: a_s, a'_s, then every b', then every b back to b_s (the
+        // closing edge b_s -> a_s is the first quad's own). The other way:
+        // a_s, every b, then every b' back, then a'_s.
+        lower.clear();
+        upper.clear();
+        for (size_t i = s; i <= e; ++i) {
+            const POINT* p = &quads[4 * i];
+            lower.push_back(forward ? p[3] : p[1]);
+            upper.push_back(p[2]);
+        }
+        const size_t before = points.size();
+        points.push_back(q[0]);
+        if (forward) {
+            points.push_back(q[1]);
+            points.insert(points.end(), upper.begin(), upper.end());
+            points.insert(points.end(), lower.rbegin(), lower.rend());
+        } else {
+            points.insert(points.end(), lower.begin(), lower.end());
+            points.insert(points.end(), upper.rbegin(), upper.rend());
+            points.push_back(q[3]);
+        }
+        counts.push_back(static_cast<INT>(points.size() - before));
+        s = e + 1;
+    }
 }

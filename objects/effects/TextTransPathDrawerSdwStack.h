@@ -17,6 +17,13 @@ public:
     // The swept quadrilaterals so far, all wound the same way (for tests).
     const std::vector<POINT>& GetQuads() const { return m_quads; }
 
+    // The quadrilaterals (four points each) as fewer polygons covering the
+    // same area under a winding fill: where two neighbours share a side
+    // (the second starts where the first ends, wound the same way), the
+    // side's two opposite edges cancel and the two become one polygon.
+    static void JoinQuads(const std::vector<POINT>& quads, std::vector<POINT>& points,
+                          std::vector<INT>& counts);
+
 private:
     int m_dx = 0;
     int m_dy = 0;

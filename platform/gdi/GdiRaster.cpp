@@ -454,20 +454,21 @@ void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule r
                 active.swap(merged);
             }
         }
+        // One walk per row: the runs between crossings go out, then the
+        // edges that end here leave and the others step and are put back in
+        // order (from row to row they move little, so an insertion is quick).
+        // A run needs the next edge's crossing before that edge steps, and
+        // the insertion only moves edges already walked.
         int winding = 0;
-        for (size_t i = 0; i + 1 < active.size(); ++i) {
-            winding += active[i].winding;
-            const bool inside = nonZero ? winding != 0 : (winding & 1) != 0;
-            if (!inside) continue;
-            const int64_t from = std::max(active[i].x >> 16, left);
-            const int64_t to = std::min(active[i + 1].x >> 16, right);
-            if (from < to) out(y, int(from), int(to));
-        }
-        // On to the next row: edges that end here leave, the others step
-        // and are put back in order (from row to row they move little, so
-        // an insertion is quick).
         size_t kept = 0;
-        for (size_t i = 0; i < active.size(); ++i) {
+        const size_t count = active.size();
+        for (size_t i = 0; i < count; ++i) {
+            winding += active[i].winding;
+            if (i + 1 < count && (nonZero ? winding != 0 : (winding & 1) != 0)) {
+                const int64_t from = std::max(active[i].x >> 16, left);
+                const int64_t to = std::min(active[i + 1].x >> 16, right);
+                if (from < to) out(y, int(from), int(to));
+            }
             if (active[i].bottom <= y) continue;
             Edge e = active[i];
             e.x += e.dx;

@@ -4,7 +4,9 @@
 
 #include "EffectDrawTestUtil.h"
 #include "objects/DrawContext.h"
+#include "objects/effects/TextOutlineBuilder.h"
 #include "objects/effects/TextTransPathDrawerSdwStack.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 
@@ -197,6 +199,45 @@ TEST(TextPathDrawer, StackQuadsAreWoundOneWay) {
             area += int64_t(q[i + c].x) * q[i + (c + 1) % 4].y -
                     int64_t(q[i + (c + 1) % 4].x) * q[i + c].y;
         EXPECT_GT(area, 0) << "quad " << i / 4;
+    }
+}
+
+// The swept quadrilaterals of a real text, joined where neighbours share a
+// side, fill exactly the region the quadrilaterals fill one by one.
+TEST(TextPathDrawer, JoinedStackQuadsFillTheSameRegion) {
+    LoadShippedFontConfiguration();
+    CTextOutlineBuilder builder;
+    ASSERT_TRUE(builder.Create("影あW", kDefaultTextFace, -300, false));
+    const CTextOutline& text = *builder.GetOutline();
+    const POINT offsets[] = {{7, 5}, {-9, 4}, {0, 6}, {5, 0}, {-3, -8}, {12, -2}};
+    for (POINT d : offsets) {
+        SCOPED_TRACE(::testing::Message() << "offset " << d.x << "," << d.y);
+        auto t = Shadowed(2, int(d.x), int(d.y));
+        CTextTransPathDrawerSdwStack stack;
+        stack.Setup(nullptr, t.get(), {0, 0}, 0, false);
+        auto o = text.Clone();
+        ASSERT_TRUE(stack.BeginOutline(*o));
+        for (int i = 0; i < o->GetCharCount(); ++i) {
+            for (int j = 0; j < o->Char(i).GetPolygonCount(); ++j) {
+                auto& poly = o->Char(i).Polygon(j);
+                auto& types = o->Char(i).Types(j);
+                stack.BeginPolygon(i, o->Char(i), j, poly, types);
+                for (size_t k = 0; k < poly.size(); ++k)
+                    stack.VisitPoint(i, j, int(k), &poly[k], types[k]);
+                stack.EndPolygon(i, o->Char(i), j, poly, types);
+            }
+        }
+        const std::vector<POINT>& quads = stack.GetQuads();
+        ASSERT_GT(quads.size(), 400u);
+        std::vector<POINT> points;
+        std::vector<INT> counts;
+        CTextTransPathDrawerSdwStack::JoinQuads(quads, points, counts);
+        EXPECT_LT(counts.size() * 4, quads.size() / 4) << "runs of quads are joined";
+        const std::vector<INT> fours(quads.size() / 4, 4);
+        CRgn each, joined;
+        each.CreatePolyPolygonRgn(quads.data(), fours.data(), int(fours.size()), WINDING);
+        joined.CreatePolyPolygonRgn(points.data(), counts.data(), int(counts.size()), WINDING);
+        EXPECT_TRUE(each.EqualRgn(&joined));
     }
 }
 
