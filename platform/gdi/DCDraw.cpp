@@ -377,6 +377,7 @@ bool PenVisible(const HDC__& d) {
 
 // A visible one-pixel pen without a dash style, on a raster device.
 bool ThinSolidPen(const HDC__& d);
+bool DirectTarget(HDC__& d, const PaintSpec& spec, PixelTarget* t);
 
 int PenDeviceWidth(const HDC__& d) {
     const PenData* pen = d.s.pen.get();
@@ -405,6 +406,19 @@ bool ThinSolidPen(const HDC__& d) {
 Coverage ShapeOutline(const QPainterPath& path, const QRect& limit) {
     // (pixel x is in the area when the point x itself lies inside the path)
     return CoverageRim(FillCoverageInclusive(path, Qt::WindingFill, limit.adjusted(-1, -1, 1, 1)));
+}
+
+// Straight lines only, every point on a whole pixel.
+bool WholeLines(const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type != QPainterPath::MoveToElement && e.type != QPainterPath::LineToElement)
+            return false;
+        if (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::fabs(e.x) > (1 << 24) ||
+            std::fabs(e.y) > (1 << 24))
+            return false;
+    }
+    return true;
 }
 
 void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
@@ -445,10 +459,26 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
                : j == PS_JOIN_BEVEL ? Qt::BevelJoin
                                     : Qt::RoundJoin;
     }
+    if (w == 2 && cap == Qt::RoundCap && join == Qt::RoundJoin && WholeLines(path)) {
+        // Two pixels wide and round along straight lines between whole
+        // pixels (the caps of solid text): the pixels within one pixel.
+        const Polylines figures = FlattenPath(path, kFillFlatness);
+        PixelTarget target;
+        if (DirectTarget(d, spec, &target))
+            RoundPen2Into(target, figures);
+        else
+            PaintCoverage(d, RoundPen2Coverage(figures, limit), spec);
+        return;
+    }
     st.setCapStyle(cap);
     st.setJoinStyle(join);
     st.setMiterLimit(10);
     QPainterPath outline = st.createStroke(path.translated(0.5, 0.5));
+    PixelTarget target;
+    if (DirectTarget(d, spec, &target)) {
+        FillInto(target, FlattenPath(outline, kFillFlatness), Qt::WindingFill, 0.0);
+        return;
+    }
     PaintCoverage(d, FillCoverage(outline, Qt::WindingFill, limit), spec);
 }
 

@@ -791,6 +791,97 @@ void SolidLinesInto(const PixelTarget& t, const Polylines& figures, bool lastPix
                 [&t](int y, int x0, int x1, uint8_t) { PaintRun(t, y, x0, x1); });
 }
 
+namespace {
+
+// The capsule of radius 1 around the segment a-b (whole points, a != b), row
+// by row: its rows y with top < y <= bottom, and in each the pixels x with
+// left < x <= right.
+template <class Put> void Capsule(QPoint a, QPoint b, const QRect& clip, Put put) {
+    const int top = std::max(std::min(a.y(), b.y()) - 1 + 1, clip.top());
+    const int bottom = std::min(std::max(a.y(), b.y()) + 1, clip.bottom());
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy, len = std::sqrt(len2);
+    for (int y = top; y <= bottom; ++y) {
+        double left = HUGE_VAL, right = -HUGE_VAL;
+        // The end discs.
+        for (const QPoint& c : {a, b}) {
+            const double h = double(y - c.y());
+            if (std::fabs(h) > 1) continue;
+            const double s = std::sqrt(1 - h * h);
+            left = std::min(left, c.x() - s);
+            right = std::max(right, c.x() + s);
+        }
+        // The band: within 1 of the line and between the ends' normals.
+        // Along x the distance to the line changes by dy / len a unit, the
+        // position along the segment by dx / len2.
+        double lo = -HUGE_VAL, hi = HUGE_VAL;
+        const double ry = y - a.y();
+        if (dy != 0) {
+            // |(x - ax) dy - ry dx| <= len
+            const double x0 = (ry * dx - len) / dy + a.x(), x1 = (ry * dx + len) / dy + a.x();
+            lo = std::min(x0, x1);
+            hi = std::max(x0, x1);
+        } else if (std::fabs(ry) > 1) {
+            lo = HUGE_VAL;
+        }
+        if (dx != 0) {
+            // 0 <= (x - ax) dx + ry dy <= len2
+            const double t0 = (-ry * dy) / dx + a.x(), t1 = (len2 - ry * dy) / dx + a.x();
+            lo = std::max(lo, std::min(t0, t1));
+            hi = std::min(hi, std::max(t0, t1));
+        } else if (ry * dy < 0 || ry * dy > len2) {
+            lo = HUGE_VAL;
+        }
+        if (lo <= hi) {
+            left = std::min(left, lo);
+            right = std::max(right, hi);
+        }
+        if (!(left <= right)) continue;
+        const int x0 = std::max(int(std::floor(left)) + 1, clip.left());
+        const int x1 = std::min(int(std::floor(right)) + 1, clip.right() + 1);
+        if (x0 < x1) put(y, x0, x1);
+    }
+}
+
+template <class Put> void RoundPen2(const Polylines& figures, const QRect& clip, Put put) {
+    if (clip.isEmpty()) return;
+    for (size_t f = 0; f < figures.ends.size(); ++f) {
+        const size_t first = figures.FigureStart(f), end = figures.ends[f];
+        for (size_t i = first + 1; i < end; ++i) {
+            const QPoint a = figures.pts[i - 1].toPoint(), b = figures.pts[i].toPoint();
+            if (a == b) continue;
+            // Nothing of it reaches the clip.
+            if (std::max(a.y(), b.y()) + 1 < clip.top() || std::min(a.y(), b.y()) > clip.bottom() ||
+                std::max(a.x(), b.x()) + 1 < clip.left() ||
+                std::min(a.x(), b.x()) - 1 > clip.right())
+                continue;
+            Capsule(a, b, clip, put);
+        }
+    }
+}
+
+} // namespace
+
+void RoundPen2Runs(const Polylines& figures, const QRect& clip,
+                   const std::function<void(int, int, int)>& put) {
+    RoundPen2(figures, clip, put);
+}
+
+void RoundPen2Into(const PixelTarget& t, const Polylines& figures) {
+    RoundPen2(figures, t.clip, [&t](int y, int x0, int x1) { PaintRun(t, y, x0, x1); });
+}
+
+Coverage RoundPen2Coverage(const Polylines& figures, const QRect& limit) {
+    const QRectF b = figures.Bounds();
+    Coverage c = MakeCoverage(QRect(QPoint(int(std::floor(b.left())) - 2, int(std::floor(b.top())) - 2),
+                                    QPoint(int(std::ceil(b.right())) + 2, int(std::ceil(b.bottom())) + 2)),
+                              limit);
+    if (c.Empty()) return c;
+    RoundPen2(figures, c.rect, [&c](int y, int x0, int x1) { c.Add(y, x0, x1, kCover); });
+    c.Normalise();
+    return c;
+}
+
 void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
     WalkLine(c.rect, c.Empty(), a, b, style,
              [&c](int y, int x0, int x1, uint8_t v) { c.Add(y, x0, x1, v); });

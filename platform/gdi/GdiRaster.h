@@ -6,6 +6,7 @@
 #include <QtGui/QRegion>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
@@ -128,6 +129,17 @@ struct PixelTarget {
 void FillInto(const PixelTarget& t, const Polylines& figures, Qt::FillRule rule, qreal shift);
 // The pixels CosmeticPolylines gives with a solid style.
 void SolidLinesInto(const PixelTarget& t, const Polylines& figures, bool lastPixel);
+
+// A round pen two pixels wide along figures of straight lines between whole
+// pixels: the pixels whose point lies within one pixel of a line, rows taken
+// below the top and down to the bottom, each row's pixels right of its left
+// end and up to its right end (the fill rule of the stroke outline). Calls
+// put(y, x0, x1) with runs inside clip, in no order, overlapping.
+void RoundPen2Runs(const Polylines& figures, const QRect& clip,
+                   const std::function<void(int, int, int)>& put);
+// The same painted straight into a picture.
+void RoundPen2Into(const PixelTarget& t, const Polylines& figures);
+Coverage RoundPen2Coverage(const Polylines& figures, const QRect& limit);
 
 // A coverage without pixels over the given pixel bounds (clamped to limit).
 Coverage MakeCoverage(const QRect& bounds, const QRect& limit);

@@ -13,6 +13,8 @@
 #include "GdiTestUtil.h"
 #include "platform/gdi/DCInternal.h"
 
+#include <QtGui/QPainterPathStroker>
+
 using namespace gdi;
 
 namespace {
@@ -190,4 +192,73 @@ TEST(PathFigures, DCPathsPaintAsBefore) {
             ASSERT_EQ(viaBracket.Image(), viaPath.Image()) << "clip " << clip;
         }
     }
+}
+
+// A round pen two pixels wide along whole-pixel lines marks the pixels less
+// than one pixel from the lines, and no pixel further. Beside the stroke
+// outline of the same lines it differs only where that outline errs: pixels
+// on the pen's edge (its arcs are curves cut into lines, a little inside)
+// and pixels the outline's inner joins leave out though the lines run
+// through them.
+TEST(PathFigures, TwoPixelRoundPenMarksThePixelsWithinOne) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> coord(-3, 40), count(2, 9);
+    const QRect limit(-10, -10, 60, 60);
+    size_t differing = 0, marked = 0;
+    for (int k = 0; k < 2000; ++k) {
+        QPainterPath path;
+        std::vector<QPointF> pts;
+        const int n = count(rng);
+        for (int i = 0; i < n; ++i) {
+            pts.emplace_back(coord(rng), coord(rng));
+            if (i == 0)
+                path.moveTo(pts.back());
+            else
+                path.lineTo(pts.back());
+        }
+        if (k % 3 == 0) {
+            path.closeSubpath();
+            pts.push_back(pts.front());
+        }
+        auto distance = [&](int x, int y) {
+            const QPointF p(x, y);
+            double nearest = 1e9;
+            for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                const QPointF a = pts[i], d = pts[i + 1] - pts[i];
+                const double len2 = QPointF::dotProduct(d, d);
+                const double t =
+                    len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
+                const QPointF q = a + t * d - p;
+                nearest = std::min(nearest, std::sqrt(QPointF::dotProduct(q, q)));
+            }
+            return nearest;
+        };
+        const Coverage mine = RoundPen2Coverage(FlattenPath(path, kFillFlatness), limit);
+        for (int y = limit.top(); y <= limit.bottom(); ++y) {
+            for (int x = limit.left(); x <= limit.right(); ++x) {
+                const double dist = distance(x, y);
+                const bool in = mine.At(x, y) == kCover;
+                if (dist < 1 - 1e-9) ASSERT_TRUE(in) << "case " << k << " at " << x << "," << y;
+                if (dist > 1 + 1e-9) ASSERT_FALSE(in) << "case " << k << " at " << x << "," << y;
+            }
+        }
+        QPainterPathStroker st;
+        st.setWidth(2);
+        st.setCapStyle(Qt::RoundCap);
+        st.setJoinStyle(Qt::RoundJoin);
+        const Coverage outline =
+            FillCoverage(st.createStroke(path.translated(0.5, 0.5)), Qt::WindingFill, limit);
+        for (int y = limit.top(); y <= limit.bottom(); ++y) {
+            for (int x = limit.left(); x <= limit.right(); ++x) {
+                const bool in = mine.At(x, y) == kCover, there = outline.At(x, y) == kCover;
+                marked += there;
+                if (in == there) continue;
+                ++differing;
+                // What only the outline marks lies on the pen's edge.
+                if (there) ASSERT_NEAR(distance(x, y), 1.0, 0.05) << "case " << k;
+            }
+        }
+    }
+    // A pixel or two in a hundred.
+    EXPECT_LT(differing * 100, 3 * marked);
 }
