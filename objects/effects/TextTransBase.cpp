@@ -201,15 +201,6 @@ POINT CTextTransBase::MapRubberPoint(int x, int y) {
     return AddOrigin(p);
 }
 
-void CTextTransBase::GrowExtent(int64_t x, int64_t y) {
-    const int32_t cx = ClampToInt(x);
-    const int32_t cy = ClampToInt(y);
-    m_extent.left = std::min(m_extent.left, cx);
-    m_extent.top = std::min(m_extent.top, cy);
-    m_extent.right = std::max(m_extent.right, cx);
-    m_extent.bottom = std::max(m_extent.bottom, cy);
-}
-
 RECT CTextTransBase::GetConvertedExtent() const {
     if (!m_valid || m_extent.left > m_extent.right || m_extent.top > m_extent.bottom)
         return {0, 0, 0, 0};
@@ -346,16 +337,6 @@ bool CTextTransBase::HitTestExtent(POINT p) const {
 }
 
 // --- coordinates --------------------------------------------------------------------
-
-POINT CTextTransBase::ToCentred(POINT p) const {
-    return {ClampToInt(static_cast<int64_t>(p.x) - mptTextCenter.x),
-            ClampToInt(static_cast<int64_t>(mptTextCenter.y) - p.y)};
-}
-
-POINT CTextTransBase::FromCentred(POINT q) const {
-    return {ClampToInt(static_cast<int64_t>(mptTextCenter.x) + q.x),
-            ClampToInt(static_cast<int64_t>(mptTextCenter.y) - q.y)};
-}
 
 POINT CTextTransBase::MouseToCentred(int x, int y) const {
     return {ClampToInt(static_cast<int64_t>(x) - mszExtent.cx / 2 - m_origin.x),

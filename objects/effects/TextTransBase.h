@@ -28,6 +28,15 @@ class CTextTransPathDrawer;
 inline int32_t ClampToInt(int64_t v) {
     return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
 }
+// Grows an extent by a point (saturated): the transforms and drawers do it
+// for every outline point.
+inline void GrowExtentBy(RECT& extent, int64_t x, int64_t y) {
+    const int32_t cx = ClampToInt(x), cy = ClampToInt(y);
+    if (cx < extent.left) extent.left = cx;
+    if (cy < extent.top) extent.top = cy;
+    if (cx > extent.right) extent.right = cx;
+    if (cy > extent.bottom) extent.bottom = cy;
+}
 // v × percent / 100 in 64 bits, saturated (the kinds that scale in integers).
 int32_t ScalePercent(int32_t v, int percent);
 
@@ -81,8 +90,14 @@ public:
     void ScaleBy(int xPercent, int yPercent);
     void SetHandles(const POINT* points, int count, CDC* dc);
 
-    POINT ToCentred(POINT p) const;
-    POINT FromCentred(POINT q) const;
+    POINT ToCentred(POINT p) const {
+        return {ClampToInt(static_cast<int64_t>(p.x) - mptTextCenter.x),
+                ClampToInt(static_cast<int64_t>(mptTextCenter.y) - p.y)};
+    }
+    POINT FromCentred(POINT q) const {
+        return {ClampToInt(static_cast<int64_t>(mptTextCenter.x) + q.x),
+                ClampToInt(static_cast<int64_t>(mptTextCenter.y) - q.y)};
+    }
     POINT MouseToCentred(int x, int y) const;
     POINT CentredToDevice(int x, int y) const;
     POINT AddOrigin(POINT p) const;
@@ -121,7 +136,7 @@ protected:
     // to drawing coordinates; the extent stays. A rejected point stays where
     // the scaling put it.
     POINT MapRubberPoint(int x, int y);
-    void GrowExtent(int64_t x, int64_t y);
+    void GrowExtent(int64_t x, int64_t y) { GrowExtentBy(m_extent, x, y); }
     // Draws the points as a closed outline.
     static void DrawClosed(CDC* dc, const std::vector<POINT>& pts);
     // The corners of the unscaled outline box, mapped, as the default rubber band.

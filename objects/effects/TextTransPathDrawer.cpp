@@ -190,14 +190,6 @@ void CTextTransPathDrawer::ResetExtent() {
     m_extent = {32767, 32767, -32768, -32768};
 }
 
-void CTextTransPathDrawer::GrowExtent(int64_t x, int64_t y) {
-    const int32_t cx = ClampToInt(x), cy = ClampToInt(y);
-    m_extent.left = std::min(m_extent.left, cx);
-    m_extent.top = std::min(m_extent.top, cy);
-    m_extent.right = std::max(m_extent.right, cx);
-    m_extent.bottom = std::max(m_extent.bottom, cy);
-}
-
 void CTextTransPathDrawer::UniteIntoTransform(int grow) {
     if (m_extent.left > m_extent.right || m_extent.top > m_extent.bottom) return;
     CTextTransBase* transform = m_object ? m_object->GetTransform() : nullptr;

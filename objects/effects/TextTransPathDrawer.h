@@ -9,6 +9,7 @@
 
 #include "objects/GeometryFunctions.h"
 #include "objects/effects/TextOutline.h"
+#include "objects/effects/TextTransBase.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
@@ -52,7 +53,7 @@ protected:
     // The stored polygon into the path.
     void Replay(const std::vector<POINT>& points, const std::vector<BYTE>& types);
     void ResetExtent();
-    void GrowExtent(int64_t x, int64_t y);
+    void GrowExtent(int64_t x, int64_t y) { GrowExtentBy(m_extent, x, y); }
     // The closed path filled and stroked in one colour with a one-wide pen
     // (the shadows), fill mode and objects put back.
     void StrokeAndFillIn(COLORREF color);
