@@ -3,9 +3,13 @@
 // logical units), beside cairo doing the same work on the same IPA face at
 // the same size:
 //   - transform and flat drawing of a cached outline (kinds 0, 3, 17, 25)
-//     against cairo warping and filling the glyph path (goal: within 2x);
-//     outline building reported beside cairo_text_path;
-//   - the circle text against cairo laying the glyphs on the arc (goal: 3x);
+//     against cairo warping and filling the same outline (goal: within 2x);
+//     cairo warping its own text path (a tenth of the points: its straight
+//     segments stay straight) is reported beside it, and outline building
+//     beside cairo_text_path;
+//   - the circle text against cairo laying the same outline on the arc,
+//     point by point as the circle text bends it (goal: 3x); cairo turning
+//     its own glyphs onto the arc is reported beside it;
 //   - the stack shadow against the flat one (goal: 3x);
 //   - the 3-D model against cairo filling the same face polygons in the
 //     same colours (goal: 3x).
@@ -160,67 +164,86 @@ void BM_CairoWarpFill(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoWarpFill)->Unit(benchmark::kMillisecond);
 
-// The same work on the glyph path our drawing fills: the cached outline's
-// points (its straight segments carry the points a warp bends), each moved
-// by the same arc, then filled.
-void BM_CairoWarpFillOutline(benchmark::State& state) {
+// One glyph's outline points (0.1 mm, the character's own origin) with their
+// outline types.
+struct OutlinePoint {
+    double x, y;
+    BYTE type;
+};
+
+std::vector<std::vector<OutlinePoint>> OutlineGlyphs() {
     LoadShippedFontConfiguration();
     CTextOutlineBuilder builder;
     builder.Create(kText, kDefaultTextFace, -kSize, false);
     const CTextOutline& outline = *builder.GetOutline();
-    struct Pt {
-        double x, y;
-        BYTE type;
-    };
-    std::vector<Pt> pts;
-    const double s = kDpi / 254.0;
+    std::vector<std::vector<OutlinePoint>> glyphs;
     int64_t xOffset = 0;
     for (int i = 0; i < outline.GetCharCount(); ++i) {
         const CCharOutline& ch = outline.Char(i);
+        glyphs.emplace_back();
         for (int j = 0; j < ch.GetPolygonCount(); ++j)
             for (size_t k = 0; k < ch.Polygon(j).size(); ++k)
-                pts.push_back({(12 + (xOffset + ch.Polygon(j)[k].x)) * s,
-                               (100 + ch.Polygon(j)[k].y) * s, ch.Types(j)[k]});
+                glyphs.back().push_back({double(xOffset + ch.Polygon(j)[k].x),
+                                         double(ch.Polygon(j)[k].y), ch.Types(j)[k]});
         xOffset += ch.m_width;
     }
+    return glyphs;
+}
+
+// Adds the points as cairo's path, each moved by map(x, y, &ox, &oy): lines
+// and curves as the outline's types say.
+template <class Map> void AddOutline(cairo_t* cr, const std::vector<OutlinePoint>& pts, Map map) {
+    for (size_t i = 0; i < pts.size(); ++i) {
+        double x, y;
+        map(pts[i].x, pts[i].y, &x, &y);
+        switch (pts[i].type) {
+        case OUTLINE_PT_MOVE:
+            cairo_move_to(cr, x, y);
+            break;
+        case OUTLINE_PT_BEZIER:
+            if (i + 2 < pts.size()) {
+                double x2, y2, x3, y3;
+                map(pts[i + 1].x, pts[i + 1].y, &x2, &y2);
+                map(pts[i + 2].x, pts[i + 2].y, &x3, &y3);
+                cairo_curve_to(cr, x, y, x2, y2, x3, y3);
+                i += 2;
+            }
+            break;
+        case OUTLINE_PT_CLOSE:
+            cairo_line_to(cr, x, y);
+            cairo_close_path(cr);
+            break;
+        default:
+            cairo_line_to(cr, x, y);
+            break;
+        }
+    }
+}
+
+// The same work on the glyph path our drawing fills: the cached outline's
+// points (its straight segments carry the points a warp bends), each moved
+// by the same arc, then filled.
+void BM_CairoWarpFillOutline(benchmark::State& state) {
+    const auto glyphs = OutlineGlyphs();
+    const double s = kDpi / 254.0;
     Cairo c;
+    size_t points = 0;
+    for (const auto& g : glyphs)
+        points += g.size();
     for (auto _ : state) {
         cairo_new_path(c.cr);
-        auto warp = [](const Pt& p, double* ox, double* oy) {
-            const double a = (p.x - 1700) / 4000.0;
-            *ox = 1700 + std::sin(a) * (4000 + 200 - p.y);
-            *oy = 4200 - std::cos(a) * (4000 + 200 - p.y);
-        };
-        for (size_t i = 0; i < pts.size(); ++i) {
-            double x, y;
-            warp(pts[i], &x, &y);
-            switch (pts[i].type) {
-            case OUTLINE_PT_MOVE:
-                cairo_move_to(c.cr, x, y);
-                break;
-            case OUTLINE_PT_BEZIER:
-                if (i + 2 < pts.size()) {
-                    double x2, y2, x3, y3;
-                    warp(pts[i + 1], &x2, &y2);
-                    warp(pts[i + 2], &x3, &y3);
-                    cairo_curve_to(c.cr, x, y, x2, y2, x3, y3);
-                    i += 2;
-                }
-                break;
-            case OUTLINE_PT_CLOSE:
-                cairo_line_to(c.cr, x, y);
-                cairo_close_path(c.cr);
-                break;
-            default:
-                cairo_line_to(c.cr, x, y);
-                break;
-            }
-        }
+        for (const auto& g : glyphs)
+            AddOutline(c.cr, g, [s](double px, double py, double* ox, double* oy) {
+                const double x = (12 + px) * s, y = (100 + py) * s;
+                const double a = (x - 1700) / 4000.0;
+                *ox = 1700 + std::sin(a) * (4000 + 200 - y);
+                *oy = 4200 - std::cos(a) * (4000 + 200 - y);
+            });
         cairo_set_source_rgb(c.cr, 0, 0, 0);
         cairo_fill(c.cr);
         cairo_surface_flush(c.surface);
     }
-    state.counters["points"] = static_cast<double>(pts.size());
+    state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_CairoWarpFillOutline)->Unit(benchmark::kMillisecond);
 
@@ -296,37 +319,24 @@ BENCHMARK(BM_CairoArcGlyphs)->Unit(benchmark::kMillisecond);
 // The circle text bends every point of its outline onto the arc: the same
 // outline's points mapped onto the same circle, filled glyph by glyph.
 void BM_CairoArcOutline(benchmark::State& state) {
-    LoadShippedFontConfiguration();
-    CTextOutlineBuilder builder;
-    builder.Create(kText, kDefaultTextFace, -kSize, false);
-    const CTextOutline& outline = *builder.GetOutline();
+    const auto glyphs = OutlineGlyphs();
     Cairo c;
     cairo_surface_t* big = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2960, 2960);
     cairo_t* cr = cairo_create(big);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     const double s = kDpi / 254.0, r = 1000.0 * s, cx = 1250.0 * s, cy = cx;
+    auto onCircle = [&](double px, double py, double* ox, double* oy) {
+        const double a = px * s / r - M_PI / 2;
+        const double rho = r - py * s;
+        *ox = cx + rho * std::cos(a);
+        *oy = cy + rho * std::sin(a);
+    };
     for (auto _ : state) {
         cairo_set_source_rgb(cr, 0, 0, 0);
-        int64_t xOffset = 0;
-        for (int i = 0; i < outline.GetCharCount(); ++i) {
-            const CCharOutline& ch = outline.Char(i);
+        for (const auto& g : glyphs) {
             cairo_new_path(cr);
-            for (int j = 0; j < ch.GetPolygonCount(); ++j) {
-                const std::vector<POINT>& poly = ch.Polygon(j);
-                const std::vector<BYTE>& types = ch.Types(j);
-                for (size_t k = 0; k < poly.size(); ++k) {
-                    const double a = (xOffset + poly[k].x) * s / r - M_PI / 2;
-                    const double rho = r - poly[k].y * s;
-                    const double x = cx + rho * std::cos(a), y = cy + rho * std::sin(a);
-                    if (types[k] == OUTLINE_PT_MOVE)
-                        cairo_move_to(cr, x, y);
-                    else
-                        cairo_line_to(cr, x, y);
-                }
-                cairo_close_path(cr);
-            }
+            AddOutline(cr, g, onCircle);
             cairo_fill(cr);
-            xOffset += ch.m_width;
         }
         cairo_surface_flush(big);
     }
