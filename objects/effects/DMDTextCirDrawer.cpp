@@ -244,9 +244,6 @@ void CDMDTextCirDrawer::MapCharToCircle(CCharOutline& ch, int x, int y, double a
     const double qx = static_cast<double>(cir.centre.x) + m_offset.x;
     const double qy = static_cast<double>(cir.centre.y) + m_offset.y;
     const bool inside = IsInside();
-    // Points of one upright stroke share their angle: the last cosine and
-    // sine are kept.
-    double lastTheta = std::nan(""), cosine = 0.0, sine = 0.0;
     for (int j = 0; j < ch.GetPolygonCount(); ++j) {
         for (POINT& p : ch.Polygon(j)) {
             const double py = static_cast<double>(p.y) + y;
@@ -261,12 +258,7 @@ void CDMDTextCirDrawer::MapCharToCircle(CCharOutline& ch, int x, int y, double a
             }
             const double theta = s + k * u - kPi / 2;
             const double rho = r + m;
-            if (!(theta == lastTheta)) {
-                lastTheta = theta;
-                cosine = std::cos(theta);
-                sine = std::sin(theta);
-            }
-            p = {TruncToInt(qx + rho * cosine), TruncToInt(qy + rho * sine)};
+            p = {TruncToInt(qx + rho * std::cos(theta)), TruncToInt(qy + rho * std::sin(theta))};
         }
     }
 }

@@ -121,13 +121,8 @@ void CTextTransPathDrawerSdwStack::JoinQuads(const std::vector<POINT>& quads,
                            : same(p[1], r[0]) && same(p[2], r[3]);
         };
         // Which way the run goes: the first quad with its successor.
-        bool forward = true;
-        if (s + 1 < n) {
-            if (joins(q, &quads[4 * (s + 1)], true))
-                forward = true;
-            else if (joins(q, &quads[4 * (s + 1)], false))
-                forward = false;
-        }
+        const bool forward = s + 1 == n || joins(q, &quads[4 * (s + 1)], true) ||
+                             !joins(q, &quads[4 * (s + 1)], false);
         while (e + 1 < n && joins(&quads[4 * e], &quads[4 * (e + 1)], forward))
             ++e;
         if (e == s) {

@@ -127,16 +127,6 @@ template <class F> void ForEachRunIn(const QRegion& vis, const Coverage& c, F f)
 void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
     if (spec.none || c.Empty() || c.spans.empty() || !d.device) return;
     BitmapData* bm = d.device->Raster();
-    // A solid colour copied over the covered pixels (every filled shape of a
-    // barcode, every glyph edge): whole runs at once, in any order.
-    const bool solidCopy = !spec.useBrush && spec.rop2 == R2_COPYPEN;
-    const bool oneRect = !d.s.clip || d.s.clip->rectCount() == 1;
-    if (!c.ordered && !(bm && solidCopy && oneRect)) {
-        Coverage sorted = c;
-        sorted.Normalise();
-        PaintCoverage(d, sorted, spec);
-        return;
-    }
     if (!bm) {
         // Vector devices get the covered pixels as a region.
         if (d.device->Vector()) {
@@ -147,25 +137,27 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
         return;
     }
     bool mono = bm->mono;
-    const QRect box = c.ordered ? QRect(QPoint(c.rect.left(), c.spans.front().y),
-                                        QPoint(c.rect.right(), c.spans.back().y))
-                                : c.rect;
+    const QRect box(QPoint(c.rect.left(), c.spans.front().y),
+                    QPoint(c.rect.right(), c.spans.back().y));
     // Most fills meet a clip of one rectangle, or none: no region sums then.
     QRegion vis;
-    QRect one;
-    if (oneRect) {
-        one = DeviceBounds(d) & box & (d.s.clip ? d.s.clip->boundingRect() : box);
+    if (!d.s.clip || d.s.clip->rectCount() == 1) {
+        const QRect one = DeviceBounds(d) & box & (d.s.clip ? d.s.clip->boundingRect() : box);
         if (one.isEmpty()) return;
+        vis = QRegion(one);
     } else {
         vis = VisibleRegion(d) & QRegion(box);
         if (vis.isEmpty()) return;
     }
+    // A solid colour copied over the covered pixels (every filled shape of a
+    // barcode): whole runs at once.
+    const bool solidCopy = !spec.useBrush && spec.rop2 == R2_COPYPEN;
     const QRgb solid = (spec.color & 0xFFFFFFu) | 0xFF000000u;
     const QRgb gap = (spec.gapColor & 0xFFFFFFu) | 0xFF000000u;
-    WithPixels(bm, oneRect ? one : vis.boundingRect(), false, [&](QImage& img, QPoint origin) {
+    WithPixels(bm, vis.boundingRect(), false, [&](QImage& img, QPoint origin) {
         uchar* bits = img.bits();
         const qsizetype stride = img.bytesPerLine();
-        auto paint = [&](int y, int x0, int x1, uint8_t v) {
+        ForEachRunIn(vis, c, [&](int y, int x0, int x1, uint8_t v) {
             QRgb* px = reinterpret_cast<QRgb*>(bits + (y - origin.y()) * stride) - origin.x();
             if (v == kGap && !spec.paintGaps) return;
             if (solidCopy) {
@@ -183,32 +175,7 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
                 }
                 px[x] = (Rop2(spec.rop2, col, px[x]) & 0xFFFFFFu) | 0xFF000000u;
             }
-        };
-        if (!oneRect) {
-            ForEachRunIn(vis, c, paint);
-            return;
-        }
-        const int left = one.left(), right = one.right() + 1, top = one.top(),
-                  bottom = one.bottom();
-        if (solidCopy) {
-            QRgb* base = reinterpret_cast<QRgb*>(bits) - origin.x();
-            for (const Span& s : c.spans) {
-                if (s.y < top || s.y > bottom) continue;
-                const int x0 = std::max(s.x0, left), x1 = std::min(s.x1, right);
-                if (x0 >= x1 || (s.value == kGap && !spec.paintGaps)) continue;
-                QRgb* px = reinterpret_cast<QRgb*>(reinterpret_cast<uchar*>(base) +
-                                                   (s.y - origin.y()) * stride);
-                const QRgb col = s.value == kGap ? gap : solid;
-                for (int x = x0; x < x1; ++x)
-                    px[x] = col;
-            }
-            return;
-        }
-        for (const Span& s : c.spans) {
-            if (s.y < top || s.y > bottom) continue;
-            const int x0 = std::max(s.x0, left), x1 = std::min(s.x1, right);
-            if (x0 < x1) paint(s.y, x0, x1, s.value);
-        }
+        });
     });
 }
 
@@ -385,8 +352,8 @@ int PenDeviceWidth(const HDC__& d) {
     return DevicePenWidth(d, pen->width);
 }
 
-QRect PathPixelBounds(const QPainterPath& p, int grow) {
-    QRectF b = p.controlPointRect();
+// The pixels a box of points reaches, grown by `grow`.
+QRect PixelBounds(const QRectF& b, int grow) {
     return QRect(QPoint(int(std::floor(b.left())) - grow, int(std::floor(b.top())) - grow),
                  QPoint(int(std::ceil(b.right())) + grow, int(std::ceil(b.bottom())) + grow));
 }
@@ -441,7 +408,7 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
             PaintCoverage(d, ShapeOutline(path, limit), spec);
             return;
         }
-        Coverage c = MakeCoverage(PathPixelBounds(path, 1), limit.adjusted(-1, -1, 1, 1));
+        Coverage c = MakeCoverage(PixelBounds(path.controlPointRect(), 1), limit.adjusted(-1, -1, 1, 1));
         CosmeticPath(c, path, style, lastPixel);
         PaintCoverage(d, c, spec);
         return;
@@ -763,13 +730,9 @@ void StrokePixelFigures(HDC__& d, const Polylines& figures, bool lastPixel) {
         SolidLinesInto(target, figures, lastPixel);
         return;
     }
-    const QRectF b = figures.Bounds();
-    const QRect bounds(QPoint(int(std::floor(b.left())) - 1, int(std::floor(b.top())) - 1),
-                       QPoint(int(std::ceil(b.right())) + 1, int(std::ceil(b.bottom())) + 1));
-    Coverage c = MakeCoverage(bounds, PaintBounds(d).adjusted(-1, -1, 1, 1));
-    // Solid runs copied in one colour need no order.
-    const bool anyOrder = style.runs.empty() && !spec.useBrush && spec.rop2 == R2_COPYPEN;
-    CosmeticPolylines(c, figures, style, lastPixel, !anyOrder);
+    Coverage c =
+        MakeCoverage(PixelBounds(figures.Bounds(), 1), PaintBounds(d).adjusted(-1, -1, 1, 1));
+    CosmeticPolylines(c, figures, style, lastPixel);
     PaintCoverage(d, c, spec);
 }
 

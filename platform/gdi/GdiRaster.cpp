@@ -34,8 +34,6 @@ void Coverage::Add(int y, int x0, int x1, uint8_t value) {
 }
 
 void Coverage::Normalise() {
-    ordered = true;
-    if (spans.empty()) return;
     auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
     bool ordered = true;
     for (size_t i = 1; i < spans.size() && ordered; ++i)
@@ -862,20 +860,13 @@ template <class Put> void RoundPen2(const Polylines& figures, const QRect& clip,
 
 } // namespace
 
-void RoundPen2Runs(const Polylines& figures, const QRect& clip,
-                   const std::function<void(int, int, int)>& put) {
-    RoundPen2(figures, clip, put);
-}
-
 void RoundPen2Into(const PixelTarget& t, const Polylines& figures) {
     RoundPen2(figures, t.clip, [&t](int y, int x0, int x1) { PaintRun(t, y, x0, x1); });
 }
 
 Coverage RoundPen2Coverage(const Polylines& figures, const QRect& limit) {
-    const QRectF b = figures.Bounds();
-    Coverage c = MakeCoverage(QRect(QPoint(int(std::floor(b.left())) - 2, int(std::floor(b.top())) - 2),
-                                    QPoint(int(std::ceil(b.right())) + 2, int(std::ceil(b.bottom())) + 2)),
-                              limit);
+    // The pen reaches a pixel beyond the points.
+    Coverage c = MakeCoverage(CoverageBounds(figures.Bounds().adjusted(-1, -1, 1, 1), 0), limit);
     if (c.Empty()) return c;
     RoundPen2(figures, c.rect, [&c](int y, int x0, int x1) { c.Add(y, x0, x1, kCover); });
     c.Normalise();
@@ -887,14 +878,10 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style) {
              [&c](int y, int x0, int x1, uint8_t v) { c.Add(y, x0, x1, v); });
 }
 
-void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel,
-                       bool normalise) {
+void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel) {
     WalkFigures(c.rect, c.Empty(), figures, style, lastPixel,
                 [&c](int y, int x0, int x1, uint8_t v) { c.Add(y, x0, x1, v); });
-    if (normalise)
-        c.Normalise();
-    else
-        c.ordered = false;
+    c.Normalise();
 }
 
 void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel) {

@@ -6,7 +6,6 @@
 #include <QtGui/QRegion>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
@@ -32,9 +31,6 @@ struct Span {
 struct Coverage {
     QRect rect;
     std::vector<Span> spans;
-    // False while runs may still be out of order or overlap (a stroke whose
-    // runs are only ever painted whole in one colour need not be sorted).
-    bool ordered = true;
     bool Empty() const { return rect.isEmpty(); }
     // Appends a run, clipped to rect; call Normalise after runs that arrive
     // out of order or overlap.
@@ -113,10 +109,8 @@ void CosmeticLine(Coverage& c, QPoint a, QPoint b, LineStyle& style);
 // The polygons of a path in pixel coordinates, one pixel wide.
 void CosmeticPath(Coverage& c, const QPainterPath& path, LineStyle& style, bool lastPixel);
 // The same for figures already cut into lines; figures of fewer than two
-// points draw nothing. Without `normalise` the runs are left in drawing
-// order (c.ordered false).
-void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel,
-                       bool normalise = true);
+// points draw nothing.
+void CosmeticPolylines(Coverage& c, const Polylines& figures, LineStyle& style, bool lastPixel);
 // A 32-bit picture painted straight in one colour inside one rectangle: the
 // solid fills and one-pixel lines of a copy-mode DC go there without runs.
 struct PixelTarget {
@@ -133,11 +127,8 @@ void SolidLinesInto(const PixelTarget& t, const Polylines& figures, bool lastPix
 // A round pen two pixels wide along figures of straight lines between whole
 // pixels: the pixels whose point lies within one pixel of a line, rows taken
 // below the top and down to the bottom, each row's pixels right of its left
-// end and up to its right end (the fill rule of the stroke outline). Calls
-// put(y, x0, x1) with runs inside clip, in no order, overlapping.
-void RoundPen2Runs(const Polylines& figures, const QRect& clip,
-                   const std::function<void(int, int, int)>& put);
-// The same painted straight into a picture.
+// end and up to its right end (the fill rule of the stroke outline); painted
+// straight into a picture, or as a coverage.
 void RoundPen2Into(const PixelTarget& t, const Polylines& figures);
 Coverage RoundPen2Coverage(const Polylines& figures, const QRect& limit);
 

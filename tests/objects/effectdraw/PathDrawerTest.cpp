@@ -166,6 +166,23 @@ TEST(TextPathDrawer, StackShadowSweepsAndJoinsTheExtent) {
     EXPECT_TRUE(t->HitTest(nullptr, {175, 155}));
 }
 
+// Walks the outline through the stack drawer without EndOutline, which hands
+// the quads over.
+bool WalkForQuads(CTextTransPathDrawerSdwStack& stack, CTextOutline& o) {
+    if (!stack.BeginOutline(o)) return false;
+    for (int i = 0; i < o.GetCharCount(); ++i) {
+        for (int j = 0; j < o.Char(i).GetPolygonCount(); ++j) {
+            auto& poly = o.Char(i).Polygon(j);
+            auto& types = o.Char(i).Types(j);
+            stack.BeginPolygon(i, o.Char(i), j, poly, types);
+            for (size_t k = 0; k < poly.size(); ++k)
+                stack.VisitPoint(i, j, int(k), &poly[k], types[k]);
+            stack.EndPolygon(i, o.Char(i), j, poly, types);
+        }
+    }
+    return true;
+}
+
 TEST(TextPathDrawer, StackQuadsAreWoundOneWay) {
     auto t = Shadowed(2, 7, 5);
     CTextTransPathDrawerSdwStack stack;
@@ -178,18 +195,7 @@ TEST(TextPathDrawer, StackQuadsAreWoundOneWay) {
         {{0, 0}, {0, 40}, {60, 40}, {60, 0}, {0, 0}},
         {OUTLINE_PT_MOVE, OUTLINE_PT_LINE, OUTLINE_PT_LINE, OUTLINE_PT_LINE, OUTLINE_PT_CLOSE});
     o->AddChar(std::move(ch));
-    // Walk without EndOutline, which hands the quads over.
-    ASSERT_TRUE(stack.BeginOutline(*o));
-    for (int i = 0; i < o->GetCharCount(); ++i) {
-        for (int j = 0; j < o->Char(i).GetPolygonCount(); ++j) {
-            auto& poly = o->Char(i).Polygon(j);
-            auto& types = o->Char(i).Types(j);
-            stack.BeginPolygon(i, o->Char(i), j, poly, types);
-            for (size_t k = 0; k < poly.size(); ++k)
-                stack.VisitPoint(i, j, int(k), &poly[k], types[k]);
-            stack.EndPolygon(i, o->Char(i), j, poly, types);
-        }
-    }
+    ASSERT_TRUE(WalkForQuads(stack, *o));
     const auto& q = stack.GetQuads();
     ASSERT_FALSE(q.empty());
     ASSERT_EQ(q.size() % 4, 0u);
@@ -216,17 +222,7 @@ TEST(TextPathDrawer, JoinedStackQuadsFillTheSameRegion) {
         CTextTransPathDrawerSdwStack stack;
         stack.Setup(nullptr, t.get(), {0, 0}, 0, false);
         auto o = text.Clone();
-        ASSERT_TRUE(stack.BeginOutline(*o));
-        for (int i = 0; i < o->GetCharCount(); ++i) {
-            for (int j = 0; j < o->Char(i).GetPolygonCount(); ++j) {
-                auto& poly = o->Char(i).Polygon(j);
-                auto& types = o->Char(i).Types(j);
-                stack.BeginPolygon(i, o->Char(i), j, poly, types);
-                for (size_t k = 0; k < poly.size(); ++k)
-                    stack.VisitPoint(i, j, int(k), &poly[k], types[k]);
-                stack.EndPolygon(i, o->Char(i), j, poly, types);
-            }
-        }
+        ASSERT_TRUE(WalkForQuads(stack, *o));
         const std::vector<POINT>& quads = stack.GetQuads();
         ASSERT_GT(quads.size(), 400u);
         std::vector<POINT> points;

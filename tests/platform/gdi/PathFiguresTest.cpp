@@ -119,7 +119,7 @@ TEST(PathFigures, SamePixelsAsThePainterPath) {
                     Coverage want = MakeCoverage(kLimit, kLimit), got = want;
                     CosmeticPath(want, qp, a, lastPixel);
                     CosmeticPolylines(got, GdiPathFigures(gp, closeAll, kStrokeFlatness), b,
-                                      lastPixel, !dashed && k % 2);
+                                      lastPixel);
                     ASSERT_EQ(Pixels(got), Pixels(want)) << closeAll << lastPixel << dashed;
                     EXPECT_EQ(b.index, a.index);
                     EXPECT_EQ(b.left, a.left);
