@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "APP/CommonEnv.h"
-#include "objects/Log.h"
-#include "objects/RegKey.h"
+#include "objects/util/Log.h"
+#include "objects/util/RegKey.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Paths.h"
 #include "platform/sys/ShellOpen.h"

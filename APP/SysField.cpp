@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "APP/AppProfile.h"
-#include "document/FormField.h"
+#include "document/papers/FormField.h"
 #include "platform/archive/Archive.h"
 
 IMPLEMENT_SERIAL(CSysField, CObject, 1)

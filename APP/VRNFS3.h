@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "APP/VRNFS.h"
-#include "objects/FileMapper.h"
+#include "objects/util/FileMapper.h"
 
 struct inode {
     int id = 0;

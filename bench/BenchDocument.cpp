@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "document/VRNDoc.h"
-#include "objects/ObjParaBase.h"
-#include "objects/ObjText.h"
+#include "objects/model/ObjParaBase.h"
+#include "objects/text/ObjText.h"
 #include "platform/archive/AtomicSave.h"
 #include "platform/archive/File.h"
 #include "platform/core/TempFile.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalResponder.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 

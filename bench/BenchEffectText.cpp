@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/ObjText.h"
-#include "objects/Text3D.h"
+#include "objects/text/ObjText.h"
+#include "objects/effects/Text3D.h"
 #include "objects/effects/TextOutlineBuilder.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/ImageDC.h"

@@ -22,8 +22,8 @@
 
 #include "merge/LinkType.h"
 #include "merge/TextTable.h"
-#include "objects/DMObjDrawer.h"
-#include "objects/DrawContext.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/drawing/DrawContext.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/print/PrinterDC.h"
 #include "symbols/BarcodeLib.h"

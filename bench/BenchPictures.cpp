@@ -16,9 +16,9 @@
 #include <jpeglib.h>
 
 #include "images/PictureLoaders.h"
-#include "objects/ObjParaGraph.h"
-#include "objects/ObjPicture.h"
-#include "objects/VRNBitmap.h"
+#include "objects/model/ObjParaGraph.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/pictures/VRNBitmap.h"
 
 namespace {
 

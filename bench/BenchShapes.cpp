@@ -13,10 +13,10 @@
 #include <random>
 #include <vector>
 
-#include "objects/DMObjDrawer.h"
-#include "objects/DrawContext.h"
-#include "objects/ObjShape.h"
-#include "objects/ObjVisitors.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/model/ObjVisitors.h"
 #include "platform/gdi/ImageDC.h"
 
 namespace {

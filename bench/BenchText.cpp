@@ -9,8 +9,8 @@
 #include <pango/pangocairo.h>
 
 #include "merge/TextTable.h"
-#include "objects/DrawContext.h"
-#include "objects/ObjText.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/text/ObjText.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/ImageDC.h"
 

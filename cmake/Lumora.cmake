@@ -1,13 +1,24 @@
 # Shared build helpers.
 
 # lumora_library(NAME [QT] DEPS ...): a static library from every .cpp in the
-# calling folder (not its subfolders), with the repository root on the include path.
+# calling folder and its theme subfolders (a subfolder with a CMakeLists.txt of
+# its own is another library), with the repository root on the include path.
+function(lumora_folder_sources out dir)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    file(GLOB_RECURSE own_lists ${dir}/*/CMakeLists.txt)
+    foreach(list ${own_lists})
+        get_filename_component(sub ${list} DIRECTORY)
+        list(FILTER found EXCLUDE REGEX "^${sub}/")
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(lumora_library name)
     cmake_parse_arguments(L "QT" "" "DEPS;SOURCES" ${ARGN})
     if(L_SOURCES)
         set(srcs ${L_SOURCES})
     else()
-        file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+        lumora_folder_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
     if(NOT srcs)
         # A folder whose first sources are still being written.

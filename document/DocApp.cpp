@@ -1,6 +1,6 @@
 #include "document/DocApp.h"
 
-#include "objects/ObjShape.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/ui/Clipboard.h"
 
 const char* const kTemplateClipboardFormatName = "LUMORA TEMPLATE";

@@ -6,7 +6,7 @@
 
 #include "document/DocSettings.h"
 #include "document/LabelObj.h"
-#include "objects/DrawUtil.h"
+#include "objects/drawing/DrawUtil.h"
 #include "platform/gdi/DC.h"
 
 namespace {

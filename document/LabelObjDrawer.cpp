@@ -1,7 +1,7 @@
 #include "document/LabelObjDrawer.h"
 
-#include "document/ChangeOrient.h"
-#include "objects/ObjSet.h"
+#include "document/papers/ChangeOrient.h"
+#include "objects/model/ObjSet.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,11 +10,11 @@
 #include "document/VRNDoc.h"
 #include "images/DibDevice.h"
 #include "images/DibUtil.h"
-#include "objects/DMObjDrawer.h"
-#include "objects/ObjBase.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/model/ObjBase.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/resource.h"
 
 namespace {

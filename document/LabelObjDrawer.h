@@ -4,7 +4,7 @@
 // off-screen bitmap at the target's resolution (or the forced printing
 // resolution), is mirrored or turned there, and is copied into its place,
 // clipped to the label.
-#include "document/LabelDrawer.h"
+#include "document/print/LabelDrawer.h"
 
 class CDMObjArray;
 class CDMObjSet;

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cstring>
 
-#include "document/VRNCmdPacket.h"
-#include "objects/ObjParaBase.h"
-#include "objects/ObjParaTextCir.h"
-#include "objects/ObjText.h"
-#include "platform/ui/MessageBox.h"
+#include "document/undo/VRNCmdPacket.h"
+#include "objects/model/ObjParaBase.h"
+#include "objects/model/ObjParaTextCir.h"
+#include "objects/text/ObjText.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Wnd.h"
 #include "resources/lumora/resource.h"
 #include "symbols/SymbolKinds.h"

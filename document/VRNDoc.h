@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "document/CmdPacket.h"
-#include "document/CmdStack.h"
-#include "document/FormEditDoc.h"
-#include "document/FormField.h"
-#include "document/PrintConfig.h"
+#include "document/undo/CmdPacket.h"
+#include "document/undo/CmdStack.h"
+#include "document/papers/FormEditDoc.h"
+#include "document/papers/FormField.h"
+#include "document/print/PrintConfig.h"
 #include "merge/TextTable.h"
-#include "objects/ObjSet.h"
+#include "objects/model/ObjSet.h"
 #include "platform/print/PrintTypes.h"
-#include "platform/ui/Document.h"
+#include "platform/ui/docview/Document.h"
 #include "platform/ui/WinMessages.h"
 
 // The document's small state record.

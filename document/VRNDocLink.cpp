@@ -7,12 +7,12 @@
 
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
-#include "objects/ObjPicture.h"
-#include "objects/ObjText.h"
-#include "objects/ObjVisitor.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/text/ObjText.h"
+#include "objects/model/ObjVisitor.h"
 #include "platform/core/TextCodec.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalResponder.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "symbols/ObjBarcode.h"
 #include "symbols/ObjQRCode.h"
 

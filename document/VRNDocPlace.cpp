@@ -2,22 +2,22 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/ChangeOrient.h"
+#include "document/papers/ChangeOrient.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"
-#include "objects/ObjBackground.h"
-#include "objects/ObjParaFrame.h"
-#include "objects/ObjPicture.h"
-#include "objects/ObjText.h"
-#include "objects/ObjVisitors.h"
-#include "objects/RectRotor.h"
+#include "objects/pictures/ObjBackground.h"
+#include "objects/model/ObjParaFrame.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/text/ObjText.h"
+#include "objects/model/ObjVisitors.h"
+#include "objects/shapes/RectRotor.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/MemFile.h"
 #include "platform/archive/SharedFile.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Wnd.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The sheet thumbnail of the label document: the whole paper, centred.
-#include "document/LabelDrawer.h"
+#include "document/print/LabelDrawer.h"
 #include "document/LabelObjDrawer.h"
 #include "document/VRNDoc.h"
 #include "platform/gdi/DC.h"

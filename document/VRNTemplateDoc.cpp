@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "document/LabelObjDraw.h"
-#include "document/MirrorRepair.h"
-#include "objects/DMObjDrawer.h"
-#include "objects/DrawContext.h"
-#include "objects/ObjBase.h"
+#include "document/papers/MirrorRepair.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/model/ObjBase.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WinApi.h"
 #include "resources/lumora/resource.h"
 

@@ -9,8 +9,8 @@
 
 #include "document/LabelObj.h"
 #include "document/VRNDoc.h"
-#include "objects/ObjArray.h"
-#include "platform/ui/Document.h"
+#include "objects/model/ObjArray.h"
+#include "platform/ui/docview/Document.h"
 
 class CBitmap;
 class CDC;

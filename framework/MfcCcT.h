@@ -6,9 +6,9 @@
 //   CNumMfcCtrl<T>    a numeric value with range, decimals and range errors;
 //   CMfcCtrlMap<T>    the message map of the delayed change report, working on
 //   CMfcCtrlDelay<T>  the CDelayCtrl record it supplies.
-#include "framework/DelayCtrl.h"
-#include "framework/NumText.h"
-#include "platform/ui/CtrlWrappers.h"
+#include "framework/controls/DelayCtrl.h"
+#include "framework/controls/NumText.h"
+#include "platform/ui/controls/CtrlWrappers.h"
 
 #include <cmath>
 #include <cstdint>

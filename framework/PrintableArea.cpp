@@ -1,7 +1,7 @@
 #include "framework/PrintableArea.h"
 
 #include "framework/VRNApp.h"
-#include "objects/VRNException.h"
+#include "objects/model/VRNException.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"

@@ -2,7 +2,7 @@
 // Small window utilities several dialogs share: re-creating a control with
 // another class, control rectangles, font base units, palette selection and
 // a check-box exchange.
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/ResourceTypes.h"
 #include "platform/ui/Wnd.h"
 

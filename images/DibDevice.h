@@ -1,7 +1,7 @@
 #pragma once
 // The DIB helpers that work through device contexts: palettes from the
 // octree, resizing through a device bitmap, 24-bit DIB sections, tiled
-// stretching, transparent drawing and path replay.
+// stretching and transparent drawing.
 #include "images/DibUtil.h"
 #include "platform/gdi/DC.h"
 
@@ -22,4 +22,3 @@ int StretchTileSize(int destWidth, int destHeight, int srcWidth, int srcHeight);
 
 void DrawTransparentBitmap(CDC* dc, const RECT& dest, CBitmap* bitmap, COLORREF transparent,
                            CPalette* palette);
-BOOL PolyDrawCompat(CDC* dc, const POINT* points, const BYTE* types, int count);

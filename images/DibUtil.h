@@ -3,7 +3,7 @@
 // nearest-neighbour resizing, fitting into a box and mirroring. Functions that
 // take a picture take the handle of a packed DIB in global memory, lock it
 // only during the call and never change it unless they say so.
-#include "objects/Dib.h"
+#include "objects/pictures/Dib.h"
 #include "platform/core/BitmapTypes.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/GlobalMemory.h"

@@ -5,7 +5,7 @@
 // message; every failure is a false result.
 #include <cstdint>
 
-#include "objects/Dib.h"
+#include "objects/pictures/Dib.h"
 #include "platform/archive/File.h"
 #include "platform/core/BitmapTypes.h"
 #include "platform/core/Geometry.h"

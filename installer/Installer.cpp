@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "installer/ZipReader.h"
-#include "objects/DeleteTree.h"
-#include "objects/Log.h"
-#include "objects/ProcessLauncher.h"
+#include "objects/util/DeleteTree.h"
+#include "objects/util/Log.h"
+#include "objects/util/ProcessLauncher.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "installer/ZipReader.h"
-#include "objects/Log.h"
-#include "objects/ProcessLauncher.h"
-#include "objects/RegKey.h"
+#include "objects/util/Log.h"
+#include "objects/util/ProcessLauncher.h"
+#include "objects/util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sys/CommandLine.h"

@@ -6,7 +6,7 @@
 
 #include "installer/Blowfish.h"
 #include "installer/ZipReader.h"
-#include "objects/RegKey.h"
+#include "objects/util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 

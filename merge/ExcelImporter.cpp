@@ -1,7 +1,7 @@
 #include "merge/ExcelImporter.h"
 
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Resources.h"
 
 namespace {

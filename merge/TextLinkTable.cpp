@@ -8,8 +8,8 @@
 #include "merge/SerialMaker.h"
 #include "merge/TableSort.h"
 #include "merge/TextTable.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalResponder.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 
 namespace {

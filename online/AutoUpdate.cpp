@@ -9,8 +9,8 @@
 #include "APP/AppProfile.h"
 #include "APP/AppUtil.h"
 #include "APP/ENVObject.h"
-#include "objects/PathUtil.h"
-#include "objects/ProcessLauncher.h"
+#include "objects/util/PathUtil.h"
+#include "objects/util/ProcessLauncher.h"
 #include "online/AutoUpdateLog.h"
 #include "online/OnlineLog.h"
 #include "online/OnlineServices.h"
@@ -18,7 +18,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TempFile.h"
 #include "platform/core/TextCodec.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 
 namespace {
 

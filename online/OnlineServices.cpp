@@ -10,8 +10,8 @@
 
 #include "APP/AppUtil.h"
 #include "APP/ENVObject.h"
-#include "objects/FileStat.h"
-#include "objects/PathUtil.h"
+#include "objects/util/FileStat.h"
+#include "objects/util/PathUtil.h"
 #include "online/EncodeUrl.h"
 #include "online/OnlineLog.h"
 #include "online/PackageSignature.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/EventManage.h"
-#include "objects/InterLock.h"
+#include "objects/util/EventManage.h"
+#include "objects/util/InterLock.h"
 #include "online/RssElements.h"
 
 class CRssManager;

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "APP/AppUtil.h"
-#include "objects/PathUtil.h"
+#include "objects/util/PathUtil.h"
 #include "online/OnlineServices.h"
 #include "platform/ui/Resources.h"
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "APP/AppUtil.h"
-#include "objects/DeleteTree.h"
-#include "objects/PathUtil.h"
+#include "objects/util/DeleteTree.h"
+#include "objects/util/PathUtil.h"
 #include "online/OnlineLog.h"
 #include "online/OnlineServices.h"
 #include "online/WebCatalogue.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 
 namespace {
 

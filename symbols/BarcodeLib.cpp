@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "platform/core/TextCodec.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/resource.h"
 
 namespace {

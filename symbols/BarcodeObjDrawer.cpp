@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "objects/FontLookup.h"
-#include "objects/RectRotor.h"
-#include "objects/TextFit.h"
+#include "objects/text/FontLookup.h"
+#include "objects/shapes/RectRotor.h"
+#include "objects/text/TextFit.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"

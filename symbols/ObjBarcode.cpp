@@ -6,8 +6,8 @@
 
 #include "merge/LinkType.h"
 #include "merge/TextTable.h"
-#include "objects/DrawContext.h"
-#include "objects/GeometryFunctions.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/shapes/GeometryFunctions.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/TextCodec.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "objects/ObjBase.h"
-#include "objects/ObjImgCache.h"
-#include "objects/VRNBitmap.h"
+#include "objects/model/ObjBase.h"
+#include "objects/pictures/ObjImgCache.h"
+#include "objects/pictures/VRNBitmap.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 #include "symbols/BarcodeRules.h"

@@ -3,7 +3,7 @@
 // followed by the barcode's settings (parameter block, font name, text).
 #include <memory>
 
-#include "objects/ObjParaBase.h"
+#include "objects/model/ObjParaBase.h"
 #include "symbols/ObjBarcode.h"
 
 class CObjParaBarcode : public CObjParaBase, public CObjBarcodeBase {

@@ -1,7 +1,7 @@
 #pragma once
 // The editable parameter copy of a QR code: the common part of every copy
 // followed by the QR settings (parameter block, carrier sets, payloads).
-#include "objects/ObjParaBase.h"
+#include "objects/model/ObjParaBase.h"
 #include "symbols/ObjQRCode.h"
 
 class CObjParaQRCode : public CObjParaBase, public CObjQRBase {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "merge/TextTable.h"
-#include "objects/DrawContext.h"
-#include "objects/GeometryFunctions.h"
-#include "objects/RectRotor.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/shapes/RectRotor.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/TextCodec.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/ObjImgCache.h"
+#include "objects/pictures/ObjImgCache.h"
 #include "symbols/QRContents.h"
 
 // Version, level and module size of one carrier, with that carrier's limits.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "objects/DrawContext.h"
-#include "objects/ObjImgCache.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/pictures/ObjImgCache.h"
 #include "platform/gdi/DC.h"
 #include "symbols/BarcodeObjDrawer.h"
 #include "symbols/ObjQRCode.h"

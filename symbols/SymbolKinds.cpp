@@ -3,7 +3,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "objects/ObjArray.h"
+#include "objects/model/ObjArray.h"
 #include "symbols/ObjBarcode.h"
 #include "symbols/ObjQRCode.h"
 

@@ -1,11 +1,11 @@
 // A test dialog for checks against a real X server: edit 1001 first, then OK
 // and Cancel. Prints every notification and help request, and how it ended.
-#include "framework/ColorTable.h"
-#include "framework/PaletteWnd.h"
+#include "framework/pickers/ColorTable.h"
+#include "framework/pickers/PaletteWnd.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/ResourceTypes.h"
 #include "platform/ui/WindowGrab.h"
 

@@ -2,7 +2,7 @@
 // The printing status window: a modeless window on the printing template
 // that names the document, the printer, the port and the page being printed,
 // with a Cancel button that asks the run to stop the job under way.
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 // The printing template and its text items.
 constexpr UINT AFX_IDD_PRINTDLG = 30722;

@@ -4,7 +4,7 @@
 // whether it is turned, or which one design prints on every label. The
 // caller fills the choices and the click mode before it runs the dialog
 // and reads them back after OK.
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 #include <array>
 #include <memory>

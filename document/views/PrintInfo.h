@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Geometry.h"
-#include "platform/ui/PrintDialog.h"
+#include "platform/ui/dialogs/PrintDialog.h"
 
 class CPrintInfo {
 public:

@@ -1,7 +1,7 @@
 #include "document/views/ViewIsotropicChild.h"
 
-#include "document/FormEditDoc.h"
-#include "document/LabelFormManager.h"
+#include "document/papers/FormEditDoc.h"
+#include "document/papers/LabelFormManager.h"
 #include "document/VRNDoc.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Cursors.h"

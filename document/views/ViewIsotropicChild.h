@@ -4,8 +4,8 @@
 // background and lets the user edit the layout with the mouse (the
 // user-defined sheet editor); it also keeps the per-label choices the print
 // drawers ask for (printed, turned, one design on every label).
-#include "document/LabelDrawer.h"
-#include "framework/VRNView.h"
+#include "document/print/LabelDrawer.h"
+#include "framework/views/VRNView.h"
 
 #include <array>
 

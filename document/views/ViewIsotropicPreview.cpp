@@ -1,6 +1,6 @@
 #include "document/views/ViewIsotropicPreview.h"
 
-#include "document/LabelFormManager.h"
+#include "document/papers/LabelFormManager.h"
 #include "platform/gdi/DC.h"
 
 IMPLEMENT_DYNCREATE(CViewIsotropicPreview, CViewIsotropicChild)

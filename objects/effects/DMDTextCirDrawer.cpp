@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "images/DibDevice.h"
-#include "objects/ObjText.h"
+#include "platform/gdi/PolyDraw.h"
+#include "objects/text/ObjText.h"
 #include "objects/effects/TextOutlineBuilder.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"

@@ -1,8 +1,8 @@
 #include "objects/effects/DMDTextTrfDrawer.h"
 
-#include "objects/DrawContext.h"
-#include "objects/ObjText.h"
-#include "objects/Text3D.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/text/ObjText.h"
+#include "objects/effects/Text3D.h"
 #include "platform/gdi/DC.h"
 
 void CDMDTextTrfDrawer::Draw(CRgn* clip, const POINT* offset) {

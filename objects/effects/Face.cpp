@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "objects/GeometryFunctions.h"
+#include "objects/shapes/GeometryFunctions.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 

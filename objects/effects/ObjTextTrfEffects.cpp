@@ -2,11 +2,11 @@
 // the bounds, which stand on the transform.
 #include <algorithm>
 
-#include "objects/GeometryArith.h"
-#include "objects/GeometryFunctions.h"
-#include "objects/ObjText.h"
-#include "objects/RectRotor.h"
-#include "objects/Text3D.h"
+#include "objects/shapes/GeometryArith.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/text/ObjText.h"
+#include "objects/shapes/RectRotor.h"
+#include "objects/effects/Text3D.h"
 #include "objects/effects/3DVisitor.h"
 #include "objects/effects/TextOutlineBuilder.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "objects/FontLookup.h"
+#include "objects/text/FontLookup.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "images/DibDevice.h"
-#include "objects/DrawContext.h"
-#include "objects/GeometryFunctions.h"
-#include "objects/Gradation.h"
-#include "objects/ObjText.h"
-#include "objects/PatternFill.h"
+#include "platform/gdi/PolyDraw.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/drawing/Gradation.h"
+#include "objects/text/ObjText.h"
+#include "objects/drawing/PatternFill.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 

@@ -1,6 +1,6 @@
 #include "objects/effects/TextTransPathDrawerSdwFlat.h"
 
-#include "objects/ObjText.h"
+#include "objects/text/ObjText.h"
 
 bool CTextTransPathDrawerSdwFlat::BeginOutline(CTextOutline& outline) {
     CTextTransPathDrawer::BeginOutline(outline);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "objects/ObjText.h"
+#include "objects/text/ObjText.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/Menu.h"
 
-#include "platform/ui/ModalResponder.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 
 #include <QtGui/QAction>

@@ -1,7 +1,7 @@
 #include "platform/ui/WinApp.h"
 
-#include "platform/ui/FrameWnd.h"
-#include "platform/ui/PrintDialog.h"
+#include "platform/ui/docview/FrameWnd.h"
+#include "platform/ui/dialogs/PrintDialog.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 

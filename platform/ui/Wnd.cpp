@@ -1,9 +1,9 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/gdi/DC.h"
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WindowInternal.h"
 
 #include <algorithm>

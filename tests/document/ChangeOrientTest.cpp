@@ -3,9 +3,9 @@
 // drawing of a turned face.
 #include <gtest/gtest.h>
 
-#include "document/ChangeOrient.h"
-#include "objects/ObjShape.h"
-#include "objects/ObjText.h"
+#include "document/papers/ChangeOrient.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/text/ObjText.h"
 #include "tests/document/DocAppRecorder.h"
 
 using namespace doctest;

@@ -7,8 +7,8 @@
 
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
-#include "objects/ObjBase.h"
-#include "objects/ObjParaBase.h"
+#include "objects/model/ObjBase.h"
+#include "objects/model/ObjParaBase.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Wnd.h"
 #include "tests/document/DocumentTestUtil.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "objects/ObjPicture.h"
-#include "objects/ObjShape.h"
-#include "objects/ObjText.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/text/ObjText.h"
 #include "platform/core/Paths.h"
 #include "platform/print/Printers.h"
 #include "tests/document/DocAppRecorder.h"

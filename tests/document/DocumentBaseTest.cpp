@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document/FormEditDoc.h"
+#include "document/papers/FormEditDoc.h"
 #include "platform/archive/Archive.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "tests/document/DocumentTestUtil.h"
 
 using namespace doctest;

@@ -18,7 +18,7 @@
 
 #include "platform/core/Geometry.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 
 namespace doctest {

@@ -1,11 +1,11 @@
-#include "document/FormDefConvert.h"
+#include "document/papers/FormDefConvert.h"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "DocumentTestUtil.h"
-#include "document/FormEditDoc.h"
+#include "document/papers/FormEditDoc.h"
 
 namespace {
 

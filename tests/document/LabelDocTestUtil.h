@@ -5,8 +5,8 @@
 #include <string>
 
 #include "document/VRNDoc.h"
-#include "objects/ObjBase.h"
-#include "objects/ObjSet.h"
+#include "objects/model/ObjBase.h"
+#include "objects/model/ObjSet.h"
 #include "platform/gdi/DC.h"
 #include "tests/document/DocumentTestUtil.h"
 

@@ -1,7 +1,7 @@
 // The grid and free layouts and the form manager that routes between them.
 #include <gtest/gtest.h>
 
-#include "document/LabelFormManager.h"
+#include "document/papers/LabelFormManager.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/RecordingDC.h"

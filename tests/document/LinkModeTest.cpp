@@ -3,7 +3,7 @@
 // grid cursor.
 #include <gtest/gtest.h>
 
-#include "objects/ObjText.h"
+#include "objects/text/ObjText.h"
 #include "symbols/ObjQRCode.h"
 #include "tests/document/DocAppRecorder.h"
 #include "tests/document/LabelDocTestUtil.h"

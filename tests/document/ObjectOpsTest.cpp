@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "document/ChangeOrient.h"
-#include "document/VRNCmdPacket.h"
-#include "objects/ObjShape.h"
+#include "document/papers/ChangeOrient.h"
+#include "document/undo/VRNCmdPacket.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/ui/Wnd.h"

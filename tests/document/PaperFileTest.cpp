@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "document/FormEditDoc.h"
+#include "document/papers/FormEditDoc.h"
 #include "platform/archive/AtomicSave.h"
 #include "platform/archive/File.h"
 #include "platform/gdi/EmfFile.h"

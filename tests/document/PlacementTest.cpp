@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/VRNTemplateDoc.h"
-#include "objects/ObjShape.h"
+#include "objects/shapes/ObjShape.h"
 #include "tests/document/DocAppRecorder.h"
 
 using namespace doctest;

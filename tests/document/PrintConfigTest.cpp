@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "document/PrintConfig.h"
+#include "document/print/PrintConfig.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/print/PrinterBlocks.h"

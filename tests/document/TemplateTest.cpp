@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "document/VRNTemplateDoc.h"
-#include "objects/ObjShape.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/File.h"
 #include "tests/document/DocAppRecorder.h"

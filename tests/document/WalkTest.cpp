@@ -2,7 +2,7 @@
 // label and the free layout's occupied slots.
 #include <gtest/gtest.h>
 
-#include "document/LabelIterater.h"
+#include "document/print/LabelIterater.h"
 #include "tests/document/LabelDocTestUtil.h"
 
 using namespace doctest;

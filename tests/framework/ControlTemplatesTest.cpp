@@ -1,8 +1,8 @@
 // The control templates, the delayed change report and the numeric edits.
 #include "framework/MfcCcT.h"
-#include "framework/NumEdit2.h"
-#include "framework/NumText.h"
-#include "framework/VRNPropertyPage.h"
+#include "framework/controls/NumEdit2.h"
+#include "framework/controls/NumText.h"
+#include "framework/dialogs/VRNPropertyPage.h"
 
 #include <gtest/gtest.h>
 

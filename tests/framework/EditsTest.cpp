@@ -1,6 +1,6 @@
 // The filtering edit and the length edits.
-#include "framework/EditLometric.h"
-#include "framework/FilterEdit.h"
+#include "framework/controls/EditLometric.h"
+#include "framework/controls/FilterEdit.h"
 #include "platform/ui/WindowGrab.h"
 
 #include <QtGui/QClipboard>

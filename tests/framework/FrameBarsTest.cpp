@@ -3,13 +3,13 @@
 // carries a view; and the documents' accelerators.
 #include "FrameworkTestUtil.h"
 
-#include "framework/DlgBarView.h"
-#include "framework/FormDlgBar.h"
+#include "framework/bars/DlgBarView.h"
+#include "framework/bars/FormDlgBar.h"
 #include "framework/VRNAccel.h"
 #include "framework/VRNApp.h"
-#include "framework/VRNBaseBar.h"
-#include "framework/VRNStatusBar.h"
-#include "framework/VRNToolBar.h"
+#include "framework/bars/VRNBaseBar.h"
+#include "framework/bars/VRNStatusBar.h"
+#include "framework/bars/VRNToolBar.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/PaintDC.h"

@@ -2,8 +2,8 @@
 // Shared pieces of the framework tests: the application object, a recording
 // stand-in for the label document, and dialog tables of the tests.
 #include "framework/LabelEditAccess.h"
-#include "objects/ObjBase.h"
-#include "objects/ObjParaBase.h"
+#include "objects/model/ObjBase.h"
+#include "objects/model/ObjParaBase.h"
 #include "platform/ui/ResourceTypes.h"
 
 #include <memory>

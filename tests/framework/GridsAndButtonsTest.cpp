@@ -1,11 +1,11 @@
 // The thumbnail grid, the tip window, the progress dialog and the
 // owner-drawn buttons.
-#include "framework/FltProgressDlg.h"
-#include "framework/ImageListCtrl.h"
-#include "framework/OwnerButtons.h"
-#include "framework/SampleLists.h"
-#include "framework/ToolTip2.h"
-#include "objects/ObjShape.h"
+#include "framework/dialogs/FltProgressDlg.h"
+#include "framework/controls/ImageListCtrl.h"
+#include "framework/controls/OwnerButtons.h"
+#include "framework/catalog/SampleLists.h"
+#include "framework/controls/ToolTip2.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WindowGrab.h"

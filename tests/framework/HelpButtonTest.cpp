@@ -1,5 +1,5 @@
 // The frame's HELP button.
-#include "framework/IHelpButton.h"
+#include "framework/controls/IHelpButton.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"

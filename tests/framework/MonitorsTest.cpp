@@ -4,7 +4,7 @@
 #include "FrameworkTestUtil.h"
 
 #include "framework/MultiMonitor.h"
-#include "framework/VRNDialog.h"
+#include "framework/dialogs/VRNDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The two-column owner-drawn list box.
-#include "framework/MultiColListBox.h"
+#include "framework/controls/MultiColListBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/ScreenDC.h"

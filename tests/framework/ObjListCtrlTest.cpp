@@ -1,8 +1,8 @@
 // The object list of the layout pane over a recording label document.
 #include "FrameworkTestUtil.h"
 
-#include "framework/ObjListCtrl.h"
-#include "objects/ObjBase.h"
+#include "framework/controls/ObjListCtrl.h"
+#include "objects/model/ObjBase.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WindowGrab.h"
 #include "resources/lumora/LumoraResources.h"

@@ -1,8 +1,8 @@
 #include "FrameworkTestUtil.h"
 
-#include "framework/TabDialog.h"
+#include "framework/dialogs/TabDialog.h"
 #include "framework/VRNEvent.h"
-#include "framework/VRNPropertyPage.h"
+#include "framework/dialogs/VRNPropertyPage.h"
 #include "platform/ui/WindowGrab.h"
 
 #include <QtTest/QTest>

@@ -1,6 +1,6 @@
 #include "FrameworkTestUtil.h"
 
-#include "framework/VRNPropertyView.h"
+#include "framework/views/VRNPropertyView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The line-width and fill-pattern pickers.
-#include "framework/BrushPicker.h"
-#include "framework/LineWidthPicker.h"
+#include "framework/pickers/BrushPicker.h"
+#include "framework/pickers/LineWidthPicker.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WindowGrab.h"
 #include "resources/lumora/LumoraResources.h"

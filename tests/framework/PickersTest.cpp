@@ -1,8 +1,8 @@
 // The angle dial, the colour table, the colour popup and its grid view.
-#include "framework/AngleCtrl.h"
-#include "framework/ColorTable.h"
-#include "framework/ColorTableView.h"
-#include "framework/PaletteWnd.h"
+#include "framework/controls/AngleCtrl.h"
+#include "framework/pickers/ColorTable.h"
+#include "framework/pickers/ColorTableView.h"
+#include "framework/pickers/PaletteWnd.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WindowGrab.h"
 #include "resources/lumora/LumoraResources.h"

@@ -1,10 +1,10 @@
 #include "FrameworkTestUtil.h"
 
-#include "framework/VRNView.h"
+#include "framework/views/VRNView.h"
 #include "platform/gdi/DC.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/Cursors.h"
-#include "platform/ui/FrameWnd.h"
+#include "platform/ui/docview/FrameWnd.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/FilterEdit.h"
-#include "framework/NumText.h"
+#include "framework/controls/FilterEdit.h"
+#include "framework/controls/NumText.h"
 #include "platform/core/TextCodec.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "objects/Dib.h"
-#include "objects/VRNBitmap.h"
+#include "objects/pictures/Dib.h"
+#include "objects/pictures/VRNBitmap.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/MemFile.h"
-#include "platform/ui/ModalResponder.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "document/DocApp.h"
-#include "document/FormEditDoc.h"
+#include "document/papers/FormEditDoc.h"
 #include "platform/core/TempFile.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalResponder.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "document/VRNDoc.h"
-#include "objects/ObjBase.h"
+#include "objects/model/ObjBase.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "tests/fuzz/FuzzDocSupport.h"

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "objects/DMObjDrawer.h"
-#include "objects/DrawContext.h"
-#include "objects/GeometryArith.h"
-#include "objects/ObjText.h"
-#include "objects/Text3D.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/shapes/GeometryArith.h"
+#include "objects/text/ObjText.h"
+#include "objects/effects/Text3D.h"
 #include "objects/effects/DMDTextCirDrawer.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "document/FormDefConvert.h"
-#include "document/FormEditDoc.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalResponder.h"
+#include "document/papers/FormDefConvert.h"
+#include "document/papers/FormEditDoc.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 

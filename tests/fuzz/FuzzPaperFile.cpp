@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "document/FormEditDoc.h"
+#include "document/papers/FormEditDoc.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/RecordingDC.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalResponder.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -7,8 +7,8 @@
 #include "online/RssItemHandler.h"
 #include "online/WebCatalogue.h"
 #include "online/WebDlManager.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "APP/AppProfile.h"
 #include "OnlineTestSupport.h"
 #include "online/AutoUpdateLog.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "document/FormEditDoc.h"
+#include "document/papers/FormEditDoc.h"
 #include "platform/core/TextCodec.h"
 
 namespace {

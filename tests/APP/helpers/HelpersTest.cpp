@@ -2,10 +2,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "objects/DeleteTree.h"
-#include "objects/ProcessLauncher.h"
-#include "objects/RegKey.h"
-#include "objects/ShareMem.h"
+#include "objects/util/DeleteTree.h"
+#include "objects/util/ProcessLauncher.h"
+#include "objects/util/RegKey.h"
+#include "objects/util/ShareMem.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/sys/SysTestEnv.h"
 

@@ -6,7 +6,7 @@
 #include "APP/ENVObject.h"
 #include "APP/NRegKeyEx.h"
 #include "document/DocSettings.h"
-#include "document/FormField.h"
+#include "document/papers/FormField.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/sys/Module.h"

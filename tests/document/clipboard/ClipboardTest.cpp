@@ -6,9 +6,9 @@
 #include <QtGui/QImage>
 
 #include "document/VRNTemplateDoc.h"
-#include "objects/ObjPicture.h"
-#include "objects/ObjShape.h"
-#include "objects/VRNBitmap.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/pictures/VRNBitmap.h"
 #include "tests/document/DocAppRecorder.h"
 
 using namespace doctest;

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <memory>
 
-#include "document/FormDefConvert.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalResponder.h"
+#include "document/papers/FormDefConvert.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 

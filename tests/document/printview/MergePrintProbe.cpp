@@ -8,7 +8,7 @@
 #include <string>
 
 #include "document/VRNDoc.h"
-#include "objects/ObjSet.h"
+#include "objects/model/ObjSet.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 #include "symbols/ObjBarcode.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/PictCatarogModel.h"
-#include "objects/PidlUtil.h"
+#include "framework/catalog/PictCatarogModel.h"
+#include "objects/util/PidlUtil.h"
 #include "platform/sys/ChildProcess.h"
 #include "platform/ui/ResourceStyles.h"
 #include "platform/ui/Resources.h"

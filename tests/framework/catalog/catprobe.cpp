@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "framework/PictCatarogModel.h"
+#include "framework/catalog/PictCatarogModel.h"
 #include "platform/ui/ResourceStyles.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"

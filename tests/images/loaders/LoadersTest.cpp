@@ -13,10 +13,10 @@
 
 #include "images/BitmapFunctions.h"
 #include "images/PictureLoaders.h"
-#include "objects/Dib.h"
-#include "objects/ObjPicture.h"
-#include "objects/PathUtil.h"
-#include "objects/VRNBitmap.h"
+#include "objects/pictures/Dib.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/util/PathUtil.h"
+#include "objects/pictures/VRNBitmap.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 

@@ -22,9 +22,9 @@
 #include "merge/TextTable.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "objects/GeometryFunctions.h"
+#include "objects/shapes/GeometryFunctions.h"
 
 namespace {
 

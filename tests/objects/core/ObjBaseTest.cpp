@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "objects/MenuModel.h"
-#include "objects/ObjBase.h"
-#include "objects/ObjParaBase.h"
-#include "objects/ObjShape.h"
-#include "objects/VRNException.h"
+#include "objects/model/MenuModel.h"
+#include "objects/model/ObjBase.h"
+#include "objects/model/ObjParaBase.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/model/VRNException.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/RecordingDC.h"

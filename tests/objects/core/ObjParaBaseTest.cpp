@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "objects/ObjBase.h"
-#include "objects/ObjParaBase.h"
+#include "objects/model/ObjBase.h"
+#include "objects/model/ObjParaBase.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "objects/RectRotor.h"
+#include "objects/shapes/RectRotor.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "images/support/PictureTest.h"
-#include "objects/Dib.h"
+#include "objects/pictures/Dib.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/ImageDC.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 
 using namespace picture_test;
 

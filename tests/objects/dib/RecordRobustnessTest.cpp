@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "images/support/PictureTest.h"
-#include "objects/VRNBitmap.h"
+#include "objects/pictures/VRNBitmap.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 
 using namespace picture_test;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/DrawUtil.h"
+#include "objects/drawing/DrawUtil.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/objects/drawing/DrawingTestUtil.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "objects/Gradation.h"
+#include "objects/drawing/Gradation.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/objects/drawing/DrawingTestUtil.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/LinePattern.h"
+#include "objects/drawing/LinePattern.h"
 #include "platform/gdi/RecordingDC.h"
 
 namespace {

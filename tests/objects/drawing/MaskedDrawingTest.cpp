@@ -6,10 +6,10 @@
 #include <fstream>
 #include <memory>
 
-#include "objects/DMObjDrawer.h"
-#include "objects/ObjShape.h"
-#include "objects/DrawEmf.h"
-#include "objects/ObjBase.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/drawing/DrawEmf.h"
+#include "objects/model/ObjBase.h"
 #include "platform/gdi/EmfFile.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"

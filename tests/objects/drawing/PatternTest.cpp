@@ -1,8 +1,8 @@
 // Pattern cells, strips and the pattern fill.
 #include <gtest/gtest.h>
 
-#include "objects/PatternBitmap.h"
-#include "objects/PatternFill.h"
+#include "objects/drawing/PatternBitmap.h"
+#include "objects/drawing/PatternFill.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/objects/drawing/DrawingTestUtil.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "EffectDrawTestUtil.h"
-#include "objects/DrawContext.h"
-#include "objects/Text3D.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/effects/Text3D.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/Resources.h"

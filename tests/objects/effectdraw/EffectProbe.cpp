@@ -22,10 +22,10 @@
 #include <memory>
 #include <string>
 
-#include "objects/DMObjDrawer.h"
-#include "objects/DrawContext.h"
-#include "objects/ObjText.h"
-#include "objects/Text3D.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/text/ObjText.h"
+#include "objects/effects/Text3D.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"

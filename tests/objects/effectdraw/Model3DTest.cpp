@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "EffectDrawTestUtil.h"
-#include "objects/Text3D.h"
+#include "objects/effects/Text3D.h"
 #include "objects/effects/3DVisitor.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectDrawTestUtil.h"
-#include "objects/DrawContext.h"
+#include "objects/drawing/DrawContext.h"
 #include "objects/effects/TextOutlineBuilder.h"
 #include "objects/effects/TextTransPathDrawerSdwStack.h"
 #include "platform/gdi/FontEngine.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectsTestUtil.h"
-#include "objects/effects/TextTransRotate.h"
+#include "objects/effects/transforms/TextTransRotate.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <cmath>
 
 #include "EffectsTestUtil.h"
-#include "objects/effects/TextTransArc.h"
-#include "objects/effects/TextTransArcShear.h"
-#include "objects/effects/TextTransCircle.h"
-#include "objects/effects/TextTransHCircle.h"
-#include "objects/effects/TextTransIncline.h"
-#include "objects/effects/TextTransPress.h"
-#include "objects/effects/TextTransRotate.h"
-#include "objects/effects/TextTransShear.h"
-#include "objects/effects/TextTransSlant.h"
-#include "objects/effects/TextTransSlantTurn.h"
-#include "objects/effects/TextTransTrapezoid.h"
-#include "objects/effects/TextTransTrapezoidTurn.h"
+#include "objects/effects/transforms/TextTransArc.h"
+#include "objects/effects/transforms/TextTransArcShear.h"
+#include "objects/effects/transforms/TextTransCircle.h"
+#include "objects/effects/transforms/TextTransHCircle.h"
+#include "objects/effects/transforms/TextTransIncline.h"
+#include "objects/effects/transforms/TextTransPress.h"
+#include "objects/effects/transforms/TextTransRotate.h"
+#include "objects/effects/transforms/TextTransShear.h"
+#include "objects/effects/transforms/TextTransSlant.h"
+#include "objects/effects/transforms/TextTransSlantTurn.h"
+#include "objects/effects/transforms/TextTransTrapezoid.h"
+#include "objects/effects/transforms/TextTransTrapezoidTurn.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "EffectsTestUtil.h"
-#include "objects/effects/TextTransRotate.h"
+#include "objects/effects/transforms/TextTransRotate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "objects/EventManage.h"
-#include "objects/InterLock.h"
-#include "objects/StringCase.h"
+#include "objects/util/EventManage.h"
+#include "objects/util/InterLock.h"
+#include "objects/text/StringCase.h"
 
 #include <gtest/gtest.h>
 

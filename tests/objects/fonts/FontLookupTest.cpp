@@ -1,7 +1,7 @@
 // The one face lookup of the text objects, the first-character copy, the
 // text colour restorer and the point-size conversion. The test's own font
 // configuration adds a bitmap face, "Lumora Bitmap Test", to the system's.
-#include "objects/FontLookup.h"
+#include "objects/text/FontLookup.h"
 
 #include <gtest/gtest.h>
 

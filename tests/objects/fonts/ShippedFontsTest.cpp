@@ -1,7 +1,7 @@
 // Runs without a font configuration file of its own, as the program does:
 // the Windows face names reach the IPA fonts only through the configuration
 // the program loads at start.
-#include "objects/FontLookup.h"
+#include "objects/text/FontLookup.h"
 
 #include <gtest/gtest.h>
 

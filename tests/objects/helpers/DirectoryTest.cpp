@@ -1,4 +1,4 @@
-#include "objects/Directory.h"
+#include "objects/util/Directory.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "objects/FileMapper.h"
+#include "objects/util/FileMapper.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "objects/FileStat.h"
+#include "objects/util/FileStat.h"
 
 #include <climits>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "objects/InternetDateTime.h"
+#include "objects/util/InternetDateTime.h"
 
 #include <fstream>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/JulianDay.h"
+#include "objects/util/JulianDay.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "objects/Log.h"
+#include "objects/util/Log.h"
 
 #include <cstdlib>
 #include <thread>
@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "TempTree.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 
 namespace {
 

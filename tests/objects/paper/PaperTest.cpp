@@ -13,10 +13,10 @@
 #include <sstream>
 #include <vector>
 
-#include "objects/DMObjDrawer.h"
-#include "objects/ObjBackground.h"
-#include "objects/ObjBase.h"
-#include "objects/ObjShape.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/pictures/ObjBackground.h"
+#include "objects/model/ObjBase.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/print/PrinterDC.h"

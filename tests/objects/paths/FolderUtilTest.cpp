@@ -1,4 +1,4 @@
-#include "objects/FolderUtil.h"
+#include "objects/util/FolderUtil.h"
 
 #include <fcntl.h>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "objects/DrawUtil.h"
+#include "objects/drawing/DrawUtil.h"
 
 #include <gtest/gtest.h>
 

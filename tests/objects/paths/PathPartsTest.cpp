@@ -1,4 +1,4 @@
-#include "objects/PathUtil.h"
+#include "objects/util/PathUtil.h"
 
 #include <filesystem>
 

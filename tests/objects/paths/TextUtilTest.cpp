@@ -1,4 +1,4 @@
-#include "objects/TextUtil.h"
+#include "objects/text/TextUtil.h"
 
 #include <gtest/gtest.h>
 

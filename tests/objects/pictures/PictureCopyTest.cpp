@@ -3,10 +3,10 @@
 // Pillow's transposes and rotation).
 #include <gtest/gtest.h>
 
-#include "objects/ObjBackground.h"
-#include "objects/ObjParaFrame.h"
+#include "objects/pictures/ObjBackground.h"
+#include "objects/model/ObjParaFrame.h"
 #include "platform/core/GlobalMemory.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 #include "tests/objects/pictures/PictureTestUtil.h"
 
 using namespace pictures_test;

@@ -9,9 +9,9 @@
 
 #include "merge/LinkType.h"
 #include "merge/TextTable.h"
-#include "objects/DrawContext.h"
-#include "objects/ObjShape.h"
-#include "objects/PictureDrawer.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/pictures/PictureDrawer.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/objects/pictures/PictureTestUtil.h"

@@ -10,10 +10,10 @@
 
 #include <QtGui/QImage>
 
-#include "objects/Dib.h"
-#include "objects/ObjParaGraph.h"
-#include "objects/ObjPicture.h"
-#include "objects/VRNBitmap.h"
+#include "objects/pictures/Dib.h"
+#include "objects/model/ObjParaGraph.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/pictures/VRNBitmap.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 

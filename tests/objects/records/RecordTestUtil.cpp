@@ -8,12 +8,12 @@
 #include <iterator>
 #include <sstream>
 
-#include "objects/ObjBackground.h"
-#include "objects/ObjGroup.h"
-#include "objects/ObjPicture.h"
-#include "objects/ObjShape.h"
-#include "objects/ObjText.h"
-#include "objects/VRNBitmap.h"
+#include "objects/pictures/ObjBackground.h"
+#include "objects/model/ObjGroup.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/text/ObjText.h"
+#include "objects/pictures/VRNBitmap.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/ObjArray.h"
-#include "objects/ObjBase.h"
+#include "objects/model/ObjArray.h"
+#include "objects/model/ObjBase.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "RecordTestUtil.h"
-#include "objects/ObjGroup.h"
-#include "objects/ObjSet.h"
-#include "objects/ObjText.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalResponder.h"
+#include "objects/model/ObjGroup.h"
+#include "objects/model/ObjSet.h"
+#include "objects/text/ObjText.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 
 namespace {

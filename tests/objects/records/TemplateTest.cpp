@@ -7,15 +7,15 @@
 #include <iterator>
 
 #include "RecordTestUtil.h"
-#include "objects/ObjPicture.h"
-#include "objects/ObjShape.h"
-#include "objects/VRNBitmap.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/pictures/VRNBitmap.h"
 #include "platform/archive/File.h"
 #include "platform/core/TextCodec.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalResponder.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 
 namespace fs = std::filesystem;

@@ -2,9 +2,9 @@
 // and groups.
 #include <gtest/gtest.h>
 
-#include "objects/ObjGroup.h"
-#include "objects/ObjShape.h"
-#include "objects/ParaShape.h"
+#include "objects/model/ObjGroup.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/model/ParaShape.h"
 
 namespace {
 

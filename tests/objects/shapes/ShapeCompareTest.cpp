@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "objects/DMObjDrawer.h"
-#include "objects/DrawContext.h"
-#include "objects/ObjGroup.h"
-#include "objects/ObjShape.h"
-#include "objects/ObjText.h"
-#include "objects/ObjVisitors.h"
-#include "objects/ParaShape.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/model/ObjGroup.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/text/ObjText.h"
+#include "objects/model/ObjVisitors.h"
+#include "objects/model/ParaShape.h"
 #include "platform/gdi/ImageDC.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "objects/ObjShape.h"
-#include "objects/ObjVisitors.h"
-#include "objects/ShapeDrawer.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/model/ObjVisitors.h"
+#include "objects/shapes/ShapeDrawer.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/objects/drawing/DrawingTestUtil.h"
 

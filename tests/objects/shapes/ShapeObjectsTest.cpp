@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "objects/GeometryFunctions.h"
-#include "objects/ObjParaBase.h"
-#include "objects/ObjShape.h"
-#include "objects/ObjVisitors.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/model/ObjParaBase.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/model/ObjVisitors.h"
 #include "platform/gdi/RecordingDC.h"
 
 namespace {

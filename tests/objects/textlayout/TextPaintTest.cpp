@@ -4,7 +4,7 @@
 #include <QtGui/QPainterPath>
 
 #include "TextTestUtil.h"
-#include "objects/DMDTextObjDrawer2.h"
+#include "objects/text/DMDTextObjDrawer2.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"
 

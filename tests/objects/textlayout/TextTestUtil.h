@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/DMDTextObjDrawer2.h"
-#include "objects/ObjText.h"
+#include "objects/text/DMDTextObjDrawer2.h"
+#include "objects/text/ObjText.h"
 #include "platform/gdi/DC.h"
 
 // A plain text on a frame, turned by angle as the editing tools leave it.

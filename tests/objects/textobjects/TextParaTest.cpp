@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "objects/ObjParaText.h"
-#include "objects/ObjParaTextCir.h"
-#include "objects/ObjParaTextTrf.h"
-#include "objects/ObjText.h"
+#include "objects/model/ObjParaText.h"
+#include "objects/model/ObjParaTextCir.h"
+#include "objects/model/ObjParaTextTrf.h"
+#include "objects/text/ObjText.h"
 #include "platform/core/TextCodec.h"
 
 namespace {

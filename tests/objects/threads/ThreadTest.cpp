@@ -1,4 +1,4 @@
-#include "objects/ThreadC.h"
+#include "objects/util/ThreadC.h"
 
 #include <gtest/gtest.h>
 

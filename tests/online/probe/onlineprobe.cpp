@@ -15,7 +15,7 @@
 
 #include "APP/AppUtil.h"
 #include "APP/ENVObject.h"
-#include "objects/PathUtil.h"
+#include "objects/util/PathUtil.h"
 #include "online/OnlineServices.h"
 #include "online/PackageSignature.h"
 #include "online/RssListModel.h"

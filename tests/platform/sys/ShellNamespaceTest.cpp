@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SysTestEnv.h"
-#include "objects/PidlUtil.h"
+#include "objects/util/PidlUtil.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "merge/LinkType.h"
 #include "merge/TextTable.h"
-#include "objects/DrawContext.h"
+#include "objects/drawing/DrawContext.h"
 #include "symbols/BarcodeLib.h"
 #include "symbols/ObjBarcode.h"
 #include "symbols/ObjParaBarcode.h"

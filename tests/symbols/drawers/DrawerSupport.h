@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/DMObjDrawer.h"
-#include "objects/DrawContext.h"
+#include "objects/drawing/DMObjDrawer.h"
+#include "objects/drawing/DrawContext.h"
 #include "platform/gdi/DC.h"
 #include "symbols/BarcodeLib.h"
 #include "symbols/ObjBarcode.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "merge/TextTable.h"
-#include "objects/DrawContext.h"
+#include "objects/drawing/DrawContext.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "symbols/ObjParaQRCode.h"

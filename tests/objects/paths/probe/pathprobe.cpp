@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "objects/FolderUtil.h"
-#include "objects/PathUtil.h"
-#include "objects/PidlUtil.h"
-#include "objects/TextUtil.h"
+#include "objects/util/FolderUtil.h"
+#include "objects/util/PathUtil.h"
+#include "objects/util/PidlUtil.h"
+#include "objects/text/TextUtil.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "objects/ProcessLauncher.h"
-#include "objects/ShareMem.h"
+#include "objects/util/ProcessLauncher.h"
+#include "objects/util/ShareMem.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/sys/Registry.h"
 #if __has_include("APP/VersionInfoHolder.h")

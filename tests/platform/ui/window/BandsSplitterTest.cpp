@@ -2,9 +2,9 @@
 // (its layout, dragging a bar, panes made from a class).
 #include "WindowTestUtil.h"
 
-#include "platform/ui/ReBar.h"
-#include "platform/ui/SplitterWnd.h"
-#include "platform/ui/View.h"
+#include "platform/ui/bars/ReBar.h"
+#include "platform/ui/docview/SplitterWnd.h"
+#include "platform/ui/docview/View.h"
 
 #include <gtest/gtest.h>
 

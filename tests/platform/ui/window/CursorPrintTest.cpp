@@ -8,9 +8,9 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Images.h"
-#include "platform/ui/PrintDialog.h"
+#include "platform/ui/dialogs/PrintDialog.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/Wnd.h"
 

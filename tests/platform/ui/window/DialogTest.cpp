@@ -1,8 +1,8 @@
 #include "WindowTestUtil.h"
 
 #include "platform/core/MulDiv.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 #include "platform/ui/WindowGrab.h"
 
 #include <QtTest/QTest>

@@ -2,12 +2,12 @@
 // layout of the bars, prompts, indicators, update-UI and command routing.
 #include "WindowTestUtil.h"
 
-#include "platform/ui/FrameWnd.h"
+#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/StatusBar.h"
-#include "platform/ui/ToolBar.h"
-#include "platform/ui/View.h"
+#include "platform/ui/bars/StatusBar.h"
+#include "platform/ui/bars/ToolBar.h"
+#include "platform/ui/docview/View.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowGrab.h"
 

@@ -5,8 +5,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"
-#include "platform/ui/ImageList.h"
-#include "platform/ui/ToolTipCtrl.h"
+#include "platform/ui/controls/ImageList.h"
+#include "platform/ui/controls/ToolTipCtrl.h"
 
 #include <QtGui/QImage>
 

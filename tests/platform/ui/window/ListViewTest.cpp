@@ -5,7 +5,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
-#include "platform/ui/ListView.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/ui/WindowGrab.h"
 
 #include <QtGui/QImage>

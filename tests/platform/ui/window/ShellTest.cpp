@@ -2,10 +2,10 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/FileDialog.h"
+#include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/ScriptedResponder.h"
-#include "platform/ui/View.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
+#include "platform/ui/docview/View.h"
 #include "platform/ui/WindowGrab.h"
 
 #include <QtCore/QMimeData>

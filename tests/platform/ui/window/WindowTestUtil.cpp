@@ -1,6 +1,6 @@
 #include "WindowTestUtil.h"
 
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 #include "QtTestApplication.h"
 

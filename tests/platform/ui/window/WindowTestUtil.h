@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the window-layer tests: one application object for the
 // program, a recording window class and a small dialog table.
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/ResourceTypes.h"
 #include "platform/ui/WinApi.h"
 

@@ -1,0 +1,32 @@
+#pragma once
+// The label document's undo packets and operations: loading an image
+// restores the part of the document its header names (the whole document,
+// all object sets, one label's objects or one object). Turned faces are
+// stored unturned and turned back when loaded.
+#include "document/undo/CmdPacket.h"
+#include "document/undo/CmdStack.h"
+
+class CVRNDoc;
+class CDMObjArray;
+
+class CVRNCmdPacket : public CCmdPacket {
+public:
+    CVRNCmdPacket(CVRNDoc* doc, const CmdPacketHeader& header) : m_doc(doc) { m_header = header; }
+    explicit CVRNCmdPacket(CVRNDoc* doc) : m_doc(doc) {}
+    void Serialize(CArchive& ar) override;
+
+private:
+    void SerializeLabel(CArchive& ar);
+    void SerializeObject(CArchive& ar);
+    CVRNDoc* m_doc;
+};
+
+class CVRNCmdOperation : public CCmdOperation {
+public:
+    explicit CVRNCmdOperation(CVRNDoc* doc) : m_doc(doc) {}
+    void Undo() override;
+    void Redo() override;
+
+private:
+    CVRNDoc* m_doc;
+};

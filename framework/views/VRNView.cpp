@@ -1,0 +1,103 @@
+#include "framework/views/VRNView.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/ui/docview/FrameWnd.h"
+
+#include <cmath>
+
+IMPLEMENT_DYNAMIC(CVRNView, CView)
+
+BOOL CVRNView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message != WM_MOUSEACTIVATE) return CView::OnWndMsg(message, wParam, lParam, result);
+    *result = MA_ACTIVATE;
+    if (CFrameWnd* frame = GetParentFrame(this)) {
+        HWND focus = ::GetFocus();
+        const bool focusInside = focus == m_hWnd || (focus && ::IsChild(m_hWnd, focus));
+        if (frame->GetActiveView() == this && !focusInside)
+            OnActivateView(TRUE, this, this);
+        else if (frame->GetActiveView() != this)
+            frame->SetActiveView(this);
+    }
+    return TRUE;
+}
+
+void CVRNView::OnPrepareDC(CDC* dc, void* info) {
+    PrepareMapping(dc);
+    CView::OnPrepareDC(dc, info);
+}
+
+void CVRNView::PrepareMapping(CDC* dc) {
+    if (!dc) return;
+    if (dc->IsPrinting()) {
+        SetPrinterMapping(dc);
+        return;
+    }
+    RECT client{0, 0, 0, 0};
+    if (m_hWnd) GetClientRect(&client);
+    SetIsotropicMapping(dc, m_extent.cx, m_extent.cy, client);
+}
+
+void CVRNView::SetPrinterMapping(CDC* dc) {
+    const int horzSize = dc->GetDeviceCaps(HORZSIZE), vertSize = dc->GetDeviceCaps(VERTSIZE);
+    const int horzRes = dc->GetDeviceCaps(HORZRES), vertRes = dc->GetDeviceCaps(VERTRES);
+    const int offX = dc->GetDeviceCaps(PHYSICALOFFSETX), offY = dc->GetDeviceCaps(PHYSICALOFFSETY);
+    dc->SetMapMode(MM_ISOTROPIC);
+    auto scaled = [](int offset, int size, int res) {
+        return res ? static_cast<int>(std::lround(double(offset) * size * 10 / res)) : 0;
+    };
+    dc->SetWindowOrg(scaled(offX, horzSize, horzRes), scaled(offY, vertSize, vertRes));
+    dc->SetWindowExt(horzSize * 10, vertSize * 10);
+    dc->SetViewportExt(horzRes, vertRes);
+    dc->SetViewportOrg(0, 0);
+}
+
+void CVRNView::SetIsotropicMapping(CDC* dc, int width, int height, const RECT& client) {
+    dc->SetMapMode(MM_ISOTROPIC);
+    dc->SetWindowOrg(0, 0);
+    dc->SetWindowExt(width, height);
+    dc->SetViewportOrg(8, 8);
+    dc->SetViewportExt(client.right - client.left - 16, client.bottom - client.top - 16);
+    const CPoint o = dc->GetViewportOrg();
+    const CSize e = dc->GetViewportExt();
+    dc->SetViewportOrg(o.x + (client.right - 2 * o.x - e.cx) / 2,
+                       o.y + (client.bottom - 2 * o.y - e.cy) / 2);
+}
+
+namespace {
+// A client DC of the view prepared as for painting, released at scope end.
+class PreparedClientDC {
+public:
+    PreparedClientDC(CVRNView* view, CDC* given) : m_view(view), m_dc(given) {
+        if (!m_dc) {
+            m_dc = m_own = view->GetDC();
+            if (m_dc) view->OnPrepareDC(m_dc);
+        }
+    }
+    ~PreparedClientDC() {
+        if (m_own) m_view->ReleaseDC(m_own);
+    }
+    CDC* get() const { return m_dc; }
+
+private:
+    CVRNView* m_view;
+    CDC* m_dc;
+    CDC* m_own = nullptr;
+};
+} // namespace
+
+CPoint CVRNView::DeviceToLogical(POINT pt, CDC* dc) {
+    PreparedClientDC d(this, dc);
+    if (d.get()) d.get()->DPtoLP(&pt);
+    return CPoint(pt.x, pt.y);
+}
+
+void CVRNView::LogicalToDevice(POINT* pts, CDC* dc) {
+    PreparedClientDC d(this, dc);
+    if (d.get()) d.get()->LPtoDP(pts, 2);
+}
+
+CSize CVRNView::DeviceToLogicalSize(SIZE size, CDC* dc) {
+    PreparedClientDC d(this, dc);
+    if (d.get()) d.get()->DPtoLP(&size);
+    return CSize(size.cx, size.cy);
+}

@@ -1,0 +1,177 @@
+#include "platform/ui/dialogs/ModalResponder.h"
+
+#include "platform/ui/Menu.h"
+#include "platform/ui/dialogs/MessageBox.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtCore/QThread>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex g_responderLock;
+std::unique_ptr<ModalResponder> g_responder; // nullptr: the interactive responder
+
+ModalResponder& BuiltInResponder() {
+    static InteractiveResponder responder;
+    return responder;
+}
+
+int Dispatch(const ModalRequest& request) {
+    ModalResponder* responder;
+    {
+        std::lock_guard lock(g_responderLock);
+        responder = g_responder ? g_responder.get() : &BuiltInResponder();
+    }
+    // Not under the lock: answering a dialog may raise further requests.
+    return responder->Respond(request);
+}
+
+// Borrows a responder that a scope owns.
+class BorrowedResponder : public ModalResponder {
+public:
+    explicit BorrowedResponder(ModalResponder& target) : m_target(target) {}
+    int Respond(const ModalRequest& request) override { return m_target.Respond(request); }
+
+private:
+    ModalResponder& m_target;
+};
+
+QMessageBox::StandardButton StandardButtonFor(int id) {
+    switch (id) {
+    case IDOK:
+        return QMessageBox::Ok;
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDABORT:
+        return QMessageBox::Abort;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDIGNORE:
+        return QMessageBox::Ignore;
+    case IDYES:
+        return QMessageBox::Yes;
+    case IDNO:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
+    }
+}
+
+// The captions a Japanese system gives the standard buttons.
+const char* ButtonText(int id) {
+    switch (id) {
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "キャンセル";
+    case IDABORT:
+        return "中止(&A)";
+    case IDRETRY:
+        return "再試行(&R)";
+    case IDIGNORE:
+        return "無視(&I)";
+    case IDYES:
+        return "はい(&Y)";
+    case IDNO:
+        return "いいえ(&N)";
+    default:
+        return "";
+    }
+}
+
+QMessageBox::Icon IconFor(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int ShowMessageBox(const ModalRequest& request) {
+    const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
+    QMessageBox box(IconFor(request.type), QGuiApplication::applicationDisplayName(),
+                    QString::fromStdString(request.text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    for (int i = 0; i < buttons.count; ++i) {
+        QPushButton* b = box.addButton(StandardButtonFor(buttons.ids[i]));
+        b->setText(QString::fromUtf8(ButtonText(buttons.ids[i])));
+        if (buttons.ids[i] == buttons.defaultId) {
+            box.setDefaultButton(b);
+        }
+        if (buttons.ids[i] == buttons.escapeId) {
+            box.setEscapeButton(b);
+        }
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked) {
+        return buttons.escapeId;
+    }
+    for (int i = 0; i < buttons.count; ++i) {
+        if (box.standardButton(clicked) == StandardButtonFor(buttons.ids[i])) {
+            return buttons.ids[i];
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int InteractiveResponder::Respond(const ModalRequest& request) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No window system to ask on: say so on the console, answer nothing.
+        if (request.kind == ModalKind::MessageBox) {
+            std::fprintf(stderr, "%s\n", request.text.c_str());
+        }
+        return 0;
+    }
+    if (request.kind == ModalKind::Menu)
+        return ShowPopupMenuInteractively(request.menu, request.point.x, request.point.y);
+    if (request.kind == ModalKind::Dialog || request.kind == ModalKind::FileDialog ||
+        request.kind == ModalKind::PrintDialog) {
+        auto* dialog = qobject_cast<QDialog*>(request.widget);
+        return dialog ? dialog->exec() : 0;
+    }
+    return ShowMessageBox(request);
+}
+
+int RunModal(const ModalRequest& request) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // Widgets live on the GUI thread only: carry the request there and
+        // wait for the answer.
+        int answer = 0;
+        QMetaObject::invokeMethod(
+            app, [&answer, &request] { answer = Dispatch(request); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    return Dispatch(request);
+}
+
+std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder> responder) {
+    std::lock_guard lock(g_responderLock);
+    std::swap(g_responder, responder);
+    return responder;
+}
+
+ScopedModalResponder::ScopedModalResponder(ModalResponder& responder)
+    : m_previous(SetModalResponder(std::make_unique<BorrowedResponder>(responder))) {}
+
+ScopedModalResponder::~ScopedModalResponder() {
+    SetModalResponder(std::move(m_previous));
+}

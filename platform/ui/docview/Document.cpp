@@ -1,0 +1,129 @@
+#include "platform/ui/docview/Document.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/archive/Archive.h"
+#include "platform/archive/AtomicSave.h"
+#include "platform/archive/Exception.h"
+#include "platform/archive/File.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
+#include "platform/ui/Resources.h"
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument() {
+    // Views outlive nothing of ours: tell them the document is gone.
+    for (IDocumentView* view : m_views)
+        view->OnDocumentAttached(nullptr);
+}
+
+void CDocument::SetTitle(const std::string& title) {
+    m_strTitle = title;
+}
+
+void CDocument::SetPathName(const std::string& path, BOOL) {
+    m_strPathName = path;
+    const size_t slash = path.find_last_of('/');
+    SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+void CDocument::AddView(IDocumentView* view) {
+    if (!view || std::find(m_views.begin(), m_views.end(), view) != m_views.end()) return;
+    m_views.push_back(view);
+    view->OnDocumentAttached(this);
+    OnChangedViewList();
+}
+
+void CDocument::RemoveView(IDocumentView* view) {
+    auto it = std::find(m_views.begin(), m_views.end(), view);
+    if (it == m_views.end()) return;
+    m_views.erase(it);
+    view->OnDocumentAttached(nullptr);
+    OnChangedViewList();
+}
+
+void CDocument::UpdateAllViews(IDocumentView* sender, LPARAM hint, CObject* hintObject) {
+    // A view may leave while it updates; walk a copy.
+    const std::vector<IDocumentView*> views = m_views;
+    for (IDocumentView* view : views)
+        if (view != sender) view->OnDocumentUpdate(sender, hint, hintObject);
+}
+
+BOOL CDocument::OnNewDocument() {
+    DeleteContents();
+    m_strPathName.clear();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const std::string& path) {
+    CFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+        ReportSaveLoadException(path, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag();
+    try {
+        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+    } catch (CException& e) {
+        file.Abort();
+        DeleteContents();
+        ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(const std::string& path) {
+    try {
+        SaveFileAtomically(path, [this](CFile& file) {
+            CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+            ar.m_pDocument = this;
+            Serialize(ar);
+            ar.Close();
+        });
+    } catch (CException& e) {
+        ReportSaveLoadException(path, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+    const std::vector<IDocumentView*> views = m_views;
+    for (IDocumentView* view : views)
+        RemoveView(view);
+    DeleteContents();
+    m_bWantsDeletion = m_bAutoDelete;
+}
+
+void CDocument::OnChangedViewList() {
+    if (m_views.empty() && m_bAutoDelete) m_bWantsDeletion = TRUE;
+}
+
+void CDocument::ReportSaveLoadException(const std::string& path, const CException* e, BOOL,
+                                        UINT defaultPrompt) {
+    if (e && e->IsKindOf(RUNTIME_CLASS(CUserException))) return;
+    std::string text = LoadResourceString(defaultPrompt);
+    const size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, path);
+    // The box keeps its string id although its text carries the file name.
+    ModalRequest request;
+    request.kind = ModalKind::MessageBox;
+    request.id = defaultPrompt;
+    request.text = text;
+    request.type = MB_OK | MB_ICONEXCLAMATION;
+    request.helpId = defaultPrompt;
+    RunModal(request);
+}
