@@ -126,7 +126,7 @@ public:
     // A read-only or missing file goes through the save-as prompt.
     BOOL DoFileSave();
     // 61699 with the title; Yes saves, Cancel answers FALSE.
-    BOOL SaveModified();
+    BOOL SaveModified() override;
     BOOL CanCloseFrame() { return SaveModified(); }
     void PreCloseFrame() {}
     // Which open document holds a path (the document manager answers; none

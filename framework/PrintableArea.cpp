@@ -1,6 +1,6 @@
 #include "framework/PrintableArea.h"
 
-#include "framework/VRNApp.h"
+#include "framework/VRNEventBus.h"
 #include "objects/model/VRNException.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/gdi/DC.h"
@@ -15,7 +15,7 @@ bool IsAllZero(const RECT& r) {
 void SendProgress(CVRNProgressEvent& event, int32_t kind) {
     event.m_kind = kind;
     CVRNEvent envelope(&event);
-    CVRNApp::DispatchEvent(envelope);
+    CVRNEventBus::DispatchEvent(envelope);
 }
 } // namespace
 
@@ -43,7 +43,7 @@ int CPrintableAreaThread::Run() {
     CVRNPrinterInprintingAreaEvent event;
     if (!MeasurePrintableArea(m_devNames, m_devMode, event)) return 0;
     CVRNEvent envelope(&event);
-    CVRNApp::DispatchEvent(envelope);
+    CVRNEventBus::DispatchEvent(envelope);
     return 0;
 }
 

@@ -11,7 +11,7 @@
 #include "document/VRNDoc.h"
 #include "document/views/MyPrintingDialog.h"
 #include "document/views/PrintInfo.h"
-#include "framework/VRNApp.h"
+#include "framework/VRNEventBus.h"
 #include "objects/model/ObjSet.h"
 #include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitor.h"
@@ -103,13 +103,13 @@ CViewIsotropicPrinting::CViewIsotropicPrinting()
       }) {
     ResetCellChoices();
     m_pageIndex = 0;
-    CVRNApp::AddEventHandler(this);
+    CVRNEventBus::AddEventHandler(this);
     MapCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     MapCommand(ID_PRINT_LABELS, [this] { OnFilePrint(); });
 }
 
 CViewIsotropicPrinting::~CViewIsotropicPrinting() {
-    CVRNApp::RemoveEventHandler(this);
+    CVRNEventBus::RemoveEventHandler(this);
 }
 
 CVRNDoc* CViewIsotropicPrinting::GetLabelDocument() const {

@@ -1,6 +1,6 @@
 #include "framework/bars/VRNStatusBar.h"
 
-#include "framework/VRNApp.h"
+#include "framework/VRNEventBus.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Resources.h"
 
@@ -35,13 +35,13 @@ int CVRNStatusBar::OnCreate(CREATESTRUCT* cs) {
         m_objSizeBar = Maker()(this, ID_PANE_OBJSIZE);
         if (m_objSizeBar && !m_objSizeBar->m_hWnd) m_objSizeBar.reset();
     }
-    CVRNApp::AddEventHandler(this);
+    CVRNEventBus::AddEventHandler(this);
     return 0;
 }
 
 void CVRNStatusBar::OnDestroy() {
     CStatusBar::OnDestroy();
-    CVRNApp::RemoveEventHandler(this);
+    CVRNEventBus::RemoveEventHandler(this);
 }
 
 void CVRNStatusBar::OnSize(UINT type, int cx, int cy) {

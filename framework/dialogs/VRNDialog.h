@@ -2,6 +2,7 @@
 // The dialog bases of the program: the same context help, the remembered
 // position per caption ("DialogSize") and bitmaps on push buttons for every
 // dialog; the object dialogs that live as panes on top.
+#include "document/DocApp.h"
 #include "framework/BitmapManager.h"
 #include "framework/dialogs/DialogSizeStore.h"
 #include "platform/ui/controls/CtrlWrappers.h"
@@ -53,8 +54,8 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
-// The private message a document sends when it was emptied.
-constexpr UINT WM_VRN_DOCUMENT_EMPTIED = 0x806A;
+// WM_VRN_DOCUMENT_EMPTIED, the message a document sends when it was
+// emptied, comes from the document's own header.
 
 class CVRNObjDialog : public CVRNDialog {
     DECLARE_DYNCREATE(CVRNObjDialog)

@@ -25,7 +25,7 @@ public:
     void LogicalToDevice(POINT* pts, CDC* dc = nullptr); // two points
     CSize DeviceToLogicalSize(SIZE size, CDC* dc = nullptr);
 
-    void OnDraw(CDC* dc) override {}
+    void OnDraw(CDC*) override {}
     // A click makes the view the active one of its frame (or re-activates
     // it when the focus went elsewhere); outside a frame nothing changes.
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

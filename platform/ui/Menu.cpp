@@ -1,5 +1,7 @@
 #include "platform/ui/Menu.h"
 
+#include <algorithm>
+
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 
@@ -273,13 +275,21 @@ void UpdateMenuItems(CMenu* popup, CCmdTarget* target, BOOL disableIfNoHandler) 
     if (!popup || !IsMenu(popup->m_hMenu)) return;
     HMENU m = popup->m_hMenu;
     for (size_t i = 0; i < m->items.size(); ++i) {
-        const auto& item = m->items[i];
+        const auto item = m->items[i]; // a handler may change the menu
         if (item.sub || (item.flags & MF_SEPARATOR) || item.id == 0) continue;
         CCmdUI state;
         state.m_nID = item.id;
         state.m_nIndex = static_cast<UINT>(i);
+        state.m_nIndexMax = static_cast<UINT>(m->items.size());
         state.m_pMenu = popup;
         state.DoUpdate(target, disableIfNoHandler);
+        const size_t count = m->items.size();
+        if (count != state.m_nIndexMax || state.m_nIndex != i) {
+            // The handler laid out items of its own (the recent files):
+            // they are its business; go on after the last of them.
+            i = std::min<size_t>(state.m_nIndex, count ? count - 1 : 0);
+            continue;
+        }
         if (state.m_bEnableChanged)
             ::EnableMenuItem(m, static_cast<UINT>(i),
                              MF_BYPOSITION | (state.m_enabled ? MF_ENABLED : MF_GRAYED));

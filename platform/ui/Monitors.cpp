@@ -62,7 +62,7 @@ BOOL GetMonitorInfo(HMONITOR m, MONITORINFO* info) {
     if (!s || !info || info->cbSize < sizeof(MONITORINFO)) return FALSE;
     info->rcMonitor = ToRect(s->geometry());
     info->rcWork = ToRect(s->availableGeometry());
-    info->dwFlags = s == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
+    info->dwFlags = s == QGuiApplication::primaryScreen() ? DWORD(MONITORINFOF_PRIMARY) : 0;
     return TRUE;
 }
 

@@ -130,6 +130,21 @@ BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL IsWindowVisible(HWND hwnd);
+BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+
+// Where a top-level window sits: its show state and its normal (restored)
+// rectangle in screen coordinates.
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
+struct WINDOWPLACEMENT {
+    UINT length = sizeof(WINDOWPLACEMENT);
+    UINT flags = 0;
+    UINT showCmd = 0;
+    POINT ptMinPosition{-1, -1};
+    POINT ptMaxPosition{-1, -1};
+    RECT rcNormalPosition{0, 0, 0, 0};
+};
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL GetCursorPos(POINT* pt);
 BOOL SetCursorPos(int x, int y);
 void MessageBeep(UINT type);

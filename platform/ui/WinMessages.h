@@ -415,6 +415,7 @@ enum : UINT {
     SW_MINIMIZE = 6,
     SW_SHOWNA = 8,
     SW_RESTORE = 9,
+    SW_MAXIMIZE = 3,
     SWP_NOSIZE = 0x0001,
     SWP_NOMOVE = 0x0002,
     SWP_NOZORDER = 0x0004,

@@ -1052,6 +1052,23 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (!show) {
         h->widget->hide();
     } else {
+        if (!h->parent) {
+            // Top-level windows take the minimised and maximised states.
+            Qt::WindowStates state = h->widget->windowState();
+            if (cmd == SW_SHOWMINIMIZED || cmd == SW_MINIMIZE) {
+                if (state & Qt::WindowMaximized) h->restoreToMaximized = true;
+                state = (state & ~Qt::WindowMaximized) | Qt::WindowMinimized;
+            } else if (cmd == SW_SHOWMAXIMIZED) {
+                state = (state & ~Qt::WindowMinimized) | Qt::WindowMaximized;
+            } else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) {
+                if ((state & Qt::WindowMinimized) && h->restoreToMaximized)
+                    state = Qt::WindowMaximized;
+                else
+                    state &= ~(Qt::WindowMinimized | Qt::WindowMaximized);
+                h->restoreToMaximized = false;
+            }
+            if (state != h->widget->windowState()) h->widget->setWindowState(state);
+        }
         h->widget->show();
         if (!h->parent && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) {
             h->widget->raise();
@@ -1059,6 +1076,34 @@ BOOL ShowWindow(HWND h, int cmd) {
         }
     }
     return wasVisible;
+}
+
+BOOL IsIconic(HWND h) {
+    return IsWindow(h) && h->widget && (h->widget->windowState() & Qt::WindowMinimized);
+}
+
+BOOL IsZoomed(HWND h) {
+    return IsWindow(h) && h->widget && !(h->widget->windowState() & Qt::WindowMinimized) &&
+           (h->widget->windowState() & Qt::WindowMaximized);
+}
+
+BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* placement) {
+    if (!IsWindow(h) || !h->widget || !placement) return FALSE;
+    *placement = WINDOWPLACEMENT{};
+    if (IsIconic(h)) {
+        placement->showCmd = SW_SHOWMINIMIZED;
+        if (h->restoreToMaximized) placement->flags |= WPF_RESTORETOMAXIMIZED;
+    } else if (IsZoomed(h)) {
+        placement->showCmd = SW_SHOWMAXIMIZED;
+    } else {
+        placement->showCmd = SW_SHOWNORMAL;
+    }
+    // The normal rectangle is the frame's outer one while it is neither
+    // minimised nor maximised, else the one it will come back to.
+    const bool normal = placement->showCmd == SW_SHOWNORMAL;
+    const QRect r = normal ? h->widget->frameGeometry() : h->widget->normalGeometry();
+    placement->rcNormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return TRUE;
 }
 
 BOOL IsWindowVisible(HWND h) {
@@ -1094,7 +1139,7 @@ std::vector<UINT>& RecordedBeeps() {
 // ---- geometry ---------------------------------------------------------------
 BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
     return SetWindowPos(h, nullptr, x, y, cx, cy,
-                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : UINT(SWP_NOREDRAW)));
 }
 
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {

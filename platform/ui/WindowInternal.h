@@ -68,6 +68,8 @@ struct HWND__ {
     std::vector<HWND> children; // creation order = z-order = tab order
     HFONT font = nullptr;
     bool paintsItself = false;
+    // A top-level window minimised from the maximised state comes back maximised.
+    bool restoreToMaximized = false;
     QImage backBuffer; // RGB32, the client size
     QRegion dirty;
     bool eraseNeeded = false;

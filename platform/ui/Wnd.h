@@ -40,7 +40,7 @@ public:
 
     HWND m_hWnd = nullptr;
     operator HWND() const { return m_hWnd; }
-    HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+    HWND GetSafeHwnd() const { return m_hWnd; }
 
     // The object attached to a window, or a temporary wrapper that lives until
     // the window is destroyed.
@@ -241,6 +241,11 @@ protected:
     std::vector<MsgEntry> m_msgMap;
     std::vector<ReflectEntry> m_reflectMap;
 };
+
+// The window handle of a window object that may be absent.
+inline HWND SafeHwnd(const CWnd* wnd) {
+    return wnd ? wnd->m_hWnd : nullptr;
+}
 
 // A window class with the default procedure for the given class style, cursor,
 // background and icon, registered on first use; the same four give the same

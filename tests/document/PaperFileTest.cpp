@@ -58,7 +58,9 @@ TEST_F(PaperFile, EveryFixtureReadsAsWritten) {
             EXPECT_EQ(m.m_paperInfo.m_width, p[2].toInt());
             EXPECT_EQ(m.m_paperInfo.m_height, p[3].toInt());
         }
-        if (e.contains("formFlag")) EXPECT_EQ(m.m_formInfo.m_formFlag, e["formFlag"].toInt());
+        if (e.contains("formFlag")) {
+            EXPECT_EQ(m.m_formInfo.m_formFlag, e["formFlag"].toInt());
+        }
         if (e.contains("paperName")) {
             EXPECT_EQ(m.m_formInfo.m_paperName, e["paperName"].toString().toStdString());
             EXPECT_EQ(m.m_formInfo.m_makerName, e["maker"].toString().toStdString());
@@ -82,7 +84,9 @@ TEST_F(PaperFile, EveryFixtureReadsAsWritten) {
             EXPECT_EQ(shape->GetHole(), o["hole"].toInt());
             EXPECT_EQ(shape->GetCorner(), o["corner"].toInt());
         }
-        if (e.contains("version")) EXPECT_EQ(doc.GetHeader().version, e["version"].toInt());
+        if (e.contains("version")) {
+            EXPECT_EQ(doc.GetHeader().version, e["version"].toInt());
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include "framework/bars/DlgBarView.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/VRNAccel.h"
-#include "framework/VRNApp.h"
+#include "framework/VRNEventBus.h"
 #include "framework/bars/VRNBaseBar.h"
 #include "framework/bars/VRNStatusBar.h"
 #include "framework/bars/VRNToolBar.h"
@@ -53,7 +53,7 @@ void Post(uint32_t flags, int32_t number, const std::string& text) {
     e.m_number = number;
     e.m_text = text;
     CVRNEvent envelope(&e);
-    CVRNApp::DispatchEvent(envelope);
+    CVRNEventBus::DispatchEvent(envelope);
 }
 
 TEST(VRNStatusBar, SevenPanesWithTheirIdsWidthsAndIcons) {
@@ -61,7 +61,7 @@ TEST(VRNStatusBar, SevenPanesWithTheirIdsWidthsAndIcons) {
     Host host;
     CVRNStatusBar bar;
     ASSERT_TRUE(bar.Create(&host));
-    EXPECT_TRUE(CVRNApp::EventBus().Contains(&bar)); // a listener from creation on
+    EXPECT_TRUE(CVRNEventBus::EventBus().Contains(&bar)); // a listener from creation on
     ASSERT_TRUE(bar.SetupPanes());
     const QFontMetrics metrics(WidgetOfWindow(bar.m_hWnd)->font());
     const struct {
@@ -102,7 +102,7 @@ TEST(VRNStatusBar, SevenPanesWithTheirIdsWidthsAndIcons) {
     EXPECT_EQ(ctrl.GetText(2), "裏面");
     EXPECT_EQ(bar.GetObjSizeBar(), nullptr); // nobody makes the object-size bar yet
     bar.DestroyWindow();
-    EXPECT_FALSE(CVRNApp::EventBus().Contains(&bar));
+    EXPECT_FALSE(CVRNEventBus::EventBus().Contains(&bar));
 }
 
 TEST(VRNStatusBar, StatusEventFlagsFillTheAngleAndStatusPanes) {
@@ -145,7 +145,7 @@ TEST(VRNStatusBar, StatusEventFlagsFillTheAngleAndStatusPanes) {
     // Other kinds of event are not the status bar's.
     CVRNGuideBarEvent guide;
     CVRNEvent envelope(&guide);
-    CVRNApp::DispatchEvent(envelope);
+    CVRNEventBus::DispatchEvent(envelope);
     EXPECT_EQ(bar.GetPaneText(CVRNStatusBar::PANE_STATUS), "before");
 }
 

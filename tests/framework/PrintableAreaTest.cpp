@@ -1,5 +1,5 @@
 #include "framework/PrintableArea.h"
-#include "framework/VRNApp.h"
+#include "framework/VRNEventBus.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
@@ -85,17 +85,17 @@ TEST(PrintableAreaShade, HatchesOnlyPaperMinusPrintable) {
 TEST(PrintableAreaShade, TakesTheMeasuredRectanglesFromTheBus) {
     std::atomic<int> repaints{0};
     CPrintableAreaShade shade([&] { ++repaints; });
-    CVRNApp::AddEventHandler(&shade);
+    CVRNEventBus::AddEventHandler(&shade);
     CVRNStatusBarEvent other;
     CVRNEvent otherEnvelope(&other);
-    CVRNApp::DispatchEvent(otherEnvelope);
+    CVRNEventBus::DispatchEvent(otherEnvelope);
     EXPECT_EQ(repaints, 0);
 
     CVRNPrinterInprintingAreaEvent area;
     area.m_pageRect = RECT{0, 0, 2100, 2970};
     area.m_printableRect = RECT{42, 42, 2058, 2928};
     CVRNEvent envelope(&area);
-    std::thread worker([&] { CVRNApp::DispatchEvent(envelope); });
+    std::thread worker([&] { CVRNEventBus::DispatchEvent(envelope); });
     worker.join();
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(SameRect(shade.m_paperRect, area.m_pageRect));
@@ -144,7 +144,7 @@ struct SlowWorker : ThreadC<int> {
 
 TEST(PrintableArea, WaitStepsAddOneMarkEachAndOnlyTheEndCarriesThem) {
     ProgressLog log;
-    CVRNApp::AddEventHandler(&log);
+    CVRNEventBus::AddEventHandler(&log);
     RunPrintableAreaMeasurement(std::make_unique<SlowWorker>(), 100); // 3.5 steps
     log.Detach();
     const std::vector<std::string> expected = {
@@ -159,7 +159,7 @@ TEST(PrintableArea, TheWholeMeasurementReachesTheView) {
     HGLOBAL mode = CreateDevModeBlock("PDF");
     std::atomic<int> repaints{0};
     CPrintableAreaShade shade([&] { ++repaints; });
-    CVRNApp::AddEventHandler(&shade);
+    CVRNEventBus::AddEventHandler(&shade);
     RunPrintableAreaMeasurement(std::make_unique<CPrintableAreaThread>(names, mode), 20);
     EXPECT_EQ(repaints, 1);
     EXPECT_GT(shade.m_paperRect.right, 0);

@@ -6,7 +6,9 @@
   kinds602.bmp   twelve 16 x 16 object-kind icons side by side on magenta;
   help685.bmp    the flat HELP button, 36 x 16;
   angle429.ico   the angle pane's icon, 16 x 16;
-  mouse430.ico   the mouse-position pane's icon, 16 x 16.
+  mouse430.ico   the mouse-position pane's icon, 16 x 16;
+  pos427.ico     the position pair's icon of the size bar, 16 x 16;
+  size428.ico    the size pair's icon of the size bar, 16 x 16.
 
     make_control_artwork.py OUTPUT_FOLDER
 """
@@ -177,6 +179,23 @@ def mouse_icon():
     return c
 
 
+def position_icon():
+    c = Canvas(16, 16, MAGENTA)
+    c.line(1, 1, 1, 14, BLACK)
+    c.line(1, 1, 14, 1, BLACK)
+    c.rect(5, 5, 12, 12, (0, 0, 160))
+    return c
+
+
+def size_icon():
+    c = Canvas(16, 16, MAGENTA)
+    c.rect(2, 2, 13, 13, BLACK)
+    c.line(4, 11, 11, 4, (192, 0, 0))
+    c.line(8, 4, 11, 4, (192, 0, 0))
+    c.line(11, 4, 11, 7, (192, 0, 0))
+    return c
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else '.')
     out.mkdir(parents=True, exist_ok=True)
@@ -185,6 +204,8 @@ def main():
     (out / 'help685.bmp').write_bytes(help_button().bmp())
     (out / 'angle429.ico').write_bytes(angle_icon().ico(MAGENTA))
     (out / 'mouse430.ico').write_bytes(mouse_icon().ico(MAGENTA))
+    (out / 'pos427.ico').write_bytes(position_icon().ico(MAGENTA))
+    (out / 'size428.ico').write_bytes(size_icon().ico(MAGENTA))
 
 
 if __name__ == '__main__':

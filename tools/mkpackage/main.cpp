@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         std::vector<Entry> entries;
         std::string text = ReadFile(script);
         ScriptCipherPass(reinterpret_cast<uint8_t*>(text.data()), text.size());
-        entries.push_back({"ev.ini", text});
+        entries.push_back(Entry{"ev.ini", text, 0, 0, 0, 0, 0, {}});
         entries.back().time = 0;
         DosTime(std::time(nullptr), entries.back().time, entries.back().date);
         if (!dir.empty()) {

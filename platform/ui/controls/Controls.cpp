@@ -289,7 +289,7 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         ApplyCheck(h);
         return 0;
     case BM_GETSTATE:
-        return s.check | (s.pushed ? BST_PUSHED : 0) | (GetFocus() == h ? BST_FOCUS : 0);
+        return s.check | (s.pushed ? UINT(BST_PUSHED) : 0) | (GetFocus() == h ? UINT(BST_FOCUS) : 0);
     case BM_SETSTATE:
         s.pushed = w != 0;
         if (auto* ab = qobject_cast<QAbstractButton*>(h->widget.data())) ab->setDown(s.pushed);
@@ -327,8 +327,8 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_PAINT:
         if (h->paintsItself) {
             DrawOwnerItem(h, ODT_BUTTON,
-                          (s.pushed ? ODS_SELECTED : 0) | (GetFocus() == h ? ODS_FOCUS : 0) |
-                              (IsWindowEnabled(h) ? 0 : ODS_DISABLED));
+                          (s.pushed ? UINT(ODS_SELECTED) : 0) | (GetFocus() == h ? UINT(ODS_FOCUS) : 0) |
+                              (IsWindowEnabled(h) ? 0 : UINT(ODS_DISABLED)));
             return 0;
         }
         break;
@@ -676,7 +676,7 @@ LRESULT StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return DLGC_STATIC;
     case WM_PAINT:
         if (h->paintsItself) {
-            DrawOwnerItem(h, ODT_STATIC, IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+            DrawOwnerItem(h, ODT_STATIC, IsWindowEnabled(h) ? 0 : UINT(ODS_DISABLED));
             return 0;
         }
         break;
@@ -919,7 +919,7 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             cb->setCurrentIndex(i >= 0 && i < count ? i : -1);
             if (cb->isEditable() && (i < 0 || i >= count)) cb->setEditText(QString());
         });
-        return i >= 0 && i < count ? i : CB_ERR;
+        return i >= 0 && i < count ? i : LRESULT(CB_ERR);
     }
     case CB_GETLBTEXT: {
         const int i = static_cast<int>(w);
@@ -1031,7 +1031,7 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(U(cb->currentText()).size());
     case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_WANTARROWS | (cb->isEditable() ? DLGC_HASSETSEL : 0);
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | (cb->isEditable() ? LRESULT(DLGC_HASSETSEL) : 0);
     case WM_SETFOCUS:
         DefWindowProc(h, m, w, l);
         NotifyParent(h, CBN_SETFOCUS);
@@ -1141,7 +1141,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
                 lw->item(i)->setSelected(true);
             }
         });
-        return i >= 0 && i < count ? i : LB_ERR;
+        return i >= 0 && i < count ? i : LRESULT(LB_ERR);
     }
     case LB_SETSEL: {
         const int i = static_cast<int>(static_cast<intptr_t>(l));
@@ -1154,7 +1154,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case LB_GETSEL: {
         QListWidgetItem* it = itemAt(w);
-        return it ? (it->isSelected() ? 1 : 0) : LB_ERR;
+        return it ? (it->isSelected() ? 1 : 0) : LRESULT(LB_ERR);
     }
     case LB_GETSELCOUNT:
         return lw->selectedItems().size();
@@ -1167,7 +1167,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case LB_GETTEXTLEN: {
         QListWidgetItem* it = itemAt(w);
-        return it ? static_cast<LRESULT>(U(it->text()).size()) : LB_ERR;
+        return it ? static_cast<LRESULT>(U(it->text()).size()) : LRESULT(LB_ERR);
     }
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
@@ -1194,7 +1194,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case LB_GETITEMDATA: {
         QListWidgetItem* it = itemAt(w);
-        return it ? static_cast<LRESULT>(it->data(Qt::UserRole).toLongLong()) : LB_ERR;
+        return it ? static_cast<LRESULT>(it->data(Qt::UserRole).toLongLong()) : LRESULT(LB_ERR);
     }
     case LB_SETITEMDATA: {
         QListWidgetItem* it = itemAt(w);

@@ -16,7 +16,7 @@ const DialogTemplate* CDialog::ResolveTemplate() const {
 
 HWND CDialog::PreModal() {
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    HWND h = parent ? parent->GetSafeHwnd() : nullptr;
+    HWND h = SafeHwnd(parent);
     return h ? GetAncestorTopLevel(h) : nullptr;
 }
 
@@ -54,7 +54,7 @@ BOOL CDialog::CreateIndirect(const DialogTemplate* t, CWnd* parent) {
     AttachHook(this);
     HWND h =
         CreateDialogIndirectParam(AfxGetInstanceHandle(), t,
-                                  m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr, nullptr, 0);
+                                  SafeHwnd(m_pParentWnd), nullptr, 0);
     winlayer::SetCreateHook(nullptr);
     return h != nullptr;
 }

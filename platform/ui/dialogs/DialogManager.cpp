@@ -116,16 +116,6 @@ HWND FindDefaultButton(HWND dlg) {
     return nullptr;
 }
 
-HWND DialogOf(HWND h) {
-    for (HWND p = h; p; p = p->parent) {
-        if (p->dialog && !(p->style & WS_CHILD)) return p;
-    }
-    for (HWND p = h; p; p = p->parent) {
-        if (p->dialog) return p;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
@@ -369,7 +359,7 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
         if (combo) SetComboDroppedHeight(c, icy);
         SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         const UINT addMsg =
-            combo ? CB_ADDSTRING : (std::string(item.className) == "ListBox" ? LB_ADDSTRING : 0);
+            combo ? CB_ADDSTRING : (std::string(item.className) == "ListBox" ? UINT(LB_ADDSTRING) : 0);
         if (addMsg) {
             for (const char* entry : item.initItems)
                 SendMessage(c, addMsg, 0, reinterpret_cast<LPARAM>(entry));

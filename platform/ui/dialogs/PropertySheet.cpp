@@ -273,7 +273,7 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle) {
     AttachOnCreate(this);
     HWND h =
         CreateDialogIndirectParam(AfxGetInstanceHandle(), &m_sheetTemplate,
-                                  m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr, nullptr, 0);
+                                  SafeHwnd(m_pParentWnd), nullptr, 0);
     winlayer::SetCreateHook(nullptr);
     return h != nullptr;
 }

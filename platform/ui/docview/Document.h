@@ -60,6 +60,10 @@ public:
     // file; a failure is reported and FALSE (the old file stays whole).
     virtual BOOL OnSaveDocument(const std::string& path);
     virtual void OnCloseDocument();
+    // Asks whether a modified document should be saved first; FALSE when the
+    // user cancelled. Nothing to ask here: document types with a save flow
+    // override it.
+    virtual BOOL SaveModified() { return TRUE; }
     virtual void DeleteContents() {}
     // Called when a view joined or left; a document without views and with
     // the auto-delete flag ends here (its owner then drops it).

@@ -196,6 +196,12 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL makeVisible) {
     OnUpdateFrameTitle(TRUE);
 }
 
+void CFrameWnd::ActivateFrame(int cmdShow) {
+    if (cmdShow == -1) cmdShow = ::IsIconic(m_hWnd) ? SW_RESTORE : SW_SHOW;
+    ShowWindow(cmdShow);
+    ::SetForegroundWindow(m_hWnd);
+}
+
 // ---- layout and bars -------------------------------------------------------------
 void CFrameWnd::GetLayoutRect(RECT* rect) const {
     if (!rect) return;
@@ -390,6 +396,12 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
 }
 
 // ---- messages ----------------------------------------------------------------------
+CFrameWnd* SetRoutingFrame(CFrameWnd* frame) {
+    CFrameWnd* before = g_routingFrame;
+    g_routingFrame = frame;
+    return before;
+}
+
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) {
     // The frame is the routing frame while a command passes through it.
     struct Scope {

@@ -71,6 +71,9 @@ public:
     // Sends every view its initial update, makes the first pane active when
     // none is, and shows the frame.
     void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
+    // Shows the frame (SW_SHOW, or the given show command; a minimised frame
+    // is restored) and brings it to the front.
+    virtual void ActivateFrame(int cmdShow = -1);
 
     // ---- bars and layout ----
     virtual void RecalcLayout(BOOL notify = TRUE);
@@ -98,7 +101,7 @@ public:
     void UpdateFrameTitleForDocument(const char* docName);
     void DelayUpdateFrameTitle() { m_nIdleFlags |= idleTitle; }
     void DelayRecalcLayout(BOOL notify = TRUE) {
-        m_nIdleFlags |= idleLayout | (notify ? idleNotify : 0);
+        m_nIdleFlags |= idleLayout | (notify ? UINT(idleNotify) : 0);
     }
     // Runs the update-UI of the frame's bars and the pending idle work.
     void OnIdleUpdateCmdUI();
@@ -141,6 +144,9 @@ protected:
 
 // The frame a command is passing through now, or null.
 CFrameWnd* GetRoutingFrame();
+// Makes the frame the routing frame; returns the one before (frames that
+// route commands their own way set and restore it around the routing).
+CFrameWnd* SetRoutingFrame(CFrameWnd* frame);
 // The frame a window lives in (the nearest frame at or above it), or null.
 CFrameWnd* GetParentFrame(const CWnd* wnd);
 // What the application does when its queue runs dry: the update-UI pass over

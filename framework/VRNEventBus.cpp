@@ -1,12 +1,12 @@
-#include "framework/VRNApp.h"
+#include "framework/VRNEventBus.h"
 
 #include <mutex>
 
 namespace {
 struct ProgressHooks {
     std::mutex lock;
-    CVRNApp::BeginProgressHook begin;
-    CVRNApp::EndProgressHook end;
+    CVRNEventBus::BeginProgressHook begin;
+    CVRNEventBus::EndProgressHook end;
 };
 
 ProgressHooks& Hooks() {
@@ -15,27 +15,27 @@ ProgressHooks& Hooks() {
 }
 } // namespace
 
-CVRNEventManage& CVRNApp::EventBus() {
+CVRNEventManage& CVRNEventBus::EventBus() {
     static CVRNEventManage bus;
     return bus;
 }
 
-void CVRNApp::AddEventHandler(CVRNEventHandler* handler) {
+void CVRNEventBus::AddEventHandler(CVRNEventHandler* handler) {
     EventBus().AddHandler(handler);
 }
 
-void CVRNApp::RemoveEventHandler(CVRNEventHandler* handler) {
+void CVRNEventBus::RemoveEventHandler(CVRNEventHandler* handler) {
     EventBus().RemoveHandler(handler);
 }
 
-void CVRNApp::SetProgressHooks(BeginProgressHook begin, EndProgressHook end) {
+void CVRNEventBus::SetProgressHooks(BeginProgressHook begin, EndProgressHook end) {
     ProgressHooks& h = Hooks();
     std::lock_guard guard(h.lock);
     h.begin = std::move(begin);
     h.end = std::move(end);
 }
 
-void CVRNApp::DispatchEvent(CVRNEvent& envelope) {
+void CVRNEventBus::DispatchEvent(CVRNEvent& envelope) {
     auto* progress = EventPayloadAs<CVRNProgressEvent>(envelope);
     BeginProgressHook begin;
     EndProgressHook end;

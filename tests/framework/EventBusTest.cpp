@@ -1,4 +1,4 @@
-#include "framework/VRNApp.h"
+#include "framework/VRNEventBus.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +23,19 @@ struct Recorder : CVRNEventHandler {
 };
 
 struct HooksReset {
-    ~HooksReset() { CVRNApp::SetProgressHooks(nullptr, nullptr); }
+    ~HooksReset() { CVRNEventBus::SetProgressHooks(nullptr, nullptr); }
 };
 
 TEST(AppEventBus, DispatchWithNoListenersReturns) {
-    ASSERT_EQ(CVRNApp::EventBus().GetCount(), 0u);
+    ASSERT_EQ(CVRNEventBus::EventBus().GetCount(), 0u);
     CVRNProgressEvent progress;
     progress.m_kind = PROGRESS_START; // no hooks either
     CVRNEvent envelope(&progress);
-    CVRNApp::DispatchEvent(envelope);
+    CVRNEventBus::DispatchEvent(envelope);
     CVRNStatusBarEvent other;
     CVRNEvent second(&other);
-    CVRNApp::DispatchEvent(second);
-    EXPECT_EQ(CVRNApp::EventBus().GetCount(), 0u);
+    CVRNEventBus::DispatchEvent(second);
+    EXPECT_EQ(CVRNEventBus::EventBus().GetCount(), 0u);
 }
 
 TEST(AppEventBus, DeliversInOrderOnThePostingThreadAndListenersLeave) {
@@ -43,20 +43,20 @@ TEST(AppEventBus, DeliversInOrderOnThePostingThreadAndListenersLeave) {
     Recorder a(log, "a");
     {
         Recorder b(log, "b");
-        CVRNApp::AddEventHandler(&a);
-        CVRNApp::AddEventHandler(&b);
-        CVRNApp::AddEventHandler(&a); // once only
-        EXPECT_EQ(CVRNApp::EventBus().GetCount(), 2u);
+        CVRNEventBus::AddEventHandler(&a);
+        CVRNEventBus::AddEventHandler(&b);
+        CVRNEventBus::AddEventHandler(&a); // once only
+        EXPECT_EQ(CVRNEventBus::EventBus().GetCount(), 2u);
         CVRNStatusBarEvent e;
         CVRNEvent envelope(&e);
-        std::thread worker([&] { CVRNApp::DispatchEvent(envelope); });
+        std::thread worker([&] { CVRNEventBus::DispatchEvent(envelope); });
         worker.join();
         EXPECT_EQ(log, (std::vector<std::string>{"a:other", "b:other"}));
     } // b leaves the bus on destruction
-    EXPECT_EQ(CVRNApp::EventBus().GetCount(), 1u);
-    CVRNApp::RemoveEventHandler(&a);
-    CVRNApp::RemoveEventHandler(&a); // not on the list: nothing changes
-    EXPECT_EQ(CVRNApp::EventBus().GetCount(), 0u);
+    EXPECT_EQ(CVRNEventBus::EventBus().GetCount(), 1u);
+    CVRNEventBus::RemoveEventHandler(&a);
+    CVRNEventBus::RemoveEventHandler(&a); // not on the list: nothing changes
+    EXPECT_EQ(CVRNEventBus::EventBus().GetCount(), 0u);
 }
 
 TEST(AppEventBus, ProgressStartOpensTheWindowAndItsEndClosesIt) {
@@ -67,14 +67,14 @@ TEST(AppEventBus, ProgressStartOpensTheWindowAndItsEndClosesIt) {
     window.m_closes = closer;
     int begins = 0;
     std::vector<CWnd*> ended;
-    CVRNApp::SetProgressHooks(
+    CVRNEventBus::SetProgressHooks(
         [&](CVRNProgressEvent&) {
             ++begins;
             return &window;
         },
         [&](CWnd* w) {
             ended.push_back(w);
-            CVRNApp::RemoveEventHandler(&window);
+            CVRNEventBus::RemoveEventHandler(&window);
         });
 
     struct Case {
@@ -93,10 +93,10 @@ TEST(AppEventBus, ProgressStartOpensTheWindowAndItsEndClosesIt) {
         CVRNProgressEvent e;
         e.m_kind = c.kind;
         CVRNEvent envelope(&e);
-        CVRNApp::DispatchEvent(envelope);
+        CVRNEventBus::DispatchEvent(envelope);
         EXPECT_EQ(begins, c.begins) << c.kind;
         EXPECT_EQ(ended.size(), c.ended) << c.kind;
-        EXPECT_EQ(CVRNApp::EventBus().GetCount(), c.listeners) << c.kind;
+        EXPECT_EQ(CVRNEventBus::EventBus().GetCount(), c.listeners) << c.kind;
     }
     EXPECT_EQ(ended.front(), closer);
     EXPECT_EQ(log, (std::vector<std::string>{"window:progress1", "window:progress1",
@@ -106,7 +106,7 @@ TEST(AppEventBus, ProgressStartOpensTheWindowAndItsEndClosesIt) {
     CVRNProgressEvent end;
     end.m_kind = PROGRESS_END;
     CVRNEvent envelope(&end);
-    CVRNApp::DispatchEvent(envelope);
+    CVRNEventBus::DispatchEvent(envelope);
     EXPECT_EQ(ended.size(), 1u);
 }
 

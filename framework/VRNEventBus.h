@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class CVRNApp {
+class CVRNEventBus {
 public:
     // Opening the progress window for a start event: returns the window's
     // listener part (added to the bus once), or null.

@@ -1,0 +1,627 @@
+#include "APP/VRNApp.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "APP/AppProfile.h"
+#include "APP/CommonEnv.h"
+#include "APP/ENVObject.h"
+#include "APP/FilterPlugins.h"
+#include "APP/VRNDocManager.h"
+#include "APP/VersionInfoHolder.h"
+#include "APP/frame/AboutDlg.h"
+#include "APP/frame/AutoUpdateCfgDlg.h"
+#include "APP/frame/MainFrame.h"
+#include "APP/frame/ProgressWindows.h"
+#include "document/DocApp.h"
+#include "document/VRNDoc.h"
+#include "document/VRNTemplateDoc.h"
+#include "framework/VRNAccel.h"
+#include "framework/views/VRNPropertyView.h"
+#include "objects/util/Log.h"
+#include "online/OnlineServices.h"
+#include "online/RssManager.h"
+#include "platform/core/MulDiv.h"
+#include "platform/print/PrinterBlocks.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/PrintDialog.h"
+
+IMPLEMENT_DYNAMIC(CVRNApp, CWinApp)
+
+int g_nLogLevel = 0;
+UINT g_nRightViewInitMsg = 0;
+bool g_bInAccelerator = false;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_HELP_FINDER_CMD = 57667;
+constexpr UINT ID_HELP_INDEX_CMD = 57666;
+constexpr UINT ID_HELP_USING_CMD = 57668;
+constexpr UINT ID_CONTEXT_HELP_CMD = 57669;
+constexpr UINT ID_HELP_CMD = 57670;
+constexpr UINT ID_TOP_MENU = 32862;
+
+CVRNApp* g_vrnApp = nullptr;
+
+// What the document layer asks of the application and its frame.
+class CAppDocumentApp : public IDocumentApp {
+public:
+    explicit CAppDocumentApp(CVRNApp& app) : m_app(app) {}
+    std::string GetAppDir() override { return m_app.GetAppDir(); }
+    std::string GetUserDataDir() override { return m_app.GetUserDataDir(); }
+    UINT GetTemplateClipboardFormat() override { return m_app.GetTemplateClipboardFormat(); }
+    CDocument* GetActiveDocument() override {
+        CMainFrame* frame = m_app.GetMainFrame();
+        return frame ? frame->GetActiveDocument() : nullptr;
+    }
+    void SendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, bool frameToo) override {
+        CMainFrame* frame = m_app.GetMainFrame();
+        if (!frame || !frame->m_hWnd) return;
+        if (frameToo) frame->SendMessage(message, wParam, lParam);
+        frame->SendMessageToDescendants(message, wParam, lParam, TRUE, TRUE);
+    }
+    void DrawMenuBar() override {
+        if (CMainFrame* frame = m_app.GetMainFrame()) ::DrawMenuBar(frame->m_hWnd);
+    }
+    void ShowCurrentGuideStep() override {
+        if (CMainFrame* frame = m_app.GetMainFrame()) frame->ShowCurrentGuideStep();
+    }
+
+private:
+    CVRNApp& m_app;
+};
+
+} // namespace
+
+// The online services' windows: the first-run question.
+class CAppOnlineHost : public COnlineHost {
+public:
+    bool RunAutoUpdateDialog(bool& checked) override {
+        CAutoUpdateCfgDlg dialog(AfxGetMainWnd());
+        dialog.m_bUse = checked ? TRUE : FALSE;
+        const bool ok = dialog.DoModal() == IDOK;
+        checked = dialog.m_bUse != FALSE;
+        return ok;
+    }
+    bool SaveAllModified() override {
+        CWinApp* app = AfxGetApp();
+        return !app || app->SaveAllModified();
+    }
+};
+
+CVRNAccel& GetDocAccelerator() {
+    static CVRNAccel accel;
+    return accel;
+}
+
+CVRNApp* GetVRNApp() {
+    return g_vrnApp;
+}
+
+CVRNApp::CVRNApp() : CWinApp(nullptr), m_paperStore(true) {
+    g_vrnApp = this;
+    RegisterCommands();
+}
+
+CVRNApp::~CVRNApp() {
+    // A program that never got to its exit still stops its workers first.
+    if (m_scanThread.joinable()) m_scanThread.join();
+    // The frame and its views go before the documents they show.
+    if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
+    m_pMainWnd = nullptr;
+    m_pDocManager.reset();
+    m_online.reset();
+    m_splash.reset();
+    if (g_vrnApp == this) g_vrnApp = nullptr;
+}
+
+void CVRNApp::RegisterCommands() {
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    MapCommand(ID_FILE_NEW, [this] { NewDocument(nullptr, 0); });
+    MapCommand(ID_FILE_OPEN, [this] { OpenWithPrompt(); });
+    MapCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    MapCommand(ID_HELP_CMD, [this] { WinHelp(0, 1 /* HELP_CONTEXT */); });
+    MapCommand(ID_HELP_FINDER_CMD, [this] { OnHelpFinder(); });
+    MapCommand(ID_HELP_INDEX_CMD, [this] { WinHelp(0, 1 /* table of contents */); });
+    MapCommand(ID_HELP_USING_CMD, [this] { WinHelp(0, 2 /* index */); });
+    MapCommand(ID_CONTEXT_HELP_CMD, [this] { WinHelp(0, 0x10 /* context mode */); });
+}
+
+// ---- start-up ------------------------------------------------------------------------
+
+std::string CVRNApp::ReadExecutablePath() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
+std::unique_ptr<CENVObject> CVRNApp::CreateSettings() {
+    return std::make_unique<CENVObject>();
+}
+
+std::unique_ptr<CCommonEnv> CVRNApp::CreateFolders() {
+    return std::make_unique<CCommonEnv>();
+}
+
+BOOL CVRNApp::CheckAutoUpdate(int& mode) {
+    return m_online ? (m_online->CheckAutoUpdate(mode) ? TRUE : FALSE) : TRUE;
+}
+
+void CVRNApp::AskAutoUpdate() {
+    if (m_online) m_online->AskAutoUpdate();
+}
+
+size_t CVRNApp::ProbeSiblingBlock() {
+    // Opened read-only, never created: the size is what the block really
+    // holds past its header, whatever the header claims.
+    const int fd = ::shm_open("/ZantorToLumora8_SHARE", O_RDONLY, 0);
+    if (fd < 0) return 0;
+    struct stat st {};
+    size_t size = 0;
+    if (::fstat(fd, &st) == 0 && st.st_size > 20) size = static_cast<size_t>(st.st_size) - 20;
+    ::close(fd);
+    return size;
+}
+
+void CVRNApp::RegisterShellTypes() {
+    if (CVRNDocManager* manager = GetVRNDocManager()) manager->RegisterShellFileTypes(TRUE);
+}
+
+BOOL CVRNApp::InitInstance() {
+    // 1-2: the log level and the registered messages.
+    Trace("loglevel");
+    if (const char* level = std::getenv("QV_LOGLEVEL")) {
+        g_nLogLevel = static_cast<int>(std::atol(level));
+        GetLog().SetLevel(g_nLogLevel);
+    }
+    Trace("messages");
+    g_nRightViewInitMsg = ::RegisterWindowMessage("VRNRightViewInit");
+    m_nSiblingMessage = ::RegisterWindowMessage("ZantorToLumora8_MESSAGE");
+    // 3-4: monitors and the application font.
+    Trace("monitors");
+    m_monitor.Init();
+    Trace("font");
+    {
+        HDC screen = ::GetDC(nullptr);
+        const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) ::ReleaseDC(nullptr, screen);
+        m_font.CreateFont(-MulDiv(9, dpi, 72), 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0x30,
+                          "ＭＳ Ｐゴシック");
+    }
+    // 5: the sibling program's block.
+    Trace("sibling");
+    m_siblingDataSize = ProbeSiblingBlock();
+    // 6-7: control containment has nothing to set up here; the locale does.
+    Trace("locale");
+    std::setlocale(LC_ALL, "");
+    ::setenv("TZ", "JST-9", 1);
+    ::tzset();
+    {
+        const char* locale = std::setlocale(LC_ALL, nullptr);
+        GetLog().BeginLine(0) << ":" << __FILE__ << ":" << __LINE__
+                              << ":CVRNApp:Current Locale: " << (locale ? locale : "")
+                              << " Currect Codepage: 932";
+        GetLog().EndLine(0);
+    }
+    // 8: the executable.
+    Trace("exepath");
+    m_strExePath = ReadExecutablePath();
+    if (m_strExePath.empty()) {
+        AfxMessageBox(866, MB_ICONERROR);
+        return FALSE;
+    }
+    m_strExeDir = m_strExePath.substr(0, m_strExePath.rfind('/') + 1);
+    m_strExeName = fs::path(m_strExePath).stem().string();
+    // 9: the version block names the company, which names the profile.
+    Trace("version");
+    m_pVersionInfo = std::make_unique<CVersionInfoHolder>(m_strExePath.c_str());
+    std::string company = "Korvex", product = "Lumora";
+    m_pVersionInfo->Query("CompanyName", company);
+    m_pVersionInfo->Query("ProductName", product);
+    {
+        std::string version;
+        if (m_pVersionInfo->Query("ProductVersion", version)) CAboutDlg::SetProductVersion(version);
+    }
+    if (m_strAppName.empty()) {
+        std::string title = LoadResourceString(57344);
+        m_strAppName = title.empty() ? product : title;
+    }
+    SetRegistryKey(company.c_str());
+    SetAppProfileNames(company.c_str(), m_strProfileName.c_str());
+    LoadStdProfileSettings(10);
+    // 10-11: settings and folders.
+    Trace("settings");
+    m_pEnv = CreateSettings();
+    if (!m_pEnv) return FALSE;
+    m_pEnv->Load();
+    Trace("folders");
+    m_pCommonEnv = CreateFolders();
+    if (!m_pCommonEnv) return FALSE;
+    m_pCommonEnv->SetNames(company.c_str(), product.c_str());
+    m_pCommonEnv->Resolve();
+
+    COnlineConfig config;
+    config.programFolder = m_strExeDir;
+    config.programPath = m_strExePath;
+    config.appFolder = GetAppDir();
+    m_onlineHost = std::make_unique<CAppOnlineHost>();
+    m_online = std::make_unique<COnlineServices>(config, *m_pEnv, m_onlineHost.get());
+
+    // 12: the first-run question comes before the log opens.
+    if (m_pEnv->m_bFirstRun) {
+        Trace("askautoupdate");
+        AskAutoUpdate();
+    }
+    // 13: the log beside the program, or in the user's state folder when
+    // the program's folder is not ours to write.
+    Trace("log");
+    {
+        const std::string name = LoadResourceString(999).empty() ? "qvmain.log"
+                                                                  : LoadResourceString(999);
+        std::string folder = GetAppDir();
+        if (::access(folder.c_str(), W_OK) != 0) {
+            const char* state = std::getenv("XDG_STATE_HOME");
+            const char* home = std::getenv("HOME");
+            folder = state && *state ? std::string(state) : std::string(home ? home : ".") + "/.local/state";
+            folder += "/Lumora/";
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+        }
+        if (!GetLog().IsOpen()) GetLog().Open((folder + name).c_str());
+    }
+    // 14-15: the updater copy and the update check.
+    Trace("deleteupdater");
+    m_online->DeleteUpdaterCopy();
+    if (m_pEnv->m_bAutoUpdate) {
+        Trace("autoupdate");
+        int mode = 0;
+        if (!CheckAutoUpdate(mode)) return FALSE;
+        if (mode == 2) m_quietStart = true;
+    }
+    // 16: the instance mutex (a second instance still starts) and the scan.
+    Trace("mutex");
+    m_instanceMutex.Create("KORVEX:LUMORA");
+    Trace("scan");
+    m_scanRunning = true;
+    m_scanThread = std::thread([this] {
+        ScanPaperCatalogue(m_paperStore, m_strExeDir);
+        m_scanRunning = false;
+    });
+    // 17: help has no viewer here; its file name is kept for whoever asks.
+    Trace("help");
+    m_strHelpFilePath = m_strExeDir + LoadResourceString(801);
+    // 18: the clipboard format and the plug-in list.
+    Trace("clipboard");
+    m_cfTemplate = ::RegisterClipboardFormat("LUMORA TEMPLATE");
+    ScanFilterPlugins(GetAppDir());
+    SetDocumentApp(std::make_unique<CAppDocumentApp>(*this));
+    InstallProgressWindows();
+
+    // 19: the frame starts hidden; the splash unless a file is opened.
+    Trace("commandline");
+    m_nCmdShow = SW_HIDE;
+    CCommandLineInfo info;
+    ParseCommandLine(info);
+    const bool fileStart = info.m_nShellCommand == CCommandLineInfo::FileOpen ||
+                           info.m_nShellCommand == CCommandLineInfo::FileDDE ||
+                           info.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                           info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+    if (!fileStart && m_siblingDataSize == 0 && !m_quietStart) {
+        Trace("splash");
+        m_splash = std::make_unique<CAboutDlg>();
+        if (m_splash->CreateSplash(nullptr)) {
+            m_splash->ShowWindow(SW_SHOWNORMAL);
+            m_splash->UpdateWindow();
+        } else {
+            m_splash.reset();
+        }
+    }
+    // 20-21: the document types.
+    Trace("templates");
+    m_pDocManager = std::make_unique<CVRNDocManager>();
+    auto add = [this](UINT id, const CRuntimeClass* doc, const CRuntimeClass* view) {
+        auto* t = new CSingleDocTemplate(id, doc, RUNTIME_CLASS(CMainFrame), view);
+        AddDocTemplate(t);
+        return t;
+    };
+    m_pLabelTemplate = add(100, RUNTIME_CLASS(CVRNDoc), RUNTIME_CLASS(CEmptyView));
+    add(102, RUNTIME_CLASS(CVRNDoc), RUNTIME_CLASS(CEmptyView));
+    add(103, RUNTIME_CLASS(CVRNDoc), RUNTIME_CLASS(CEmptyView));
+    add(104, RUNTIME_CLASS(CVRNTemplateDoc), RUNTIME_CLASS(CEmptyView));
+    add(105, RUNTIME_CLASS(CVRNDoc), RUNTIME_CLASS(CEmptyView));
+    m_pOpenTemplate = m_pLabelTemplate;
+    CVRNDoc::SetOpenDocumentLookup([this](const std::string& path) -> CDocument* {
+        for (CDocument* d : m_pDocManager->GetDocuments())
+            if (d->GetPathName() == path) return d;
+        return nullptr;
+    });
+    Trace("shelltypes");
+    RegisterShellTypes();
+    // 22: the shell command.
+    Trace("shellcommand");
+    const bool printing = info.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                          info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+    if (!ProcessShellCommand(info)) return FALSE;
+    if (!m_pMainWnd || !m_pMainWnd->m_hWnd) return FALSE;
+    CMainFrame* frame = GetMainFrame();
+    if (!frame) return FALSE;
+    // 23: quiet starts and file starts offer no start menu.
+    if (m_quietStart) frame->m_bStartMenuPending = false;
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen ||
+        info.m_nShellCommand == CCommandLineInfo::FileDDE) {
+        frame->m_bStartMenuPending = false;
+        if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
+            m_pMainWnd->ShowWindow(SW_SHOW);
+            m_pMainWnd->UpdateWindow();
+        }
+    }
+    if (printing) {
+        frame->m_bStartMenuPending = false;
+        return TRUE;
+    }
+    // 24-25: news and the disk cache.
+    Trace("news");
+    StartRssThread();
+    Trace("diskcache");
+    m_diskCache = std::make_unique<CVRNFS3>(GetAppDir());
+    m_diskCache->Lock();
+    m_diskCache->Init();
+    m_diskCache->UnlockAndFlush();
+    // 26: the splash gives way to the start menu or the frame.
+    if (m_splash && m_splash->m_hWnd) {
+        Trace("splashdone");
+        ReleaseSplash();
+        if (frame->m_bStartMenuPending && m_pEnv->m_bShowTopMenu)
+            frame->PostMessage(WM_COMMAND, ID_TOP_MENU);
+        else
+            frame->ShowWindow(SW_SHOW);
+    }
+    Trace("done");
+    return TRUE;
+}
+
+void CVRNApp::ReleaseSplash() {
+    if (m_splash && m_splash->m_hWnd) m_splash->DestroyWindow();
+    m_splash.reset();
+}
+
+// ---- shortcuts and idle ---------------------------------------------------------------
+
+bool CVRNApp::IsGlobalShortcut(const MSG* msg) const {
+    const UINT key = static_cast<UINT>(msg->wParam);
+    if (key >= 255) return false;
+    if (!(::GetAsyncKeyState(VK_CONTROL) & 0x8000)) return false;
+    if (::GetAsyncKeyState(VK_SHIFT) & 0x8000) return key == 'S';
+    return key == 'K' || key == 'N' || key == 'S' || key == 'P' || key == 'Q' || key == 'O';
+}
+
+BOOL CVRNApp::PreTranslateMessage(MSG* msg) {
+    if (!msg) return FALSE;
+    if (msg->message >= WM_KEYDOWN && msg->message <= 0x108 && IsGlobalShortcut(msg)) {
+        CWnd* main = m_pMainWnd ? m_pMainWnd : AfxGetMainWnd();
+        if (main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) && !g_bInAccelerator) {
+            g_bInAccelerator = true;
+            const BOOL done = GetDocAccelerator().Translate(main->m_hWnd, msg);
+            g_bInAccelerator = false;
+            if (done) return TRUE;
+        }
+    }
+    return CWinApp::PreTranslateMessage(msg);
+}
+
+BOOL CVRNApp::OnIdle(LONG count) {
+    if (CMainFrame* frame = GetMainFrame()) frame->RefreshStatusBar();
+    return CWinApp::OnIdle(count);
+}
+
+// ---- exit --------------------------------------------------------------------------------
+
+int CVRNApp::ExitInstance() {
+    if (m_exited) return m_nExitCode;
+    m_exited = true;
+    // The workers end cooperatively: the scan finishes its folder, the news
+    // worker its one download; neither is ever abandoned while running.
+    if (m_scanThread.joinable()) m_scanThread.join();
+    if (m_online) m_online->JoinRssThread();
+    m_font.DeleteObject();
+    FreeFilterPlugins();
+    SaveStdProfileSettings();
+    if (m_pEnv) m_pEnv->Save();
+    m_pVersionInfo.reset();
+    m_pCommonEnv.reset();
+    RemoveProgressWindows();
+    SetDocumentApp(nullptr);
+    m_online.reset();
+    m_pEnv.reset();
+    ReleaseSplash();
+    GetLog().Close();
+    return m_nExitCode;
+}
+
+// ---- documents ----------------------------------------------------------------------------
+
+CDocument* CVRNApp::OpenDocumentFile(const char* path) {
+    WaitForPaperScan();
+    CDocument* doc = CWinApp::OpenDocumentFile(path);
+    if (!doc) return nullptr;
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->SendCommand(1844);
+        frame->HighlightGuideButton(1844);
+        frame->ShowFloatingDlgBar(TRUE, nullptr);
+    }
+    doc->UpdateAllViews(nullptr, 0x100000, nullptr);
+    return doc;
+}
+
+BOOL CVRNApp::SaveAllModified() {
+    return CWinApp::SaveAllModified() ? TRUE : FALSE;
+}
+
+CVRNDoc* CVRNApp::NewDocument(const char* paperPath, int rotation) {
+    if (paperPath) WaitForPaperScan();
+    if (!m_pLabelTemplate) return nullptr;
+    auto* doc = dynamic_cast<CVRNDoc*>(m_pLabelTemplate->OpenDocumentFile(nullptr, TRUE));
+    if (doc) {
+        doc->SetFormRotation(rotation);
+        doc->LoadPaperInfo(paperPath ? paperPath : "");
+        for (int i = 1; i <= doc->GetLabelCount(); ++i) {
+            const CRect r = doc->GetLabelRect(i, TRUE);
+            doc->SetLabelSize(i, r.Width(), r.Height());
+        }
+        doc->SetCurrentLabelNo(1);
+    }
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->SendCommand(1994);
+        frame->HighlightGuideButton(1994);
+        if (paperPath) frame->ShowFloatingDlgBar(TRUE, nullptr);
+    }
+    if (doc) doc->UpdateViews(nullptr, 0x10000);
+    return doc;
+}
+
+BOOL CVRNApp::OpenWithPrompt() {
+    WaitForPaperScan();
+    CVRNDocManager* manager = GetVRNDocManager();
+    if (!manager) return FALSE;
+    auto* doc = dynamic_cast<CVRNDoc*>(manager->PromptAndOpen(m_pOpenTemplate));
+    if (!doc) return FALSE;
+    doc->MapCurrentLabelToSide();
+    doc->UpdateViews(nullptr, 0x10000);
+    return TRUE;
+}
+
+void CVRNApp::SetPrinterSettings(HGLOBAL devNames, HGLOBAL devMode) {
+    if (!devNames || !devMode) return;
+    std::string device;
+    if (!ReadDevNames(devNames, nullptr, &device, nullptr)) return;
+    const auto* given = static_cast<const DEVMODEA*>(::GlobalLock(devMode));
+    bool accepted = false;
+    if (given) {
+        // Accepted when the named printer's own block is of the same
+        // versions: a block from another driver would be misread.
+        HGLOBAL own = CreateDevModeBlock(device);
+        if (own) {
+            const auto* mine = static_cast<const DEVMODEA*>(::GlobalLock(own));
+            accepted = mine && mine->dmSpecVersion == given->dmSpecVersion &&
+                       mine->dmDriverVersion == given->dmDriverVersion;
+            ::GlobalUnlock(own);
+            ::GlobalFree(own);
+        }
+    }
+    ::GlobalUnlock(devMode);
+    if (!accepted) return;
+    SetAppPrinterBlocks(devNames, devMode);
+}
+
+void CVRNApp::BroadcastHint(WORD low, WORD high) {
+    if (!m_pDocManager) return;
+    const LPARAM hint = (static_cast<LPARAM>(high) << 16) | low;
+    for (CDocument* d : m_pDocManager->GetDocuments())
+        if (auto* doc = dynamic_cast<CVRNDoc*>(d)) doc->UpdateAllViews(nullptr, hint, nullptr);
+}
+
+// ---- folders and services ---------------------------------------------------------------
+
+std::string CVRNApp::GetAppDir() {
+    return m_pCommonEnv ? m_pCommonEnv->GetAppDir() : m_strExeDir;
+}
+
+std::string CVRNApp::GetAppDataDir() {
+    return m_pCommonEnv ? m_pCommonEnv->GetAppDataDir(nullptr, TRUE) : m_strExeDir;
+}
+
+std::string CVRNApp::GetUserDataDir() {
+    return m_pCommonEnv ? m_pCommonEnv->GetUserDataDir(nullptr, TRUE) : m_strExeDir;
+}
+
+CRssManager* CVRNApp::GetRssManager() {
+    return m_online ? &m_online->GetRssManager() : nullptr;
+}
+
+CVRNDocManager* CVRNApp::GetVRNDocManager() const {
+    return dynamic_cast<CVRNDocManager*>(m_pDocManager.get());
+}
+
+CMainFrame* CVRNApp::GetMainFrame() const {
+    return dynamic_cast<CMainFrame*>(m_pMainWnd);
+}
+
+BOOL CVRNApp::TryCreateMutex(const char* name) {
+    if (!name) return FALSE;
+    auto mutex = std::make_unique<CNamedMutex>();
+    if (!mutex->Create(name)) return FALSE;
+    m_heldMutexes.push_back(std::move(mutex));
+    return TRUE;
+}
+
+BOOL CVRNApp::WaitForPaperScan(int milliseconds) {
+    if (!m_scanThread.joinable()) return TRUE;
+    for (int waited = 0; m_scanRunning && waited < milliseconds; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (m_scanRunning) return FALSE;
+    m_scanThread.join();
+    return TRUE;
+}
+
+bool CVRNApp::IsPaperScanRunning() const {
+    return m_scanRunning;
+}
+
+void CVRNApp::StartRssThread(CRssManager* manager) {
+    if (m_online) m_online->StartRssThread(manager);
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void CVRNApp::OnAppAbout() {
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CVRNApp::OnFilePrintSetup() {
+    AfxDoPrintSetup(m_pMainWnd ? m_pMainWnd : AfxGetMainWnd());
+}
+
+void CVRNApp::OnHelpFinder() {
+    WinHelp(0, 3 /* full-text search */);
+}
+
+void CVRNApp::WinHelp(DWORD data, UINT command) {
+    if (data == 0x20000) return;
+    CWinApp::WinHelp(data, command);
+}
+
+// ---- the profile ------------------------------------------------------------------------------
+
+std::string CVRNApp::GetProfileString(const char* section, const char* entry,
+                                      const char* defaultText) {
+    return AppGetProfileString(section, entry, defaultText);
+}
+
+UINT CVRNApp::GetProfileInt(const char* section, const char* entry, int defaultValue) {
+    return AppGetProfileInt(section, entry, defaultValue);
+}
+
+BOOL CVRNApp::WriteProfileString(const char* section, const char* entry, const char* value) {
+    return AppWriteProfileString(section, entry, value);
+}
+
+BOOL CVRNApp::WriteProfileInt(const char* section, const char* entry, int value) {
+    return AppWriteProfileInt(section, entry, value);
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The program's one application object: it starts the program step by step
+// (settings, folders, log, update check, workers, document templates, the
+// shell command, the splash), owns what lives for the whole run, gives a few
+// Ctrl shortcuts to the accelerators wherever the focus is, makes new and
+// opened documents, and tears everything down at exit.
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "APP/VRNFS3.h"
+#include "document/papers/QvfFileStore.h"
+#include "framework/BitmapManager.h"
+#include "framework/MultiMonitor.h"
+#include "framework/VRNEventBus.h"
+#include "platform/core/GlobalMemory.h"
+#include "platform/gdi/Font.h"
+#include "platform/sys/NamedMutex.h"
+#include "platform/ui/WinApp.h"
+
+class CAboutDlg;
+class CCommonEnv;
+class CENVObject;
+class CMainFrame;
+class COnlineServices;
+class CRssManager;
+class CSingleDocTemplate;
+class CVersionInfoHolder;
+class CVRNAccel;
+class CVRNDoc;
+class CVRNDocManager;
+
+// The program-wide values the start-up sets.
+extern int g_nLogLevel;
+extern UINT g_nRightViewInitMsg;
+extern bool g_bInAccelerator;
+
+// The documents' accelerator table (resource 184), loaded on first use.
+CVRNAccel& GetDocAccelerator();
+
+class CVRNApp : public CWinApp {
+    DECLARE_DYNAMIC(CVRNApp)
+public:
+    CVRNApp();
+    ~CVRNApp() override;
+
+    // ---- the class library's overrides ----
+    BOOL InitInstance() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnIdle(LONG count) override;
+    int ExitInstance() override;
+    CDocument* OpenDocumentFile(const char* path) override;
+    BOOL SaveAllModified() override;
+    void WinHelp(DWORD data, UINT command) override;
+    std::string GetProfileString(const char* section, const char* entry,
+                                 const char* defaultText = nullptr) override;
+    UINT GetProfileInt(const char* section, const char* entry, int defaultValue) override;
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value) override;
+    BOOL WriteProfileInt(const char* section, const char* entry, int value) override;
+
+    // ---- documents ----
+    // A new label document on the paper file (null: the default paper),
+    // turned by the rotation; null when none could be made.
+    CVRNDoc* NewDocument(const char* paperPath, int rotation);
+    // The open prompt; TRUE when a document was opened.
+    BOOL OpenWithPrompt();
+    // Takes copies of the printer blocks when they name a known printer.
+    virtual void SetPrinterSettings(HGLOBAL devNames, HGLOBAL devMode);
+    // UpdateAllViews(hint = high << 16 | low) on every label document.
+    void BroadcastHint(WORD low, WORD high);
+
+    // ---- folders and services ----
+    std::string GetAppDir();
+    std::string GetAppDataDir();
+    std::string GetUserDataDir();
+    const std::string& GetExePath() const { return m_strExePath; }
+    const std::string& GetExeDir() const { return m_strExeDir; }
+    CENVObject* GetEnv() const { return m_pEnv.get(); }
+    CCommonEnv* GetCommonEnv() const { return m_pCommonEnv.get(); }
+    CVersionInfoHolder* GetVersionInfo() const { return m_pVersionInfo.get(); }
+    CRssManager* GetRssManager();
+    COnlineServices* GetOnline() const { return m_online.get(); }
+    CQvfFileStore& GetPaperStore() { return m_paperStore; }
+    CBitmapManager& GetBitmaps() { return m_bitmaps; }
+    CMultiMonitor& GetMonitor() { return m_monitor; }
+    CFont& GetAppFont() { return m_font; }
+    CVRNFS3& GetDiskCache() { return *m_diskCache; }
+    UINT GetTemplateClipboardFormat() const { return m_cfTemplate; }
+    UINT GetSiblingMessage() const { return m_nSiblingMessage; }
+    CSingleDocTemplate* GetLabelTemplate() const { return m_pLabelTemplate; }
+    CVRNDocManager* GetVRNDocManager() const;
+    CMainFrame* GetMainFrame() const;
+    // Creates the named mutex held by this process until it ends; FALSE
+    // when another process holds it already.
+    BOOL TryCreateMutex(const char* name);
+
+    // ---- workers ----
+    // Waits up to the time for the paper-catalogue scan; TRUE when it ended.
+    BOOL WaitForPaperScan(int milliseconds = 60000);
+    bool IsPaperScanRunning() const;
+    // The news worker for the manager (null: the application's), unless
+    // the setting is off or one is still running.
+    void StartRssThread(CRssManager* manager = nullptr);
+
+    // ---- the event bus ----
+    static void DispatchEvent(CVRNEvent& envelope) { CVRNEventBus::DispatchEvent(envelope); }
+    static void AddEventHandler(CVRNEventHandler* h) { CVRNEventBus::AddEventHandler(h); }
+    static void RemoveEventHandler(CVRNEventHandler* h) { CVRNEventBus::RemoveEventHandler(h); }
+
+    // ---- start-up, seen from outside ----
+    // The steps InitInstance went through, in order, by name.
+    const std::vector<std::string>& GetStartupTrace() const { return m_trace; }
+    // The data size the sibling program's block reported at start-up.
+    size_t GetSiblingDataSize() const { return m_siblingDataSize; }
+    bool IsQuietStart() const { return m_quietStart; }
+    CAboutDlg* GetSplash() const { return m_splash.get(); }
+    void ReleaseSplash();
+
+protected:
+    // Where the executable lives; empty when it cannot be told. Tests point
+    // the program at an application folder of their own.
+    virtual std::string ReadExecutablePath();
+    // The settings and folder objects; null ends the start-up silently.
+    virtual std::unique_ptr<CENVObject> CreateSettings();
+    virtual std::unique_ptr<CCommonEnv> CreateFolders();
+    // The update step: FALSE ends the start-up; mode 2 marks the updater copy.
+    virtual BOOL CheckAutoUpdate(int& mode);
+    // The first-run question (dialog 530).
+    virtual void AskAutoUpdate();
+    // The size of the sibling program's block, read from the block itself.
+    virtual size_t ProbeSiblingBlock();
+    // The desktop registration of the document types.
+    virtual void RegisterShellTypes();
+
+private:
+    void Trace(const char* step) { m_trace.emplace_back(step); }
+    void RegisterCommands();
+    void OnAppAbout();
+    void OnFilePrintSetup();
+    void OnHelpFinder();
+    bool IsGlobalShortcut(const MSG* msg) const;
+
+    std::unique_ptr<CAboutDlg> m_splash;
+    std::string m_strExePath;
+    std::string m_strExeDir;
+    std::unique_ptr<CENVObject> m_pEnv;
+    std::unique_ptr<CCommonEnv> m_pCommonEnv;
+    std::unique_ptr<CVersionInfoHolder> m_pVersionInfo;
+    UINT m_nSiblingMessage = 0;
+    CMultiMonitor m_monitor;
+    CQvfFileStore m_paperStore;
+    CBitmapManager m_bitmaps;
+    std::thread m_scanThread;
+    std::atomic<bool> m_scanRunning{false};
+    CFont m_font;
+    UINT m_cfTemplate = 0;
+    CSingleDocTemplate* m_pLabelTemplate = nullptr; // owned by the document manager
+    CSingleDocTemplate* m_pOpenTemplate = nullptr;
+    std::unique_ptr<CVRNFS3> m_diskCache;
+    std::unique_ptr<COnlineServices> m_online;
+    std::unique_ptr<class CAppOnlineHost> m_onlineHost;
+    CNamedMutex m_instanceMutex;
+    std::vector<std::unique_ptr<CNamedMutex>> m_heldMutexes;
+    std::vector<std::string> m_trace;
+    size_t m_siblingDataSize = 0;
+    bool m_quietStart = false;
+    bool m_exited = false;
+};
+
+// The application object, or null.
+CVRNApp* GetVRNApp();

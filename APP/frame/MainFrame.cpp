@@ -1,0 +1,760 @@
+#include "APP/frame/MainFrame.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "APP/AppProfile.h"
+#include "APP/AppUtil.h"
+#include "APP/VRNApp.h"
+#include "APP/frame/GuideDlgBar.h"
+#include "APP/frame/ObjSizeUIWnd.h"
+#include "APP/panes/PropViews.h"
+#include "APP/views/EditViews.h"
+#include "document/VRNDoc.h"
+#include "document/papers/LabelFormManager.h"
+#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/bars/FormDlgBar.h"
+#include "framework/bars/VRNBaseBar.h"
+#include "objects/model/ObjBase.h"
+#include "objects/util/Log.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/bars/DialogBar.h"
+#include "platform/ui/docview/DocTemplate.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CPersistentFrame)
+
+namespace {
+
+// Commands of the frame (menu 100, the guide bar, the toolbar).
+enum : UINT {
+    ID_ARRANGE = 57649,
+    ID_NEW_BY_PURPOSE = 32774,
+    ID_NEW_BY_PAPER = 32775,
+    ID_SYSTEM_FOLDERS = 32880,
+    ID_VIEW_GUIDEBAR = 32863,
+    ID_TOP_MENU = 32862,
+    ID_ENV_SETUP = 32933,
+    ID_OPEN = 57601,
+    ID_HOMEPAGE = 32771,
+    ID_SUPPORT_PAGE = 33011,
+    ID_HELP_CONTENTS = 1248,
+    ID_HELP_SEARCH = 57667,
+    ID_PAPER_CONVERT = 124,
+    ID_PRINT_KEY = 57607,
+    ID_PRINT_DIRECT = 57608,
+    ID_VIEW_PAPER_GUIDE = 33021,
+    ID_VIEW_SETTING_GUIDE = 33022,
+    ID_ALWAYS_ON = 33025,
+    ID_LINK_ASSOCIATION = 33045,
+    ID_HELP_BUTTON = 126,
+    ID_STEP_SHEET = 1844,
+    ID_STEP_BACKGROUND = 1994,
+    ID_STEP_TEXT = 1995,
+    ID_STEP_PICTURE = 1996,
+    ID_STEP_FIGURE = 1997,
+    ID_STEP_LAYOUT = 1993,
+    ID_STEP_PRINT = 1846,
+    ID_STEP_LINKTEXT = 1852,
+    ID_GUIDE_SAVE = 1845,
+    ID_GUIDE_MENU = 1847,
+    ID_GUIDE_EXIT = 1848,
+    ID_SWALLOWED = 1843,
+    ID_SHEET_TO_CURRENT = 1842,
+    ID_FRAME_HELP = 57670,
+    ID_CONTEXT_HELP_MODE = 57669,
+    ID_FRAME_HELP_FINDER = 57671,
+    ID_SAVE_AS = 57604,
+    ID_EXIT = 57665,
+    ID_UNDO = 57643,
+};
+
+// Private messages.
+constexpr UINT WM_VRN_BROADCAST = 0x8066;
+constexpr UINT WM_VRN_GUIDE_STEP = 0x8069;
+constexpr UINT WM_VRN_FOCUS_RIGHT = 0x806B;
+constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
+constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
+
+// The edit commands that in the link-text step stay with the merge table.
+constexpr UINT kEditCommands[] = {32777, 57634, 57635, 57637};
+
+CMainFrame::UrlOpener& Opener() {
+    static CMainFrame::UrlOpener opener;
+    return opener;
+}
+
+int ChildIdFor(const CRuntimeClass* cls) {
+    const std::string name = cls ? cls->m_lpszClassName : "";
+    if (name == "CVRNFormView") return 119;
+    if (name == "CVRNLabelView") return 114;
+    if (name == "CViewIsotropicPrinting") return 470;
+    return 471;
+}
+
+bool IsA(const CWnd* wnd, const CRuntimeClass* cls) {
+    return wnd && cls && wnd->GetRuntimeClass() == cls;
+}
+
+} // namespace
+
+const std::array<GuideStep, CMainFrame::kStepCount>& CMainFrame::GetGuideSteps() {
+    static const std::array<GuideStep, kStepCount> steps{{
+        {ID_STEP_SHEET, RUNTIME_CLASS(CLayoutPropView), RUNTIME_CLASS(CFormDlgBar),
+         RUNTIME_CLASS(CVRNFormView)},
+        {ID_STEP_BACKGROUND, RUNTIME_CLASS(CTemplatePropView), nullptr,
+         RUNTIME_CLASS(CVRNLabelView)},
+        {ID_STEP_TEXT, RUNTIME_CLASS(CTextPropView), nullptr, RUNTIME_CLASS(CVRNLabelView)},
+        {ID_STEP_PICTURE, RUNTIME_CLASS(CPicturePropView), nullptr, RUNTIME_CLASS(CVRNLabelView)},
+        {ID_STEP_FIGURE, RUNTIME_CLASS(CFigurePropView), nullptr, RUNTIME_CLASS(CVRNLabelView)},
+        {ID_STEP_LAYOUT, RUNTIME_CLASS(CLayoutLabelPropView), nullptr,
+         RUNTIME_CLASS(CVRNLabelView)},
+        {ID_STEP_PRINT, RUNTIME_CLASS(CPrintPropView), nullptr,
+         RUNTIME_CLASS(CViewIsotropicPrinting)},
+        {ID_STEP_LINKTEXT, RUNTIME_CLASS(CLinkTextPropView), RUNTIME_CLASS(CFormDlgBar),
+         RUNTIME_CLASS(CVRNFormView)},
+    }};
+    return steps;
+}
+
+const GuideStep* CMainFrame::FindStep(UINT command) {
+    for (const GuideStep& s : GetGuideSteps())
+        if (s.command == command) return &s;
+    return nullptr;
+}
+
+CGuideIndicator<int>& CMainFrame::GetIndicator() {
+    static CGuideIndicator<int> indicator(kStepCount - 1);
+    return indicator;
+}
+
+void CMainFrame::SetUrlOpener(UrlOpener opener) {
+    Opener() = std::move(opener);
+}
+
+CMainFrame::CMainFrame() : m_pStatusBar(std::make_unique<CVRNStatusBar>()) {
+    RegisterCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+// ---- creation ---------------------------------------------------------------------------
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!CPersistentFrame::PreCreateWindow(cs)) return FALSE;
+    cs.style &= ~static_cast<LONG>(FWS_PREFIXTITLE);
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(CREATESTRUCT* cs) {
+    if (CPersistentFrame::OnCreate(cs) == -1) return -1;
+    CVRNStatusBar::SetObjSizeBarMaker([](CWnd* statusBar, UINT id) -> std::unique_ptr<CWnd> {
+        auto bar = std::make_unique<CObjSizeUIWnd>();
+        if (!bar->Create(statusBar, id)) return nullptr;
+        return bar;
+    });
+    if (!m_pStatusBar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | CBRS_BORDER_TOP,
+                              AFX_IDW_STATUS_BAR) ||
+        !m_pStatusBar->SetupPanes())
+        return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    // The guide bar down the left edge; a frame without it still works.
+    auto guide = std::make_unique<CGuideDlgBar>();
+    if (guide->Create(this, CGuideDlgBar::IDD_GUIDE_BAR,
+                      WS_CHILD | CBRS_ALIGN_LEFT | CBRS_BORDER_LEFT | CBRS_BORDER_RIGHT |
+                          CBRS_TOOLTIPS,
+                      CGuideDlgBar::IDD_GUIDE_BAR)) {
+        guide->EnableDocking(CBRS_ALIGN_LEFT);
+        DockControlBar(guide.get());
+        m_pGuideBar = std::move(guide);
+    }
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                               WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_TOP |
+                                   CBRS_BORDER_BOTTOM | CBRS_FLOAT_MULTI | CBRS_FLYBY |
+                                   CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC,
+                               CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar.LoadToolBar(100))
+        return -1;
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar, AFX_IDW_DOCKBAR_TOP);
+    CVRNApp::AddEventHandler(this);
+    return 0;
+}
+
+BOOL CMainFrame::OnCreateClient(CREATESTRUCT*, CCreateContext* context) {
+    if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CEmptyView), SIZE{-1, -1}, context);
+    m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CEmptyView), SIZE{-1, -1}, context);
+    return TRUE;
+}
+
+void CMainFrame::ActivateFrame(int cmdShow) {
+    CPersistentFrame::ActivateFrame(cmdShow);
+    if (m_pPaperGuide && m_pPaperGuide->m_hWnd)
+        m_pPaperGuide->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+}
+
+void CMainFrame::RecalcLayout(BOOL notify) {
+    CPersistentFrame::RecalcLayout(notify);
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy) {
+    CPersistentFrame::OnSize(type, cx, cy);
+}
+
+void CMainFrame::OnDestroy() {
+    ShowFloatingDlgBar(FALSE, nullptr);
+    CVRNApp::RemoveEventHandler(this);
+    if (m_pGuideBar && m_pGuideBar->m_hWnd) m_pGuideBar->DestroyWindow();
+    m_pGuideBar.reset();
+    CPersistentFrame::OnDestroy();
+}
+
+void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
+    CPersistentFrame::OnInitMenuPopup(popup, index, sysMenu);
+    // The paper-definition import leaves the File menu the first time it
+    // opens, with the separator above it; the command itself stays.
+    if (m_fileMenuTrimmed || sysMenu || !popup) return;
+    HMENU bar = GetMenuBar();
+    if (!bar || ::GetSubMenu(bar, 0) != popup->GetSafeHmenu()) return;
+    if (::DeleteMenu(popup->GetSafeHmenu(), ID_PAPER_CONVERT, MF_BYCOMMAND)) {
+        m_fileMenuTrimmed = true;
+        // The separator between the recent files and the print item (with
+        // the menu's own layout and one recent file, position 9).
+        const int count = popup->GetMenuItemCount();
+        for (int i = 1; i < count; ++i)
+            if (popup->GetMenuItemID(i) == ID_STEP_PRINT && popup->GetMenuItemID(i - 1) == 0) {
+                ::DeleteMenu(popup->GetSafeHmenu(), static_cast<UINT>(i - 1), MF_BYPOSITION);
+                break;
+            }
+    }
+}
+
+// ---- documents and panes ---------------------------------------------------------------
+
+CDocument* CMainFrame::GetActiveDocument() {
+    if (CWinApp* app = AfxGetApp(); app && app->m_pDocManager) {
+        const auto docs = app->m_pDocManager->GetDocuments();
+        if (!docs.empty()) return docs.front();
+    }
+    return CPersistentFrame::GetActiveDocument();
+}
+
+CVRNDoc* CMainFrame::GetLabelDocument() {
+    return dynamic_cast<CVRNDoc*>(GetActiveDocument());
+}
+
+CWnd* CMainFrame::GetLeftPane() const {
+    return m_wndSplitter.m_hWnd ? m_wndSplitter.GetPane(0, 0) : nullptr;
+}
+
+const GuideStep* CMainFrame::GetCurrentStep() const {
+    return &GetGuideSteps()[static_cast<size_t>(GetIndicator().GetCurrent())];
+}
+
+BOOL CMainFrame::SelectGuideStep(const GuideStep* step, BOOL force) {
+    if (!step) return FALSE;
+    const auto& steps = GetGuideSteps();
+    GetIndicator().SetCurrent(static_cast<int>(step - steps.data()));
+    HighlightGuideButton(step->command);
+    SwitchPanes(step->left, step->right, step->band, force);
+    return TRUE;
+}
+
+BOOL CMainFrame::ShowCurrentGuideStep() {
+    return SelectGuideStep(GetCurrentStep(), TRUE);
+}
+
+BOOL CMainFrame::ShowPropertiesFor(CObjBase* obj, BOOL focus, BOOL force) {
+    if (obj) {
+        UINT command;
+        switch (obj->GetType()) {
+        case 101: case 102: case 103: case 104: case 111: case 113: case 114:
+            command = ID_STEP_FIGURE;
+            break;
+        case 105: case 106: case 107:
+            command = ID_STEP_TEXT;
+            break;
+        case 109:
+            command = ID_STEP_PICTURE;
+            break;
+        case 110:
+            command = ID_STEP_LAYOUT;
+            break;
+        default:
+            return FALSE;
+        }
+        SelectGuideStep(FindStep(command), force);
+    }
+    auto* pane = dynamic_cast<CVRNPropertyView*>(GetLeftPane());
+    if (!pane) return FALSE;
+    pane->SetObject(nullptr, obj);
+    if (focus && pane->m_hWnd) pane->SetFocus();
+    return TRUE;
+}
+
+BOOL CMainFrame::SwitchPanes(const CRuntimeClass* left, const CRuntimeClass* right,
+                             const CRuntimeClass* band, BOOL force) {
+    CDocument* doc = GetActiveDocument();
+    if (!doc || !m_wndSplitter.m_hWnd) return FALSE;
+
+    // The zoom of the view leaving the right column is remembered by kind.
+    CWnd* repaintLater = nullptr;
+    if (auto* label = dynamic_cast<CVRNLabelView*>(m_pRightView)) {
+        m_nLabelZoom = label->GetZoom();
+        m_nLabelZoomCmd = label->GetZoomCommand();
+    } else if (auto* sheet = dynamic_cast<CVRNFormView*>(m_pRightView)) {
+        m_nSheetZoom = sheet->GetZoom();
+        m_nSheetZoomCmd = sheet->GetZoomCommand();
+    }
+    if (left == RUNTIME_CLASS(CLayoutPropView)) repaintLater = m_pRightView;
+
+    CCreateContext context;
+    context.m_pCurrentDoc = doc;
+    context.m_pCurrentFrame = this;
+    int width0 = 0, min0 = 0, height = 0, minH = 0;
+    m_wndSplitter.GetColumnInfo(0, width0, min0);
+    m_wndSplitter.GetRowInfo(0, height, minH);
+
+    // Left pane.
+    CView* newLeft = nullptr;
+    CWnd* oldLeft = GetLeftPane();
+    if (left && (!IsA(oldLeft, left) || force)) {
+        const bool wasActive = oldLeft && GetActiveView() == oldLeft;
+        if (oldLeft) oldLeft->ShowWindow(SW_HIDE);
+        if (wasActive) SetActiveView(nullptr, FALSE);
+        context.m_pNewViewClass = left;
+        if (m_wndSplitter.CreateView(0, 0, left, SIZE{width0, height}, &context)) {
+            newLeft = dynamic_cast<CView*>(GetLeftPane());
+            if (newLeft && (wasActive || !GetActiveView())) SetActiveView(newLeft, FALSE);
+        }
+        if (auto* label = dynamic_cast<CVRNLabelView*>(m_pRightView)) label->RefreshLabel();
+    }
+
+    // Right view inside a base bar, with the optional band above it.
+    CView* newRight = nullptr;
+    std::unique_ptr<CVRNDlgBar> newBand;
+    bool defaultZoom = false;
+    if (right && (!m_pRightView || !IsA(m_pRightView, right) || force)) {
+        CWnd* oldPane = m_wndSplitter.GetPane(0, 1);
+        CRect rect;
+        if (oldPane) {
+            oldPane->GetClientRect(&rect);
+            ::SetWindowLongPtr(oldPane->m_hWnd, GWLP_ID, 0);
+        }
+        auto* base = new CVRNBaseBar; // deletes itself with its window
+        if (base->Create(nullptr, "BaseBar", WS_CHILD | WS_VISIBLE, rect, &m_wndSplitter,
+                         CSplitterWnd::IdFromRowCol(0, 1))) {
+            std::unique_ptr<CObject> made = right->CreateObject();
+            auto* view = dynamic_cast<CView*>(made.get());
+            CVRNReBar& rebar = base->GetReBar();
+            if (view && view->Create(nullptr, "RightView", WS_CHILD | WS_VISIBLE, rect,
+                                     rebar.m_hWnd ? static_cast<CWnd*>(&rebar) : base,
+                                     static_cast<UINT>(ChildIdFor(right)), &context)) {
+                made.release();
+                view->m_bAutoDelete = TRUE;
+                newRight = view;
+                m_pRightView = view;
+                if (band && rebar.m_hWnd) {
+                    std::unique_ptr<CObject> barMade = band->CreateObject();
+                    if (auto* bar = dynamic_cast<CVRNDlgBar*>(barMade.get())) {
+                        if (bar->Create(&rebar, bar->GetTemplateId())) {
+                            barMade.release();
+                            newBand.reset(bar);
+                            const CSize size = bar->CalcFixedLayout(TRUE, TRUE);
+                            rebar.AddBand(bar, size.cy, size.cy);
+                        }
+                    }
+                }
+                if (rebar.m_hWnd) {
+                    rebar.AddBand(view, -1, -1);
+                    rebar.SendMessage(RB_SIZETORECT, 0, reinterpret_cast<LPARAM>(&rect));
+                    rebar.SendMessage(RB_MAXIMIZEBAND, 1, 0);
+                }
+            }
+        } else {
+            delete base;
+        }
+        if (oldPane && oldPane->m_hWnd) {
+            if (GetActiveView() == oldPane) SetActiveView(nullptr, FALSE);
+            // The old view goes with its base bar.
+            if (CView* active = GetActiveView(); active && ::IsChild(oldPane->m_hWnd, active->m_hWnd))
+                SetActiveView(nullptr, FALSE);
+            oldPane->DestroyWindow();
+        }
+        // Whatever was on the right before is gone now, its band too.
+        repaintLater = nullptr;
+        m_pBand = std::move(newBand);
+        if (!newRight) m_pRightView = nullptr;
+        m_wndSplitter.RecalcLayout();
+        if (auto* label = dynamic_cast<CVRNLabelView*>(newRight)) {
+            if (m_nLabelZoom) {
+                label->SetZoom(m_nLabelZoom, m_nLabelZoomCmd);
+            } else {
+                label->SetZoom(100, 40009);
+                defaultZoom = true;
+            }
+        } else if (auto* sheet = dynamic_cast<CVRNFormView*>(newRight)) {
+            if (m_nSheetZoom) {
+                sheet->SetZoom(m_nSheetZoom, m_nSheetZoomCmd);
+            } else {
+                sheet->SetZoom(100, 40009);
+                defaultZoom = true;
+            }
+            if (sheet->GetCurrentLabel() <= 0) sheet->SelectLabel(0);
+        }
+    }
+    m_wndSplitter.RecalcLayout();
+    if (auto* label = dynamic_cast<CVRNLabelView*>(m_pRightView))
+        label->SetAlignmentPane(dynamic_cast<CLayoutLabelPropView*>(GetLeftPane()) != nullptr);
+
+    if (newRight) {
+        if (!GetActiveView()) SetActiveView(newRight, FALSE);
+        newRight->SendMessage(WM_INITIALUPDATE);
+        if (defaultZoom)
+            if (auto* edit = dynamic_cast<CVRNEditView*>(newRight)) edit->SetZoomCommand(40010);
+    }
+    if (newLeft) {
+        newLeft->Invalidate();
+        newLeft->SendMessage(WM_INITIALUPDATE);
+    }
+    if (!GetActiveView())
+        if (auto* v = dynamic_cast<CView*>(m_pRightView)) SetActiveView(v, FALSE);
+    if (repaintLater && repaintLater->m_hWnd) repaintLater->Invalidate();
+
+    CVRNGuideBarEvent event;
+    CVRNEvent envelope(&event);
+    CVRNApp::DispatchEvent(envelope);
+    m_nIdleFlags = 0;
+    UpdateTitle();
+    return TRUE;
+}
+
+// ---- services -----------------------------------------------------------------------------
+
+void CMainFrame::HighlightGuideButton(UINT command) {
+    if (m_pGuideBar) m_pGuideBar->HighlightItem(command);
+}
+
+LRESULT CMainFrame::SendCommand(UINT command) {
+    return SendMessage(WM_COMMAND, command, 0);
+}
+
+void CMainFrame::BroadcastToViews(LPARAM lParam) {
+    SendMessageToDescendants(WM_VRN_BROADCAST, 1, lParam, TRUE, TRUE);
+}
+
+bool CMainFrame::HasLinkTextPropView() {
+    return dynamic_cast<CLinkTextPropView*>(GetLeftPane()) != nullptr && GetActiveDocument();
+}
+
+void CMainFrame::UpdateTitle(BOOL) {
+    CDocument* doc = GetActiveDocument();
+    if (!doc || !m_hWnd || !(GetStyle() & FWS_ADDTOTITLE)) return;
+    int zoom = 100;
+    if (auto* edit = dynamic_cast<CVRNEditView*>(m_pRightView)) zoom = edit->GetZoom();
+    char text[512];
+    std::snprintf(text, sizeof text, "%s - %s (%d%%)", GetTitle().c_str(), doc->GetTitle().c_str(),
+                  zoom);
+    SetWindowText(text);
+    if (m_pPaperGuide && m_pPaperGuide->m_hWnd) {
+        const CVRNDoc* label = dynamic_cast<CVRNDoc*>(doc);
+        const std::string caption =
+            std::to_string(label ? const_cast<CVRNDoc*>(label)->GetLabelCount() : 0) +
+            LoadResourceString(854);
+        m_pPaperGuide->SetWindowText(caption.c_str());
+    }
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (GetActiveDocument()) UpdateTitle(addToTitle);
+}
+
+void CMainFrame::RefreshStatusBar() {
+    CVRNDoc* doc = GetLabelDocument();
+    if (!m_pStatusBar || !m_pStatusBar->m_hWnd || !doc) return;
+    std::string product;
+    if (CLabelFormManager* form = doc->GetFormManager()) product = form->m_formInfo.m_paperName;
+    const std::string productText = LoadResourceString(49149) + product;
+    m_pStatusBar->SetPaneText(CVRNStatusBar::PANE_PRODUCT, productText.c_str(), TRUE);
+    const int side = GetEditedSide();
+    std::string sideText = side == 0 ? LoadResourceString(1) : side == 1 ? LoadResourceString(2)
+                                                                         : std::string("Unknown");
+    sideText += LoadResourceString(49150);
+    m_pStatusBar->SetSidePaneText(sideText.c_str());
+}
+
+std::string CMainFrame::FormatPosition(POINT pos) {
+    // "%03d.%01d" on the integer part and the tenth; a value between -1 mm
+    // and 0 keeps its minus sign, which the integer part alone would lose.
+    auto one = [](LONG v) {
+        char text[32];
+        const int whole = static_cast<int>(v / 10), tenth = static_cast<int>(std::labs(v % 10));
+        if (v < 0 && whole == 0)
+            std::snprintf(text, sizeof text, "-%03d.%01d", 0, tenth);
+        else
+            std::snprintf(text, sizeof text, "%03d.%01d", whole, tenth);
+        return std::string(text);
+    };
+    return one(pos.x) + ", " + one(pos.y);
+}
+
+void CMainFrame::ShowPosition(POINT pos) {
+    if (!m_pStatusBar || !m_pStatusBar->m_hWnd) return;
+    m_pStatusBar->SetPaneText(CVRNStatusBar::PANE_POSITION, FormatPosition(pos).c_str(), TRUE);
+}
+
+POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
+    POINT where{0, 0};
+    if (!show) {
+        if (m_pPaperGuide && m_pPaperGuide->m_hWnd) {
+            RECT r;
+            m_pPaperGuide->GetWindowRect(&r);
+            where = {r.left, r.top};
+            m_pPaperGuide->DestroyWindow();
+        }
+        m_pPaperGuide.reset();
+        return where;
+    }
+    // Showing always builds the bar anew. Without its template (the little
+    // sheet comes with the sheet view) there is nothing to show.
+    ShowFloatingDlgBar(FALSE, nullptr);
+    if (!FindDialogTemplate(531)) return where;
+    auto bar = std::make_unique<CDialogBar>();
+    if (!bar->Create(this, 531, WS_CHILD | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_BORDER_LEFT,
+                     531))
+        return where;
+    m_pPaperGuide = std::move(bar);
+    UpdateTitle();
+    if (position) {
+        where = *position;
+    } else {
+        CRect client;
+        GetClientRect(&client);
+        ClientToScreen(&client);
+        RECT r;
+        m_pPaperGuide->GetWindowRect(&r);
+        where = {client.left, client.bottom - (r.bottom - r.top)};
+    }
+    m_pPaperGuide->SetWindowPos(nullptr, where.x, where.y, 0, 0,
+                                SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    return where;
+}
+
+std::string CMainFrame::HelpPageAddress(int topic) {
+    // The help pages' host is a setting, empty until set.
+    const std::string host = AppGetProfileString("ENVObject", "HelpUrl", "");
+    if (host.empty()) return {};
+    std::string base = host;
+    if (base.find("://") == std::string::npos) base = "https://" + base;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/apl/reference/information.php?view=help&id=" + std::to_string(topic) +
+           "&client=qv82";
+}
+
+void CMainFrame::OpenUrl(const std::string& address) {
+    if (address.empty()) {
+        GetLog().WriteLine("web page not opened: its address is not set", 1);
+        return;
+    }
+    if (Opener())
+        Opener()(address);
+    else
+        OpenURL(address.c_str());
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+bool CMainFrame::StepGuardBlocks() {
+    CVRNDoc* doc = GetLabelDocument();
+    return doc && doc->GetLabelCount() == 0;
+}
+
+void CMainFrame::OnGuideStepCommand(UINT command) {
+    if (StepGuardBlocks()) return;
+    SelectGuideStep(FindStep(command), FALSE);
+    if (CVRNDoc* doc = GetLabelDocument())
+        if (auto* label = dynamic_cast<CVRNLabelView*>(
+                dynamic_cast<CWnd*>(doc->FindLabelView(0))))
+            label->ClearSelection();
+}
+
+void CMainFrame::OnSheetLabelToCurrent() {
+    CVRNDoc* doc = GetLabelDocument();
+    auto* sheet = dynamic_cast<CVRNFormView*>(m_pRightView);
+    if (!doc || !sheet) return;
+    int n = doc->GetCurrentLabelNo();
+    if (sheet->GetCurrentLabel() > 0) n = sheet->GetCurrentLabel();
+    sheet->SelectLabel(n - 1);
+    doc->SetCurrentLabelNo(n);
+}
+
+void CMainFrame::OnEnvSetup() {}
+
+void CMainFrame::OnLinkAssociation() {}
+
+void CMainFrame::RegisterCommands() {
+    MapCommand(ID_ARRANGE, [] {});
+    MapCommand(ID_NEW_BY_PURPOSE, [this] { PostMessage(WM_COMMAND, ID_TOP_MENU); });
+    // Until the start menu exists its command brings the frame up.
+    MapCommand(ID_TOP_MENU, [this] {
+        m_bStartMenuPending = false;
+        ActivateFrame(SW_SHOW);
+    });
+    MapCommand(ID_VIEW_GUIDEBAR, [this] {
+        if (m_pGuideBar && m_pGuideBar->m_hWnd)
+            ShowControlBar(m_pGuideBar.get(), !::IsWindowVisible(m_pGuideBar->m_hWnd), FALSE);
+    });
+    MapUpdateUI(ID_VIEW_GUIDEBAR, [this](CCmdUI* ui) {
+        ui->SetCheck(m_pGuideBar && m_pGuideBar->m_hWnd && ::IsWindowVisible(m_pGuideBar->m_hWnd));
+    });
+    MapUpdateUI(ID_OPEN, [](CCmdUI* ui) { ui->Enable(TRUE); });
+    MapCommand(ID_HOMEPAGE, [this] { OpenUrl(LoadResourceString(132)); });
+    MapCommand(ID_SUPPORT_PAGE, [this] { OpenUrl(LoadResourceString(926)); });
+    // The maker's pages are resources a release fills in; without them the
+    // items stay disabled rather than open nothing.
+    MapUpdateUI(ID_HOMEPAGE, [](CCmdUI* ui) { ui->Enable(!LoadResourceString(132).empty()); });
+    MapUpdateUI(ID_SUPPORT_PAGE,
+                [](CCmdUI* ui) { ui->Enable(!LoadResourceString(926).empty()); });
+    MapCommand(ID_HELP_CONTENTS, [] {
+        if (CWinApp* app = AfxGetApp()) app->WinHelp(0, 3 /* HELP_CONTENTS */);
+    });
+    MapCommand(ID_HELP_SEARCH, [] {
+        if (CWinApp* app = AfxGetApp()) app->WinHelp(0, 3);
+    });
+    MapCommand(ID_PRINT_KEY, [this] { SelectGuideStep(FindStep(ID_STEP_PRINT), FALSE); });
+    // The shell's print: the print step, then its print button.
+    MapCommand(ID_PRINT_DIRECT, [this] {
+        SelectGuideStep(FindStep(ID_STEP_PRINT), FALSE);
+        if (auto* print = dynamic_cast<CViewIsotropicPrinting*>(m_pRightView))
+            print->OnFilePrint();
+    });
+    MapCommand(ID_VIEW_PAPER_GUIDE, [this] {
+        const bool visible = m_pPaperGuide && m_pPaperGuide->m_hWnd &&
+                             ::IsWindowVisible(m_pPaperGuide->m_hWnd);
+        ShowFloatingDlgBar(!visible, nullptr);
+    });
+    MapUpdateUI(ID_VIEW_PAPER_GUIDE, [this](CCmdUI* ui) {
+        ui->Enable(FindDialogTemplate(531) != nullptr);
+        ui->SetCheck(m_pPaperGuide && m_pPaperGuide->m_hWnd &&
+                     ::IsWindowVisible(m_pPaperGuide->m_hWnd));
+    });
+    MapCommand(ID_VIEW_SETTING_GUIDE, [this] {
+        if (m_wndSplitter.m_hWnd) m_wndSplitter.TogglePane();
+    });
+    MapUpdateUI(ID_ALWAYS_ON, [](CCmdUI* ui) { ui->Enable(TRUE); });
+    for (const GuideStep& s : GetGuideSteps()) {
+        const UINT id = s.command;
+        MapUpdateUI(id, [this, id](CCmdUI* ui) { ui->SetCheck(GetCurrentStep()->command == id); });
+    }
+    MapCommand(ID_HELP_BUTTON, [this] {
+        SendMessageToDescendants(WM_VRN_HELP_QUERY, 0, 0, TRUE, TRUE);
+    });
+    MapUpdateUI(ID_HELP_BUTTON, [](CCmdUI*) {});
+    for (UINT id : {ID_STEP_SHEET, ID_STEP_BACKGROUND, ID_STEP_TEXT, ID_STEP_PICTURE,
+                    ID_STEP_FIGURE, ID_STEP_LAYOUT, ID_STEP_LINKTEXT})
+        MapCommand(id, [this, id] { OnGuideStepCommand(id); });
+    MapCommand(ID_GUIDE_SAVE, [this] {
+        if (!StepGuardBlocks()) SendMessage(WM_COMMAND, ID_SAVE_AS);
+    });
+    MapCommand(ID_STEP_PRINT, [this] { SelectGuideStep(FindStep(ID_STEP_PRINT), FALSE); });
+    MapCommand(ID_GUIDE_MENU, [this] { SendMessage(WM_COMMAND, ID_TOP_MENU); });
+    MapCommand(ID_GUIDE_EXIT, [this] { PostMessage(WM_COMMAND, ID_EXIT); });
+    MapCommand(ID_SWALLOWED, [] {});
+    MapCommand(ID_SHEET_TO_CURRENT, [this] {
+        if (!StepGuardBlocks()) OnSheetLabelToCurrent();
+    });
+    MapCommand(ID_FRAME_HELP, [] {
+        if (CWinApp* app = AfxGetApp()) app->WinHelp(0, 1);
+    });
+    MapCommand(ID_CONTEXT_HELP_MODE, [] {
+        if (CWinApp* app = AfxGetApp()) app->WinHelp(0, 0x10);
+    });
+    MapCommand(ID_FRAME_HELP_FINDER, [] {
+        if (CWinApp* app = AfxGetApp()) app->WinHelp(0, 0x0B /* HELP_FINDER */);
+    });
+    // Commands whose dialogs are not in the program yet: routed here and
+    // shown disabled, so a user never clicks something that does nothing.
+    for (UINT id : {ID_NEW_BY_PAPER, ID_SYSTEM_FOLDERS, ID_ENV_SETUP, ID_PAPER_CONVERT})
+        MapUpdateUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    MapUpdateUI(ID_LINK_ASSOCIATION, [this](CCmdUI* ui) {
+        CVRNDoc* doc = GetLabelDocument();
+        ui->Enable(FALSE && doc && doc->IsLinkMode());
+    });
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) {
+    struct Scope {
+        CFrameWnd* saved;
+        explicit Scope(CFrameWnd* f) : saved(SetRoutingFrame(f)) {}
+        ~Scope() { SetRoutingFrame(saved); }
+    } scope(this);
+    if (GetActiveDocument()) {
+        const bool linkStep = GetCurrentStep()->command == ID_STEP_LINKTEXT;
+        CWnd* leftPane = GetLeftPane();
+        const bool editCommand = std::find(std::begin(kEditCommands), std::end(kEditCommands),
+                                           nID) != std::end(kEditCommands);
+        if (linkStep) {
+            if (leftPane && leftPane->OnCmdMsg(nID, nCode, pExtra, info)) return TRUE;
+            if (!editCommand && m_pRightView &&
+                m_pRightView->OnCmdMsg(nID, nCode, pExtra, info))
+                return TRUE;
+        } else {
+            if (m_pRightView && m_pRightView->OnCmdMsg(nID, nCode, pExtra, info)) return TRUE;
+            if (leftPane && leftPane->OnCmdMsg(nID, nCode, pExtra, info)) return TRUE;
+        }
+    }
+    // The frame's own map, then the application.
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, info)) return TRUE;
+    if (CWinApp* app = AfxGetApp()) return app->OnCmdMsg(nID, nCode, pExtra, info);
+    return FALSE;
+}
+
+LRESULT CMainFrame::OnGuideStepMessage(WPARAM wParam, LPARAM lParam) {
+    auto& indicator = GetIndicator();
+    if (wParam != 0) {
+        if (indicator.SetCurrent(static_cast<int>(wParam)))
+            SelectGuideStep(GetCurrentStep(), FALSE);
+    } else if (lParam > 0) {
+        if (indicator.Next()) SelectGuideStep(GetCurrentStep(), FALSE);
+    } else if (lParam < 0) {
+        if (indicator.Previous()) SelectGuideStep(GetCurrentStep(), FALSE);
+    }
+    return 1;
+}
+
+BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    LRESULT dummy = 0;
+    LRESULT& out = result ? *result : dummy;
+    switch (message) {
+    case WM_VRN_GUIDE_STEP:
+        out = OnGuideStepMessage(wParam, lParam);
+        return TRUE;
+    case WM_VRN_FOCUS_RIGHT:
+        if (m_pRightView && m_pRightView->m_hWnd) {
+            m_pRightView->SetFocus();
+            ::SetForegroundWindow(m_pRightView->m_hWnd);
+        }
+        out = 1;
+        return TRUE;
+    case WM_VRN_HELP_QUERY:
+        SendMessageToDescendants(WM_VRN_HELP_QUERY, wParam, lParam, TRUE, TRUE);
+        out = 0;
+        return TRUE;
+    case WM_VRN_HELP_TOPIC:
+        OpenUrl(HelpPageAddress(static_cast<int>(wParam)));
+        out = 0;
+        return TRUE;
+    default:
+        break;
+    }
+    if (CVRNApp* app = GetVRNApp(); app && message != 0 && message == app->GetSiblingMessage()) {
+        // The disc-label automation takes the sibling's record from here.
+        GetLog().WriteLine("disc-label request received", 1);
+        out = 0;
+        return TRUE;
+    }
+    return CPersistentFrame::OnWndMsg(message, wParam, lParam, result);
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The one top-level window: a splitter with the property pane of the current
+// guide step on the left and the label, sheet or print view on the right,
+// the menu bar, the toolbar, the status bar with the position and size bar,
+// the guide bar of picture buttons and the floating paper guide. Choosing a
+// step swaps both panes; commands go to the panes first.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "APP/frame/PersistentFrame.h"
+#include "framework/VRNEvent.h"
+#include "framework/bars/VRNStatusBar.h"
+#include "framework/bars/VRNToolBar.h"
+#include "framework/views/VRNSplitterWnd.h"
+
+class CDialogBar;
+class CVRNDlgBar;
+class CGuideDlgBar;
+class CVRNDoc;
+class CObjBase;
+
+// One guide step: the command that names it, the classes of its left pane,
+// of the optional band above the right view and of the right view.
+struct GuideStep {
+    UINT command;
+    const CRuntimeClass* left;
+    const CRuntimeClass* band;
+    const CRuntimeClass* right;
+};
+
+// A cursor over an index range [first, last] with a step width.
+template <class T> class CRangeIterate {
+public:
+    CRangeIterate(T first, T last, T width = 1)
+        : m_first(first), m_last(last), m_current(first), m_width(width) {}
+    bool SetCurrent(T index) {
+        if (index < m_first || index > m_last) return false;
+        m_current = index;
+        return true;
+    }
+    T GetCurrent() const { return m_current; }
+    // Moves one step forward; true when the new place is not the last one.
+    bool Next() {
+        if (m_current + m_width <= m_last) m_current += m_width;
+        return m_current != m_last;
+    }
+    bool Previous() {
+        if (m_current - m_width >= m_first) m_current -= m_width;
+        return m_current != m_first;
+    }
+
+protected:
+    T m_first, m_last, m_current, m_width;
+};
+
+// The frame's guide steps and which one is current.
+template <class T> class CGuideIndicator : public CRangeIterate<T> {
+public:
+    explicit CGuideIndicator(T count) : CRangeIterate<T>(0, count) {}
+};
+
+class CMainFrame : public CPersistentFrame, public CVRNEventHandler {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    static constexpr int kStepCount = 8;
+    // The steps in the frame's order; index 6 is the print step.
+    static const std::array<GuideStep, kStepCount>& GetGuideSteps();
+    // The step a command names, or null.
+    static const GuideStep* FindStep(UINT command);
+    static CGuideIndicator<int>& GetIndicator();
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // ---- services of the frame ----
+    BOOL SelectGuideStep(const GuideStep* step, BOOL force);
+    BOOL ShowCurrentGuideStep();
+    BOOL ShowPropertiesFor(CObjBase* obj, BOOL focus, BOOL force);
+    void HighlightGuideButton(UINT command);
+    LRESULT SendCommand(UINT command);
+    void BroadcastToViews(LPARAM lParam);
+    bool HasLinkTextPropView();
+    void UpdateLinkTextPane() {}
+    void UpdateTitle(BOOL addToTitle = TRUE);
+    void RefreshStatusBar();
+    // Shows "x.x, y.y" (millimetres) in status-bar pane 3.
+    void ShowPosition(POINT pos);
+    static std::string FormatPosition(POINT pos);
+    POINT ShowFloatingDlgBar(BOOL show, const POINT* position);
+    const GuideStep* GetCurrentStep() const;
+
+    CWnd* GetRightView() const { return m_pRightView; }
+    CWnd* GetLeftPane() const;
+    CVRNDoc* GetLabelDocument();
+    CGuideDlgBar* GetGuideBar() const { return m_pGuideBar.get(); }
+    CVRNStatusBar* GetStatusBar() const { return m_pStatusBar.get(); }
+    CVRNToolBar& GetToolBar() { return m_wndToolBar; }
+    CVRNSplitterWnd& GetSplitter() { return m_wndSplitter; }
+    CDialogBar* GetPaperGuide() const { return m_pPaperGuide.get(); }
+    // The zoom remembered for the label view and the sheet view.
+    int GetLabelZoom() const { return m_nLabelZoom; }
+    UINT GetLabelZoomCommand() const { return m_nLabelZoomCmd; }
+    int GetSheetZoom() const { return m_nSheetZoom; }
+    UINT GetSheetZoomCommand() const { return m_nSheetZoomCmd; }
+    // The web address the help topic opens.
+    static std::string HelpPageAddress(int topic);
+    // Where the frame sends web pages (a test replaces it).
+    using UrlOpener = std::function<void(const std::string&)>;
+    static void SetUrlOpener(UrlOpener opener);
+
+    bool m_bStartMenuPending = true;
+
+    // ---- overrides ----
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(CREATESTRUCT* cs) override;
+    BOOL OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) override;
+    void ActivateFrame(int cmdShow = -1) override;
+    void RecalcLayout(BOOL notify = TRUE) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    BOOL OnEvent() override { return TRUE; }
+    CDocument* GetActiveDocument() override;
+
+protected:
+    BOOL SwitchPanes(const CRuntimeClass* left, const CRuntimeClass* right,
+                     const CRuntimeClass* band, BOOL force);
+    void RegisterCommands();
+    // The step commands that a document without labels ignores.
+    bool StepGuardBlocks();
+    void OnGuideStepCommand(UINT command);
+    void OnSheetLabelToCurrent();
+    void OnEnvSetup();
+    void OnLinkAssociation();
+    LRESULT OnGuideStepMessage(WPARAM wParam, LPARAM lParam);
+    void OpenUrl(const std::string& address);
+
+    CVRNSplitterWnd m_wndSplitter;
+    std::unique_ptr<CGuideDlgBar> m_pGuideBar;
+    CWnd* m_pRightView = nullptr;
+    std::unique_ptr<CDialogBar> m_pPaperGuide;
+    // The dialog bar in the band above the right view, when the step has one.
+    std::unique_ptr<CVRNDlgBar> m_pBand;
+    std::unique_ptr<CVRNStatusBar> m_pStatusBar;
+    CVRNToolBar m_wndToolBar;
+    int m_nSheetZoom = 0;
+    UINT m_nSheetZoomCmd = 40010;
+    int m_nLabelZoom = 0;
+    UINT m_nLabelZoomCmd = 40010;
+    bool m_fileMenuTrimmed = false;
+};

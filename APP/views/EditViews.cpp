@@ -1,0 +1,5 @@
+#include "APP/views/EditViews.h"
+
+IMPLEMENT_DYNAMIC(CVRNEditView, CVRNView)
+IMPLEMENT_DYNCREATE(CVRNLabelView, CVRNEditView)
+IMPLEMENT_DYNCREATE(CVRNFormView, CVRNEditView)

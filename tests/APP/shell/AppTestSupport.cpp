@@ -1,0 +1,45 @@
+#include "AppTestSupport.h"
+
+#include "APP/AppProfile.h"
+#include "QtTestApplication.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinApi.h"
+#include "resources/lumora/LumoraResources.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace {
+
+class AppEnvironment : public QtTestApplication {
+public:
+    void SetUp() override {
+        QtTestApplication::SetUp();
+        RegisterResourceModule(LumoraResourceModule());
+    }
+};
+
+[[maybe_unused]] testing::Environment* const g_env =
+    testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+} // namespace
+
+void TestApp::MarkNotFirstRun() {
+    AppWriteProfileInt("ENVObject", "AutoUpdate", 0);
+}
+
+ResponderScope::ResponderScope() {
+    auto scripted = std::make_unique<ScriptedResponder>();
+    responder = scripted.get();
+    previous = SetModalResponder(std::move(scripted));
+}
+
+ResponderScope::~ResponderScope() {
+    SetModalResponder(std::move(previous));
+}
+
+void Pump(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents();
+        PumpMessages();
+    }
+}

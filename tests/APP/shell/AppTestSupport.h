@@ -1,0 +1,52 @@
+#pragma once
+// The application object as the tests drive it: its folder is the build's
+// application folder, and the hooks that would reach the world (update
+// check, sibling block, desktop registration) answer what a test sets.
+#include <memory>
+#include <string>
+
+#include "APP/CommonEnv.h"
+#include "APP/ENVObject.h"
+#include "APP/VRNApp.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
+
+class TestApp : public CVRNApp {
+public:
+    std::string exePath = std::string(LUMORA_APPDIR) + "/Lumora";
+    bool settingsFail = false;
+    bool updateResult = true;
+    int updateMode = 0;
+    size_t siblingSize = 0;
+    bool registerForReal = false;
+    int registered = 0;
+
+    // The profile says this is not a first run, so no question comes up
+    // unless a test asks for it.
+    static void MarkNotFirstRun();
+
+protected:
+    std::string ReadExecutablePath() override { return exePath; }
+    std::unique_ptr<CENVObject> CreateSettings() override {
+        return settingsFail ? nullptr : CVRNApp::CreateSettings();
+    }
+    BOOL CheckAutoUpdate(int& mode) override {
+        mode = updateMode;
+        return updateResult;
+    }
+    size_t ProbeSiblingBlock() override { return siblingSize; }
+    void RegisterShellTypes() override {
+        ++registered;
+        if (registerForReal) CVRNApp::RegisterShellTypes();
+    }
+};
+
+// A scripted responder installed for the scope of a test.
+struct ResponderScope {
+    ScriptedResponder* responder;
+    std::unique_ptr<ModalResponder> previous;
+    ResponderScope();
+    ~ResponderScope();
+};
+
+// Lets queued work and posted messages run.
+void Pump(int rounds = 3);

@@ -1,0 +1,331 @@
+// The main frame as a user works it: guide steps, commands and their
+// update state, the title, the status bar and the guide bar.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+
+#include "../AppTestSupport.h"
+#include "APP/AppProfile.h"
+#include "APP/frame/GuideDlgBar.h"
+#include "framework/controls/OwnerButtons.h"
+#include "APP/frame/MainFrame.h"
+#include "APP/frame/ObjSizeUIWnd.h"
+#include "APP/panes/PropViews.h"
+#include "APP/views/EditViews.h"
+#include "document/VRNDoc.h"
+#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/bars/FormDlgBar.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowGrab.h"
+
+namespace {
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TestApp::MarkNotFirstRun();
+        AppWriteProfileInt("ENVObject", "RssEnable", 0);
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
+        ASSERT_NE(app.NewDocument(paper.c_str(), 0), nullptr);
+        Pump();
+    }
+    void TearDown() override { app.ExitInstance(); }
+
+    // The state the update pass gives a command.
+    CCmdUI Update(UINT id) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(frame, FALSE);
+        return ui;
+    }
+
+    ResponderScope responses;
+    TestApp app;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameTest, EachGuideStepShowsItsPaneBandAndView) {
+    struct Case {
+        UINT command;
+        const CRuntimeClass* left;
+        const CRuntimeClass* right;
+        int childId;
+        bool band;
+    };
+    const Case cases[] = {
+        {1844, RUNTIME_CLASS(CLayoutPropView), RUNTIME_CLASS(CVRNFormView), 119, true},
+        {1994, RUNTIME_CLASS(CTemplatePropView), RUNTIME_CLASS(CVRNLabelView), 114, false},
+        {1995, RUNTIME_CLASS(CTextPropView), RUNTIME_CLASS(CVRNLabelView), 114, false},
+        {1996, RUNTIME_CLASS(CPicturePropView), RUNTIME_CLASS(CVRNLabelView), 114, false},
+        {1997, RUNTIME_CLASS(CFigurePropView), RUNTIME_CLASS(CVRNLabelView), 114, false},
+        {1993, RUNTIME_CLASS(CLayoutLabelPropView), RUNTIME_CLASS(CVRNLabelView), 114, false},
+        {1846, RUNTIME_CLASS(CPrintPropView), RUNTIME_CLASS(CViewIsotropicPrinting), 470, false},
+        {1852, RUNTIME_CLASS(CLinkTextPropView), RUNTIME_CLASS(CVRNFormView), 119, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        frame->SendCommand(c.command);
+        Pump();
+        ASSERT_NE(frame->GetLeftPane(), nullptr);
+        EXPECT_EQ(frame->GetLeftPane()->GetRuntimeClass(), c.left);
+        ASSERT_NE(frame->GetRightView(), nullptr);
+        EXPECT_EQ(frame->GetRightView()->GetRuntimeClass(), c.right);
+        EXPECT_EQ(frame->GetRightView()->GetDlgCtrlID(), c.childId);
+        EXPECT_EQ(frame->GetCurrentStep()->command, c.command);
+        // The band above the sheet view is the sheet's dialog bar.
+        HWND bar = ::GetWindow(::GetParent(frame->GetRightView()->m_hWnd), GW_CHILD);
+        bool hasBand = false;
+        for (HWND h = bar; h; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (dynamic_cast<CFormDlgBar*>(CWnd::FromHandlePermanent(h))) hasBand = true;
+        EXPECT_EQ(hasBand, c.band);
+        // Only the current step is checked in the menu and the guide bar.
+        for (const GuideStep& s : CMainFrame::GetGuideSteps())
+            EXPECT_EQ(Update(s.command).m_check, s.command == c.command ? 1 : 0) << s.command;
+    }
+}
+
+TEST_F(MainFrameTest, CommandsAndTheirUpdateState) {
+    // Dialogs that are not in the program yet show their commands disabled.
+    for (UINT id : {32775u, 32880u, 32933u, 124u, 33045u}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Update(id).m_enabled);
+    }
+    EXPECT_TRUE(Update(57601).m_enabled);
+    EXPECT_TRUE(Update(33025).m_enabled);
+    // The maker's pages have no address in this build.
+    EXPECT_FALSE(Update(32771).m_enabled);
+    EXPECT_FALSE(Update(33011).m_enabled);
+    // The guide bar's visibility is checked, and the command toggles it.
+    ASSERT_NE(frame->GetGuideBar(), nullptr);
+    frame->ShowWindow(SW_SHOW);
+    EXPECT_EQ(Update(32863).m_check, 1);
+    frame->SendCommand(32863);
+    Pump();
+    EXPECT_EQ(Update(32863).m_check, 0);
+    // Ctrl+P's command is the print step.
+    frame->SendCommand(57607);
+    EXPECT_EQ(frame->GetCurrentStep()->command, 1846u);
+    // Private message 0x8069: an index, then steps forward and back.
+    frame->SendMessage(0x8069, 1, 0);
+    EXPECT_EQ(frame->GetCurrentStep()->command, 1994u);
+    frame->SendMessage(0x8069, 0, 1);
+    EXPECT_EQ(frame->GetCurrentStep()->command, 1995u);
+    frame->SendMessage(0x8069, 0, -1);
+    EXPECT_EQ(frame->GetCurrentStep()->command, 1994u);
+    EXPECT_EQ(frame->SendMessage(0x8069, 0, 0), 1);
+    EXPECT_EQ(frame->GetCurrentStep()->command, 1994u);
+}
+
+TEST_F(MainFrameTest, ZoomIsRememberedPerViewKind) {
+    frame->SendCommand(1995);
+    Pump();
+    auto* label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
+    ASSERT_NE(label, nullptr);
+    // The first label view fits the whole label, then keeps that zoom.
+    EXPECT_EQ(label->GetZoomCommand(), 40010u);
+    label->SetZoom(75, 40006);
+    frame->SendCommand(1844);
+    Pump();
+    auto* sheet = dynamic_cast<CVRNFormView*>(frame->GetRightView());
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetZoom(50, 40007);
+    EXPECT_EQ(frame->GetLabelZoom(), 75);
+    frame->SendCommand(1996);
+    Pump();
+    label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetZoom(), 75);
+    EXPECT_EQ(label->GetZoomCommand(), 40006u);
+    frame->SendCommand(1852);
+    Pump();
+    sheet = dynamic_cast<CVRNFormView*>(frame->GetRightView());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetZoom(), 50);
+    // The title shows the document and the zoom of the view on the right.
+    char title[256] = {};
+    ::GetWindowText(frame->m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "Lumora - 名称未設定 (50%)");
+    frame->SendCommand(1846);
+    Pump();
+    ::GetWindowText(frame->m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "Lumora - 名称未設定 (100%)");
+}
+
+TEST(PositionText, WholeTenthsAndSigns) {
+    struct Case {
+        POINT p;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{1234, 56}, "123.4, 005.6"},
+        {{0, 0}, "000.0, 000.0"},
+        {{-5, 9}, "-000.5, 000.9"},
+        {{-15, -1234}, "-01.5, -123.4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::FormatPosition(c.p), c.text);
+}
+
+TEST_F(MainFrameTest, StatusBarShowsProductAndSide) {
+    frame->RefreshStatusBar();
+    CVRNStatusBar* bar = frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    // The form's product text, as the paper file holds it.
+    EXPECT_EQ(bar->GetPaneText(CVRNStatusBar::PANE_PRODUCT).rfind("商品番号:L24A4", 0), 0u);
+    EXPECT_EQ(bar->GetPaneText(CVRNStatusBar::PANE_SIDE), "表面");
+    frame->ShowPosition(POINT{1234, 56});
+    EXPECT_EQ(bar->GetPaneText(CVRNStatusBar::PANE_POSITION), "123.4, 005.6");
+}
+
+TEST_F(MainFrameTest, GuideBarHighlightsAndPostsItsCommand) {
+    CGuideDlgBar* guide = frame->GetGuideBar();
+    ASSERT_NE(guide, nullptr);
+    frame->ShowWindow(SW_SHOW);
+    // Docked at the left: 89 pixels wide, the buttons 2 pixels in.
+    EXPECT_EQ(guide->CalcFixedLayout(FALSE, FALSE), CSize(89, 480));
+    HWND print = ::GetDlgItem(guide->m_hWnd, 1846);
+    ASSERT_NE(print, nullptr);
+    QWidget* widget = WidgetOfWindow(print);
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    // Posted, not sent: the step changes once the queue runs.
+    Pump();
+    EXPECT_EQ(frame->GetCurrentStep()->command, 1846u);
+    for (const GuideItem& item : guide->GetItems()) {
+        auto* button = dynamic_cast<CButtonGuideBar*>(item.window);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->m_latched, item.command == 1846 ? 1 : 0) << item.command;
+    }
+    // A command without a button leaves them all out.
+    frame->HighlightGuideButton(57604);
+    for (const GuideItem& item : guide->GetItems())
+        EXPECT_EQ(dynamic_cast<CButtonGuideBar*>(item.window)->m_latched, 0);
+    EXPECT_EQ(CGuideDlgBar::TooltipFor(1845), 12080u);
+    EXPECT_EQ(CGuideDlgBar::TooltipFor(1847), 0u);
+}
+
+TEST(GuideBarLayout, HorizontalRowsEndAtTheRightEdge) {
+    std::vector<GuideItem> items = CGuideDlgBar::HorizontalItems();
+    const RECT area{0, 0, 1000, 600};
+    const SIZE size = CGuideDlgBar::LayoutGuideItems(items, &area, true);
+    EXPECT_EQ(size.cx, 1000);
+    EXPECT_EQ(size.cy, 58);
+    EXPECT_EQ(items.back().x + items.back().width, 1000);
+    EXPECT_EQ(items.front().x, 0);
+    std::vector<GuideItem> loose = CGuideDlgBar::HorizontalItems();
+    EXPECT_EQ(CGuideDlgBar::LayoutGuideItems(loose, nullptr, true).cx, 772);
+}
+
+TEST_F(MainFrameTest, FileMenuLosesThePaperImportOnFirstOpen) {
+    HMENU bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    CMenu* file = CMenu::FromHandle(::GetSubMenu(bar, 0));
+    auto printIndex = [&] {
+        for (int i = 0; i < file->GetMenuItemCount(); ++i)
+            if (file->GetMenuItemID(i) == 1846) return i;
+        return -1;
+    };
+    ASSERT_GT(printIndex(), 0);
+    EXPECT_EQ(file->GetMenuItemID(printIndex() - 1), 0u) << "a separator before printing";
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->GetSafeHmenu()), 0);
+    EXPECT_EQ(::GetMenuState(file->GetSafeHmenu(), 124, MF_BYCOMMAND), static_cast<UINT>(-1));
+    ASSERT_GT(printIndex(), 0);
+    EXPECT_NE(file->GetMenuItemID(printIndex() - 1), 0u) << "the separator went with it";
+    const int after = file->GetMenuItemCount();
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->GetSafeHmenu()), 0);
+    EXPECT_EQ(file->GetMenuItemCount(), after);
+    // The command itself is still the frame's.
+    EXPECT_FALSE(Update(124).m_enabled);
+}
+
+TEST_F(MainFrameTest, HelpTopicsOpenTheWebHelpPage) {
+    std::vector<std::string> opened;
+    CMainFrame::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    AppWriteProfileString("ENVObject", "HelpUrl", "help.example.test");
+    frame->SendMessage(0x806F, 769, 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0],
+              "https://help.example.test/apl/reference/information.php?view=help&id=769&client=qv82");
+    AppWriteProfileString("ENVObject", "HelpUrl", nullptr);
+    frame->SendMessage(0x806F, 769, 0);
+    EXPECT_EQ(opened.size(), 1u) << "no address, no page";
+    CMainFrame::SetUrlOpener(nullptr);
+}
+
+// A window under the main window that notes the rectangles it is sent.
+class RectListener : public CWnd {
+public:
+    std::vector<std::pair<RECT, LPARAM>> got;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        if (message == CObjSizeUIWnd::WM_VRN_OBJECT_RECT) {
+            got.emplace_back(*reinterpret_cast<RECT*>(wParam), lParam);
+            if (result) *result = 0;
+            return TRUE;
+        }
+        return CWnd::OnWndMsg(message, wParam, lParam, result);
+    }
+};
+
+TEST_F(MainFrameTest, PositionBarSendsTheTypedRectangle) {
+    auto* bar = dynamic_cast<CObjSizeUIWnd*>(frame->GetStatusBar()->GetObjSizeBar());
+    ASSERT_NE(bar, nullptr);
+    RectListener listener;
+    ASSERT_TRUE(listener.Create(nullptr, "listener", WS_CHILD, CRect(0, 0, 1, 1), frame, 4711));
+    // A status event with one object's rectangle fills the four fields.
+    CVRNStatusBarEvent status;
+    status.m_flags = 0x4;
+    status.m_rect = {100, 200, 400, 700};
+    CVRNEvent envelope(&status);
+    CVRNApp::DispatchEvent(envelope);
+    EXPECT_EQ(bar->Edit(0).GetValueText(), "10.0");
+    EXPECT_EQ(bar->Edit(3).GetValueText(), "50.0");
+    struct Case {
+        int field;
+        const char* text;
+        bool sent;
+        RECT rect;
+        LPARAM flags;
+    };
+    const Case cases[] = {
+        {0, "25", true, {250, 200, 550, 700}, 1},
+        {2, "100000", true, {250, 200, 250 + 99999, 700}, 2},
+        {0, "-100000", true, {-99999, 200, 0, 700}, 1},
+        {1, "12345678901", false, {}, 0},
+        {1, "abc", false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        listener.got.clear();
+        bar->Edit(c.field).SetValueText(c.text);
+        bar->SendMessage(WM_COMMAND, MAKEWPARAM(CObjSizeUIWnd::IDC_X + c.field, EN_KILLFOCUS),
+                         reinterpret_cast<LPARAM>(bar->Edit(c.field).m_hWnd));
+        ASSERT_EQ(listener.got.size(), c.sent ? 1u : 0u);
+        if (!c.sent) {
+            bar->Edit(c.field).SetValue(200);
+            continue;
+        }
+        const RECT& r = listener.got[0].first;
+        EXPECT_EQ(r.left, c.rect.left);
+        EXPECT_EQ(r.top, c.rect.top);
+        EXPECT_EQ(r.right, c.rect.right);
+        EXPECT_EQ(r.bottom, c.rect.bottom);
+        EXPECT_EQ(listener.got[0].second, c.flags);
+    }
+    // With several objects only the position shows; editing sends nothing.
+    status.m_flags = 0x100;
+    status.m_point = {-5, 30};
+    CVRNEvent again(&status);
+    CVRNApp::DispatchEvent(again);
+    EXPECT_EQ(bar->Edit(0).GetValueText(), "-0.5");
+    EXPECT_EQ(bar->Edit(2).GetValueText(), "");
+    listener.got.clear();
+    bar->SendMessage(WM_COMMAND, MAKEWPARAM(CObjSizeUIWnd::IDC_X, EN_KILLFOCUS), 0);
+    EXPECT_TRUE(listener.got.empty());
+    listener.DestroyWindow();
+}
+
+} // namespace
