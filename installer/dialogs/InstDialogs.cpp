@@ -101,7 +101,9 @@ BOOL CEditBox::OnInitDialog() {
     m_copyOnChange = false;
     SetDlgItemText(m_hwnd, IDC_INST_VALUE, m_value.c_str());
     m_copyOnChange = copy;
-    return CInstDialog::OnInitDialog();
+    CInstDialog::OnInitDialog();
+    // The text field takes the keys at once, its text selected for retyping.
+    return TRUE;
 }
 
 bool CEditBox::OnCommand(WPARAM w, LPARAM l) {
