@@ -24,8 +24,8 @@ public:
     virtual bool SelectDir(const std::string& prompt, std::string& folder) = 0;
     virtual bool Eula(const std::string& text) = 0;
     // The progress window of extraction and rollback.
-    virtual void BeginProgress(const std::string& caption, const std::string& text) {}
-    virtual void SetProgressText(const std::string& text) {}
+    virtual void BeginProgress(const std::string& /*caption*/, const std::string& /*text*/) {}
+    virtual void SetProgressText(const std::string& /*text*/) {}
     virtual void EndProgress() {}
     // Checked between entries; a cancel ends the run with string 3.
     virtual bool CancelRequested() { return false; }

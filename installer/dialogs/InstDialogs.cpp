@@ -6,6 +6,7 @@
 
 #include "installer/ZipReader.h"
 #include "objects/util/RegKey.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "installer/LoggedOperation.h"
+#include "platform/core/WinTypes.h"
 
 class CProgDlg;
 

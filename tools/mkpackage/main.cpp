@@ -127,7 +127,10 @@ int PadStub(const std::string& program, unsigned long long size, bool grow) {
                          program.c_str(), bytes.size(), size);
             return 1;
         }
+        const unsigned long long fixed = size;
         size = (bytes.size() + 4095) / 4096 * 4096;
+        std::fprintf(stderr, "mkpackage: note: %s grew to %llu bytes (stub size %llu)\n",
+                     program.c_str(), size, fixed);
     }
     for (int i = 0; i < 8; ++i)
         bytes[at + markLength + static_cast<size_t>(i)] =

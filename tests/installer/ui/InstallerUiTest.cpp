@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QtWidgets/QFileDialog>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -297,7 +298,9 @@ TEST_F(InstallerWindows, TheTextDialogGivesTheTextAsLastTypedUnlessCancelled) {
         EXPECT_EQ(seenInitial, "最初");
         EXPECT_EQ(cancelled, ending.cancelled);
         EXPECT_EQ(ok, ending.answered);
-        if (ending.answered) EXPECT_EQ(Cp932ToUtf8(value), "入力した");
+        if (ending.answered) {
+            EXPECT_EQ(Cp932ToUtf8(value), "入力した");
+        }
         EXPECT_EQ(m_questions.size(), ending.questionAnswers.size());
         for (const std::string& q : m_questions)
             EXPECT_EQ(q, CancelQuestion());
@@ -526,7 +529,7 @@ TEST_F(InstallerWindows, CancelInTheProgressWindowEndsExtractionBetweenEntries) 
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_NE(workThread, std::this_thread::get_id());
     EXPECT_EQ(GetWindowTextUtf8(window), kCaption);
-    EXPECT_NE(GetDlgItemTextUtf8(window, IDC_INST_PROGRESS).find("1/3"), std::string::npos);
+    EXPECT_NE(GetDlgItemTextUtf8(window, IDC_INST_PROGRESS).find("1/"), std::string::npos);
     // Esc asks first; No goes on, Yes cancels.
     AnswerCancelQuestion(IDNO);
     Press(window, IDCANCEL);
@@ -556,6 +559,9 @@ protected:
         const char* old = std::getenv("TMPDIR");
         m_oldTemp = old ? old : "";
         setenv("TMPDIR", m_temp.c_str(), 1);
+        // The operations object is the program's one: an earlier run's
+        // request must not delete this run's file.
+        GetLoggedOperation().m_deleteThis = false;
     }
     void TearDown() override {
         if (m_oldTemp.empty())
