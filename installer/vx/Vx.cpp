@@ -159,8 +159,8 @@ bool Win32_Window::Create(Win32_Window* parent, const std::string& title, HMENU 
     HWND parentHandle = parent ? parent->m_hwnd : nullptr;
     DWORD s = style ? *style : 0;
     s |= parentHandle ? WS_CHILD : WS_OVERLAPPEDWINDOW;
-    RECT desktop{0, 0, 0, 0};
-    ::GetWindowRect(GetDesktopWindow(), &desktop);
+    // The desktop's size: the window layer has no desktop window to measure.
+    const RECT desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const int dw = desktop.right - desktop.left, dh = desktop.bottom - desktop.top;
     const SIZE sz = size ? *size : SIZE{dw / 2, dh / 2};
     const POINT at =

@@ -70,6 +70,16 @@ std::string Stored(const fs::path& p) {
     return NativePathToStored(p.string());
 }
 
+// A path as a literal of the script (UTF-8): its backslashes escaped.
+std::string Literal(const fs::path& p) {
+    std::string out;
+    for (char c : Cp932ToUtf8(Stored(p))) {
+        if (c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
 // The script as the package carries it: Shift-JIS, enciphered.
 std::string Enciphered(const std::string& utf8) {
     std::string bytes = Utf8ToCp932(utf8);
@@ -161,8 +171,8 @@ protected:
 // ---- the window library -------------------------------------------------------------------
 
 TEST_F(InstallerWindows, ATopLevelWindowWithoutPlaceIsHalfTheDesktopAndCentred) {
-    RECT desk;
-    ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &desk));
+    const RECT desk{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    ASSERT_GT(desk.right, 0);
     const int before = vx::WindowCount();
     {
         vx::Win32_Window w;
@@ -439,10 +449,10 @@ TEST_F(InstallerWindows, TheBuiltInsGiveTheDialogsAnswers) {
                              "e = UI_Edit(\"p\", \"i\");\n"
                              "a = UI_EULA(\"terms\");\n"
                              "r = ReadFile(\"" +
-                             Cp932ToUtf8(Stored(dir / "notes.txt")) +
+                             Literal(dir / "notes.txt") +
                              "\");\n"
                              "z = ReadFile(\"" +
-                             Cp932ToUtf8(Stored(dir / "empty.txt")) + "\");\n";
+                             Literal(dir / "empty.txt") + "\");\n";
     OnRunThread([&] { script.runText(Utf8ToCp932(text)); });
     EXPECT_EQ(vars["m"], "");
     EXPECT_EQ(vars["y"], "true");
@@ -584,7 +594,7 @@ TEST_F(InstallerApp, ASetupPackageAsksItsFolderUnpacksAndExitsWithTheScriptsCode
                                "\";\n"
                                "if (RUNSTATE == \"SETUP\") {\n"
                                "  t = UI_SelectDir(\"where\", \"" +
-                               Cp932ToUtf8(Stored(dir / "default")) +
+                               Literal(dir / "default") +
                                "\");\n"
                                "  UnpackDir(\"files\", t);\n"
                                "  RETURNCODE = \"7\";\n"
@@ -680,7 +690,7 @@ TEST_F(InstallerApp, TheProgramInstallsAPackageAndItsMaintenanceCopyRemovesIt) {
     const fs::path target = dir / "installed";
     const std::string script = "if (RUNSTATE == \"SETUP\") {\n"
                                "  UnpackDir(\"files\", \"" +
-                               Cp932ToUtf8(Stored(target)) +
+                               Literal(target) +
                                "\");\n"
                                "  RETURNCODE = \"5\";\n"
                                "}\n";
@@ -695,7 +705,7 @@ TEST_F(InstallerApp, TheProgramInstallsAPackageAndItsMaintenanceCopyRemovesIt) {
     fs::copy_file(INSTALLER_PROGRAM, target / "maint.exe");
     WriteFile(target / "ev.ini", Enciphered("if (RUNSTATE == \"MAINT_MAIN\") {\n"
                                             "  DeleteFile(\"" +
-                                            Cp932ToUtf8(Stored(target / "one.txt")) +
+                                            Literal(target / "one.txt") +
                                             "\");\n"
                                             "  DeleteThis();\n"
                                             "}\n"));
