@@ -70,6 +70,15 @@ std::string Stored(const fs::path& p) {
     return NativePathToStored(p.string());
 }
 
+// The Installer's private working folders left in the temporary folder (Qt
+// keeps a runtime folder of its own there too).
+int WorkingFolders(const fs::path& temp) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(temp))
+        n += e.path().filename().string().rfind("EVD_", 0) == 0;
+    return n;
+}
+
 // A path as a literal of the script (UTF-8): its backslashes escaped.
 std::string Literal(const fs::path& p) {
     std::string out;
@@ -699,7 +708,7 @@ TEST_F(InstallerApp, TheProgramInstallsAPackageAndItsMaintenanceCopyRemovesIt) {
     EXPECT_EQ(RunProgram({package.string()}), 5);
     EXPECT_EQ(ReadAll(target / "one.txt"), "1");
     EXPECT_EQ(ReadAll(target / "two" / "two.txt"), "22");
-    EXPECT_TRUE(fs::is_empty(m_temp));
+    EXPECT_EQ(WorkingFolders(m_temp), 0);
 
     // The installed maintenance program: the bare stub beside its script.
     fs::copy_file(INSTALLER_PROGRAM, target / "maint.exe");
@@ -712,12 +721,12 @@ TEST_F(InstallerApp, TheProgramInstallsAPackageAndItsMaintenanceCopyRemovesIt) {
     EXPECT_EQ(RunProgram({(target / "maint.exe").string()}), 0);
     // The copy in the private folder does the work after the installed one ended.
     const auto until = std::chrono::steady_clock::now() + 60s;
-    while ((fs::exists(target / "one.txt") || !fs::is_empty(m_temp)) &&
+    while ((fs::exists(target / "one.txt") || WorkingFolders(m_temp) != 0) &&
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(fs::exists(target / "one.txt"));
     EXPECT_TRUE(fs::exists(target / "two" / "two.txt"));
-    EXPECT_TRUE(fs::is_empty(m_temp)) << "the maintenance copy left its folder";
+    EXPECT_EQ(WorkingFolders(m_temp), 0) << "the maintenance copy left its folder";
     EXPECT_TRUE(fs::exists(target / "maint.exe"));
 }
 
