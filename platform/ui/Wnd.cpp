@@ -1,10 +1,10 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/gdi/DC.h"
-#include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/dialogs/MessageBox.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1005,8 +1005,8 @@ void CWnd::DragAcceptFiles(BOOL accept) {
     ModifyStyleEx(accept ? 0 : WS_EX_ACCEPTFILES, accept ? WS_EX_ACCEPTFILES : 0);
     if (IsWindow(m_hWnd) && m_hWnd->widget) m_hWnd->widget->setAcceptDrops(accept);
 }
-int CWnd::MessageBox(const char* text, const char*, UINT type) {
-    return AfxMessageBox(std::string(text ? text : ""), type);
+int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
+    return MessageBoxWithCaption(text ? text : "", caption ? caption : "", type);
 }
 void CWnd::WinHelp(DWORD_PTR data, UINT command) {
     ::WinHelp(m_hWnd, "", command, data);

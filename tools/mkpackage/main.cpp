@@ -1,4 +1,5 @@
 // mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE [--sign SEEDFILE]
+// mkpackage --pad-stub PROGRAM --size BYTES (--exact | --grow)
 // Builds an Installer package: the stub, then a zip archive holding the
 // enciphered script as top-level "ev.ini" and every file of the folder
 // (deflated, '/' in names, flag bit 11 for names that are not ASCII).
@@ -91,15 +92,84 @@ std::string SignatureTrailer(const std::string& bytes, const std::string& seedFi
     return std::string(reinterpret_cast<const char*>(sig), sizeof sig) + "LMSIG001";
 }
 
+// The linked Installer becomes the stub: its size is written behind the mark
+// the program reads it from, and the file is padded with zeros to that size.
+// --exact holds the program to the size; --grow lets a build too large for it
+// (sanitizers, no optimisation) take the next multiple of 4 KiB instead.
+int PadStub(const std::string& program, unsigned long long size, bool grow) {
+    static const char kMark[] = "LUMORA-STUB-SIZE";
+    const size_t markLength = sizeof kMark - 1;
+    std::string bytes = ReadFile(program);
+    const size_t at = bytes.find(kMark, 0, markLength);
+    if (at == std::string::npos || bytes.find(kMark, at + 1, markLength) != std::string::npos ||
+        at + markLength + 8 > bytes.size()) {
+        std::fprintf(stderr, "mkpackage: %s holds no single stub mark\n", program.c_str());
+        return 1;
+    }
+    // A program padded before is cut back to its linked size first.
+    const unsigned long long recorded = [&] {
+        unsigned long long v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= static_cast<unsigned long long>(
+                     static_cast<unsigned char>(bytes[at + markLength + static_cast<size_t>(i)]))
+                 << (8 * i);
+        return v;
+    }();
+    if (recorded != 0 && recorded == bytes.size()) {
+        size_t end = bytes.size();
+        while (end > at + markLength + 8 && bytes[end - 1] == '\0')
+            --end;
+        bytes.resize(end);
+    }
+    if (bytes.size() > size) {
+        if (!grow) {
+            std::fprintf(stderr, "mkpackage: %s is %zu bytes, more than the stub size %llu\n",
+                         program.c_str(), bytes.size(), size);
+            return 1;
+        }
+        const unsigned long long fixed = size;
+        size = (bytes.size() + 4095) / 4096 * 4096;
+        std::fprintf(stderr, "mkpackage: note: %s grew to %llu bytes (stub size %llu)\n",
+                     program.c_str(), size, fixed);
+    }
+    for (int i = 0; i < 8; ++i)
+        bytes[at + markLength + static_cast<size_t>(i)] =
+            static_cast<char>((size >> (8 * i)) & 0xFF);
+    bytes.resize(size, '\0');
+    struct stat st;
+    const mode_t mode = ::stat(program.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
+    const std::string temp = program + ".pad";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!out) throw std::runtime_error("cannot write " + temp);
+    }
+    ::chmod(temp.c_str(), mode);
+    if (std::rename(temp.c_str(), program.c_str()) != 0)
+        throw std::runtime_error("cannot replace " + program);
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE "
-                         "[--sign SEEDFILE]\n");
+                         "[--sign SEEDFILE]\n"
+                         "       mkpackage --pad-stub PROGRAM --size BYTES (--exact | --grow)\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "--pad-stub" && std::string(argv[3]) == "--size") {
+        const std::string mode = argv[5];
+        if (mode != "--exact" && mode != "--grow") return Usage();
+        try {
+            return PadStub(argv[2], std::stoull(argv[4]), mode == "--grow");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "mkpackage: %s\n", e.what());
+            return 1;
+        }
+    }
     std::string stub, script, dir, output, seedFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
@@ -121,8 +191,9 @@ int main(int argc, char** argv) {
         std::vector<Entry> entries;
         std::string text = ReadFile(script);
         ScriptCipherPass(reinterpret_cast<uint8_t*>(text.data()), text.size());
-        entries.push_back(Entry{"ev.ini", text, 0, 0, 0, 0, 0, {}});
-        entries.back().time = 0;
+        entries.emplace_back();
+        entries.back().name = "ev.ini";
+        entries.back().data = text;
         DosTime(std::time(nullptr), entries.back().time, entries.back().date);
         if (!dir.empty()) {
             std::vector<fs::path> files;

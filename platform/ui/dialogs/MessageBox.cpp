@@ -1,7 +1,7 @@
 #include "platform/ui/dialogs/MessageBox.h"
 
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <cstdio>
 
@@ -40,6 +40,15 @@ int AfxMessageBox(const std::string& text, UINT type, UINT helpId) {
     request.text = text;
     request.type = type;
     request.helpId = helpId;
+    return RunModal(request);
+}
+
+int MessageBoxWithCaption(const std::string& text, const std::string& caption, UINT type) {
+    ModalRequest request;
+    request.kind = ModalKind::MessageBox;
+    request.text = text;
+    request.caption = caption;
+    request.type = type;
     return RunModal(request);
 }
 

@@ -39,6 +39,9 @@ inline constexpr UINT MB_TOPMOST = 0x00040000;
 // or 0 when no box could be shown.
 int AfxMessageBox(const std::string& text, UINT type = MB_OK, UINT helpId = 0);
 
+// The same with a caption of its own instead of the program's name.
+int MessageBoxWithCaption(const std::string& text, const std::string& caption, UINT type = MB_OK);
+
 // Shows the string with that id from the registered resources. A help id of
 // (UINT)-1 means the string id itself, as the class library does.
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));

@@ -104,7 +104,9 @@ QMessageBox::Icon IconFor(UINT type) {
 
 int ShowMessageBox(const ModalRequest& request) {
     const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
-    QMessageBox box(IconFor(request.type), QGuiApplication::applicationDisplayName(),
+    QMessageBox box(IconFor(request.type),
+                    request.caption.empty() ? QGuiApplication::applicationDisplayName()
+                                            : QString::fromStdString(request.caption),
                     QString::fromStdString(request.text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     for (int i = 0; i < buttons.count; ++i) {

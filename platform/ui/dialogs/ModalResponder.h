@@ -27,6 +27,8 @@ struct ModalRequest {
     UINT id = 0;
     // Message boxes: the text shown. Dialogs: the caption.
     std::string text;
+    // Message boxes: the caption, or empty for the program's name.
+    std::string caption;
     UINT type = 0;   // MB_* flags of a message box
     UINT helpId = 0; // help context of a message box
     // Dialogs: the dialog's widget, created on the GUI thread and ready to
