@@ -1,8 +1,8 @@
 // Block transfers: PatBlt, BitBlt, StretchBlt, StretchDIBits and
 // SetDIBitsToDevice with every ROP3 and the platform's colour conversions.
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/DCInternal.h"

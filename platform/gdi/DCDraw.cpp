@@ -324,9 +324,12 @@ void VectorStroke(HDC__& d, const QPainterPath& centre, qreal width, const PenDa
         qp.setCapStyle(cap == PS_ENDCAP_FLAT     ? Qt::FlatCap
                        : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
                                                  : Qt::RoundCap);
-        qp.setJoinStyle(join == PS_JOIN_MITER   ? Qt::MiterJoin
+        // A mitre beyond the limit is bevelled, as GDI does (Qt's plain
+        // mitre join cuts it off at the limit instead).
+        qp.setJoinStyle(join == PS_JOIN_MITER   ? Qt::SvgMiterJoin
                         : join == PS_JOIN_BEVEL ? Qt::BevelJoin
                                                 : Qt::RoundJoin);
+        qp.setMiterLimit(10);
     }
     if (pen && width <= 1.0) {
         switch (pen->BaseStyle()) {
@@ -544,7 +547,7 @@ Polylines PenBandPieces(const Polylines& figures, double h, Qt::PenCapStyle cap,
             const QPointF mid = n1 + n2;
             const double len = std::hypot(mid.x(), mid.y());
             const double cosHalf = len / 2; // cosine of half the angle between the normals
-            if (join == Qt::MiterJoin && cosHalf > 1e-6 && 1.0 / cosHalf <= miterLimit)
+            if (join == Qt::SvgMiterJoin && cosHalf > 1e-6 && 1.0 / cosHalf <= miterLimit)
                 AddConvexPiece(out, {v, v + n1 * h, v + mid / len * (h / cosHalf), v + n2 * h});
             else
                 AddConvexPiece(out, {v, v + n1 * h, v + n2 * h});
@@ -564,6 +567,45 @@ Polylines PenBandPieces(const Polylines& figures, double h, Qt::PenCapStyle cap,
         }
     }
     return out;
+}
+
+// Covers the single pixels that a wide stroke leaves out between covered
+// pixels on all four sides. Where the pen is wider than the figure it goes
+// round, the outline's inner side turns inside out and the middle is a
+// sliver thinner than a pixel: part of the stroke, as the nonzero fill of a
+// widened path makes it, though no pixel centre of the band falls in it.
+void FillPinholes(Coverage& c) {
+    const std::vector<Span>& spans = c.spans;
+    // The first run of each row.
+    std::vector<size_t> rowStart;
+    std::vector<int> rowY;
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (i == 0 || spans[i].y != spans[i - 1].y) {
+            rowStart.push_back(i);
+            rowY.push_back(spans[i].y);
+        }
+    rowStart.push_back(spans.size());
+    auto covered = [&](int x, int y) {
+        const auto row = std::lower_bound(rowY.begin(), rowY.end(), y);
+        if (row == rowY.end() || *row != y) return false;
+        const size_t r = size_t(row - rowY.begin());
+        const auto first = spans.begin() + ptrdiff_t(rowStart[r]);
+        const auto last = spans.begin() + ptrdiff_t(rowStart[r + 1]);
+        const auto it =
+            std::upper_bound(first, last, x, [](int v, const Span& s) { return v < s.x0; });
+        return it != first && std::prev(it)->x1 > x;
+    };
+    std::vector<Span> pins;
+    for (size_t i = 1; i < spans.size(); ++i) {
+        const Span& a = spans[i - 1];
+        const Span& b = spans[i];
+        if (a.y != b.y || b.x0 != a.x1 + 1 || a.value == kGap || b.value == kGap) continue;
+        if (covered(a.x1, a.y - 1) && covered(a.x1, a.y + 1))
+            pins.push_back({a.y, a.x1, a.x1 + 1, std::max(a.value, b.value)});
+    }
+    if (pins.empty()) return;
+    c.spans.insert(c.spans.end(), pins.begin(), pins.end());
+    c.Normalise();
 }
 
 void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
@@ -586,7 +628,8 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
             PaintCoverage(d, ShapeOutline(path, limit), spec);
             return;
         }
-        Coverage c = MakeCoverage(PixelBounds(path.controlPointRect(), 1), limit.adjusted(-1, -1, 1, 1));
+        Coverage c =
+            MakeCoverage(PixelBounds(path.controlPointRect(), 1), limit.adjusted(-1, -1, 1, 1));
         CosmeticPath(c, path, style, lastPixel);
         PaintCoverage(d, c, spec);
         return;
@@ -600,7 +643,7 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
         cap = c == PS_ENDCAP_FLAT     ? Qt::FlatCap
               : c == PS_ENDCAP_SQUARE ? Qt::SquareCap
                                       : Qt::RoundCap;
-        join = j == PS_JOIN_MITER   ? Qt::MiterJoin
+        join = j == PS_JOIN_MITER   ? Qt::SvgMiterJoin
                : j == PS_JOIN_BEVEL ? Qt::BevelJoin
                                     : Qt::RoundJoin;
     }
@@ -622,19 +665,18 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
     const QPainterPath outline = st.createStroke(centre);
     const Polylines band = PenBandPieces(FlattenPath(centre, kFillFlatness), w / 2.0 - kBandInset,
                                          cap, join, st.miterLimit());
-    PixelTarget target;
-    if (DirectTarget(d, spec, &target)) {
-        FillInto(target, FlattenPath(outline, kFillFlatness), Qt::WindingFill, 0.0);
-        FillInto(target, band, Qt::WindingFill, 0.0);
-        return;
-    }
-    Coverage c = FillCoverage(outline, Qt::WindingFill, limit);
+    // The pixels are gathered before painting: the pinholes are found
+    // between them. The limit is grown by a pixel so that a pinhole on its
+    // edge still sees its neighbours.
+    const QRect reach = limit.adjusted(-1, -1, 1, 1);
+    Coverage c = FillCoverage(outline, Qt::WindingFill, reach);
     if (!band.Empty()) {
-        const Coverage b = ScanlineCoverage(band, Qt::WindingFill, limit, 0.0);
+        const Coverage b = ScanlineCoverage(band, Qt::WindingFill, reach, 0.0);
         c.rect = c.rect.united(b.rect);
         c.spans.insert(c.spans.end(), b.spans.begin(), b.spans.end());
         c.Normalise();
     }
+    FillPinholes(c);
     PaintCoverage(d, c, spec);
 }
 
@@ -885,8 +927,7 @@ Polylines PolyFigures(const HDC__& d, const POINT* pts, int n) {
 // One-pixel pens on a raster device draw figures already cut into lines.
 bool CosmeticRaster(const HDC__& d) {
     const PenData* pen = d.s.pen.get();
-    return pen && d.device && d.device->Raster() && !pen->IsGeometric() &&
-           PenDeviceWidth(d) <= 1;
+    return pen && d.device && d.device->Raster() && !pen->IsGeometric() && PenDeviceWidth(d) <= 1;
 }
 
 // A solid colour copied onto the DC's own 32-bit picture under at most one
@@ -897,8 +938,7 @@ bool DirectTarget(HDC__& d, const PaintSpec& spec, PixelTarget* t) {
     BitmapData* bm = d.device->Raster();
     if (!bm || bm->mono) return false;
     QImage* img = bm->Native();
-    if (!img || (img->format() != QImage::Format_RGB32 &&
-                 img->format() != QImage::Format_ARGB32 &&
+    if (!img || (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32 &&
                  img->format() != QImage::Format_ARGB32_Premultiplied))
         return false;
     t->clip = bm->Bounds() & img->rect();
@@ -1656,7 +1696,8 @@ HRGN CDC::PathToRegion() {
                                            [](POINT a, POINT b) { return a.y < b.y; });
         controlBox = QRectF(QPointF(l->x, t->y), QPointF(r0->x, b0->y));
     }
-    r->region = RegionFromFigures(GdiPathFigures(gp, true, kFillFlatness), controlBox, Rule(*m_hDC));
+    r->region =
+        RegionFromFigures(GdiPathFigures(gp, true, kFillFlatness), controlBox, Rule(*m_hDC));
     return GdiRegister(r);
 }
 

@@ -929,7 +929,8 @@ std::vector<gdi::Span> FontInstance::RenderHinted(char32_t ch) const {
         const double top =
             m_source.oneEmCell ? double(m_tm.tmAscent) : m_face->typoAscent * m_scaleY;
         const double halfAdvance = ft->glyph->linearHoriAdvance / 65536.0 / 2.0;
-        FT_Outline_Translate(outline, 64 * std::lround(top), 64 * std::lround(cellMid - halfAdvance));
+        FT_Outline_Translate(outline, 64 * std::lround(top),
+                             64 * std::lround(cellMid - halfAdvance));
     } else if (m_shear != 0) {
         FT_Matrix shear{fixed(1), fixed(m_shear), 0, fixed(1)};
         FT_Outline_Transform(outline, &shear);

@@ -255,8 +255,7 @@ TEST(PatternFill, EdgesOfEachFillWay) {
                           {"opaque pattern", 4, RGB(250, 250, 0), 42}};
     for (const Case& c : cases) {
         COwnedImageDC dc(64, 64, 96, RGB(0, 255, 0));
-        FillPattern(&dc, 10, 10, 42, 42, RGB(0, 0, 200), c.background, c.pattern, 0, 100,
-                    nullptr);
+        FillPattern(&dc, 10, 10, 42, 42, RGB(0, 0, 200), c.background, c.pattern, 0, 100, nullptr);
         for (int i = 0; i < 64; ++i) {
             const bool inside = i >= 10 && i <= c.last;
             EXPECT_EQ(PixelAt(dc.Image(), i, 20) != RGB(0, 255, 0), inside) << c.name << " x " << i;

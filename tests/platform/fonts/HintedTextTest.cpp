@@ -138,11 +138,11 @@ bool InkedNear(const std::set<std::pair<int, int>>& ink, const ColumnRun& r) {
 
 TEST(HintedText, SmallTextOnScreensKeepsFreeTypesInkStemsAndAdvances) {
     const char* faces[] = {"ＭＳ 明朝", "ＭＳ ゴシック", "ＭＳ Ｐ明朝"};
-    const char* texts[] = {
-        "iiiiimmmmm東京都", "lllll一一一lllIII", "Hamburgefonstiv", "株式会社ラベル印刷",
-        "〒100-0001 千代田区", "0123456789",     "あいうえおかきくけこ", "WAVE Type 品番"};
+    const char* texts[] = {"iiiiimmmmm東京都",     "lllll一一一lllIII",   "Hamburgefonstiv",
+                           "株式会社ラベル印刷",   "〒100-0001 千代田区", "0123456789",
+                           "あいうえおかきくけこ", "WAVE Type 品番"};
     // 9, 10.5 and 12 points at 96 DPI; 6, 7 and 8 points at 300 DPI.
-    const std::pair<int, int> sizes[] = {{96, 12}, {96, 14}, {96, 16},
+    const std::pair<int, int> sizes[] = {{96, 12},  {96, 14},  {96, 16},
                                          {300, 25}, {300, 29}, {300, 33}};
     struct Case {
         std::string name;
@@ -162,9 +162,9 @@ TEST(HintedText, SmallTextOnScreensKeepsFreeTypesInkStemsAndAdvances) {
                     pens += (pens.empty() ? "" : ",") + std::to_string(a);
                 lines.push_back(d.file + "\t" + std::to_string(d.index) + "\t" +
                                 std::to_string(px) + "\t" + pens + "\t" + text);
-                cases.push_back({std::string(face) + " " + std::to_string(px) + "px \"" + text +
-                                     "\"",
-                                 std::move(d), std::strstr(face, "Ｐ") == nullptr});
+                cases.push_back(
+                    {std::string(face) + " " + std::to_string(px) + "px \"" + text + "\"",
+                     std::move(d), std::strstr(face, "Ｐ") == nullptr});
             }
     const std::vector<Reference> refs = RunReference(lines);
     ASSERT_EQ(refs.size(), cases.size()) << "the FreeType reference did not run";
@@ -176,7 +176,9 @@ TEST(HintedText, SmallTextOnScreensKeepsFreeTypesInkStemsAndAdvances) {
         // The fixed-pitch faces' advances are FreeType's hinted ones; the
         // proportional faces keep their own (rounded from the outline's),
         // so that line breaks stay where documents had them.
-        if (c.fixedPitch) EXPECT_EQ(c.ours.advances, ref.advances);
+        if (c.fixedPitch) {
+            EXPECT_EQ(c.ours.advances, ref.advances);
+        }
         EXPECT_GE(double(c.ours.ink.size()), 0.9 * double(ref.ink.size()));
         int missing = 0;
         for (const ColumnRun& r : ColumnRuns(ref.ink))
