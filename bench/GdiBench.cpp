@@ -34,6 +34,42 @@ void BM_FillHatchBrush(benchmark::State& state) {
 }
 BENCHMARK(BM_FillHatchBrush);
 
+// The fills of the shape drawers: a hatched and a pattern-brushed shape go
+// through the covered runs, not the block fill; both should stay within a
+// few times of a solid fill of the same area.
+void BM_RectangleHatchBrush(benchmark::State& state) {
+    COwnedImageDC dc(kW, kH);
+    CBrush brush(HS_DIAGCROSS, RGB(0, 0, 255));
+    dc.SelectObject(&brush);
+    dc.SelectStockObject(NULL_PEN);
+    dc.SetBkMode(OPAQUE);
+    for (auto _ : state) {
+        dc.Rectangle(0, 0, kW + 1, kH + 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
+}
+BENCHMARK(BM_RectangleHatchBrush);
+
+void BM_FillPatternBrush(benchmark::State& state) {
+    COwnedImageDC dc(kW, kH);
+    // A 16-pixel cell, as the pattern fills' screen cells are.
+    CBitmap cell;
+    std::vector<WORD> rows(16);
+    for (int y = 0; y < 16; ++y)
+        rows[size_t(y)] = WORD(0x8421u << (y % 4));
+    cell.CreateBitmap(16, 16, 1, 1, rows.data());
+    CBrush brush;
+    brush.CreatePatternBrush(&cell);
+    RECT r{0, 0, kW, kH};
+    for (auto _ : state) {
+        dc.FillRect(&r, &brush);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
+}
+BENCHMARK(BM_FillPatternBrush);
+
 void BM_Polygon(benchmark::State& state) {
     // A 360-point ellipse polygon as the ellipse drawer builds it, with a clip.
     COwnedImageDC dc(kW, kH);

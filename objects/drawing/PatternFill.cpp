@@ -52,8 +52,9 @@ void FillPatternOpaque(CDC* dc, const CRect& d, CBitmap* cell, COLORREF fill, CO
     const COLORREF oldText = dc->SetTextColor(fill);
     const COLORREF oldBack = dc->SetBkColor(background);
     const int oldMode = dc->SetBkMode(OPAQUE);
-    // Without a pen the rectangle leaves its right and bottom row out.
-    dc->Rectangle(d.left, d.top, d.right + 1, d.bottom + 1);
+    // Two past the corner: without a pen the rectangle leaves its right and
+    // bottom row out, so this fill covers d's right column and bottom row too.
+    dc->Rectangle(d.left, d.top, d.right + 2, d.bottom + 2);
     dc->SetBkMode(oldMode);
     dc->SetBkColor(oldBack);
     dc->SetTextColor(oldText);

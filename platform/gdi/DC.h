@@ -391,7 +391,8 @@ public:
     bool DrawsPixels() const;
     // Fills device pixels given as runs with a colour through the current
     // ROP2 and the clip (raster devices; the text renderer's glyph pixels).
-    void FillDeviceRuns(const gdi::Coverage& runs, COLORREF color);
+    // `grey`: the runs' values are coverages blended over the pixels.
+    void FillDeviceRuns(const gdi::Coverage& runs, COLORREF color, bool grey = false);
     // Fills a device-space path with the selected brush (honouring bk mode).
     void FillDevicePathWithBrush(const QPainterPath& device, Qt::FillRule rule = Qt::WindingFill);
     // Strokes a device-space path with the selected pen.

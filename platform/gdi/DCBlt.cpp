@@ -2,6 +2,7 @@
 // SetDIBitsToDevice with every ROP3 and the platform's colour conversions.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/DCInternal.h"
@@ -207,6 +208,12 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
                     std::fill(px + r.left(), px + r.right() + 1, solidColor | 0xFF000000u);
                     continue;
                 }
+                std::optional<BrushRow> row;
+                if (pat && !solid) row = MakeBrushRow(d, *pat, y, true, mono);
+                if (!src && row && rop == PATCOPY) {
+                    CopyBrushRow(px, r.left(), r.right() + 1, *row);
+                    continue;
+                }
                 if (s && rop == SRCCOPY && !conv.kind) {
                     // A plain copy (every stretched symbol picture): no ROP per pixel.
                     for (int x = r.left(); x <= r.right(); ++x)
@@ -221,7 +228,7 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
                         if (conv.kind) sp = conv(sp);
                     }
                     QRgb pp = solidColor;
-                    if (pat && !solid) BrushPixel(d, *pat, x, y, true, mono, pp);
+                    if (row) pp = row->colors[size_t(row->Index(x))];
                     px[x] = (Rop3(rop, pp, sp, px[x]) & 0xFFFFFFu) | 0xFF000000u;
                 }
             }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DCInternal.h"
@@ -97,6 +98,41 @@ bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, b
     return true;
 }
 
+BrushRow MakeBrushRow(const HDC__& d, const BrushData& b, int y, bool forBlt, bool mono) {
+    BrushRow row;
+    row.y = y;
+    row.originX = d.s.brushOrg.x;
+    int period = 1;
+    if (b.style == BS_HATCHED)
+        period = 8;
+    else if (b.style == BS_PATTERN || b.style == BS_DIBPATTERN || b.style == BS_DIBPATTERNPT)
+        period = std::max(1, int(b.pattern.width()));
+    row.colors.resize(size_t(period));
+    row.painted.resize(size_t(period));
+    for (int i = 0; i < period; ++i) {
+        QRgb c = 0;
+        const bool on = BrushPixel(d, b, row.originX + i, y, forBlt, mono, c);
+        row.colors[size_t(i)] = (c & 0xFFFFFFu) | 0xFF000000u;
+        row.painted[size_t(i)] = on;
+        row.allPainted = row.allPainted && on;
+    }
+    return row;
+}
+
+void CopyBrushRow(QRgb* px, int x0, int x1, const BrushRow& row) {
+    const int p = int(row.colors.size());
+    const QRgb* c = row.colors.data();
+    int x = x0;
+    int i = row.Index(x0);
+    // Up to the first whole period, then whole periods, then the rest.
+    const int head = std::min(x1 - x, p - i);
+    std::copy(c + i, c + i + head, px + x);
+    x += head;
+    for (; x + p <= x1; x += p)
+        std::copy(c, c + p, px + x);
+    std::copy(c, c + (x1 - x), px + x);
+}
+
 namespace {
 
 // Calls f(y, x0, x1, value) for the parts of the coverage's runs inside the
@@ -120,6 +156,18 @@ template <class F> void ForEachRunIn(const QRegion& vis, const Coverage& c, F f)
             if (x0 < x1) f(s.y, x0, x1, s.value);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+QRgb Blend(QRgb over, QRgb under, unsigned alpha) {
+    const auto mix = [&](int shift) {
+        const unsigned a = (over >> shift) & 0xFF, b = (under >> shift) & 0xFF;
+        return ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+    };
+    return 0xFF000000u | mix(16) | mix(8) | mix(0);
 }
 
 } // namespace
@@ -154,25 +202,44 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
     const bool solidCopy = !spec.useBrush && spec.rop2 == R2_COPYPEN;
     const QRgb solid = (spec.color & 0xFFFFFFu) | 0xFF000000u;
     const QRgb gap = (spec.gapColor & 0xFFFFFFu) | 0xFF000000u;
+    std::optional<BrushRow> brushRow;
     WithPixels(bm, vis.boundingRect(), false, [&](QImage& img, QPoint origin) {
         uchar* bits = img.bits();
         const qsizetype stride = img.bytesPerLine();
         ForEachRunIn(vis, c, [&](int y, int x0, int x1, uint8_t v) {
             QRgb* px = reinterpret_cast<QRgb*>(bits + (y - origin.y()) * stride) - origin.x();
+            if (spec.grey) {
+                if (spec.rop2 == R2_COPYPEN && !mono && v != kCover) {
+                    for (int x = x0; x < x1; ++x)
+                        px[x] = Blend(solid, px[x], v);
+                    return;
+                }
+                if (v < 128) return;
+                v = kCover;
+            }
             if (v == kGap && !spec.paintGaps) return;
             if (solidCopy) {
                 std::fill(px + x0, px + x1, v == kGap ? gap : solid);
                 return;
             }
-            for (int x = x0; x < x1; ++x) {
-                QRgb col;
-                if (v == kGap) {
-                    col = spec.gapColor;
-                } else if (spec.useBrush) {
-                    if (!BrushPixel(d, *spec.brush, x, y, false, mono, col)) continue;
-                } else {
-                    col = spec.color;
+            if (spec.useBrush && v != kGap) {
+                // Runs come row by row: one brush row serves a whole row.
+                if (!brushRow || brushRow->y != y)
+                    brushRow = MakeBrushRow(d, *spec.brush, y, false, mono);
+                const BrushRow& row = *brushRow;
+                if (spec.rop2 == R2_COPYPEN && row.allPainted) {
+                    CopyBrushRow(px, x0, x1, row);
+                    return;
                 }
+                const int p = int(row.colors.size());
+                for (int x = x0, i = row.Index(x0); x < x1; ++x, i = i + 1 == p ? 0 : i + 1)
+                    if (row.painted[size_t(i)])
+                        px[x] = (Rop2(spec.rop2, row.colors[size_t(i)], px[x]) & 0xFFFFFFu) |
+                                0xFF000000u;
+                return;
+            }
+            for (int x = x0; x < x1; ++x) {
+                const QRgb col = v == kGap ? spec.gapColor : spec.color;
                 px[x] = (Rop2(spec.rop2, col, px[x]) & 0xFFFFFFu) | 0xFF000000u;
             }
         });
@@ -257,9 +324,12 @@ void VectorStroke(HDC__& d, const QPainterPath& centre, qreal width, const PenDa
         qp.setCapStyle(cap == PS_ENDCAP_FLAT     ? Qt::FlatCap
                        : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
                                                  : Qt::RoundCap);
-        qp.setJoinStyle(join == PS_JOIN_MITER   ? Qt::MiterJoin
+        // A mitre beyond the limit is bevelled, as GDI does (Qt's plain
+        // mitre join cuts it off at the limit instead).
+        qp.setJoinStyle(join == PS_JOIN_MITER   ? Qt::SvgMiterJoin
                         : join == PS_JOIN_BEVEL ? Qt::BevelJoin
                                                 : Qt::RoundJoin);
+        qp.setMiterLimit(10);
     }
     if (pen && width <= 1.0) {
         switch (pen->BaseStyle()) {
@@ -388,6 +458,156 @@ bool WholeLines(const QPainterPath& path) {
     return true;
 }
 
+// How far the pieces of PenBandPieces stay inside the pen's edge: a hole lies
+// deep in the band, and pixels whose centre sits right on the edge are the
+// outline's to decide.
+constexpr double kBandInset = 0.05;
+
+// Adds a convex polygon as one figure, turned to a positive orientation so
+// that overlapping pieces add up under the winding rule and never cancel.
+void AddConvexPiece(Polylines& out, std::initializer_list<QPointF> pts) {
+    double area = 0;
+    const QPointF* p = pts.begin();
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF& a = p[i];
+        const QPointF& b = p[(i + 1) % n];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    if (area > 0)
+        out.pts.insert(out.pts.end(), pts.begin(), pts.end());
+    else
+        out.pts.insert(out.pts.end(), std::make_reverse_iterator(pts.end()),
+                       std::make_reverse_iterator(pts.begin()));
+    out.EndFigure();
+}
+
+// The sector of radius h about v from direction a to direction b (unit
+// vectors less than half a turn apart), as triangles.
+void AddSector(Polylines& out, QPointF v, QPointF a, QPointF b, double h) {
+    const double from = std::atan2(a.y(), a.x());
+    double turn = std::atan2(b.y(), b.x()) - from;
+    if (turn > M_PI) turn -= 2 * M_PI;
+    if (turn < -M_PI) turn += 2 * M_PI;
+    const int steps = std::max(1, int(std::ceil(std::fabs(turn) / (M_PI / 16))));
+    QPointF prev = v + a * h;
+    for (int i = 1; i <= steps; ++i) {
+        const double t = from + turn * i / steps;
+        const QPointF next = v + QPointF(std::cos(t), std::sin(t)) * h;
+        AddConvexPiece(out, {v, prev, next});
+        prev = next;
+    }
+}
+
+// The band a wide pen covers along figures of straight lines, as convex
+// pieces: a quad along every line, the outer wedge of every join and the
+// caps. The stroker's outline of a tight curve folds back on itself and its
+// winding cancels in places inside the band; filled piece by piece the band
+// keeps every pixel.
+Polylines PenBandPieces(const Polylines& figures, double h, Qt::PenCapStyle cap,
+                        Qt::PenJoinStyle join, double miterLimit) {
+    Polylines out;
+    if (h <= 0) return out;
+    for (size_t f = 0; f < figures.ends.size(); ++f) {
+        std::vector<QPointF> pts;
+        for (size_t i = figures.FigureStart(f); i < figures.ends[f]; ++i) {
+            const QPointF& q = figures.pts[i];
+            if (pts.empty() || std::hypot(q.x() - pts.back().x(), q.y() - pts.back().y()) > 1e-9)
+                pts.push_back(q);
+        }
+        if (pts.size() < 2) continue;
+        // A figure that ends where it starts is joined there, as the stroker does.
+        const bool closed = pts.size() > 2 && pts.front() == pts.back();
+        if (closed) pts.pop_back();
+        const size_t n = pts.size();
+        const size_t segments = closed ? n : n - 1;
+        auto dir = [&](size_t i) {
+            const QPointF d = pts[(i + 1) % n] - pts[i];
+            return d / std::hypot(d.x(), d.y());
+        };
+        auto normal = [](QPointF d) { return QPointF(-d.y(), d.x()); };
+        for (size_t i = 0; i < segments; ++i) {
+            const QPointF a = pts[i], b = pts[(i + 1) % n];
+            const QPointF nn = normal(dir(i)) * h;
+            AddConvexPiece(out, {a + nn, b + nn, b - nn, a - nn});
+        }
+        for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+            const QPointF d1 = dir((i + segments - 1) % segments), d2 = dir(i);
+            const double cross = d1.x() * d2.y() - d1.y() * d2.x();
+            if (std::fabs(cross) < 1e-12 && QPointF::dotProduct(d1, d2) > 0) continue;
+            // The outer side of the turn.
+            const double side = cross > 0 ? -1.0 : 1.0;
+            const QPointF v = pts[i];
+            const QPointF n1 = normal(d1) * side, n2 = normal(d2) * side;
+            if (join == Qt::RoundJoin) {
+                AddSector(out, v, n1, n2, h);
+                continue;
+            }
+            // The mitre point where the two outer edges meet.
+            const QPointF mid = n1 + n2;
+            const double len = std::hypot(mid.x(), mid.y());
+            const double cosHalf = len / 2; // cosine of half the angle between the normals
+            if (join == Qt::SvgMiterJoin && cosHalf > 1e-6 && 1.0 / cosHalf <= miterLimit)
+                AddConvexPiece(out, {v, v + n1 * h, v + mid / len * (h / cosHalf), v + n2 * h});
+            else
+                AddConvexPiece(out, {v, v + n1 * h, v + n2 * h});
+        }
+        if (closed || cap == Qt::FlatCap) continue;
+        const QPointF ends[2] = {pts.front(), pts.back()};
+        const QPointF outward[2] = {-dir(0), dir(n - 2)};
+        for (int e = 0; e < 2; ++e) {
+            const QPointF nn = normal(outward[e]);
+            if (cap == Qt::SquareCap)
+                AddConvexPiece(out, {ends[e] + nn * h, ends[e] + (nn + outward[e]) * h,
+                                     ends[e] + (outward[e] - nn) * h, ends[e] - nn * h});
+            else {
+                AddSector(out, ends[e], nn, outward[e], h);
+                AddSector(out, ends[e], outward[e], -nn, h);
+            }
+        }
+    }
+    return out;
+}
+
+// Covers the single pixels that a wide stroke leaves out between covered
+// pixels on all four sides. Where the pen is wider than the figure it goes
+// round, the outline's inner side turns inside out and the middle is a
+// sliver thinner than a pixel: part of the stroke, as the nonzero fill of a
+// widened path makes it, though no pixel centre of the band falls in it.
+void FillPinholes(Coverage& c) {
+    const std::vector<Span>& spans = c.spans;
+    // The first run of each row.
+    std::vector<size_t> rowStart;
+    std::vector<int> rowY;
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (i == 0 || spans[i].y != spans[i - 1].y) {
+            rowStart.push_back(i);
+            rowY.push_back(spans[i].y);
+        }
+    rowStart.push_back(spans.size());
+    auto covered = [&](int x, int y) {
+        const auto row = std::lower_bound(rowY.begin(), rowY.end(), y);
+        if (row == rowY.end() || *row != y) return false;
+        const size_t r = size_t(row - rowY.begin());
+        const auto first = spans.begin() + ptrdiff_t(rowStart[r]);
+        const auto last = spans.begin() + ptrdiff_t(rowStart[r + 1]);
+        const auto it =
+            std::upper_bound(first, last, x, [](int v, const Span& s) { return v < s.x0; });
+        return it != first && std::prev(it)->x1 > x;
+    };
+    std::vector<Span> pins;
+    for (size_t i = 1; i < spans.size(); ++i) {
+        const Span& a = spans[i - 1];
+        const Span& b = spans[i];
+        if (a.y != b.y || b.x0 != a.x1 + 1 || a.value == kGap || b.value == kGap) continue;
+        if (covered(a.x1, a.y - 1) && covered(a.x1, a.y + 1))
+            pins.push_back({a.y, a.x1, a.x1 + 1, std::max(a.value, b.value)});
+    }
+    if (pins.empty()) return;
+    c.spans.insert(c.spans.end(), pins.begin(), pins.end());
+    c.Normalise();
+}
+
 void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
                      bool curvedClosed = false) {
     PaintSpec spec = PenSpec(d);
@@ -408,7 +628,8 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
             PaintCoverage(d, ShapeOutline(path, limit), spec);
             return;
         }
-        Coverage c = MakeCoverage(PixelBounds(path.controlPointRect(), 1), limit.adjusted(-1, -1, 1, 1));
+        Coverage c =
+            MakeCoverage(PixelBounds(path.controlPointRect(), 1), limit.adjusted(-1, -1, 1, 1));
         CosmeticPath(c, path, style, lastPixel);
         PaintCoverage(d, c, spec);
         return;
@@ -422,7 +643,7 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
         cap = c == PS_ENDCAP_FLAT     ? Qt::FlatCap
               : c == PS_ENDCAP_SQUARE ? Qt::SquareCap
                                       : Qt::RoundCap;
-        join = j == PS_JOIN_MITER   ? Qt::MiterJoin
+        join = j == PS_JOIN_MITER   ? Qt::SvgMiterJoin
                : j == PS_JOIN_BEVEL ? Qt::BevelJoin
                                     : Qt::RoundJoin;
     }
@@ -440,13 +661,23 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
     st.setCapStyle(cap);
     st.setJoinStyle(join);
     st.setMiterLimit(10);
-    QPainterPath outline = st.createStroke(path.translated(0.5, 0.5));
-    PixelTarget target;
-    if (DirectTarget(d, spec, &target)) {
-        FillInto(target, FlattenPath(outline, kFillFlatness), Qt::WindingFill, 0.0);
-        return;
+    const QPainterPath centre = path.translated(0.5, 0.5);
+    const QPainterPath outline = st.createStroke(centre);
+    const Polylines band = PenBandPieces(FlattenPath(centre, kFillFlatness), w / 2.0 - kBandInset,
+                                         cap, join, st.miterLimit());
+    // The pixels are gathered before painting: the pinholes are found
+    // between them. The limit is grown by a pixel so that a pinhole on its
+    // edge still sees its neighbours.
+    const QRect reach = limit.adjusted(-1, -1, 1, 1);
+    Coverage c = FillCoverage(outline, Qt::WindingFill, reach);
+    if (!band.Empty()) {
+        const Coverage b = ScanlineCoverage(band, Qt::WindingFill, reach, 0.0);
+        c.rect = c.rect.united(b.rect);
+        c.spans.insert(c.spans.end(), b.spans.begin(), b.spans.end());
+        c.Normalise();
     }
-    PaintCoverage(d, FillCoverage(outline, Qt::WindingFill, limit), spec);
+    FillPinholes(c);
+    PaintCoverage(d, c, spec);
 }
 
 // Fills a shape whose outline vertices name pixels: with a visible pen the
@@ -696,8 +927,7 @@ Polylines PolyFigures(const HDC__& d, const POINT* pts, int n) {
 // One-pixel pens on a raster device draw figures already cut into lines.
 bool CosmeticRaster(const HDC__& d) {
     const PenData* pen = d.s.pen.get();
-    return pen && d.device && d.device->Raster() && !pen->IsGeometric() &&
-           PenDeviceWidth(d) <= 1;
+    return pen && d.device && d.device->Raster() && !pen->IsGeometric() && PenDeviceWidth(d) <= 1;
 }
 
 // A solid colour copied onto the DC's own 32-bit picture under at most one
@@ -708,8 +938,7 @@ bool DirectTarget(HDC__& d, const PaintSpec& spec, PixelTarget* t) {
     BitmapData* bm = d.device->Raster();
     if (!bm || bm->mono) return false;
     QImage* img = bm->Native();
-    if (!img || (img->format() != QImage::Format_RGB32 &&
-                 img->format() != QImage::Format_ARGB32 &&
+    if (!img || (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32 &&
                  img->format() != QImage::Format_ARGB32_Premultiplied))
         return false;
     t->clip = bm->Bounds() & img->rect();
@@ -1467,7 +1696,8 @@ HRGN CDC::PathToRegion() {
                                            [](POINT a, POINT b) { return a.y < b.y; });
         controlBox = QRectF(QPointF(l->x, t->y), QPointF(r0->x, b0->y));
     }
-    r->region = RegionFromFigures(GdiPathFigures(gp, true, kFillFlatness), controlBox, Rule(*m_hDC));
+    r->region =
+        RegionFromFigures(GdiPathFigures(gp, true, kFillFlatness), controlBox, Rule(*m_hDC));
     return GdiRegister(r);
 }
 
@@ -1505,9 +1735,10 @@ bool CDC::DrawsPixels() const {
     return m_hDC && m_hDC->device && m_hDC->device->Raster();
 }
 
-void CDC::FillDeviceRuns(const Coverage& runs, COLORREF color) {
+void CDC::FillDeviceRuns(const Coverage& runs, COLORREF color, bool grey) {
     if (!DrawsPixels()) return;
     PaintSpec s;
+    s.grey = grey;
     s.color = TargetColor(*m_hDC, color);
     s.rop2 = m_hDC->s.rop2;
     s.none = s.rop2 == R2_NOP;

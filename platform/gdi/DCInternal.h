@@ -21,6 +21,9 @@ struct PaintSpec {
     bool paintGaps = false; // styled line gaps in the background colour
     QRgb gapColor = 0xFFFFFFFFu;
     int rop2 = R2_COPYPEN;
+    // Run values are coverages (smoothed glyphs): blended over the pixels
+    // when copying, else taken where at least half covered.
+    bool grey = false;
 };
 
 QRect DeviceBounds(const HDC__& d);
@@ -39,6 +42,26 @@ PaintSpec BrushSpec(HDC__& d, const std::shared_ptr<BrushData>& b);
 // false when the pixel is left alone (hatch gap in transparent mode).
 bool BrushPixel(const HDC__& d, const BrushData& b, int x, int y, bool forBlt, bool mono,
                 QRgb& out);
+
+// One device row of a brush, one period of its pattern long: a pattern
+// fill copies these colours along the row instead of asking BrushPixel for
+// every pixel.
+struct BrushRow {
+    int y = 0;
+    int originX = 0; // colors[0] is the colour at originX (and every period on)
+    std::vector<QRgb> colors;
+    std::vector<uint8_t> painted; // 0 where BrushPixel leaves the pixel alone
+    bool allPainted = true;
+    // The index into colors of device column x.
+    int Index(int x) const {
+        const int p = int(colors.size());
+        return ((x - originX) % p + p) % p;
+    }
+};
+BrushRow MakeBrushRow(const HDC__& d, const BrushData& b, int y, bool forBlt, bool mono);
+// Copies the row's colours over px[x0] .. px[x1 - 1] (a row whose every pixel
+// is painted).
+void CopyBrushRow(QRgb* px, int x0, int x1, const BrushRow& row);
 
 void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec);
 

@@ -868,6 +868,105 @@ std::shared_ptr<const std::vector<gdi::Span>> FontInstance::GlyphRuns(char32_t c
     return runs;
 }
 
+bool FontInstance::HintsGlyphs() const {
+    if (!m_face || !FT_IS_SCALABLE(m_face->ft)) return false;
+    const double ppemY = m_face->upem * m_scaleY, ppemX = m_face->upem * m_scaleX;
+    return ppemY >= 1 && ppemX >= 1 && ppemY <= kHintedMaxPixelsPerEm &&
+           ppemX <= kHintedMaxPixelsPerEm;
+}
+
+bool FontInstance::GreyGlyphs() const {
+    return m_lf.lfQuality == ANTIALIASED_QUALITY || m_lf.lfQuality == CLEARTYPE_QUALITY ||
+           m_lf.lfQuality == CLEARTYPE_NATURAL_QUALITY;
+}
+
+std::shared_ptr<const std::vector<gdi::Span>> FontInstance::HintedGlyphRuns(char32_t ch) const {
+    // Kept beside the outline runs; no outline run has an origin below zero.
+    const GlyphKey key{ch, -1.0, -1.0};
+    {
+        std::lock_guard lock(m_cacheMutex);
+        auto it = m_glyphRuns.find(key);
+        if (it != m_glyphRuns.end()) return it->second;
+    }
+    auto runs = std::make_shared<const std::vector<gdi::Span>>(RenderHinted(ch));
+    std::lock_guard lock(m_cacheMutex);
+    if (m_glyphRuns.size() >= 8192) m_glyphRuns.clear();
+    m_glyphRuns.emplace(key, runs);
+    return runs;
+}
+
+std::vector<gdi::Span> FontInstance::RenderHinted(char32_t ch) const {
+    std::vector<gdi::Span> runs;
+    if (!m_face || ch == ' ' || ch == 0x3000) return runs;
+    bool turned = false;
+    const unsigned glyph = GlyphIndex(ch, &turned);
+    std::lock_guard lock(EngineMutex());
+    FT_Face ft = m_face->ft;
+    // The size is set on the shared face each time: every other load of
+    // this engine takes the font units and ignores it.
+    const auto size26 = [](double px) { return static_cast<FT_F26Dot6>(std::lround(px * 64)); };
+    if (FT_Set_Char_Size(ft, size26(m_face->upem * m_scaleX), size26(m_face->upem * m_scaleY), 72,
+                         72) != 0)
+        return runs;
+    const bool grey = GreyGlyphs();
+    if (FT_Load_Glyph(ft, glyph,
+                      FT_LOAD_NO_BITMAP | (grey ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO)) !=
+            0 ||
+        ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return runs;
+    FT_Outline* outline = &ft->glyph->outline;
+    if (m_emboldenPx > 0) {
+        const FT_Pos s = static_cast<FT_Pos>(std::lround(m_emboldenPx * 64));
+        FT_Outline_EmboldenXY(outline, s, turned ? s : 0);
+    }
+    const auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536)); };
+    if (turned) {
+        // BuildShape's quarter turn, moved by whole pixels so that the
+        // hinted stems stay on the grid.
+        FT_Matrix quarter{0, fixed(-1), fixed(1), 0};
+        FT_Outline_Transform(outline, &quarter);
+        const double cellMid = (m_tm.tmAscent - m_tm.tmDescent) / 2.0;
+        const double top =
+            m_source.oneEmCell ? double(m_tm.tmAscent) : m_face->typoAscent * m_scaleY;
+        const double halfAdvance = ft->glyph->linearHoriAdvance / 65536.0 / 2.0;
+        FT_Outline_Translate(outline, 64 * std::lround(top),
+                             64 * std::lround(cellMid - halfAdvance));
+    } else if (m_shear != 0) {
+        FT_Matrix shear{fixed(1), fixed(m_shear), 0, fixed(1)};
+        FT_Outline_Transform(outline, &shear);
+    }
+    const double a = EscapementRadians();
+    if (a != 0) {
+        const double c = std::cos(a), s = std::sin(a);
+        FT_Matrix turn{fixed(c), fixed(-s), fixed(s), fixed(c)};
+        FT_Outline_Transform(outline, &turn);
+    }
+    if (FT_Render_Glyph(ft->glyph, grey ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+        return runs;
+    const FT_Bitmap& b = ft->glyph->bitmap;
+    const bool mono = b.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (!mono && b.pixel_mode != FT_PIXEL_MODE_GRAY) return runs;
+    for (unsigned r = 0; r < b.rows; ++r) {
+        const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(r) * b.pitch;
+        const int y = static_cast<int>(r) - ft->glyph->bitmap_top;
+        auto value = [&](unsigned c) -> uint8_t {
+            if (mono) return (row[c >> 3] & (0x80 >> (c & 7))) ? gdi::kCover : 0;
+            return row[c];
+        };
+        for (unsigned c = 0; c < b.width;) {
+            const uint8_t v = value(c);
+            unsigned e = c + 1;
+            while (e < b.width && value(e) == v)
+                ++e;
+            if (v != 0)
+                runs.push_back({y, ft->glyph->bitmap_left + static_cast<int>(c),
+                                ft->glyph->bitmap_left + static_cast<int>(e), v});
+            c = e;
+        }
+    }
+    return runs;
+}
+
 ABC FontInstance::CharABC(char32_t ch) const {
     ABC abc{0, 0, 0};
     const int advance = CharAdvance(ch);

@@ -130,6 +130,17 @@ public:
     // at the same places again and again.
     std::shared_ptr<const std::vector<gdi::Span>> GlyphRuns(char32_t ch, QPointF sub) const;
 
+    // Small glyphs on screens are drawn as the font's hinting shapes them:
+    // filled from the outline by pixel centres alone, thin stems of a face
+    // at 12 pixels per em fall between the centres and vanish.
+    bool HintsGlyphs() const;
+    // The font asks for smoothed glyphs (antialiased qualities); the runs of
+    // HintedGlyphRuns then carry grey levels, else they are all kCover.
+    bool GreyGlyphs() const;
+    // The hinted pixels of a character whose origin sits on a whole device
+    // pixel, turned by the escapement: runs relative to that pixel.
+    std::shared_ptr<const std::vector<gdi::Span>> HintedGlyphRuns(char32_t ch) const;
+
     // Underline and strike-out bars: offset below (+) or above (-) the
     // baseline in y-down pixels, and thickness.
     int UnderlineOffset() const { return m_underlinePos; }
@@ -168,6 +179,7 @@ private:
     GlyphShape BuildShape(unsigned glyph, bool turned, char32_t ch) const;
     int RoundedAdvance(double advance) const;
     int ComputeAdvance(char32_t ch) const;
+    std::vector<gdi::Span> RenderHinted(char32_t ch) const;
 
     LOGFONT m_lf{};
     FontSource m_source;
@@ -222,6 +234,10 @@ QPainterPath TextDecorations(const FontInstance& font, const TextRun& run);
 // devices from the glyph runs kept by the font; larger ones are filled
 // from their outlines, cut to the device first.
 constexpr int kGlyphRunsMaxHeight = 512;
+// Up to this many pixels per em the hinted glyphs are used on screens; above
+// it even a Mincho face's hairlines are two pixels wide and the outline fill
+// loses nothing.
+constexpr int kHintedMaxPixelsPerEm = 48;
 
 // Resolution-independent helpers.
 std::u32string DecodeUtf8Text(std::string_view utf8);

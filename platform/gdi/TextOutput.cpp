@@ -79,8 +79,9 @@ DeviceText LayoutOnDC(CDC& dc, int x, int y, std::string_view text, const int* d
 
 // The pixels of a laid-out text on a raster device: each character's runs
 // as the font keeps them, moved to its whole pixel, joined with the
-// underline and strike-out bars.
-gdi::Coverage TextPixels(const DeviceText& t, UINT align) {
+// underline and strike-out bars. Hinted glyphs sit with their origin on the
+// nearest whole pixel, as the hinting expects.
+gdi::Coverage TextPixels(const DeviceText& t, UINT align, bool hinted) {
     gdi::Coverage c;
     constexpr int kReach = 1 << 29;
     c.rect = QRect(-kReach, -kReach, 2 * kReach, 2 * kReach);
@@ -89,10 +90,12 @@ gdi::Coverage TextPixels(const DeviceText& t, UINT align) {
     for (size_t i = 0; i < t.run.chars.size(); ++i) {
         const QPointF origin = place.map(QPointF(pen, 0));
         pen += t.run.advances[i];
-        const double fx = std::floor(origin.x()), fy = std::floor(origin.y());
+        const double fx = std::floor(hinted ? origin.x() + 0.5 : origin.x());
+        const double fy = std::floor(hinted ? origin.y() + 0.5 : origin.y());
         if (!(std::fabs(fx) < kReach && std::fabs(fy) < kReach)) continue;
         const int px = static_cast<int>(fx), py = static_cast<int>(fy);
-        const auto runs = t.font->GlyphRuns(t.run.chars[i], origin - QPointF(fx, fy));
+        const auto runs = hinted ? t.font->HintedGlyphRuns(t.run.chars[i])
+                                 : t.font->GlyphRuns(t.run.chars[i], origin - QPointF(fx, fy));
         for (const gdi::Span& s : *runs)
             c.Add(s.y + py, s.x0 + px, s.x1 + px, s.value);
     }
@@ -254,8 +257,12 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text
     DCState& s = State();
     // Small texts on raster devices are put down from the font's glyph runs;
     // paths, vector devices and huge glyphs take the outlines.
-    const bool pixels = !IsPathOpen() && DrawsPixels() &&
-                        RealizeDCFont(*this)->Metrics().tmHeight <= kGlyphRunsMaxHeight;
+    const std::shared_ptr<FontInstance> font = RealizeDCFont(*this);
+    const bool pixels =
+        !IsPathOpen() && DrawsPixels() && font->Metrics().tmHeight <= kGlyphRunsMaxHeight;
+    // Screens take small glyphs hinted; a printer keeps the outlines, which
+    // its resolution draws faithfully.
+    const bool hinted = pixels && !IsPrinting() && font->HintsGlyphs();
     DeviceText t = LayoutOnDC(*this, x, y, bytes, dx, !pixels);
     const QPainterPath glyphs =
         pixels ? QPainterPath() : TextPathAt(*t.font, t.run, t.ref, s.textAlign);
@@ -283,7 +290,8 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text
         // keeps text gets the font's glyphs (plain copies only: the other
         // mixes need the pixels under the text).
         if (pixels)
-            FillDeviceRuns(TextPixels(t, s.textAlign), s.textColor);
+            FillDeviceRuns(TextPixels(t, s.textAlign, hinted), s.textColor,
+                           hinted && t.font->GreyGlyphs());
         else if (s.rop2 != R2_COPYPEN ||
                  !gdi::VectorText(*GetSafeHdc(), *t.font, t.run,
                                   TextRunToDevice(*t.font, t.run, t.ref, s.textAlign), glyphs,

@@ -223,10 +223,11 @@ TEST(PatternFill, OpaqueBackgroundAndRestoredState) {
     EXPECT_EQ(dc.GetMapMode(), MM_ANISOTROPIC);
     EXPECT_EQ(dc.GetTextColor(), RGB(5, 5, 5));
     EXPECT_EQ(dc.GetBkColor(), RGB(6, 6, 6));
-    // 64 logical units are 32 pixels; outside them the picture is untouched.
+    // 64 logical units are 32 pixels; the opaque fill takes the right column
+    // and bottom row as well, beyond them the picture is untouched.
     int fillPixels = 0, backPixels = 0;
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
+    for (int y = 0; y <= 32; ++y) {
+        for (int x = 0; x <= 32; ++x) {
             const COLORREF c = PixelAt(dc.Image(), x, y);
             ASSERT_TRUE(c == RGB(0, 0, 200) || c == RGB(250, 250, 0)) << x << "," << y;
             (c == RGB(0, 0, 200) ? fillPixels : backPixels)++;
@@ -234,6 +235,31 @@ TEST(PatternFill, OpaqueBackgroundAndRestoredState) {
     }
     EXPECT_GT(fillPixels, 0);
     EXPECT_GT(backPixels, 0);
-    EXPECT_EQ(PixelAt(dc.Image(), 32, 10), RGB(0, 255, 0));
-    EXPECT_EQ(PixelAt(dc.Image(), 10, 32), RGB(0, 255, 0));
+    EXPECT_EQ(PixelAt(dc.Image(), 33, 10), RGB(0, 255, 0));
+    EXPECT_EQ(PixelAt(dc.Image(), 10, 33), RGB(0, 255, 0));
+}
+
+// The edges of each fill way over (10, 10, 42, 42): the solid and the
+// white-background fills leave the right column and bottom row out, the
+// opaque pattern fill covers them.
+TEST(PatternFill, EdgesOfEachFillWay) {
+    LumoraResourcesScope res;
+    struct Case {
+        const char* name;
+        int pattern;
+        COLORREF background;
+        int last; // last column and row painted
+    };
+    const Case cases[] = {{"solid", 1, 0xFFFFFF, 41},
+                          {"pattern on white", 4, 0xFFFFFF, 41},
+                          {"opaque pattern", 4, RGB(250, 250, 0), 42}};
+    for (const Case& c : cases) {
+        COwnedImageDC dc(64, 64, 96, RGB(0, 255, 0));
+        FillPattern(&dc, 10, 10, 42, 42, RGB(0, 0, 200), c.background, c.pattern, 0, 100, nullptr);
+        for (int i = 0; i < 64; ++i) {
+            const bool inside = i >= 10 && i <= c.last;
+            EXPECT_EQ(PixelAt(dc.Image(), i, 20) != RGB(0, 255, 0), inside) << c.name << " x " << i;
+            EXPECT_EQ(PixelAt(dc.Image(), 20, i) != RGB(0, 255, 0), inside) << c.name << " y " << i;
+        }
+    }
 }

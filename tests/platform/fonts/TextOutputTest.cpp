@@ -2,6 +2,7 @@
 // inside a path bracket.
 #include "platform/gdi/Font.h"
 #include "platform/gdi/ImageDC.h"
+#include "platform/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -123,9 +124,10 @@ TEST(TextOutput, EscapementTurnsTheLineOnTheDevice) {
 }
 
 TEST(TextOutput, KeptGlyphPixelsMatchTheFilledOutlines) {
-    // Small texts on pixels come from the glyph runs the font keeps; they
-    // mark the pixels of the filled outline path, whatever the angle, the
-    // mapping's fraction of a pixel, the underline or the repeated letters.
+    // Small texts on printed pixels come from the glyph runs the font keeps;
+    // they mark the pixels of the filled outline path, whatever the angle,
+    // the mapping's fraction of a pixel, the underline or the repeated
+    // letters. (Screens take these sizes hinted: see HintedTextTest.)
     struct Case {
         const char* face;
         LONG height, escapement;
@@ -142,7 +144,8 @@ TEST(TextOutput, KeptGlyphPixelsMatchTheFilledOutlines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        COwnedImageDC kept(420, 420), filled(420, 420);
+        CRecordingDC kept(420, 420, 96, true);
+        COwnedImageDC filled(420, 420);
         LOGFONT lf = Face(c.face, c.height, c.escapement);
         lf.lfUnderline = c.underline;
         CFont font;
