@@ -186,8 +186,7 @@ int CFileItem::CreateThumbnail(HBITMAP* bitmap, HBITMAP* mask, const ThumbnailRe
     if (m_kind & (kHasPath | kHasPidl)) {
         if (!(flags & FID_NO_PICTURE)) {
             HBITMAP made = nullptr;
-            if (!m_sourcePath.empty())
-                made = LoadThumbnailPicture(m_sourcePath, width, height, dc);
+            if (!m_sourcePath.empty()) made = LoadThumbnailPicture(m_sourcePath, width, height, dc);
             if (!made && !m_path.empty()) made = LoadThumbnailPicture(m_path, width, height, dc);
             if (made) return hand(made, nullptr);
         }
@@ -369,8 +368,7 @@ void CFileItem::DrawIcon(CDC* dc, const RECT& rect, UINT flags) {
 
 void CFileItem::DrawLabel(CDC* dc, const RECT& rect, UINT flags) {
     dc->SetBkMode(TRANSPARENT);
-    const bool highlighted =
-        (flags & FID_CONTENT_MASK) == FID_LABEL && (flags & FID_SELECTED);
+    const bool highlighted = (flags & FID_CONTENT_MASK) == FID_LABEL && (flags & FID_SELECTED);
     dc->SetTextColor(GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     RECT r = rect;
     dc->DrawText(m_title, &r,

@@ -148,10 +148,9 @@ void CFileLB::SetThumbnailWorkers(int workers) {
 void CFileLB::OnPaint() {
     if (m_workers >= 0 && !m_queue) {
         m_queue = std::make_unique<CThumbnailQueue>(m_workers);
-        m_queue->SetDone([this](const std::string& key, const std::string& path, int width,
-                                int height, HBITMAP bitmap) {
-            OnThumbnailArrived(key, path, width, height, bitmap);
-        });
+        m_queue->SetDone(
+            [this](const std::string& key, const std::string& path, int width, int height,
+                   HBITMAP bitmap) { OnThumbnailArrived(key, path, width, height, bitmap); });
     }
     CThumbnailQueueScope scope(m_queue.get());
     CItemLB::OnPaint();

@@ -70,8 +70,8 @@ protected:
 
     // Adds the folder's items; the redraw switching is the caller's.
     BOOL FillItems(LPCITEMIDLIST folder, const char* filter);
-    void OnThumbnailArrived(const std::string& key, const std::string& path, int width,
-                            int height, HBITMAP bitmap);
+    void OnThumbnailArrived(const std::string& key, const std::string& path, int width, int height,
+                            HBITMAP bitmap);
     bool InHitRect(int index, CPoint pt) const;
     void CellParts(int index, RECT* thumb, RECT* label) const;
 

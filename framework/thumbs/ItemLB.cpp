@@ -31,6 +31,11 @@ UINT CItemLB::GetBackActionMessage() {
     return message;
 }
 
+UINT CItemLB::GetDeferredPaintMessage() {
+    static const UINT message = RegisterWindowMessage("CItemLB::PaintDeferred");
+    return message;
+}
+
 void CItemLB::SetPaintClock(std::function<DWORD()> clock) {
     PaintClock() = std::move(clock);
 }
@@ -55,6 +60,10 @@ void CItemLB::MapOwnMessages() {
     MapMessage(WM_SETREDRAW, [this](WPARAM wParam, LPARAM) -> LRESULT {
         m_redraw = wParam != 0;
         return Default();
+    });
+    MapMessage(GetDeferredPaintMessage(), [this](WPARAM, LPARAM) -> LRESULT {
+        PaintDeferred();
+        return 0;
     });
     MapMessage(GetBackActionMessage(), [this](WPARAM, LPARAM) -> LRESULT {
         Notify(ILBN_BACK);
@@ -513,8 +522,9 @@ void CItemLB::OnPaint() {
         if (oldFont) dc.SelectObject(oldFont);
         Trace("end", -1);
     }
-    // The leftovers wait for later paints, after the messages that came in.
-    PaintDeferred();
+    // The leftovers wait for later paints, after the messages that came in:
+    // they are invalidated by a posted message, once this paint is over.
+    if (!m_deferred.empty()) PostMessage(GetDeferredPaintMessage(), 0, 0);
 }
 
 void CItemLB::PaintDeferred() {

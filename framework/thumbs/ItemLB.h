@@ -78,6 +78,7 @@ public:
     static void SetPaintClock(std::function<DWORD()> clock);
 
     static UINT GetBackActionMessage();
+    static UINT GetDeferredPaintMessage();
 
 protected:
     void PreSubclassWindow() override;

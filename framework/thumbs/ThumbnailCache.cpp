@@ -80,8 +80,8 @@ std::string CFileItemBmpCacheMap::MakeKey(const std::string& path,
     }
     char middle[160];
     std::snprintf(middle, sizeof middle, "[%d-%d][%d][%d-%d-%d][%d-%d-%d-%d],", request.width,
-                  request.height, static_cast<int>(status.size), date[0], date[1], date[2],
-                  date[3], date[4], date[5], 0);
+                  request.height, static_cast<int>(status.size), date[0], date[1], date[2], date[3],
+                  date[4], date[5], 0);
     return EscapeKey(GetFolderPart(path, true) + middle + GetFileNamePart(path) + ".bmp");
 }
 

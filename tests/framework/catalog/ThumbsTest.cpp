@@ -201,7 +201,8 @@ TEST_F(Thumbs, DiskCacheKeepsThumbnailsAcrossRunsWhileCurrent) {
     const QImage first = Draw(item, RECT{0, 0, 100, 80}, 0);
     ASSERT_EQ(disk.stores, 1);
     const std::string key = disk.entries.begin()->first;
-    EXPECT_EQ(disk.entries.begin()->second.data.size(), 54u + 300u * 50u); // 24-bit rows of 300 bytes
+    EXPECT_EQ(disk.entries.begin()->second.data.size(),
+              54u + 300u * 50u); // 24-bit rows of 300 bytes
 
     // A new run: the memory cache is empty; the disk gives the same picture.
     GetFileItemBmpCacheMap().RemoveAll();
