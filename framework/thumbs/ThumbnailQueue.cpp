@@ -8,6 +8,7 @@
 
 #include "images/PictureLoaders.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/GdiTypes.h"
 
 namespace {
 
@@ -106,8 +107,29 @@ size_t CThumbnailQueue::GetQueuedCount() const {
 void CThumbnailQueue::Work() {
     // Documents and templates are drawn through a device context; each worker
     // keeps its own.
+    // A fresh memory DC holds a monochrome bitmap, and bitmaps made compatible
+    // with it would lose their colours; a colour one is selected first.
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = 1;
+    bmi.bmiHeader.biHeight = 1;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP colour = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = colour ? dc.SelectObject(colour) : nullptr;
+    struct Restore {
+        CDC& dc;
+        HGDIOBJ previous;
+        HBITMAP colour;
+        ~Restore() {
+            if (previous) dc.SelectObject(previous);
+            if (colour) ::DeleteObject(colour);
+        }
+    } restore{dc, previous, colour};
     for (;;) {
         Job job;
         {

@@ -84,16 +84,21 @@ TEST(ItemList, CellsRowsAndHitTesting) {
     list.GetItemRect(0, &r);
     EXPECT_EQ(r.top, -list.GetScrollPosition());
     EXPECT_EQ(list.HitTest(1, 1), list.GetScrollPosition() >= 100 ? 3 : 0);
-    // The alternative layout fills down before across and never scrolls.
+    // The alternative layout counts the rows that fit the height and never scrolls.
     list.SetAltLayout(TRUE);
-    list.GetItemRect(2, &r);
-    EXPECT_EQ(r.left, column);
-    EXPECT_EQ(r.top, 0);
+    const int perRow = std::max(1, static_cast<int>(client.bottom) / 100);
+    list.GetItemRect(perRow, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 100);
+    list.GetItemRect(1, &r);
+    EXPECT_EQ(r.left, perRow > 1 ? column : 0);
     // A client height below one item still scrolls and draws.
     list.SetAltLayout(FALSE);
     list.MoveWindow(0, 0, 300, 40);
     list.UpdateLayout();
+    list.Scroll(SB_TOP, 0);
     list.Scroll(SB_LINEDOWN, 0);
+    EXPECT_GT(list.GetMaxScrollPosition(), 100);
     EXPECT_EQ(list.GetScrollPosition(), 100);
     list.UpdateWindow();
 }
