@@ -150,7 +150,9 @@ void CFolderList::AddRoots() {
 }
 
 void CFolderList::AddChildren(IShellFolder* folder, LPCITEMIDLIST folderPidl, int indent) {
-    const std::string computer = GetSpecialFolderName(m_owner, CSIDL_DRIVES, SHGDN_FORPARSING);
+    LPITEMIDLIST drivesPidl = nullptr;
+    SHGetSpecialFolderLocation(m_owner, CSIDL_DRIVES, &drivesPidl);
+    ShellListPtr drivesHold(drivesPidl);
     IEnumIDList* enumerator = nullptr;
     if (FAILED(folder->EnumObjects(m_owner, SHCONTF_FOLDERS, &enumerator)) || !enumerator) return;
     LPITEMIDLIST child = nullptr;
@@ -168,7 +170,7 @@ void CFolderList::AddChildren(IShellFolder* folder, LPCITEMIDLIST folderPidl, in
         CFolderData entry;
         if (!MakeEntry(entry, absolute.get(), child, folder, indent)) continue;
         m_entries.push_back(entry);
-        if (!computer.empty() && entry.m_path == computer) {
+        if (drivesPidl && SamePidl(absolute.get(), drivesPidl)) {
             IShellFolder* drives = nullptr;
             if (SUCCEEDED(folder->BindToObject(child, nullptr, &drives)) && drives) {
                 ShellFolderPtr hold(drives);
