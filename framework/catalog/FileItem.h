@@ -1,12 +1,14 @@
 #pragma once
 // One entry of the program's file lists: a file given by path, or a shell
-// item given by an item id list, with the title the lists show. Thumbnails,
-// their caches and drawing are added by the list windows; this is the part
-// the folder walk needs.
+// item given by an item id list, with the title the lists show, and the
+// thumbnail it makes, caches and draws of itself.
 #include <string>
 #include <string_view>
 
+#include "framework/thumbs/ThumbnailCache.h"
 #include "platform/sys/ShellNamespace.h"
+
+class CBitmap;
 
 class CFileItem {
 public:
@@ -43,6 +45,32 @@ public:
     // list-only items, then file-system items.
     virtual int Compare(const CFileItem& other) const;
     virtual bool Exists() const;
+
+    // Operations kept for the lists that expect them; they have no effect here.
+    virtual void Reserved1(WPARAM, LPARAM, LPARAM) {}
+    virtual void Reserved2(WPARAM, LPARAM) {}
+
+    // 1 with a new bitmap (and possibly a mask), 0 when there is nothing to
+    // show: the picture, else the shell's icon, else the resource bitmap, as
+    // the request's flags allow. A null out pointer deletes that bitmap.
+    virtual int CreateThumbnail(HBITMAP* bitmap, HBITMAP* mask, const ThumbnailRequest* request);
+    virtual bool GetThumbnail(CBitmap* bitmap, CBitmap* mask, const ThumbnailRequest* request);
+    // 0 when the memory cache holds nothing for this size, 1 when it holds a
+    // bitmap, -1 when it holds the knowledge that there is none.
+    int IsThumbnailCached(int width, int height) const;
+
+    virtual void DrawItem(CDC* dc, const RECT& rect, UINT flags);
+    virtual void DrawContent(CDC* dc, const RECT& rect, UINT flags);
+    // Through both caches; inside a CThumbnailQueueScope a miss is made on a
+    // worker and the cell stays empty until it arrives.
+    virtual void DrawThumbnail(CDC* dc, const RECT& rect, UINT flags);
+    virtual void DrawIcon(CDC* dc, const RECT& rect, UINT flags);
+    virtual void DrawLabel(CDC* dc, const RECT& rect, UINT flags);
+
+    // Takes a thumbnail a worker made for the key (null: the picture could
+    // not be decoded, and the item's icon takes its place) into both caches.
+    static void AcceptThumbnail(const std::string& key, const std::string& path, int width,
+                                int height, HBITMAP bitmap);
 
     std::string GetPath() const { return m_path; }
     std::string GetSourcePath() const { return m_sourcePath; }
