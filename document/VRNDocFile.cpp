@@ -363,10 +363,9 @@ BOOL CVRNDoc::DoSave(const std::string& path, BOOL replace) {
             }
         }
     }
-    if (!OnSaveDocument(newName)) {
-        if (path.empty()) ::unlink(newName.c_str());
-        return FALSE;
-    }
+    // A failed save has left whatever was at the target as it was: the file
+    // the user chose to replace is still theirs, and no part of ours is there.
+    if (!OnSaveDocument(newName)) return FALSE;
     if (replace) SetPathName(newName, TRUE);
     return TRUE;
 }

@@ -5,6 +5,7 @@
 // optional trailer) that the clipboard and the sheet view carry.
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "document/LabelObj.h"
@@ -64,4 +65,9 @@ private:
     CDMObjArray m_objects;
     std::unique_ptr<CLabelObj> m_outline;
     CDMObjArray* m_borrowedFrom = nullptr;
+    // The trailer of an opened file that nobody asked to read: written back
+    // unchanged when the template is saved again, so that its mode and face
+    // angle survive a round trip through the program.
+    std::vector<BYTE> m_keptTrailer;
+    bool m_keepTrailer = false;
 };

@@ -24,9 +24,13 @@ private:
 class CVRNCmdOperation : public CCmdOperation {
 public:
     explicit CVRNCmdOperation(CVRNDoc* doc) : m_doc(doc) {}
+    void StoreUndo(CCmdPacket& packet) override;
+    void StoreRedo(CCmdPacket& packet) override;
     void Undo() override;
     void Redo() override;
 
 private:
     CVRNDoc* m_doc;
+    bool m_undoLabelAbsent = false;
+    bool m_redoLabelAbsent = false;
 };
