@@ -13,8 +13,8 @@
 #include "platform/archive/File.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/resource.h"
 
 IMPLEMENT_DYNCREATE(CVRNTemplateDoc, CDocument)

@@ -5,8 +5,8 @@
 // optional trailer) that the clipboard and the sheet view carry.
 #include <cstdint>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "document/LabelObj.h"
 #include "document/VRNDoc.h"

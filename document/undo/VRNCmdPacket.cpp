@@ -1,7 +1,7 @@
 #include "document/undo/VRNCmdPacket.h"
 
-#include "document/papers/ChangeOrient.h"
 #include "document/VRNDoc.h"
+#include "document/papers/ChangeOrient.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjGroup.h"
 #include "objects/model/ObjSet.h"
@@ -71,12 +71,14 @@ void SerializeInnerIds(CArchive& ar, CDMObjArray& array) {
 
 void CVRNCmdOperation::StoreUndo(CCmdPacket& packet) {
     CCmdOperation::StoreUndo(packet);
-    if (auto* own = dynamic_cast<CVRNCmdPacket*>(&packet)) m_undoLabelAbsent = own->LabelWasAbsent();
+    if (auto* own = dynamic_cast<CVRNCmdPacket*>(&packet))
+        m_undoLabelAbsent = own->LabelWasAbsent();
 }
 
 void CVRNCmdOperation::StoreRedo(CCmdPacket& packet) {
     CCmdOperation::StoreRedo(packet);
-    if (auto* own = dynamic_cast<CVRNCmdPacket*>(&packet)) m_redoLabelAbsent = own->LabelWasAbsent();
+    if (auto* own = dynamic_cast<CVRNCmdPacket*>(&packet))
+        m_redoLabelAbsent = own->LabelWasAbsent();
 }
 
 void CVRNCmdOperation::Undo() {

@@ -9,8 +9,8 @@
 #include "objects/drawing/DrawUtil.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjParaBase.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/model/VRNException.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Resources.h"
@@ -180,8 +180,7 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
     const bool vectorTarget = dc->Device() && !dc->Device()->Raster();
 
     CBitmap section;
-    if (!vectorTarget)
-        section.Attach(CreateDibSection24(dc, visible.Width(), visible.Height()));
+    if (!vectorTarget) section.Attach(CreateDibSection24(dc, visible.Width(), visible.Height()));
     CBitmap* oldBitmap = section.GetSafeHandle() ? mem.SelectObject(&section) : nullptr;
     const int oldStretch = dc->SetStretchBltMode(COLORONCOLOR);
 

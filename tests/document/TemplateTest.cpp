@@ -58,7 +58,9 @@ TEST_F(Template, FilesAndImagesWithTheirTrailers) {
         ASSERT_NE(templ.GetLabelShape(), nullptr);
         EXPECT_EQ(templ.GetLabelShape()->GetKind(), 1);
         EXPECT_EQ(templ.GetShapeRect(), CRect(90, 140, 710, 560));
-        if (row.form == 1) EXPECT_EQ(templ.GetPathName(), DocFile(row.file));
+        if (row.form == 1) {
+            EXPECT_EQ(templ.GetPathName(), DocFile(row.file));
+        }
     }
 }
 

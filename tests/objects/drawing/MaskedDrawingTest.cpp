@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "objects/drawing/DMObjDrawer.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/drawing/DrawEmf.h"
 #include "objects/model/ObjBase.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/gdi/EmfFile.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
