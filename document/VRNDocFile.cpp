@@ -6,22 +6,22 @@
 #include <functional>
 
 #include "document/DocApp.h"
-#include "document/papers/MirrorRepair.h"
 #include "document/VRNDoc.h"
+#include "document/papers/MirrorRepair.h"
 #include "merge/LinkType.h"
 #include "objects/model/ObjParaBase.h"
-#include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitors.h"
+#include "objects/text/ObjText.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
 #include "platform/archive/MemFile.h"
 #include "platform/core/Paths.h"
 #include "platform/print/Printers.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "platform/ui/Resources.h"
 #include "resources/lumora/resource.h"
 
 namespace {
@@ -363,10 +363,9 @@ BOOL CVRNDoc::DoSave(const std::string& path, BOOL replace) {
             }
         }
     }
-    if (!OnSaveDocument(newName)) {
-        if (path.empty()) ::unlink(newName.c_str());
-        return FALSE;
-    }
+    // A failed save has left whatever was at the target as it was: the file
+    // the user chose to replace is still theirs, and no part of ours is there.
+    if (!OnSaveDocument(newName)) return FALSE;
     if (replace) SetPathName(newName, TRUE);
     return TRUE;
 }

@@ -13,8 +13,8 @@
 #include "platform/archive/File.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/resource.h"
 
 IMPLEMENT_DYNCREATE(CVRNTemplateDoc, CDocument)
@@ -44,6 +44,7 @@ CVRNTemplateDoc::~CVRNTemplateDoc() {
 void CVRNTemplateDoc::DeleteContents() {
     ReleaseBorrowed();
     m_objects.DeleteAll();
+    m_keptTrailer.clear();
 }
 
 void CVRNTemplateDoc::BorrowObjects(CDMObjArray& objects) {
@@ -95,7 +96,17 @@ void CVRNTemplateDoc::SerializeOutline(CArchive& ar) {
 }
 
 void CVRNTemplateDoc::SerializeTrailer(CArchive& ar) {
-    if (m_trailerMode == 0) return;
+    constexpr ULONGLONG kTrailerBytes = 6;
+    if (m_trailerMode == 0) {
+        if (ar.IsStoring()) {
+            if (!m_keptTrailer.empty())
+                ar.Write(m_keptTrailer.data(), static_cast<UINT>(m_keptTrailer.size()));
+        } else if (m_keepTrailer && ar.GetBytesRemaining() >= kTrailerBytes) {
+            m_keptTrailer.resize(kTrailerBytes);
+            ar.ReadExact(m_keptTrailer.data(), static_cast<UINT>(kTrailerBytes));
+        }
+        return;
+    }
     if (ar.IsStoring()) {
         ar << m_trailerMode << static_cast<DWORD>(m_faceAngle);
         return;
@@ -147,7 +158,10 @@ void CVRNTemplateDoc::Serialize(CArchive& ar) {
 BOOL CVRNTemplateDoc::OnOpenDocument(const std::string& path) {
     m_fileForm = 1;
     SetPathName(path, FALSE);
-    return CDocument::OnOpenDocument(path);
+    m_keepTrailer = true;
+    const BOOL opened = CDocument::OnOpenDocument(path);
+    m_keepTrailer = false;
+    return opened;
 }
 
 BOOL CVRNTemplateDoc::OnSaveDocument(const std::string& path) {

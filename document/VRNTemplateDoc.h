@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/LabelObj.h"
 #include "document/VRNDoc.h"
@@ -64,4 +65,9 @@ private:
     CDMObjArray m_objects;
     std::unique_ptr<CLabelObj> m_outline;
     CDMObjArray* m_borrowedFrom = nullptr;
+    // The trailer of an opened file that nobody asked to read: written back
+    // unchanged when the template is saved again, so that its mode and face
+    // angle survive a round trip through the program.
+    std::vector<BYTE> m_keptTrailer;
+    bool m_keepTrailer = false;
 };

@@ -1,11 +1,16 @@
 #include "document/undo/VRNCmdPacket.h"
 
-#include "document/papers/ChangeOrient.h"
 #include "document/VRNDoc.h"
+#include "document/papers/ChangeOrient.h"
 #include "objects/model/ObjBase.h"
-#include "objects/pictures/ObjPicture.h"
+#include "objects/model/ObjGroup.h"
 #include "objects/model/ObjSet.h"
+#include "objects/pictures/ObjBackground.h"
+#include "objects/pictures/ObjPicture.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/Exception.h"
+
+#include <vector>
 
 namespace {
 
@@ -18,15 +23,73 @@ int TurnedAngleOf(CVRNDoc* doc, int label) {
     return label <= doc->GetLabelCount() ? 90 : -90;
 }
 
+// Objects held inside others (a group's children, a background's picture),
+// depth first: the list records of a label image carry only the outer ids.
+void CollectInner(CObjBase* obj, std::vector<CObjBase*>& inner) {
+    if (obj->GetType() == OBJ_GROUP) {
+        CDMObjArray& children = static_cast<CObjGroup*>(obj)->GetChildren();
+        for (int i = 0; i < children.GetSize(); ++i) {
+            CObjBase* child = children.GetObjAt(i);
+            inner.push_back(child);
+            CollectInner(child, inner);
+        }
+    } else if (obj->GetType() == OBJ_EDGE) {
+        inner.push_back(&static_cast<CObjEdge*>(obj)->GetPicture());
+    }
+}
+
+std::vector<CObjBase*> InnerObjects(CDMObjArray& array) {
+    std::vector<CObjBase*> inner;
+    for (int i = 0; i < array.GetSize(); ++i)
+        CollectInner(array.GetObjAt(i), inner);
+    return inner;
+}
+
+// The ids of the inner objects follow the list record, so that undo and redo
+// give them back the ids they had and a saved file does not change.
+void SerializeInnerIds(CArchive& ar, CDMObjArray& array) {
+    const std::vector<CObjBase*> inner = InnerObjects(array);
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(inner.size());
+        for (const CObjBase* obj : inner)
+            ar << static_cast<DWORD>(obj->GetId());
+        return;
+    }
+    DWORD count = 0;
+    ar >> count;
+    if (count != inner.size() || count > ar.GetBytesRemaining() / 4)
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    for (CObjBase* obj : inner) {
+        DWORD id = 0;
+        ar >> id;
+        obj->SetId(id);
+        CObjBase::NoteLoadedId(id);
+    }
+}
+
 } // namespace
+
+void CVRNCmdOperation::StoreUndo(CCmdPacket& packet) {
+    CCmdOperation::StoreUndo(packet);
+    if (auto* own = dynamic_cast<CVRNCmdPacket*>(&packet))
+        m_undoLabelAbsent = own->LabelWasAbsent();
+}
+
+void CVRNCmdOperation::StoreRedo(CCmdPacket& packet) {
+    CCmdOperation::StoreRedo(packet);
+    if (auto* own = dynamic_cast<CVRNCmdPacket*>(&packet))
+        m_redoLabelAbsent = own->LabelWasAbsent();
+}
 
 void CVRNCmdOperation::Undo() {
     CVRNCmdPacket packet(m_doc);
+    packet.SetLabelWasAbsent(m_undoLabelAbsent);
     m_undo.Load(packet);
 }
 
 void CVRNCmdOperation::Redo() {
     CVRNCmdPacket packet(m_doc);
+    packet.SetLabelWasAbsent(m_redoLabelAbsent);
     m_redo.Load(packet);
 }
 
@@ -67,9 +130,16 @@ void CVRNCmdPacket::SerializeLabel(CArchive& ar) {
         array = orient.Apply(m_doc);
     } else {
         array = sets.FindSet(k);
+        if (ar.IsLoading() && m_labelAbsent) {
+            DWORD none = 0;
+            ar >> none;
+            if (CDMObjSet* made = sets.FindSet(k)) sets.DeleteSet(made);
+            return;
+        }
         // An image of a label whose set went since is read into a new set.
         if (!array && ar.IsLoading()) array = sets.AddSet(k);
     }
+    if (ar.IsStoring()) m_labelAbsent = sets.FindSet(k) == nullptr;
     if (!array) {
         if (ar.IsStoring()) ar << static_cast<DWORD>(0);
         return;
@@ -78,6 +148,7 @@ void CVRNCmdPacket::SerializeLabel(CArchive& ar) {
         array->SerializeUpdate(ar);
     else
         array->SerializeWithIds(ar);
+    SerializeInnerIds(ar, *array);
     if (ar.IsLoading() && turned) {
         CChangeOrient orient;
         orient.m_label = k;

@@ -9,8 +9,8 @@
 #include "objects/drawing/DrawUtil.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjParaBase.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/model/VRNException.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Resources.h"
@@ -18,6 +18,24 @@
 namespace {
 
 constexpr UINT IDS_MASK_FILE_FORMAT = 819;
+
+// Two metres: beyond any sheet a label is printed on.
+constexpr int kMaxMaskedSide = 20000;
+
+// Copies device pixels whatever the two mappings: both sides of a masked
+// drawing's copies are whole pixels of the same device.
+void CopyDevicePixels(CDC* to, int x, int y, CDC* from, const CRect& source) {
+    const int savedTo = to->SaveDC();
+    const int savedFrom = from->SaveDC();
+    for (CDC* dc : {to, from}) {
+        dc->SetMapMode(MM_TEXT);
+        dc->SetWindowOrg(0, 0);
+        dc->SetViewportOrg(0, 0);
+    }
+    to->BitBlt(x, y, source.Width(), source.Height(), from, source.left, source.top, SRCCOPY);
+    if (savedFrom) from->RestoreDC(savedFrom);
+    if (savedTo) to->RestoreDC(savedTo);
+}
 
 } // namespace
 
@@ -108,6 +126,10 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
         return;
     }
 
+    // No label is larger than this; an object whose bounds are is damaged
+    // and would only cost time.
+    if (b.Width() > kMaxMaskedSide || b.Height() > kMaxMaskedSide) return;
+
     const bool freeForm = (header.shapeFlags & SHAPE_FREEFORM) != 0;
     int angle = freeForm ? 0 : header.angle;
     const int dx = (b.Width() - r.Width()) / 2;
@@ -121,6 +143,25 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
     const int devW = static_cast<int>(wideW);
     const int devH = static_cast<int>(wideH);
     if (devW <= 0 || devH <= 0 || b.Width() <= 0 || b.Height() <= 0) return;
+    const CRect device(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                       std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
+
+    // Only the part of the frame that can show is worked off screen: the
+    // part on the device and inside the clip. Drawing, copies and bitmap
+    // then cost what the view shows, not what the frame claims.
+    CRect visible = device;
+    if (GdiDevice* target = dc->Device()) {
+        const QSize size = target->Size();
+        const CRect pixels(0, 0, size.width(), size.height());
+        if (size.width() > 0 && size.height() > 0) visible.IntersectRect(&visible, &pixels);
+    }
+    if (clip && clip->GetSafeHandle()) {
+        CRect box;
+        clip->GetRgnBox(&box);
+        visible.IntersectRect(&visible, &box);
+    }
+    if (visible.IsRectEmpty()) return;
+    const POINT shift{device.left - visible.left, device.top - visible.top};
 
     dc->SelectClipRgn(clip && clip->GetSafeHandle() ? clip : nullptr);
 
@@ -130,7 +171,7 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
     mem.SetWindowExt(b.Width(), b.Height());
     mem.SetWindowOrg(0, 0);
     mem.SetViewportExt(devW, devH);
-    mem.SetViewportOrg(0, 0);
+    mem.SetViewportOrg(shift.x, shift.y);
 
     // A device without pixels of its own (the PDF printer) cannot give back
     // what lies under the object: the object is drawn there directly, clipped
@@ -139,12 +180,11 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
     const bool vectorTarget = dc->Device() && !dc->Device()->Raster();
 
     CBitmap section;
-    if (!vectorTarget) section.Attach(CreateDibSection24(dc, devW, devH));
+    if (!vectorTarget) section.Attach(CreateDibSection24(dc, visible.Width(), visible.Height()));
     CBitmap* oldBitmap = section.GetSafeHandle() ? mem.SelectObject(&section) : nullptr;
     const int oldStretch = dc->SetStretchBltMode(COLORONCOLOR);
 
-    if (!vectorTarget)
-        mem.BitBlt(0, 0, b.Width(), b.Height(), dc, b.left + o.x, b.top + o.y, SRCCOPY);
+    if (!vectorTarget) CopyDevicePixels(&mem, 0, 0, dc, visible);
 
     CRect m = angle != 0 ? CRect(0, 0, r.Width(), r.Height()) : CRect(0, 0, b.Width(), b.Height());
     if (header.shapeFlags & SHAPE_MIRRORH) {
@@ -164,7 +204,7 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
         CDrawEmf emf(MaskFilePath(obj->GetMaskNumber()), m_context ? m_context->printing : 0, dpi,
                      100);
         if (HBITMAP maskBitmap = emf.MakeMaskBitmap(&mem, m, angle)) {
-            mask.Attach(CreateRegionFromWhitePixels(maskBitmap, POINT{0, 0}));
+            mask.Attach(CreateRegionFromWhitePixels(maskBitmap, shift));
             ::DeleteObject(maskBitmap);
         }
     }
@@ -177,8 +217,7 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
         CRgn clipped;
         CRgn* use = clip && clip->GetSafeHandle() ? clip : nullptr;
         if (mask.GetSafeHandle()) {
-            mask.OffsetRgn(std::min(corners[0].x, corners[1].x),
-                           std::min(corners[0].y, corners[1].y));
+            mask.OffsetRgn(visible.left, visible.top);
             use = &mask;
             if (clip && clip->GetSafeHandle() && clipped.CreateRectRgn(0, 0, 0, 0)) {
                 clipped.CombineRgn(&mask, clip, RGN_AND);
@@ -193,7 +232,8 @@ void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* o
     }
     obj->DrawWithFrame(&mem, &mask, &p);
 
-    dc->BitBlt(b.left + o.x, b.top + o.y, b.Width(), b.Height(), &mem, 0, 0, SRCCOPY);
+    CopyDevicePixels(dc, visible.left, visible.top, &mem,
+                     CRect(0, 0, visible.Width(), visible.Height()));
     dc->SetStretchBltMode(oldStretch);
     if (oldBitmap) mem.SelectObject(oldBitmap);
     dc->SelectClipRgn(nullptr);

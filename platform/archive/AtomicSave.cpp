@@ -4,8 +4,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +49,92 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+bool IsTempLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The start of this process as wall-clock time: the kernel's boot time plus
+// the process's start in clock ticks. A file last written before it cannot
+// belong to a save of ours that is still running.
+timespec ProcessStartTime() {
+    static const timespec start = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::ifstream statFile("/proc/self/stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+        std::ifstream kernelStat("/proc/stat");
+        std::string line;
+        long long boot = -1;
+        while (std::getline(kernelStat, line))
+            if (line.rfind("btime ", 0) == 0) boot = std::atoll(line.c_str() + 6);
+        // The command name may hold spaces and brackets: fields count from the last ')'.
+        const size_t close = stat.rfind(')');
+        const long ticks = ::sysconf(_SC_CLK_TCK);
+        if (boot < 0 || close == std::string::npos || ticks <= 0) return now;
+        size_t at = close + 2;
+        for (int field = 3; field < 22 && at < stat.size(); ++field) {
+            at = stat.find(' ', at);
+            if (at == std::string::npos) return now;
+            ++at;
+        }
+        const unsigned long long since = std::strtoull(stat.c_str() + at, nullptr, 10);
+        timespec t{};
+        t.tv_sec = static_cast<time_t>(boot + static_cast<long long>(since / ticks));
+        t.tv_nsec = static_cast<long>((since % ticks) * (1000000000LL / ticks));
+        return t;
+    }();
+    return start;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
 } // namespace
+
+bool IsSaveTemporaryName(const std::string& name) {
+    // ".<target>.XXXXXX.tmp", or ".vrnXXXXXX.tmp" when the target's name was too long.
+    constexpr size_t kRandom = 6;
+    const std::string suffix = ".tmp";
+    if (name.size() < 1 + kRandom + suffix.size() || name[0] != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const size_t random = name.size() - suffix.size() - kRandom;
+    for (size_t i = random; i < random + kRandom; ++i)
+        if (!IsTempLetter(name[i])) return false;
+    const std::string head = name.substr(0, random);
+    if (head == ".vrn") return true;
+    return head.size() >= 3 && head.back() == '.';
+}
+
+int RemoveStaleSaveTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    const timespec start = ProcessStartTime();
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsSaveTemporaryName(name)) continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            !Before(st.st_mtim, start))
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A save in progress holds its temporary file locked; so does a sweep
+        // of another process that got there first.
+        struct stat opened;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            opened.st_dev == st.st_dev && opened.st_ino == st.st_ino &&
+            ::lstat(path.c_str(), &st) == 0 && st.st_ino == opened.st_ino &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 std::string ResolveSaveTarget(const std::string& path) {
     std::string current = path;
@@ -66,6 +154,9 @@ void SaveFileAtomically(const std::string& path, const std::function<void(CFile&
     const std::string target = ResolveSaveTarget(path);
     const std::string folder = FolderOf(target);
 
+    // Saves killed before their rename left their temporary files here.
+    RemoveStaleSaveTemporaries(folder);
+
     int fd = -1;
     // The temporary name shows whose file it is, unless that makes it too long.
     std::string temp = CreatePrivateTempFile("." + NameOf(target) + ".", ".tmp", &fd, folder);
@@ -73,6 +164,9 @@ void SaveFileAtomically(const std::string& path, const std::function<void(CFile&
         temp = CreatePrivateTempFile(".vrn", ".tmp", &fd, folder);
     if (temp.empty()) CFileException::ThrowOsError(errno ? errno : EACCES, target);
 
+    // Held until the file is renamed or removed, so that no other save's sweep
+    // takes it for the leftover of a killed one.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     CFile file;
     file.m_hFile = fd;
     file.SetFilePath(temp);

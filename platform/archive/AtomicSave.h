@@ -19,3 +19,12 @@ void SaveFileAtomically(const std::string& path, const std::function<void(CFile&
 // The file a save of path writes: path itself, or the end of its chain of
 // symbolic links (at most 40 links are followed).
 std::string ResolveSaveTarget(const std::string& path);
+
+// Whether name is one a save gives its temporary file.
+bool IsSaveTemporaryName(const std::string& name);
+
+// Removes from folder the temporary files of saves that never finished:
+// named as a save names them, regular files of this user, last written
+// before this process started and not locked by a save in progress.
+// Answers how many went. Every save runs this on its target's folder.
+int RemoveStaleSaveTemporaries(const std::string& folder);

@@ -3,8 +3,12 @@
 // revert, and the printer paper fitted to the sheet.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -312,4 +316,65 @@ TEST_F(DocFile_, LoadPaperInfoFitsThePrintersPaper) {
     EXPECT_EQ(devMode->dmOrientation, DMORIENT_PORTRAIT);
     EXPECT_FALSE(doc.IsLinkMode()) << "the merge table's print state is reset last";
     EXPECT_FALSE(doc.LoadPaperInfo(path + ".missing"));
+}
+
+// Save As onto an existing document that fails leaves that document whole:
+// the user chose to replace it, not to lose it.
+TEST_F(DocFile_, FailedSaveAsKeepsTheReplacedFile) {
+    const std::string dir = MakeTempDir("failed-save-as");
+    const std::string path = dir + "/doc.qvd";
+    const std::string other = dir + "/other.qvd";
+    CopyFile(DocFile("v144.qvd"), path);
+    CopyFile(DocFile("v128.qvd"), other);
+    const std::vector<char> otherBefore = ReadBytes(other);
+    CVRNDoc doc;
+    m_responder.AnswerMessage(57682, IDNO);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.GetMergeTable().SetCell(0, 0, std::string(3000, 'x'));
+    m_responder.Clear();
+    const BOOL saved = WithFileSizeLimit(4000, [&] { return doc.DoSave(other, TRUE); });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Shown(), std::vector<UINT>{61698});
+    EXPECT_EQ(ReadBytes(other), otherBefore);
+    EXPECT_EQ(CountEntries(dir), 2) << "nothing else in the folder";
+    EXPECT_EQ(doc.GetPathName(), path);
+}
+
+// Temporary files of saves killed before their rename are removed by the
+// next save to that folder; a file of another name, a fresh one and one a
+// save holds locked stay.
+TEST_F(DocFile_, NextSaveSweepsTemporaryFilesOfKilledSaves) {
+    const std::string dir = MakeTempDir("stale-temps");
+    const std::string path = dir + "/doc.qvd";
+    CopyFile(DocFile("v144.qvd"), path);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Row {
+        const char* name;
+        bool old;
+        bool stays;
+    } rows[] = {
+        {".doc.qvd.aB3xYz.tmp", true, false}, {".other.qvd.Q1w2E3.tmp", true, false},
+        {".vrnAbCdEf.tmp", true, false},      {".doc.qvd.fresh1.tmp", false, true},
+        {"doc.qvd.aB3xYz.tmp", true, true},   {".doc.qvd.ab.tmp", true, true},
+        {".doc.qvd.aB3x-z.tmp", true, true},  {".reg-AbCdEf.tmp", true, true},
+    };
+    for (const Row& row : rows) {
+        std::ofstream(dir + "/" + row.name) << "half a document";
+        if (row.old) std::filesystem::last_write_time(dir + "/" + row.name, old);
+    }
+    // One held by a save in progress.
+    const std::string held = dir + "/.doc.qvd.Held01.tmp";
+    std::ofstream(held) << "being written";
+    std::filesystem::last_write_time(held, old);
+    const int fd = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    CVRNDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    for (const Row& row : rows)
+        EXPECT_EQ(std::filesystem::exists(dir + "/" + row.name), row.stays) << row.name;
+    EXPECT_TRUE(std::filesystem::exists(held));
+    ::close(fd);
 }

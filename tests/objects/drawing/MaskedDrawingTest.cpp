@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "objects/drawing/DMObjDrawer.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/drawing/DrawEmf.h"
 #include "objects/model/ObjBase.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/gdi/EmfFile.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
@@ -217,6 +217,56 @@ TEST_F(MaskFolder, MissingOrDamagedMaskDrawsTheObjectUnmasked) {
         EXPECT_EQ(PixelAt(dc.Image(), 11, 11), kInk) << n;
         EXPECT_EQ(PixelAt(dc.Image(), 59, 59), kInk) << n;
         EXPECT_EQ(PixelAt(dc.Image(), 60, 60), kGround) << n;
+    }
+}
+
+// Only the part of a masked object on the device and inside the clip is
+// worked off screen; what shows there is what the whole frame would show.
+TEST_F(MaskFolder, MaskedObjectIsWorkedOnlyWhereItCanShow) {
+    WriteMask(MaskFile(5), [](CEmfRecorder& r) { r.Ellipse(0, 0, 100, 100); });
+    COwnedImageDC dc(120, 120, 96, kGround);
+    FillObj obj(RECT{-100, -100, 100, 100}, kInk);
+    obj.SetFrameCode(FRAME_MASK_BIT | 5);
+    CRgn clip;
+    ASSERT_TRUE(clip.CreateRectRgn(0, 0, 60, 120));
+    DrawOne(&dc, &obj, &clip);
+    EXPECT_EQ(obj.draws, 1);
+    const QImage& img = dc.Image();
+    EXPECT_EQ(PixelAt(img, 10, 10), kInk);
+    EXPECT_EQ(PixelAt(img, 50, 80), kInk) << "inside the circle, near its edge";
+    EXPECT_EQ(PixelAt(img, 50, 95), kGround) << "outside the circle";
+    EXPECT_EQ(PixelAt(img, 90, 10), kGround) << "outside the clip";
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (PixelAt(img, x, y) != kInk) continue;
+            const double dx = x + 0.5, dy = y + 0.5;
+            ASSERT_LT(x, 60) << y;
+            ASSERT_LE(dx * dx + dy * dy, 102.0 * 102.0) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(dc.HasClip());
+}
+
+// Bounds that no label can hold come only from a damaged file: such an
+// object is left out instead of being worked over its whole claimed area,
+// while a large one that a label can hold still shows where it is visible.
+TEST(ObjDrawer, MaskedBoundsBeyondAnyLabelAreLeftOut) {
+    struct Row {
+        RECT rect;
+        int draws;
+        COLORREF corner;
+    } rows[] = {
+        {{-15000, -15000, 5000, 5000}, 1, kInk},
+        {{-30000, 0, 20, 20}, 0, kGround},
+        {{0, 0, 40, 1 << 27}, 0, kGround},
+    };
+    for (const Row& row : rows) {
+        COwnedImageDC dc(40, 40, 96, kGround);
+        FillObj obj(row.rect, kInk);
+        obj.SetFrameCode(FRAME_MASK_BIT | 9); // no such mask: drawn unmasked
+        DrawOne(&dc, &obj);
+        EXPECT_EQ(obj.draws, row.draws) << row.rect.left << "," << row.rect.bottom;
+        EXPECT_EQ(PixelAt(dc.Image(), 1, 1), row.corner) << row.rect.left;
     }
 }
 
