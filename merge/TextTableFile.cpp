@@ -18,14 +18,32 @@ namespace {
 // folded and the text is cut to 800 bytes, so long fields cost nothing more.
 constexpr size_t kFieldByteCap = 4096;
 
+// UTF-8 or Shift-JIS, decided on the whole prefix: UTF-8 when its multi-byte
+// sequences are valid (a stray bad byte among many good ones is a damaged
+// UTF-8 file, read as UTF-8 with the byte replaced and counted) and
+// plausible: text whose every non-ASCII character would be Latin (U+0080 to
+// U+024F) is more likely Shift-JIS half-width kana, which such pairs spell.
 bool IsUtf8File(std::string_view bytes) {
-    bool nonAscii = false;
-    for (unsigned char b : bytes)
-        if (b >= 0x80) {
-            nonAscii = true;
-            break;
+    size_t good = 0, bad = 0;
+    bool beyondLatin = false;
+    for (size_t p = 0; p < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[p]) < 0x80) {
+            ++p;
+            continue;
         }
-    return nonAscii && IsValidUtf8(bytes);
+        size_t n = 1;
+        const char32_t ch = Utf8Decode(bytes, p, &n);
+        // A sequence cut by the end of the prefix is neither.
+        if (ch == kReplacementChar && p + 4 >= bytes.size()) break;
+        if (ch == kReplacementChar) {
+            ++bad;
+        } else {
+            ++good;
+            if (ch > 0x24F) beyondLatin = true;
+        }
+        p += std::max<size_t>(1, n);
+    }
+    return good > 0 && beyondLatin && bad * 50 <= good;
 }
 
 // Reads from a stream a piece at a time, keeping only what the row being read

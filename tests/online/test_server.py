@@ -10,7 +10,7 @@ with 304 itself) and misbehaves on cue under /x/:
   /x/silence/<name>         headers, then nothing for a long time
   /x/slow/<name>            a long body in small pieces (for cancelling)
   /x/huge/<name>            declares 64 GiB, then sends what it can
-  /x/endless/<name>         a chunked body that never ends
+  /x/endless/<name>         a chunked body of 64 MiB that never ends in a last chunk
   /x/drip/<name>            100 bytes declared, one every 0.3 s
   /x/chunked/<name>         a complete chunked body
   /x/chunkcut/<name>        a chunked body cut off before its last chunk
@@ -114,7 +114,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Transfer-Encoding", "chunked")
             self.end_headers()
             piece = b"c" * 65536
-            count = {"endless": 1 << 20, "chunked": 3, "chunkcut": 3}[kind]
+            count = {"endless": 1 << 10, "chunked": 3, "chunkcut": 3}[kind]
             try:
                 for _ in range(count):
                     self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")

@@ -201,6 +201,30 @@ TEST(MergeTextFile, ALargeFileIsReadOnlyAsFarAsTheTableHolds) {
     std::filesystem::remove(path);
 }
 
+TEST(MergeTextFile, TheEncodingIsGuessedFromTheWholePrefix) {
+    std::string utf8;
+    for (int i = 0; i < 100; ++i)
+        utf8 += "名前,値\r\n";
+    std::string damaged = utf8;
+    damaged.insert(3, "\xFF");
+    const struct {
+        std::string text;
+        const char* cell;
+        int replaced;
+    } cases[] = {
+        {damaged, "名\xE3\x80\x93前", 1}, // one bad byte: still UTF-8, the byte counted
+        {"\xC3\xBD\r\n", "ﾃｽ", 0},        // also valid UTF-8, but Shift-JIS kana
+        {utf8, "名前", 0},
+    };
+    for (const auto& c : cases) {
+        CTextTable t;
+        CTextTable::TextReadReport report;
+        t.ReadTextBytes(c.text, ',', &report);
+        EXPECT_EQ(std::string(t.GetCell(0, 0)), c.cell) << c.cell;
+        EXPECT_EQ(report.replaced, c.replaced) << c.cell;
+    }
+}
+
 TEST(MergeTextFile, WriterOutput) {
     CTextTable t;
     EXPECT_EQ(t.TextFileBytes(','), std::string(1, '\0'));
