@@ -21,6 +21,7 @@
 namespace {
 
 const char* const kModeNames[] = {"UNDEFINED", "SETUP", "MAINT_PREPARE", "MAINT_MAIN"};
+constexpr size_t kMaxScriptBytes = 1 << 20;
 
 std::string Canonical(const std::string& path) {
     char buf[PATH_MAX];
@@ -122,7 +123,9 @@ int CInstaller::Start(const std::string& ownPath) {
             throw InstallerError(12);
         }
         result = run("ev.ini", ownPath);
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
+        // Memory running out (std::bad_alloc) ends the run like any error:
+        // unwound, so the private folder goes and a maintenance run rolls back.
         log.WriteLine(std::string("runtime_error: ") + e.what());
         log.SetDropBufferAtClose(false);
         m_ui.MessageBox(Utf8ToCp932(InstallerError(1).what()), Utf8ToCp932(e.what()), ' ');
@@ -194,13 +197,19 @@ int CInstaller::run(const std::string& scriptName, const std::string& ownPath) {
         CEasyArchiveZip zip(in);
         while (zip.NextEntry()) {
             if (zip.Name() != scriptName) continue;
+            if (zip.GetUncompressedSize() > kMaxScriptBytes)
+                throw InstallerError(18, " (" + scriptName + ": over 1 MiB)");
             std::ostringstream mem;
-            zip.extract_to(mem, 1 << 20);
+            zip.extract_to(mem, kMaxScriptBytes);
             const std::string s = mem.str();
             scriptBytes.assign(s.begin(), s.end());
             break;
         }
     } else if (m_mode == MAINT_MAIN) {
+        struct stat st;
+        if (::stat((ownFolder + "/" + scriptName).c_str(), &st) == 0 &&
+            static_cast<unsigned long long>(st.st_size) > kMaxScriptBytes)
+            throw InstallerError(18, " (" + scriptName + ": over 1 MiB)");
         std::ifstream script(ownFolder + "/" + scriptName, std::ios::binary);
         std::stringstream s;
         if (script) s << script.rdbuf();
@@ -228,7 +237,9 @@ int CInstaller::run(const std::string& scriptName, const std::string& ownPath) {
             vars["RUNSTATE"] = kModeNames[m_mode];
             result = script.run(scriptBytes);
         }
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
+        // Memory running out (std::bad_alloc) ends the run like any error:
+        // unwound, so the private folder goes and a maintenance run rolls back.
         log.WriteLine(std::string("runtime_error: ") + e.what());
         log.SetDropBufferAtClose(false);
         // The interface speaks the script's Shift-JIS, as the script's own boxes do.

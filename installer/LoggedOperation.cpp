@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -119,7 +120,88 @@ bool WriteNewFile(const std::string& native, const std::string& bytes) {
     return (::close(fd) == 0) && ok;
 }
 
+// A log line must name exactly what was made, byte for byte: a path CP932
+// cannot hold (or one whose stored form reads back differently) is kept as
+// '*' and its native bytes, with '%' escapes for anything outside plain
+// ASCII. '*' can start no stored path, so older logs read as before.
+std::string EscapedNative(const std::string& native) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "*";
+    for (unsigned char c : native) {
+        if (c > 0x20 && c < 0x7F && c != '%') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+std::string UnescapeNative(const std::string& text) {
+    auto nibble = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                      : -1;
+    };
+    std::string out;
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && nibble(text[i + 1]) >= 0 &&
+            nibble(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(nibble(text[i + 1]) * 16 + nibble(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// Opens the folder holding `native`'s last component by walking from '/'
+// one component at a time, so that paths longer than PATH_MAX can still be
+// undone; the leaf is handed back. Links on the way are followed as a plain
+// path would follow them: unlink and rmdir never follow the leaf itself.
+int OpenParentOf(const std::string& native, std::string& leaf) {
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < native.size();) {
+        size_t j = native.find('/', i);
+        if (j == std::string::npos) j = native.size();
+        if (j > i) parts.push_back(native.substr(i, j - i));
+        i = j + 1;
+    }
+    if (native.empty() || native[0] != '/' || parts.empty()) return -1;
+    leaf = parts.back();
+    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t k = 0; fd >= 0 && k + 1 < parts.size(); ++k) {
+        const int next = ::openat(fd, parts[k].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// unlinkat on a path of any length; errno as the call left it.
+int RemoveNative(const std::string& native, int flags) {
+    if (native.size() < PATH_MAX) return ::unlinkat(AT_FDCWD, native.c_str(), flags);
+    std::string leaf;
+    const int dir = OpenParentOf(native, leaf);
+    if (dir < 0) return -1;
+    const int rc = ::unlinkat(dir, leaf.c_str(), flags);
+    const int saved = errno;
+    ::close(dir);
+    errno = saved;
+    return rc;
+}
+
 } // namespace
+
+std::string LogPathOf(const std::string& native) {
+    const std::string stored = NativePathToStored(native);
+    if (IsCp932Representable(native) && StoredPathToNative(stored) == native) return stored;
+    return EscapedNative(native);
+}
 
 // --- deferred deletion ---------------------------------------------------------------
 
@@ -211,6 +293,7 @@ void CLoggedOperation::Bind(CEasyArchiveZip* archive, ScriptVariables* vars) {
 }
 
 std::string CLoggedOperation::Native(const std::string& stored) const {
+    if (!stored.empty() && stored[0] == '*') return UnescapeNative(stored);
     return StoredPathToNative(stored);
 }
 
@@ -219,20 +302,49 @@ std::string CLoggedOperation::AddLogLine(const std::string& line) {
     return std::string();
 }
 
-void CLoggedOperation::CreateFolderChain(const std::string& path) {
+bool CLoggedOperation::CreateFolderChain(const std::string& path) {
     const std::string native = Native(path);
-    std::string prefix;
-    size_t i = 0;
-    while (i < native.size()) {
+    // A relative path would land wherever the process happens to stand.
+    if (native.empty() || native[0] != '/') return false;
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < native.size();) {
         size_t j = native.find('/', i);
         if (j == std::string::npos) j = native.size();
-        if (j > i) {
-            prefix += "/" + native.substr(i, j - i);
-            if (!IsDir(prefix) && ::mkdir(prefix.c_str(), 0755) == 0)
-                LogDir(NativePathToStored(prefix));
-        }
+        if (j > i) parts.push_back(native.substr(i, j - i));
         i = j + 1;
     }
+    const int root = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return false;
+    // The script named these folders: links already on its path are followed.
+    const int fd = OpenFolders(root, "", parts, true);
+    ::close(root);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+int CLoggedOperation::OpenFolders(int base, const std::string& baseNative,
+                                  const std::vector<std::string>& parts, bool followLinks) {
+    int fd = ::dup(base);
+    std::string native = baseNative;
+    bool created = false;
+    for (const std::string& part : parts) {
+        if (fd < 0) break;
+        native += "/" + part;
+        // One component at a time under a descriptor, so no link can move
+        // the rest of the chain elsewhere, and every folder made is logged
+        // however long its path grows.
+        if (::mkdirat(fd, part.c_str(), 0755) == 0) {
+            created = true;
+            AddLogLine("D" + LogPathOf(native));
+        }
+        const int flags =
+            O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLinks && !created ? 0 : O_NOFOLLOW);
+        const int next = ::openat(fd, part.c_str(), flags);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
 }
 
 int CLoggedOperation::ZipCountFiles(const std::string& source) {
@@ -252,11 +364,28 @@ int CLoggedOperation::ZipCountFiles(const std::string& source) {
     return count;
 }
 
+std::string CLoggedOperation::AbsoluteTarget(const std::string& stored, unsigned message) {
+    const std::string native = Native(stored);
+    // An unset variable leaves a relative path: never resolved against
+    // wherever the process stands (or '/').
+    if (native.empty() || native[0] != '/' || !CreateFolderChain(stored))
+        throw InstallerError(message, Cp932ToUtf8(stored));
+    return native;
+}
+
 std::string CLoggedOperation::ExtractDir(const std::string& source, const std::string& target) {
     GetLog().WriteLine("::ExtractDir(" + Cp932ToUtf8(source) + "," + Cp932ToUtf8(target) + ")");
     if (!m_archive) return std::string();
     const int total = ZipCountFiles(source);
     const std::vector<std::string> src = SplitBackslash(source);
+    // The target is checked and made when the first entry needs it.
+    std::string root;
+    struct Closer {
+        int fd = -1;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } rootFd;
     if (m_ui) m_ui->BeginProgress((*m_vars)["APPNAME"], std::string());
     int handled = 0;
     try {
@@ -269,25 +398,35 @@ std::string CLoggedOperation::ExtractDir(const std::string& source, const std::s
             if (!EntryBelow(name, src, folder)) continue;
             if (!CEasyArchiveZip::IsSafeEntryName(name)) throw InstallerError(7, name);
             const std::string file = name.substr(slash + 1);
-            std::string targetStored = target;
+            const std::vector<std::string> below(folder.begin() + static_cast<long>(src.size()),
+                                                 folder.end());
             std::string relative;
-            for (size_t k = src.size(); k < folder.size(); ++k) {
-                targetStored = JoinScriptPath(targetStored, Utf8ToCp932(folder[k]));
-                relative += folder[k] + "/";
+            for (const std::string& part : below)
+                relative += part + "/";
+            // Folders from the archive never pass through a link, not even
+            // one that was in the target before the run.
+            if (rootFd.fd < 0) {
+                root = AbsoluteTarget(target, 6);
+                rootFd.fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (rootFd.fd < 0) throw InstallerError(6, Cp932ToUtf8(target));
             }
-            if (file.empty()) ++handled;
-            CreateFolderChain(targetStored);
-            if (file.empty()) continue;
+            const int fd = OpenFolders(rootFd.fd, root, below, false);
+            if (fd < 0) throw InstallerError(6, root + "/" + relative);
+            ::close(fd);
+            if (file.empty()) {
+                ++handled;
+                continue;
+            }
             relative += file;
-            const std::string fileStored = JoinScriptPath(targetStored, Utf8ToCp932(file));
             bool written = false;
-            m_archive->ExtractInto(Native(target), relative, &written);
+            m_archive->ExtractInto(root, relative, &written);
             if (written) {
-                LogFile(fileStored);
+                const std::string logged = LogPathOf(root + "/" + relative);
+                LogFile(logged);
                 ++handled;
                 if (m_ui)
                     m_ui->SetProgressText(std::to_string(handled) + "/" + std::to_string(total) +
-                                          " " + fileStored);
+                                          " " + logged);
             }
         }
     } catch (...) {
@@ -307,6 +446,7 @@ std::string CLoggedOperation::UnpackRegisterSharedFile(const std::string& source
                                                        const std::string& target) {
     if (!m_archive) return std::string();
     const std::vector<std::string> src = SplitBackslash(source);
+    std::string root;
     int count = 0;
     m_archive->Rewind();
     while (m_archive->NextEntry()) {
@@ -315,18 +455,23 @@ std::string CLoggedOperation::UnpackRegisterSharedFile(const std::string& source
         const size_t slash = name.rfind('/');
         if (!EntryBelow(name, src, folder)) continue;
         if (!CEasyArchiveZip::IsSafeEntryName(name)) throw InstallerError(7, name);
-        std::string targetStored = target, relative;
-        for (size_t k = src.size(); k < folder.size(); ++k) {
-            targetStored = JoinScriptPath(targetStored, Utf8ToCp932(folder[k]));
-            relative += folder[k] + "/";
-        }
-        CreateFolderChain(targetStored);
+        const std::vector<std::string> below(folder.begin() + static_cast<long>(src.size()),
+                                             folder.end());
+        std::string relative;
+        for (const std::string& part : below)
+            relative += part + "/";
+        if (root.empty()) root = AbsoluteTarget(target, 6);
+        const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = rootFd < 0 ? -1 : OpenFolders(rootFd, root, below, false);
+        if (rootFd >= 0) ::close(rootFd);
+        if (fd < 0) throw InstallerError(6, root + "/" + relative);
+        ::close(fd);
         const std::string file = name.substr(slash + 1);
         if (file.empty()) continue;
         bool written = false;
-        m_archive->ExtractInto(Native(target), relative + file, &written);
+        m_archive->ExtractInto(root, relative + file, &written);
         if (written) ++count;
-        const std::string fileStored = JoinScriptPath(targetStored, Utf8ToCp932(file));
+        const std::string fileStored = LogPathOf(root + "/" + relative + file);
         if (!IsDir(Native(fileStored))) RegisterSharedFiles(fileStored);
     }
     return count ? std::to_string(count) : std::string();
@@ -334,6 +479,7 @@ std::string CLoggedOperation::UnpackRegisterSharedFile(const std::string& source
 
 std::string CLoggedOperation::CopyFile(const std::string& source, const std::string& target) {
     const size_t cut = target.rfind('\\');
+    if (!IsAbsoluteNativePath(Native(target))) throw InstallerError(13, Cp932ToUtf8(target));
     if (cut != std::string::npos) CreateFolderChain(target.substr(0, cut));
     std::ifstream in(Native(source), std::ios::binary);
     if (!in) return std::string();
@@ -365,6 +511,7 @@ std::string CLoggedOperation::CopyFile(const std::string& source, const std::str
 std::string CLoggedOperation::CreateShortcut(const std::string& link, const std::string& target,
                                              const std::string& arguments) {
     const size_t cut = link.rfind('\\');
+    if (!IsAbsoluteNativePath(Native(link))) throw InstallerError(6, Cp932ToUtf8(link));
     if (cut != std::string::npos) CreateFolderChain(link.substr(0, cut));
     std::string name = Cp932ToUtf8(cut == std::string::npos ? link : link.substr(cut + 1));
     const size_t dot = name.rfind('.');
@@ -382,6 +529,7 @@ std::string CLoggedOperation::CreateShortcut(const std::string& link, const std:
 
 std::string CLoggedOperation::CreateURLShortcut(const std::string& path, const std::string& url) {
     const size_t cut = path.rfind('\\');
+    if (!IsAbsoluteNativePath(Native(path))) throw InstallerError(6, Cp932ToUtf8(path));
     if (cut != std::string::npos) CreateFolderChain(path.substr(0, cut));
     if (!WriteNewFile(Native(path), "[InternetShortcut]\r\nURL=" + url + "\r\n"))
         return std::string();
@@ -396,14 +544,16 @@ std::string CLoggedOperation::Spawn(const std::string& program, const std::strin
 
 std::string CLoggedOperation::DeleteFile(const std::string& path) {
     const std::string native = Native(path);
-    if (::unlink(native.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+    if (!IsAbsoluteNativePath(native)) return std::string();
+    if (RemoveNative(native, 0) != 0 && errno != ENOENT && errno != ENOTDIR)
         DeleteFileOnReboot(path);
     return path;
 }
 
 std::string CLoggedOperation::DeleteDir(const std::string& path) {
     const std::string native = Native(path);
-    if (::rmdir(native.c_str()) == 0) return path;
+    if (!IsAbsoluteNativePath(native)) return std::string();
+    if (RemoveNative(native, AT_REMOVEDIR) == 0) return path;
     if (errno != ENOENT && errno != ENOTDIR) DeleteFileOnReboot(path);
     return std::string();
 }
@@ -647,9 +797,14 @@ bool CInstallerBuiltins::Call(const std::string& name, size_t,
     else if (name == "ReadFile") {
         const std::string path = arg(0);
         std::ifstream in(StoredPathToNative(path), std::ios::binary);
-        std::stringstream s;
-        if (in) s << in.rdbuf();
-        result = s.str().empty() ? path + " is missing." : s.str();
+        std::string text;
+        if (in) {
+            // Never more than a script value may hold: one byte over tells.
+            text.resize(kMaxScriptValue + 1);
+            in.read(text.data(), static_cast<std::streamsize>(text.size()));
+            text.resize(static_cast<size_t>(in.gcount()));
+        }
+        result = text.empty() ? path + " is missing." : text;
     } else if (name == "IsPathEqual") {
         auto v = a(2);
         result = o.IsPathEqual(v[0], v[1]);

@@ -62,7 +62,9 @@ public:
     std::string GetVariable(const std::string& name) { return (*m_vars)[name]; }
     const std::list<std::string>& Log() const { return m_log; }
 
-    void CreateFolderChain(const std::string& path);
+    // Makes the folders of a script path that are missing, logging each;
+    // false for a path that is not absolute or could not be made.
+    bool CreateFolderChain(const std::string& path);
     std::string ExtractDir(const std::string& source, const std::string& target);
     int ZipCountFiles(const std::string& source);
     std::string Extract(const std::string& a, const std::string& b);
@@ -106,11 +108,23 @@ public:
 
 private:
     std::string Native(const std::string& stored) const;
+    // Opens (making what is missing, logged) the folders `parts` below the
+    // open folder `base`, whose native path is baseNative; with followLinks
+    // false no link is followed. A new descriptor, or -1.
+    int OpenFolders(int base, const std::string& baseNative, const std::vector<std::string>& parts,
+                    bool followLinks);
+    // The target folder of an operation, made if missing; throws the
+    // operation's message for a path that is not absolute.
+    std::string AbsoluteTarget(const std::string& stored, unsigned message);
     ScriptVariables* m_vars;
     CEasyArchiveZip* m_archive = nullptr;
     CInstallerUI* m_ui = nullptr;
     std::list<std::string> m_log; // oldest first
 };
+
+// The form a path takes in the operation log: the stored (CP932, '\\') path
+// when that reads back to exactly these bytes, else an escaped native form.
+std::string LogPathOf(const std::string& native);
 
 // The one operations object of the run.
 CLoggedOperation& GetLoggedOperation();

@@ -1,5 +1,6 @@
 #include "installer/SetupScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <stdexcept>
@@ -99,6 +100,19 @@ int Stacked(const Token& t) {
     return 0;
 }
 
+// No script needs more: a deeper nesting or a bigger value is an attack on
+// the stack or on memory, and ends the script with its error instead.
+constexpr int kMaxDepth = 1000;
+
+[[noreturn]] void ValueTooLarge() {
+    throw InstallerError(11, " (a value over " + std::to_string(kMaxScriptValue >> 20) + " MiB)");
+}
+
+std::string Checked(std::string value) {
+    if (value.size() > kMaxScriptValue) ValueTooLarge();
+    return value;
+}
+
 } // namespace
 
 // --- the syntax tree ------------------------------------------------------------
@@ -118,8 +132,10 @@ public:
         const std::string left = m_left ? m_left->Evaluate(vars, builtins) : std::string();
         switch (m_token->code) {
         case kPlus:
+            if (left.size() + right.size() > kMaxScriptValue) ValueTooLarge();
             return left + right;
         case kCaret:
+            if (left.size() + right.size() + 1 > kMaxScriptValue) ValueTooLarge();
             return JoinScriptPath(left, right);
         case kEqual:
             return left == right ? "equal" : "";
@@ -133,6 +149,7 @@ public:
     }
     TokenHandle m_token;
     std::unique_ptr<CNode> m_left, m_right;
+    int m_depth = 1; // of the tree below, this node included
 };
 
 class CProgramNode : public CNode {
@@ -173,7 +190,7 @@ public:
                                                   : std::string();
         };
         if (!builtins->Call(m_token->text, m_args.size(), arg, result)) result.clear();
-        return result;
+        return Checked(std::move(result));
     }
     std::vector<std::unique_ptr<CNode>> m_args;
 };
@@ -309,7 +326,25 @@ private:
     }
     [[noreturn]] static void ParseError() { throw InstallerError(11); }
 
+    // Statements and expressions nest by recursion: bounded, so that a hostile
+    // script ends with the parse error rather than the stack.
+    struct Nesting {
+        int& depth;
+        explicit Nesting(int& d) : depth(d) {
+            if (++depth > kMaxDepth) {
+                --depth;
+                ParseError();
+            }
+        }
+        ~Nesting() { --depth; }
+    };
+    int m_depth = 0;
+    static void CheckDepth(const CNode& node) {
+        if (node.m_depth > kMaxDepth) ParseError();
+    }
+
     std::unique_ptr<CNode> Statement() {
+        const Nesting nesting(m_depth);
         const TokenHandle& t = Peek();
         if (t->kind == 6 && t->code == kIf) {
             auto node = std::make_unique<CIfNode>();
@@ -351,6 +386,7 @@ private:
     }
 
     std::unique_ptr<CNode> Expression() {
+        const Nesting nesting(m_depth);
         std::vector<TokenHandle> ops{Make(2, 0, "$")};
         std::vector<std::unique_ptr<CNode>> operands;
         auto reduce = [&] {
@@ -363,6 +399,9 @@ private:
             operands.pop_back();
             node->m_left = std::move(operands.back());
             operands.pop_back();
+            node->m_depth = 1 + std::max(node->m_left ? node->m_left->m_depth : 0,
+                                         node->m_right ? node->m_right->m_depth : 0);
+            CheckDepth(*node);
             operands.push_back(std::move(node));
         };
         for (;;) {
@@ -384,6 +423,9 @@ private:
                         }
                     }
                     Take(); // ")"
+                    for (const auto& a : call->m_args)
+                        if (a) call->m_depth = std::max(call->m_depth, 1 + a->m_depth);
+                    CheckDepth(*call);
                     operands.push_back(std::move(call));
                 } else {
                     t->code = kVariable;

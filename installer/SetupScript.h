@@ -10,6 +10,9 @@
 #include <vector>
 
 using ScriptVariables = std::map<std::string, std::string>;
+
+// The largest value a script may build or a built-in may hand back.
+inline constexpr size_t kMaxScriptValue = size_t{16} << 20;
 // The one variable table of the program run.
 ScriptVariables& GetScriptVariables();
 

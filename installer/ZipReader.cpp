@@ -5,8 +5,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <vector>
 
 #include "platform/core/TextCodec.h"
@@ -23,6 +25,15 @@ uint32_t U32(const uint8_t* p) {
 }
 
 constexpr uint32_t kLocalSignature = 0x04034b50;
+
+std::string TemporaryName() {
+    static std::mt19937_64 rng{std::random_device{}()};
+    static const char* digits = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = ".lmz";
+    for (int i = 0; i < 10; ++i)
+        name.push_back(digits[rng() % 36]);
+    return name;
+}
 
 // Closes a descriptor on every way out.
 struct Fd {
@@ -187,7 +198,10 @@ uint64_t CEasyArchiveZip::Inflate(std::ostream* os, int fd, size_t maxBytes, uin
     uint64_t produced = 0;
     crc = static_cast<uint32_t>(::crc32(0, nullptr, 0));
     auto emit = [&](const char* p, size_t n) {
-        if (produced + n > maxBytes || produced + n > GetUncompressedSize())
+        if (produced + n > maxBytes)
+            throw InstallerError(7, NameText() + " (over the limit of " + std::to_string(maxBytes) +
+                                        " bytes)");
+        if (produced + n > GetUncompressedSize())
             throw InstallerError(7, NameText() + " (larger than declared)");
         crc = static_cast<uint32_t>(
             ::crc32(crc, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(n)));
@@ -242,7 +256,10 @@ uint64_t CEasyArchiveZip::Inflate(std::ostream* os, int fd, size_t maxBytes, uin
             z.avail_out = static_cast<uInt>(out.size());
             rc = inflate(&z, Z_NO_FLUSH);
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-                throw std::runtime_error(z.msg ? z.msg : "inflate error : " + std::to_string(rc));
+                throw InstallerError(
+                    7, NameText() + " (" +
+                           (z.msg ? std::string(z.msg) : "inflate error " + std::to_string(rc)) +
+                           ")");
             emit(out.data(), out.size() - z.avail_out);
             if (rc == Z_BUF_ERROR && z.avail_in == 0 && remaining == 0) break;
         }
@@ -299,10 +316,17 @@ uint32_t CEasyArchiveZip::ExtractInto(const std::string& root, const std::string
         S_ISREG(st.st_mode) && static_cast<long long>(st.st_mtime) >= when)
         return 0; // the file there is not older: kept
 
-    const std::string temp = "." + leaf + ".part";
-    ::unlinkat(dirGuard.fd, temp.c_str(), 0);
-    const int fd = ::openat(dirGuard.fd, temp.c_str(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A short name of our own beside the final one: it can be as long as the
+    // file system allows, and whatever is there already (a packaged or user
+    // file) is never touched, since O_EXCL only ever takes a free name.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        temp = TemporaryName();
+        fd = ::openat(dirGuard.fd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) throw InstallerError(6, root + "/" + relative);
     Fd file(fd);
     uint64_t size = 0;

@@ -8,6 +8,7 @@
 // that the record and the text files carry.
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <list>
 #include <map>
 #include <memory>
@@ -81,13 +82,16 @@ public:
         int replaced = 0;
         int firstLine = 0;
         int firstField = 0;
+        bool moreRows = false; // the file held more rows than the table
     };
     // Reads a comma, tab or blank separated file (Shift-JIS, or UTF-8 when it
     // says so by its mark or its bytes) into the data rows; titles stay. A file
     // that cannot be read leaves the table as it was and answers -1, else 0.
     int ReadText(const std::string& path, char separator, TextReadReport* report = nullptr);
-    // The same from bytes in memory.
+    // The same from bytes in memory, and from a stream read a piece at a time
+    // (only up to the rows the table holds).
     int ReadTextBytes(std::string_view bytes, char separator, TextReadReport* report = nullptr);
+    int ReadTextStream(std::istream& in, char separator, TextReadReport* report = nullptr);
     // Writes the data rows as Shift-JIS with CR LF line ends and a final NUL,
     // through a temporary file, so a failed write leaves an old file whole.
     // 0 when written, -1 on failure.

@@ -18,64 +18,104 @@ namespace {
 // folded and the text is cut to 800 bytes, so long fields cost nothing more.
 constexpr size_t kFieldByteCap = 4096;
 
+// UTF-8 or Shift-JIS, decided on the whole prefix: UTF-8 when its multi-byte
+// sequences are valid (a stray bad byte among many good ones is a damaged
+// UTF-8 file, read as UTF-8 with the byte replaced and counted) and
+// plausible: text whose every non-ASCII character would be Latin (U+0080 to
+// U+024F) is more likely Shift-JIS half-width kana, which such pairs spell.
 bool IsUtf8File(std::string_view bytes) {
-    bool nonAscii = false;
-    for (unsigned char b : bytes)
-        if (b >= 0x80) {
-            nonAscii = true;
-            break;
+    size_t good = 0, bad = 0;
+    bool beyondLatin = false;
+    for (size_t p = 0; p < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[p]) < 0x80) {
+            ++p;
+            continue;
         }
-    return nonAscii && IsValidUtf8(bytes);
+        size_t n = 1;
+        const char32_t ch = Utf8Decode(bytes, p, &n);
+        // A sequence cut by the end of the prefix is neither.
+        if (ch == kReplacementChar && p + 4 >= bytes.size()) break;
+        if (ch == kReplacementChar) {
+            ++bad;
+        } else {
+            ++good;
+            if (ch > 0x24F) beyondLatin = true;
+        }
+        p += std::max<size_t>(1, n);
+    }
+    return good > 0 && beyondLatin && bad * 50 <= good;
 }
 
+// Reads from a stream a piece at a time, keeping only what the row being read
+// still needs: a file of any size costs the rows the table holds, no more.
 class Reader {
 public:
-    Reader(std::string_view bytes, bool utf8, char sep, CTextTable& table,
+    Reader(std::string bytes, std::istream* in, bool utf8, char sep, CTextTable& table,
            CTextTable::TextReadReport& report)
-        : m_s(bytes), m_utf8(utf8), m_sep(sep), m_table(table), m_report(report) {}
+        : m_s(std::move(bytes)), m_in(in), m_utf8(utf8), m_sep(sep), m_table(table),
+          m_report(report) {}
 
     void Run() {
         int row = 0;
-        while (m_pos < m_s.size() && row < CTextTable::kRows) {
+        while (Have(m_pos) && row < CTextTable::kRows) {
             ReadRow(row);
             ++row;
         }
+        m_report.moreRows = row == CTextTable::kRows && Have(m_pos);
     }
 
 private:
-    size_t CharLen(size_t pos) const {
-        if (pos >= m_s.size()) return 0;
+    // True when the byte at pos is there, reading more as needed.
+    bool Have(size_t pos) {
+        while (pos >= m_s.size() && m_in && *m_in) {
+            constexpr size_t kPiece = 1 << 16;
+            const size_t old = m_s.size();
+            m_s.resize(old + kPiece);
+            m_in->read(m_s.data() + old, static_cast<std::streamsize>(kPiece));
+            m_s.resize(old + static_cast<size_t>(m_in->gcount()));
+        }
+        return pos < m_s.size();
+    }
+    // Drops what lies before the read position once it is large.
+    void Compact() {
+        if (m_pos < (size_t{1} << 20)) return;
+        m_s.erase(0, m_pos);
+        m_pos = 0;
+    }
+    char At(size_t pos) { return Have(pos) ? m_s[pos] : '\0'; }
+    size_t CharLen(size_t pos) {
+        if (!Have(pos)) return 0;
+        Have(pos + 3);
         if (m_utf8) return Utf8Next(m_s, pos) - pos;
         return std::max<size_t>(1, Cp932CharLength(m_s, pos));
     }
+    // A quote closes quoting when a separator, a line end, a NUL or the end follows.
+    bool ClosesAt(size_t quotePos) {
+        const size_t next = quotePos + 1;
+        return !Have(next) || m_s[next] == m_sep || m_s[next] == '\0' || LineEndLength(next) > 0;
+    }
     // A line ends at LF or CR LF; a lone CR is an ordinary character.
-    size_t LineEndLength(size_t pos) const {
-        if (pos < m_s.size() && m_s[pos] == '\n') return 1;
-        if (pos + 1 < m_s.size() && m_s[pos] == '\r' && m_s[pos + 1] == '\n') return 2;
+    size_t LineEndLength(size_t pos) {
+        if (!Have(pos)) return 0;
+        if (m_s[pos] == '\n') return 1;
+        if (m_s[pos] == '\r' && Have(pos + 1) && m_s[pos + 1] == '\n') return 2;
         return 0;
     }
-    // A quote closes quoting when a separator, a line end, a NUL or the end follows.
-    bool ClosesAt(size_t quotePos) const {
-        const size_t next = quotePos + 1;
-        return next >= m_s.size() || m_s[next] == m_sep || m_s[next] == '\0' ||
-               LineEndLength(next) > 0;
-    }
-    // After a line break inside quotes: does a closing quote follow before the
-    // field would outgrow a cell and before the end of the file?
-    bool QuoteClosesLater(size_t from, size_t fieldBytes) const {
+    // After a line break inside quotes: does a closing quote (one that is not
+    // half of a doubled quote) follow before the field would outgrow a cell
+    // and before the end of the file?
+    bool QuoteClosesLater(size_t from, size_t fieldBytes) {
         size_t bytes = fieldBytes + 2;
-        for (size_t p = from; p < m_s.size();) {
+        for (size_t p = from; Have(p);) {
             if (m_s[p] == '"') {
-                if (ClosesAt(p)) return true;
-                // A doubled quote inside the field stands for one.
-                if (p + 1 < m_s.size() && m_s[p + 1] == '"') {
-                    ++p;
-                    ++bytes;
-                }
+                if (At(p + 1) == '"')
+                    ++p; // a doubled quote stands for one
+                else if (ClosesAt(p))
+                    return true;
             }
             if (m_s[p] == '\0') return false;
             const size_t n = CharLen(p);
-            bytes += m_utf8 ? Cp932Length(m_s.substr(p, n)) : n;
+            bytes += m_utf8 ? Cp932Length(std::string_view(m_s).substr(p, n)) : n;
             if (bytes > CTextTable::kMaxCellBytes) return false;
             p += n;
         }
@@ -87,14 +127,8 @@ private:
             m_field.clear();
             return;
         }
-        std::string text;
-        text.reserve(m_field.size());
-        for (size_t i = 0; i < m_field.size(); ++i) {
-            text.push_back(m_field[i]);
-            if (m_field[i] == '"' && i + 1 < m_field.size() && m_field[i + 1] == '"') ++i;
-        }
+        std::string cell = m_utf8 ? m_field : Cp932ToUtf8(m_field);
         m_field.clear();
-        std::string cell = m_utf8 ? text : Cp932ToUtf8(text);
         const int replaced = CTextTable::ReplaceUnrepresentable(cell);
         if (replaced > 0 && m_report.replaced == 0) {
             m_report.firstLine = m_fieldLine;
@@ -104,14 +138,21 @@ private:
         m_table.SetCell(column, row, cell);
     }
 
+    // Quoting reads every file RFC 4180 allows exactly: inside quotes a
+    // doubled quote is one quote, whatever follows it, and a single quote
+    // before a separator or line end closes the field. In files it does not
+    // allow, a stray quote is kept as it is, and a doubled one in an unquoted
+    // field stands for one.
     void ReadRow(int row) {
         int column = 0;
         bool inQuotes = false;
         bool anyByte = false;
+        bool fieldStarted = false;
         m_field.clear();
         m_fieldLine = m_line;
         for (;;) {
-            if (m_pos >= m_s.size()) break;
+            Compact();
+            if (!Have(m_pos)) break;
             if (const size_t eol = LineEndLength(m_pos)) {
                 if (inQuotes && QuoteClosesLater(m_pos + eol, FieldCp932Bytes())) {
                     Append("\r\n");
@@ -127,7 +168,7 @@ private:
             const char ch = m_s[m_pos];
             if (ch == '\0') {
                 // The rest of the line carries nothing.
-                while (m_pos < m_s.size() && !LineEndLength(m_pos))
+                while (Have(m_pos) && !LineEndLength(m_pos))
                     ++m_pos;
                 continue;
             }
@@ -136,13 +177,19 @@ private:
             if (n == 1 && ch == m_sep && !inQuotes) {
                 StoreField(column, row);
                 ++column;
+                fieldStarted = false;
                 m_fieldLine = m_line;
-            } else if (n == 1 && ch == '"' && !inQuotes && m_field.empty()) {
+            } else if (n == 1 && ch == '"' && !inQuotes && !fieldStarted) {
                 inQuotes = true;
+                fieldStarted = true;
+            } else if (n == 1 && ch == '"' && At(m_pos + 1) == '"') {
+                Append("\"");
+                ++m_pos;
             } else if (n == 1 && ch == '"' && inQuotes && ClosesAt(m_pos)) {
                 inQuotes = false;
             } else {
-                Append(m_s.substr(m_pos, n));
+                fieldStarted = true;
+                Append(std::string_view(m_s).substr(m_pos, n));
             }
             m_pos += n;
         }
@@ -154,7 +201,8 @@ private:
     }
     size_t FieldCp932Bytes() const { return m_utf8 ? Cp932Length(m_field) : m_field.size(); }
 
-    std::string_view m_s;
+    std::string m_s;
+    std::istream* m_in;
     bool m_utf8;
     char m_sep;
     CTextTable& m_table;
@@ -164,6 +212,9 @@ private:
     int m_fieldLine = 1;
     std::string m_field;
 };
+
+// The encoding is decided on this much of the file's start.
+constexpr size_t kGuessBytes = size_t{1} << 20;
 
 } // namespace
 
@@ -187,22 +238,39 @@ int CTextTable::ReplaceUnrepresentable(std::string& text) {
     return count;
 }
 
+namespace {
+
+bool HasUtf8Mark(std::string_view bytes) {
+    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+           static_cast<unsigned char>(bytes[1]) == 0xBB &&
+           static_cast<unsigned char>(bytes[2]) == 0xBF;
+}
+
+} // namespace
+
 int CTextTable::ReadTextBytes(std::string_view bytes, char separator, TextReadReport* report) {
+    std::istringstream in{std::string(bytes)};
+    return ReadTextStream(in, separator, report);
+}
+
+int CTextTable::ReadTextStream(std::istream& in, char separator, TextReadReport* report) {
     TextReadReport local;
     TextReadReport& r = report ? *report : local;
     r = TextReadReport();
     r.opened = true;
+    // The encoding from a bounded prefix; the rest is read as it comes.
+    std::string head(kGuessBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
     bool utf8 = false;
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-        static_cast<unsigned char>(bytes[1]) == 0xBB &&
-        static_cast<unsigned char>(bytes[2]) == 0xBF) {
-        bytes.remove_prefix(3);
+    if (HasUtf8Mark(head)) {
+        head.erase(0, 3);
         utf8 = true;
     } else {
-        utf8 = IsUtf8File(bytes);
+        utf8 = IsUtf8File(head);
     }
     ClearData();
-    Reader(bytes, utf8, separator, *this, r).Run();
+    Reader(std::move(head), &in, utf8, separator, *this, r).Run();
     return 0;
 }
 
@@ -214,13 +282,16 @@ int CTextTable::ReadText(const std::string& path, char separator, TextReadReport
         return -1;
     }
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream data;
-    if (in) data << in.rdbuf();
-    if (!in || in.bad()) {
+    if (!in) {
         if (report) *report = TextReadReport();
         return -1;
     }
-    return ReadTextBytes(data.str(), separator, report);
+    try {
+        return ReadTextStream(in, separator, report);
+    } catch (const std::bad_alloc&) {
+        if (report) *report = TextReadReport();
+        return -1;
+    }
 }
 
 std::string CTextTable::TextFileBytes(char separator) const {

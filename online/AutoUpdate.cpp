@@ -122,7 +122,8 @@ bool COnlineServices::CheckForUpdate() {
 
 bool COnlineServices::FetchUpdateList() {
     const std::string& address = m_settings.m_strAutoUpdateUrl;
-    const bool ok = HttpGet(address, m_config.programFolder, nullptr, false, true).IsSuccess();
+    const bool ok =
+        HttpGet(address, m_config.programFolder, nullptr, false, true, kMaxListBytes).IsSuccess();
     ONLINE_LOG(kClass,
                (ok ? "自動更新一覧を取得しました。(" : "自動更新一覧を取得できませんでした。(") +
                    address + ")");
@@ -179,11 +180,25 @@ bool COnlineServices::RunUpdate() {
     for (size_t i = server.GetCount(); i-- > 0;) {
         const DateAndUrl& entry = server.GetAt(i);
         if (!client.IsEmpty() && !client.GetAt(0).IsOlderThan(entry)) continue;
-        if (!HttpGet(entry.m_strUrl, folder, nullptr, false, true).IsSuccess()) continue;
+        if (!HttpGet(entry.m_strUrl, folder, nullptr, false, true, m_config.maxPackageBytes)
+                 .IsSuccess())
+            continue;
         const std::string package = AppendPathComponent(folder, GetLastUrlSegment(entry.m_strUrl));
         ONLINE_LOG(kClass, "ダウンロード成功: " + package);
-        if (!haveKey || !VerifyPackageSignature(package, key)) {
+        std::string signedVersion;
+        if (!haveKey || !VerifyPackageSignature(package, key, &signedVersion)) {
             ONLINE_LOG(kClass, "署名を確認できないため実行しません: " + package);
+            ::unlink(package.c_str());
+            continue;
+        }
+        // The signature must name this very entry: an older signed package
+        // served under a newer entry is not an update.
+        const std::string listed =
+            std::to_string(entry.m_nYear) + "-" + std::to_string(entry.m_nMonth) + "-" +
+            std::to_string(entry.m_nDay) + "-" + std::to_string(entry.m_nSequence);
+        if (signedVersion != listed) {
+            ONLINE_LOG(kClass, "署名の版(" + signedVersion + ")が一覧の版(" + listed +
+                                   ")と違うため実行しません: " + package);
             ::unlink(package.c_str());
             continue;
         }

@@ -25,9 +25,12 @@ bool DateAndUrl::IsOlderThan(const DateAndUrl& other) const {
 bool CAutoUpdateLog::Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    ReadText(bytes.str());
+    // No list is larger than its download may be: what lies past that is
+    // never read into memory.
+    std::string bytes(static_cast<size_t>(kMaxUpdateListBytes), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    ReadText(bytes);
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// The most of a list file that is read (the download's ceiling).
+inline constexpr long long kMaxUpdateListBytes = 4LL << 20;
+
 struct DateAndUrl {
     int m_nYear = 0;
     int m_nMonth = 0;

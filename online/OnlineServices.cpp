@@ -90,7 +90,9 @@ public:
 
     bool OnResponse(int status, int64_t contentLength) override {
         if (m_progress) m_progress->SetPos(1);
-        if (status < 200 || status > 298) return false; // no body wanted
+        // Only a success replaces the file: 203 (a proxy's rewrite) to 298
+        // report their status but keep what was there.
+        if (!CHttpStatusCode(status).IsSuccess() || status == 304) return false;
         MakePathFolders(m_folder);
         // A leftover of an earlier run goes first; O_EXCL then makes sure we
         // write a file of our own and never through a planted link.
@@ -184,7 +186,8 @@ COnlineServices::~COnlineServices() {
 }
 
 CHttpStatusCode COnlineServices::HttpGet(const std::string& address, const std::string& folder,
-                                         const char* name, bool ifModifiedSince, bool progress) {
+                                         const char* name, bool ifModifiedSince, bool progress,
+                                         int64_t maxBytes) {
     if (address.empty()) return CHttpStatusCode(0);
     const std::string url = RequestAddress(address);
     const std::string localName = name ? std::string(name) : GetLastUrlSegment(address);
@@ -194,6 +197,7 @@ CHttpStatusCode COnlineServices::HttpGet(const std::string& address, const std::
     HttpRequest request;
     request.url = EncodeUrl(url);
     request.userAgent = GetUserAgent();
+    request.maxBodyBytes = maxBytes;
     if (ifModifiedSince) {
         struct stat st;
         if (::stat(localPath.c_str(), &st) == 0)
@@ -218,7 +222,7 @@ CHttpStatusCode COnlineServices::HttpGet(const std::string& address, const std::
         status = 0;
     } else if (outcome.cancelled) {
         status = 0;
-    } else if (status >= 200 && status <= 298) {
+    } else if (CHttpStatusCode(status).IsSuccess() && status != 304) {
         if (!outcome.complete || sink.WriteFailed() || !sink.Commit()) status = 0;
     }
     sink.Discard();
@@ -254,9 +258,11 @@ std::string COnlineServices::GetUserAgent() const {
 }
 
 bool COnlineServices::DownloadToNetCache(std::string& path, const std::string& address,
-                                         const char* name, bool ifModifiedSince, bool progress) {
+                                         const char* name, bool ifModifiedSince, bool progress,
+                                         int64_t maxBytes) {
     const std::string folder = GetNetCacheFolder();
-    const CHttpStatusCode status = HttpGet(address, folder, name, ifModifiedSince, progress);
+    const CHttpStatusCode status =
+        HttpGet(address, folder, name, ifModifiedSince, progress, maxBytes);
     ONLINE_LOG(kClass,
                "ファイル ダウンロード(" + address + ")" + (status.IsSuccess() ? ":成功" : ":失敗"));
     if (!status.IsSuccess()) return false;

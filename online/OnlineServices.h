@@ -7,6 +7,7 @@
 // An empty address turns a service off: nothing is requested, the update
 // check finds nothing, the feed reports "no news", the catalogues are empty.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,12 +46,19 @@ public:
     }
 };
 
+// Ceilings of the downloads: the lists (update list, feed, catalogue lists)
+// and the files a catalogue offers; packages have their own in the config.
+inline constexpr int64_t kMaxListBytes = int64_t{4} << 20;
+inline constexpr int64_t kMaxCatalogueItemBytes = int64_t{64} << 20;
+
 struct COnlineConfig {
     std::string programFolder; // the executable's folder
     std::string programPath;   // the executable
     std::string appFolder;     // the application folder (the "AppDir" setting)
     // The update packages' public key, 64 hex digits; the built-in key unless set.
     std::string packageKeyHex;
+    // The largest update package taken.
+    int64_t maxPackageBytes = int64_t{512} << 20;
 };
 
 class COnlineServices {
@@ -67,13 +75,15 @@ public:
 
     // --- downloads ---
     // Fetches the address into folder under name (null: the address's last
-    // segment). The file is replaced only by a complete transfer.
+    // segment). The file is replaced only by a complete transfer of a success
+    // status; a body over maxBytes is refused (status 0).
     CHttpStatusCode HttpGet(const std::string& address, const std::string& folder, const char* name,
-                            bool ifModifiedSince, bool progress);
+                            bool ifModifiedSince, bool progress,
+                            int64_t maxBytes = kMaxCatalogueItemBytes);
     std::string GetUserAgent() const;
     // Into the net cache; path is set only on success. Logs every attempt.
     bool DownloadToNetCache(std::string& path, const std::string& address, const char* name,
-                            bool ifModifiedSince, bool progress);
+                            bool ifModifiedSince, bool progress, int64_t maxBytes = kMaxListBytes);
     bool DownloadWebTemplateList(std::string& path);
     bool DownloadWebMaterialList(std::string& path);
     // Unconditional on the first call of a run, with If-Modified-Since after.

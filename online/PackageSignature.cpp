@@ -42,15 +42,27 @@ std::string_view BuiltInPackagePublicKeyHex() {
     return LUMORA_UPDATE_PUBLIC_KEY;
 }
 
-bool VerifySignedBytes(const uint8_t* data, size_t size, const PackagePublicKey& key) {
+bool VerifySignedBytes(const uint8_t* data, size_t size, const PackagePublicKey& key,
+                       std::string* version) {
+    if (version) version->clear();
     if (!SodiumReady() || !data || size < kPackageSignatureTrailer) return false;
     const size_t body = size - kPackageSignatureTrailer;
-    if (std::memcmp(data + size - 8, kPackageSignatureMagic, 8) != 0) return false;
-    return crypto_sign_verify_detached(data + body, data, body, key.data()) == 0;
+    const uint8_t* signature = data + body;
+    if (std::memcmp(data + size - 8, kPackageSignatureMagic, 8) == 0)
+        return crypto_sign_verify_detached(signature, data, body, key.data()) == 0;
+    if (std::memcmp(data + size - 8, kVersionedSignatureMagic, 8) != 0 || body < 2) return false;
+    // The signed part ends with the version and its length byte.
+    const size_t length = data[body - 1];
+    if (length == 0 || length > kMaxSignedVersion || body < length + 1) return false;
+    if (crypto_sign_verify_detached(signature, data, body, key.data()) != 0) return false;
+    if (version) version->assign(reinterpret_cast<const char*>(data + body - 1 - length), length);
+    return true;
 }
 
-bool VerifyPackageSignature(const std::string& path, const PackagePublicKey& key) {
+bool VerifyPackageSignature(const std::string& path, const PackagePublicKey& key,
+                            std::string* version) {
+    if (version) version->clear();
     filemapper map;
     if (!map.Open(path)) return false;
-    return VerifySignedBytes(map.data(), map.size(), key);
+    return VerifySignedBytes(map.data(), map.size(), key, version);
 }

@@ -13,6 +13,7 @@
 #include <QtNetwork/QSslConfiguration>
 #include <QtNetwork/QSslSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,7 @@ QList<QSslCertificate>& ExtraAuthorities() {
     return list;
 }
 std::atomic<int> g_transferTimeout{30000};
+std::atomic<int> g_transferDeadline{600000};
 
 QSslConfiguration TlsConfiguration() {
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
@@ -47,8 +49,8 @@ bool IsStatusError(QNetworkReply::NetworkError e) {
 
 class Transfer {
 public:
-    Transfer(QNetworkReply* reply, CHttpBodySink& sink, HttpOutcome& out)
-        : m_reply(reply), m_sink(sink), m_out(out) {}
+    Transfer(QNetworkReply* reply, CHttpBodySink& sink, HttpOutcome& out, int64_t maxBody)
+        : m_reply(reply), m_sink(sink), m_out(out), m_maxBody(maxBody) {}
 
     // Hands the final response to the sink once; a redirect that is being
     // followed is not final.
@@ -66,6 +68,13 @@ public:
         m_out.status = code;
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         m_out.contentLength = length.isValid() ? length.toLongLong() : -1;
+        if (code >= 200 && code <= 299 && m_out.contentLength > m_maxBody) {
+            // Refused before the sink opens anything.
+            m_out.tooLarge = true;
+            m_accepted = false;
+            Stop();
+            return false;
+        }
         m_accepted = m_sink.OnResponse(code, m_out.contentLength);
         if (!m_accepted) Stop();
         return m_accepted;
@@ -83,6 +92,11 @@ public:
         for (;;) {
             const qint64 n = m_reply->read(buffer, sizeof buffer);
             if (n <= 0) break;
+            if (m_out.received + n > m_maxBody) {
+                m_out.tooLarge = true;
+                Stop();
+                return;
+            }
             if (!m_sink.OnData(buffer, static_cast<size_t>(n))) {
                 Stop();
                 return;
@@ -111,9 +125,14 @@ private:
     QNetworkReply* m_reply;
     CHttpBodySink& m_sink;
     HttpOutcome& m_out;
+    int64_t m_maxBody;
     bool m_responded = false;
     bool m_accepted = false;
 };
+
+bool IsChunked(const QNetworkReply& reply) {
+    return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
 
 } // namespace
 
@@ -151,9 +170,18 @@ HttpOutcome HttpGetStream(const HttpRequest& request, CHttpBodySink& sink) {
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(manager.get(req));
-    Transfer transfer(reply.get(), sink, out);
+    Transfer transfer(reply.get(), sink, out, std::max<int64_t>(0, request.maxBodyBytes));
 
     QEventLoop loop;
+    // However slowly the bytes drip in, the transfer has an end.
+    bool pastDeadline = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        pastDeadline = true;
+        reply->abort();
+    });
+    deadline.start(request.deadlineMs > 0 ? request.deadlineMs : g_transferDeadline.load());
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop,
@@ -163,13 +191,20 @@ HttpOutcome HttpGetStream(const HttpRequest& request, CHttpBodySink& sink) {
     poll.start();
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     poll.stop();
+    deadline.stop();
 
     // What is left in the buffer, and a response that carried no body at all.
     transfer.OnReadyRead();
     if (!out.stopped && !out.cancelled) transfer.EnsureResponse();
 
     const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError && !out.cancelled && !out.stopped) {
+    if (pastDeadline) {
+        out.transportError = true;
+        out.error = "transfer deadline passed";
+    } else if (out.tooLarge) {
+        out.transportError = true;
+        out.error = "body over " + std::to_string(request.maxBodyBytes) + " bytes";
+    } else if (error != QNetworkReply::NoError && !out.cancelled && !out.stopped) {
         const bool statusError =
             IsStatusError(error) &&
             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
@@ -184,6 +219,14 @@ HttpOutcome HttpGetStream(const HttpRequest& request, CHttpBodySink& sink) {
         reply->hasRawHeader("Location")) {
         out.transportError = true;
         out.error = "redirect not followed";
+    }
+    // A body without a declared length and without chunked framing ends
+    // only with the connection, and a cut connection (or TLS without its
+    // closing alert) looks the same: never taken as complete.
+    const bool closeDelimited = out.contentLength < 0 && out.received > 0 && !IsChunked(*reply);
+    if (!out.transportError && !out.cancelled && !out.stopped && closeDelimited) {
+        out.transportError = true;
+        out.error = "body without a declared length ended by the connection";
     }
     out.complete = !out.transportError && !out.cancelled && !out.stopped && out.status != 0 &&
                    (out.contentLength < 0 || out.received == out.contentLength);
@@ -211,6 +254,14 @@ bool AddTrustedCaCertificates(const std::string& pemFile) {
 
 void SetHttpTransferTimeout(int milliseconds) {
     g_transferTimeout.store(milliseconds > 0 ? milliseconds : 30000);
+}
+
+void SetHttpTransferDeadline(int milliseconds) {
+    g_transferDeadline.store(milliseconds > 0 ? milliseconds : 600000);
+}
+
+int GetHttpTransferDeadline() {
+    return g_transferDeadline.load();
 }
 
 int GetHttpTransferTimeout() {

@@ -15,6 +15,12 @@ struct HttpRequest {
     std::string userAgent;
     // The If-Modified-Since value; empty sends no such header.
     std::string ifModifiedSince;
+    // The largest body taken: a larger Content-Length is refused before any
+    // byte reaches the sink, and a body growing past it ends the transfer.
+    int64_t maxBodyBytes = int64_t{4} << 20;
+    // The whole transfer ends after this long however slowly bytes come
+    // (0: the default deadline).
+    int deadlineMs = 0;
 };
 
 // Receives the response of a transfer on the calling thread.
@@ -37,8 +43,9 @@ struct HttpOutcome {
     bool complete = false;       // the whole body arrived, matching Content-Length when sent
     bool transportError = false; // connection, TLS, redirect, timeout or protocol failure
     bool cancelled = false;
-    bool stopped = false; // the sink refused the response or a piece of the body
-    std::string error;    // what went wrong, for the log
+    bool stopped = false;  // the sink refused the response or a piece of the body
+    bool tooLarge = false; // the body is (or declared itself) over maxBodyBytes
+    std::string error;     // what went wrong, for the log
 };
 
 HttpOutcome HttpGetStream(const HttpRequest& request, CHttpBodySink& sink);
@@ -46,6 +53,10 @@ HttpOutcome HttpGetStream(const HttpRequest& request, CHttpBodySink& sink);
 // Adds the certificates of a PEM file to the authorities that every transfer
 // trusts besides the system's. False when the file holds none.
 bool AddTrustedCaCertificates(const std::string& pemFile);
+
+// A transfer that takes longer than this in all ends (10 min normally).
+void SetHttpTransferDeadline(int milliseconds);
+int GetHttpTransferDeadline();
 
 // A transfer that receives nothing for this long ends (30 s normally).
 void SetHttpTransferTimeout(int milliseconds);

@@ -65,10 +65,14 @@ public:
 
 class Adapter : public DefaultHandler {
 public:
-    explicit Adapter(CXmlSaxHandler& h) : m_h(h) {}
+    Adapter(CXmlSaxHandler& h, unsigned maxDepth) : m_h(h), m_maxDepth(maxDepth) {}
 
     void startElement(const XMLCh* const uri, const XMLCh* const localname,
                       const XMLCh* const qname, const Attributes& attrs) override {
+        // Ended here, before the element stack grows any further: the
+        // parser's namespace lookup walks that stack for every element.
+        if (++m_depth > m_maxDepth)
+            throw XmlRefused{"elements nested deeper than " + std::to_string(m_maxDepth)};
         std::vector<CXmlAttribute> items;
         const XMLSize_t n = attrs.getLength();
         items.reserve(n);
@@ -80,6 +84,7 @@ public:
     }
     void endElement(const XMLCh* const uri, const XMLCh* const localname,
                     const XMLCh* const qname) override {
+        --m_depth;
         m_h.EndElement(ToUtf8(uri), ToUtf8(localname), ToUtf8(qname));
     }
     void characters(const XMLCh* const chars, const XMLSize_t length) override {
@@ -105,6 +110,8 @@ private:
         throw XmlRefused{"document type declarations are not accepted"};
     }
     CXmlSaxHandler& m_h;
+    unsigned m_maxDepth;
+    unsigned m_depth = 0;
 };
 
 } // namespace
@@ -160,7 +167,7 @@ bool ParseXmlSax(const void* data, size_t size, CXmlSaxHandler& handler, std::st
     reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
 
     NullResolver resolver;
-    Adapter adapter(handler);
+    Adapter adapter(handler, options.maxDepth);
     reader->setEntityResolver(&resolver);
     reader->setContentHandler(&adapter);
     reader->setErrorHandler(&adapter);

@@ -50,6 +50,10 @@ struct XmlParseOptions {
     bool namespaces = true;
     // Bound on entity references expanded while parsing.
     unsigned entityExpansionLimit = 10000;
+    // Elements nested deeper than this end the parse: no feed, catalogue or
+    // workbook part needs more, and the parser's per-element work grows with
+    // the depth.
+    unsigned maxDepth = 256;
 };
 
 // Parses the bytes; true when the whole document was well formed and accepted.

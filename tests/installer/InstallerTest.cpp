@@ -184,6 +184,38 @@ TEST_F(ScriptTest, ErrorsAndUndefinedCases) {
     EXPECT_NE(Error("x = \"open").find(lex.substr(0, 6)), std::string::npos);
 }
 
+TEST_F(ScriptTest, DeepNestingAndHugeValuesEndWithTheScriptsError) {
+    const std::string parse = LoadResourceString(11);
+    auto repeat = [](const std::string& unit, size_t n) {
+        std::string out;
+        out.reserve(unit.size() * n);
+        for (size_t i = 0; i < n; ++i)
+            out += unit;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string script;
+    } deep[] = {
+        {"blocks", repeat("{", 50000)},
+        {"calls", repeat("Q(", 50000) + "\"a\"" + repeat(")", 50000) + ";"},
+        {"ifs", repeat("if(x)", 50000) + "y = \"1\";"},
+        {"operators", "x = " + repeat("! ", 50000) + "\"a\";"},
+        {"parentheses", "x = " + repeat("(", 50000) + "\"a\";"},
+    };
+    for (const auto& c : deep)
+        EXPECT_EQ(Error(c.script).rfind(parse, 0), 0u) << c.what;
+    // Nesting a real script uses stays well inside the bound.
+    m_vars.clear();
+    m_script.Evaluate(repeat("{", 100) + "x = \"ok\";" + repeat("}", 100));
+    EXPECT_EQ(m_vars["x"], "ok");
+
+    const std::string huge = Error("x = \"0123456789abcdef\"; " + repeat("x = x + x; ", 40));
+    EXPECT_EQ(huge.rfind(parse, 0), 0u) << huge;
+    EXPECT_NE(huge.find("16 MiB"), std::string::npos) << huge;
+    EXPECT_LE(m_vars["x"].size(), kMaxScriptValue);
+}
+
 TEST_F(ScriptTest, InitAndReturnCode) {
     SetupScript::SetPresetSource([](ScriptVariables& v) { v["PROGRAMFILESDIR"] = "C:\\P"; });
     m_vars["stale"] = "x";
@@ -319,6 +351,61 @@ TEST_F(ZipTest, DamagedEntriesAreErrorsNotAQuietEnd) {
     }
 }
 
+TEST_F(ZipTest, ErrorsNameTheEntryAndTheLimit) {
+    Package bad(Fixture("bad_deflate.pkg"));
+    ASSERT_TRUE(bad.zip->NextEntry());
+    std::ostringstream sink;
+    try {
+        bad.zip->extract_to(sink);
+        ADD_FAILURE() << "garbage inflated";
+    } catch (const std::runtime_error& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind(LoadResourceString(7), 0), 0u) << text;
+        EXPECT_NE(text.find("broken.txt"), std::string::npos) << text;
+        EXPECT_NE(text.find("invalid block type"), std::string::npos) << text;
+    }
+    Package plain(Fixture("plain.pkg"));
+    ASSERT_TRUE(plain.zip->NextEntry());
+    ASSERT_TRUE(plain.zip->NextEntry()); // readme.txt, 10 bytes
+    try {
+        plain.zip->extract_to(sink, 4);
+        ADD_FAILURE() << "the limit was passed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("over the limit of 4 bytes"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(ZipTest, TheWorkingNameNeverCollidesAndLongLeavesInstall) {
+    const std::string dir = TempDir();
+    // A user's file with the name the old working file had.
+    std::ofstream(dir + "/.x.txt.part") << "the user's";
+    Package p(Fixture("long_leaf.pkg"));
+    std::vector<std::string> leaves;
+    while (p.zip->NextEntry()) {
+        const std::string name = p.zip->NameText().substr(5);
+        if (name == ".x.txt.part") continue; // the user's copy stays the one there
+        p.zip->ExtractInto(dir, name);
+        leaves.push_back(name);
+    }
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(Slurp(dir + "/" + std::string(255, 'L')), "long");
+    EXPECT_EQ(Slurp(dir + "/x.txt"), "x");
+    EXPECT_EQ(Slurp(dir + "/.x.txt.part"), "the user's");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 3u) << "no working file is left";
+
+    // And a packaged file of that name is installed, not swept away.
+    const std::string second = TempDir();
+    Package again(Fixture("long_leaf.pkg"));
+    while (again.zip->NextEntry())
+        again.zip->ExtractInto(second, again.zip->NameText().substr(5));
+    EXPECT_EQ(Slurp(second + "/.x.txt.part"), "packaged");
+    EXPECT_EQ(Slurp(second + "/x.txt"), "x");
+}
+
 TEST_F(ZipTest, APackageFromOurPackagerRunsItsScript) {
     Package p(Fixture("mkpackage.pkg"));
     ASSERT_TRUE(p.zip->NextEntry());
@@ -420,6 +507,95 @@ TEST_F(OperationsTest, InstallSaveLogAndRollBackLeavesNothing) {
     Run("Rollback(" + Lit(target + "\\install.log") + ");");
     EXPECT_FALSE(fs::exists(m_dir + "/Product")) << "files first, then folders deepest first";
     EXPECT_TRUE(fs::exists(m_dir)) << "folders that were there stay";
+}
+
+TEST_F(OperationsTest, ArchiveFoldersNeverPassThroughALinkInTheTarget) {
+    Package p(Fixture("through_link.pkg"));
+    m_ops.Bind(p.zip.get(), &m_vars);
+    fs::create_directories(m_dir + "/root");
+    fs::create_directories(m_dir + "/canary");
+    fs::create_directory_symlink("../canary", m_dir + "/root/sub");
+    EXPECT_THROW(Run("UnpackDir(\"data\", " + Lit(Stored("root")) + ");"), std::runtime_error);
+    EXPECT_TRUE(fs::is_empty(m_dir + "/canary"));
+    // A link on the script's own path is the script's choice and is followed.
+    fs::create_directory_symlink(m_dir + "/canary", m_dir + "/chosen");
+    Package again(Fixture("through_link.pkg"));
+    m_ops.Bind(again.zip.get(), &m_vars);
+    EXPECT_EQ(Run("UnpackDir(\"data\", " + Lit(Stored("chosen")) + ");"), "1");
+    EXPECT_EQ(Slurp(m_dir + "/canary/sub/newdir/x.txt"), "escaped");
+}
+
+TEST_F(OperationsTest, ARelativeTargetIsRefusedWithTheOperationsMessage) {
+    Package p(Fixture("plain.pkg"));
+    m_ops.Bind(p.zip.get(), &m_vars);
+    std::ofstream(m_dir + "/src.txt") << "source";
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(m_dir);
+    auto message = [&](const std::string& script) {
+        try {
+            Run(script);
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const struct {
+        const char* script;
+        unsigned id;
+    } cases[] = {
+        {"UnpackDir(\"data\", SYSTEMDIR);", 6},
+        {"UnpackDir(\"data\", SYSTEMDIR ^ \"ESCAPE_s1dir\");", 6},
+        {"UnpackRegisterSharedFile(\"data\", \"rel\");", 6},
+        {"CopyFile(SRC, \"rel\\\\c.txt\");", 13},
+        {"CreateURLShortcut(\"rel.url\", \"https://example.jp/\");", 6},
+        {"CreateShortcut(\"rel\\\\a.desktop\", \"/bin/true\", \"\");", 6},
+    };
+    m_vars["SRC"] = Stored("src.txt");
+    for (const auto& c : cases)
+        EXPECT_EQ(message(c.script).rfind(LoadResourceString(c.id), 0), 0u) << c.script;
+    fs::current_path(cwd);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "nothing was made beside the source";
+    EXPECT_FALSE(fs::exists("/ESCAPE_s1dir"));
+    // An archive folder with no matching entries needs no target at all.
+    EXPECT_EQ(Run("UnpackDir(\"nothing\", \"x\");"), "");
+}
+
+TEST_F(OperationsTest, RollbackRemovesNamesCp932CannotHoldAndPathsPastPathMax) {
+    Package p(Fixture("unlogged.pkg"));
+    m_ops.Bind(p.zip.get(), &m_vars);
+    m_vars["FLAGLOGGING"] = "1";
+    const std::string target = Stored("Product");
+    EXPECT_EQ(Run("UnpackDir(\"data\", " + Lit(target) + ");"), "2");
+    EXPECT_EQ(Slurp(m_dir + "/Product/\U0001F600/f.txt"), "emoji");
+    EXPECT_FALSE(fs::exists(m_dir + "/Product/?")) << "no stand-in folder";
+    size_t dirs = 0;
+    for (const std::string& line : m_ops.Log())
+        dirs += line[0] == 'D';
+    EXPECT_EQ(dirs, 1u + 1u + 300u) << "the target, the emoji folder, every nested folder";
+    EXPECT_EQ(Run("SaveLog(" + Lit(Stored("install.log")) + ");"), Stored("install.log"));
+
+    // A fresh run reads the saved log back and undoes every byte of it.
+    CLoggedOperation other(m_vars);
+    CInstallerBuiltins builtins(other);
+    m_script.SetBuiltins(&builtins);
+    Run("Rollback(" + Lit(Stored("install.log")) + ");");
+    EXPECT_FALSE(fs::exists(m_dir + "/Product"));
+    EXPECT_FALSE(fs::exists(m_dir + "/install.log"));
+    EXPECT_EQ(m_vars["FLAGREBOOT"], "") << "nothing was left for a restart";
+
+    // Log paths read back to the very bytes, whatever the name holds.
+    for (const std::string leaf : {std::string("\xF0\x9F\x98\x80 a%41b"),
+                                   std::string("\xFF\x01raw"), std::string("日本.txt")}) {
+        const std::string native = m_dir + "/" + leaf;
+        std::ofstream(native) << "x";
+        const std::string logged = LogPathOf(native);
+        EXPECT_EQ(logged[0] == '*', leaf != "日本.txt") << logged;
+        other.DeleteFile(logged);
+        EXPECT_FALSE(fs::exists(native)) << logged;
+    }
 }
 
 TEST_F(OperationsTest, WithoutLoggingNothingIsUndone) {
@@ -635,6 +811,15 @@ TEST_F(RunModeTest, SetupRunsThePackagesScriptAndCleansUp) {
     EXPECT_EQ(tooShort.Start(shortFile), 0);
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_NE(m_ui.shown[0].find(Utf8ToCp932(LoadResourceString(12))), std::string::npos);
+}
+
+TEST_F(RunModeTest, AScriptOverOneMebibyteIsNamedAsSuch) {
+    CInstaller inst(m_ui);
+    EXPECT_EQ(inst.Start(Fixture("big_script.pkg")), 0);
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_NE(m_ui.shown[0].find(Utf8ToCp932(LoadResourceString(18))), std::string::npos);
+    EXPECT_NE(m_ui.shown[0].find("over 1 MiB"), std::string::npos) << m_ui.shown[0];
+    EXPECT_EQ(TempEntries(), 0u);
 }
 
 TEST_F(RunModeTest, AScriptEncipheredByLibcryptoRunsAndItsStepsAreLogged) {

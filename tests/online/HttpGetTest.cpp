@@ -87,8 +87,8 @@ TEST_F(HttpGetTest, StatusesDecideTheFileAndTheResult) {
     } cases[] = {
         {"/file.txt", nullptr, 200, "hello"},
         {"/file.txt", "given.txt", 200, "hello"},
-        {"/x/status/203/s203.bin", nullptr, 203, "status body"},
-        {"/x/status/298/s298.bin", nullptr, 298, "status body"},
+        {"/x/status/203/s203.bin", nullptr, 203, nullptr},
+        {"/x/status/298/s298.bin", nullptr, 298, nullptr},
         {"/x/status/404/nf.bin", nullptr, 404, nullptr},
         {"/x/status/500/e.bin", nullptr, 500, nullptr},
         {"/x/empty/empty.bin", nullptr, 200, nullptr},
@@ -106,9 +106,6 @@ TEST_F(HttpGetTest, StatusesDecideTheFileAndTheResult) {
         if (c.body) EXPECT_EQ(Local(name), c.body) << c.path;
         EXPECT_FALSE(Exists(name + ".part")) << c.path;
     }
-    const std::string noLength = "no length body ";
-    EXPECT_EQ(Get("/x/nolength/n.bin").GetStatus(), 200);
-    EXPECT_EQ(Local("n.bin").size(), noLength.size() * 100);
 }
 
 TEST_F(HttpGetTest, FailuresLeaveTheOldFileAsItWas) {
@@ -117,6 +114,9 @@ TEST_F(HttpGetTest, FailuresLeaveTheOldFileAsItWas) {
         int status;
     } cases[] = {
         {"/x/short/old.bin", 0},
+        {"/x/nolength/old.bin", 0},
+        {"/x/chunkcut/old.bin", 0},
+        {"/x/status/203/old.bin", 203},
         {"/x/status/404/old.bin", 404},
         {"/x/status/500/old.bin", 500},
         {"/x/loop/0", 0},
@@ -129,6 +129,53 @@ TEST_F(HttpGetTest, FailuresLeaveTheOldFileAsItWas) {
     // A complete transfer replaces it.
     EXPECT_EQ(Get("/file.txt", "old.bin").GetStatus(), 200);
     EXPECT_EQ(Local("old.bin"), "hello");
+}
+
+TEST_F(HttpGetTest, ChunkedBodiesCountOnlyWhenTheirLastChunkCame) {
+    EXPECT_EQ(Get("/x/chunked/c.bin").GetStatus(), 200);
+    EXPECT_EQ(Local("c.bin"), std::string(3 * 65536, 'c'));
+    EXPECT_EQ(Get("/x/chunkcut/cut.bin").GetStatus(), 0);
+    EXPECT_FALSE(Exists("cut.bin"));
+}
+
+TEST_F(HttpGetTest, BodiesOverTheCeilingAndTransfersPastTheDeadlineFail) {
+    const auto start = std::chrono::steady_clock::now();
+    // A declared 64 GiB is refused before anything is written.
+    m_tree.WriteFile("dl/huge.bin", "previous");
+    EXPECT_EQ(m_rig.services
+                  .HttpGet(m_server->Url("/x/huge/huge.bin"), m_tree.Path("dl"), nullptr, false,
+                           false, 1 << 20)
+                  .GetStatus(),
+              0);
+    EXPECT_EQ(Local("huge.bin"), "previous");
+    // An endless chunked body ends at the ceiling.
+    EXPECT_EQ(m_rig.services
+                  .HttpGet(m_server->Url("/x/endless/e.bin"), m_tree.Path("dl"), nullptr, false,
+                           false, 1 << 20)
+                  .GetStatus(),
+              0);
+    EXPECT_FALSE(Exists("e.bin"));
+    EXPECT_FALSE(Exists("e.bin.part"));
+    // A drip that never lets the idle time-out strike still meets the deadline.
+    SetHttpTransferDeadline(1500);
+    m_tree.WriteFile("dl/drip.bin", "previous");
+    EXPECT_EQ(Get("/x/drip/drip.bin").GetStatus(), 0);
+    SetHttpTransferDeadline(0);
+    EXPECT_EQ(GetHttpTransferDeadline(), 600000);
+    EXPECT_EQ(Local("drip.bin"), "previous");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    // The lists' ceiling, and a body right at a ceiling is whole.
+    EXPECT_EQ(kMaxListBytes, 4 << 20);
+    EXPECT_EQ(m_rig.services
+                  .HttpGet(m_server->Url("/file.txt"), m_tree.Path("dl"), "at.txt", false, false, 5)
+                  .GetStatus(),
+              200);
+    EXPECT_EQ(
+        m_rig.services
+            .HttpGet(m_server->Url("/file.txt"), m_tree.Path("dl"), "over.txt", false, false, 4)
+            .GetStatus(),
+        0);
+    EXPECT_FALSE(Exists("over.txt"));
 }
 
 TEST_F(HttpGetTest, NamesThatLeaveTheFolderMakeNoRequest) {

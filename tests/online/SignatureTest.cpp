@@ -99,6 +99,34 @@ TEST(PackageSignature, IndependentlySignedPackageVerifiesAndEveryDamageIsRefused
     EXPECT_FALSE(VerifyPackageSignature(tree.Root(), key));
 }
 
+TEST(PackageSignature, TheVersionedTrailerBindsItsVersion) {
+    TempTree tree;
+    const std::string body = "#!/bin/sh\nexit 0\n";
+    const std::string path = tree.WriteFile("pkg.sh", body);
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", kScripts + "/sign_package.py", kSeed, path, "2024-5-6-7"}),
+        0);
+    const PackagePublicKey key = Key(PublicKeyOf(kSeed));
+    std::string version = "stale";
+    EXPECT_TRUE(VerifyPackageSignature(path, key, &version));
+    EXPECT_EQ(version, "2024-5-6-7");
+    const std::string signedBytes = ReadWholeFile(path);
+    // Another version in place of the signed one, or its length changed.
+    std::string other = signedBytes;
+    other[body.size() + 3] = '5';
+    EXPECT_FALSE(VerifyText(other, key));
+    for (const uint8_t length : {0, 9, 11, 200}) {
+        std::string bad = signedBytes;
+        bad[body.size() + 10] = static_cast<char>(length);
+        EXPECT_FALSE(VerifyText(bad, key)) << int(length);
+    }
+    // The older trailer still verifies, and says it binds nothing.
+    const std::string plain = tree.WriteFile("plain.sh", body);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", kScripts + "/sign_package.py", kSeed, plain}), 0);
+    EXPECT_TRUE(VerifyPackageSignature(plain, key, &version));
+    EXPECT_EQ(version, "");
+}
+
 #ifdef MKPACKAGE
 TEST(PackageSignature, MkpackageSignsWhatThePythonKeyVerifies) {
     TempTree tree;
@@ -113,6 +141,13 @@ TEST(PackageSignature, MkpackageSignsWhatThePythonKeyVerifies) {
         0);
     EXPECT_TRUE(VerifyPackageSignature(out, Key(PublicKeyOf(kSeed))));
     EXPECT_FALSE(VerifyPackageSignature(out, Key(PublicKeyOf(std::string(64, '7')))));
+    ASSERT_EQ(RunProgram({MKPACKAGE, "--stub", tree.Path("stub.bin"), "--script",
+                          tree.Path("setup.ini"), "--dir", tree.Path("files"), "-o",
+                          tree.Path("v.exe"), "--sign", seed, "--version", "2024-1-2-3"}),
+              0);
+    std::string version;
+    EXPECT_TRUE(VerifyPackageSignature(tree.Path("v.exe"), Key(PublicKeyOf(kSeed)), &version));
+    EXPECT_EQ(version, "2024-1-2-3");
     // A seed of the wrong size signs nothing.
     tree.WriteFile("short.bin", "too short");
     EXPECT_NE(

@@ -141,11 +141,17 @@ protected:
         ::chmod(path.c_str(), 0755);
     }
     // A package: a script that notes its name, signed as asked.
-    std::string Package(const std::string& name, const char* seed, bool tamper = false) {
+    // The version is the list entry the package is signed for ("": the
+    // older trailer, which binds none).
+    std::string Package(const std::string& name, const char* seed, const std::string& version,
+                        bool tamper = false) {
         const std::string path =
             m_tree.WriteFile("www/pkg/" + name, "#!/bin/sh\necho \"package " + name + "\" >> '" +
                                                     m_markers + "'\nexit 0\n");
-        if (seed) RunProgram({"/usr/bin/python3", kScripts + "/sign_package.py", seed, path});
+        if (seed && version.empty())
+            RunProgram({"/usr/bin/python3", kScripts + "/sign_package.py", seed, path});
+        else if (seed)
+            RunProgram({"/usr/bin/python3", kScripts + "/sign_package.py", seed, path, version});
         if (tamper) {
             std::string bytes = ReadWholeFile(path);
             bytes[bytes.find("package") + 1] ^= 0x20;
@@ -269,11 +275,11 @@ TEST_F(UpdateFlow, CopyIsRecognisedInAnyCase) {
 }
 
 TEST_F(UpdateFlow, UpdaterRunsOnlySignedPackagesAndRecordsEach) {
-    const std::string good1 = Package("good1.sh", kSeed);
-    const std::string unsignedPkg = Package("unsigned.sh", nullptr);
-    const std::string tampered = Package("tampered.sh", kSeed, true);
-    const std::string otherKey = Package("otherkey.sh", std::string(64, '3').c_str());
-    const std::string good2 = Package("good2.sh", kSeed);
+    const std::string good1 = Package("good1.sh", kSeed, "2010-1-1-2");
+    const std::string unsignedPkg = Package("unsigned.sh", nullptr, "");
+    const std::string tampered = Package("tampered.sh", kSeed, "2010-1-1-4", true);
+    const std::string otherKey = Package("otherkey.sh", std::string(64, '3').c_str(), "2010-1-1-5");
+    const std::string good2 = Package("good2.sh", kSeed, "2010-1-1-6");
     // Newest first: every newer entry installs, oldest first.
     m_tree.WriteFile("www/apl/server.log",
                      "2010-1-1-6\t" + good2 + "\n2010-1-1-5\t" + otherKey + "\n2010-1-1-4\t" +
@@ -309,8 +315,8 @@ TEST_F(UpdateFlow, UpdaterRunsOnlySignedPackagesAndRecordsEach) {
 }
 
 TEST_F(UpdateFlow, OldestFirstListInstallsOnlyTheNewestAndNoKeyRunsNothing) {
-    const std::string a = Package("a.sh", kSeed);
-    const std::string b = Package("b.sh", kSeed);
+    const std::string a = Package("a.sh", kSeed, "2010-1-1-1");
+    const std::string b = Package("b.sh", kSeed, "2010-1-1-2");
     const std::string list = "2010-1-1-1\t" + a + "\n2010-1-1-2\t" + b + "\n";
     m_tree.WriteFile("prog/Server.log", list);
     {
@@ -327,10 +333,28 @@ TEST_F(UpdateFlow, OldestFirstListInstallsOnlyTheNewestAndNoKeyRunsNothing) {
     EXPECT_EQ(ReadWholeFile(m_tree.Path("prog/Client.log")), "2010-1-1-2\t" + b + "\r\n");
 }
 
+TEST_F(UpdateFlow, AnOlderSignedPackageIsNotReplayedUnderANewerEntry) {
+    // Signed for 2010-1-1-2, served again as 2011-1-1-1; an unbound package;
+    // and the real one, whose version matches its entry.
+    const std::string old = Package("old.sh", kSeed, "2010-1-1-2");
+    const std::string unbound = Package("unbound.sh", kSeed, "");
+    const std::string current = Package("current.sh", kSeed, "2011-1-1-3");
+    m_tree.WriteFile("prog/Server.log", "2011-1-1-3\t" + current + "\n2011-1-1-2\t" + unbound +
+                                            "\n2011-1-1-1\t" + old + "\n");
+    m_tree.WriteFile("prog/Client.log", "2010-1-1-2\tinstalled\r\n");
+    OnlineRig rig(m_tree.Path("prog"), PublicKey(), "Brevo");
+    EXPECT_FALSE(rig.services.RunUpdate());
+    EXPECT_EQ(MarkersAfter(2), (std::vector<std::string>{"package current.sh", "started Lumora"}));
+    EXPECT_EQ(ReadWholeFile(m_tree.Path("prog/Client.log")), "2011-1-1-3\t" + current + "\r\n");
+    const std::string au = m_tree.Path("prog/cache/au/");
+    EXPECT_FALSE(std::filesystem::exists(au + "old.sh"));
+    EXPECT_FALSE(std::filesystem::exists(au + "unbound.sh"));
+}
+
 TEST_F(UpdateFlow, PackageThatCannotStartIsNotRecordedAndSecondUpdaterStops) {
     // Signed, but not a program.
     const std::string path = m_tree.WriteFile("www/pkg/data.bin", std::string("\x01\x02\x03", 3));
-    RunProgram({"/usr/bin/python3", kScripts + "/sign_package.py", kSeed, path});
+    RunProgram({"/usr/bin/python3", kScripts + "/sign_package.py", kSeed, path, "2010-1-1-1"});
     m_tree.WriteFile("prog/Server.log", "2010-1-1-1\t" + m_server->Url("/pkg/data.bin") + "\n");
     std::filesystem::remove(m_tree.Path("prog/Lumora"));
     OnlineRig rig(m_tree.Path("prog"), PublicKey(), "Brevo");

@@ -40,7 +40,7 @@ with tempfile.TemporaryDirectory() as tmp:
         expect(["get", base + "/file.txt", dl, "--ims"], "304 11")
         expect(["get", base + "/file.txt", dl, "--name", "other.bin"], "200 11")
         expect(["get", base + "/missing.txt", dl], "404 -")
-        expect(["get", base + "/x/status/203/s.bin", dl], "203 11")
+        expect(["get", base + "/x/status/203/s.bin", dl], "203 -")
         expect(["get", base + "/x/short/short.bin", dl], "0 -")
         expect(["get", "ftp://127.0.0.1/file.txt", dl, "--name", "ftp.bin"], "0 -")
     finally:

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Signs a file as an update package with python3-cryptography's Ed25519:
-appends the signature of every byte and "LMSIG001".
-sign_package.py SEEDHEX FILE       sign in place
+"""Signs a file as an update package with python3-cryptography's Ed25519.
+Without a version: appends the signature of every byte and "LMSIG001"; with
+one: appends the version, its length byte, the signature of all that and
+"LMSIG002".
+sign_package.py SEEDHEX FILE [VERSION]  sign in place
 sign_package.py SEEDHEX --public OUT  write the public key in hex to OUT"""
 import sys
 
@@ -17,5 +19,11 @@ if sys.argv[2] == "--public":
 else:
     with open(sys.argv[2], "rb") as f:
         data = f.read()
-    with open(sys.argv[2], "ab") as f:
-        f.write(key.sign(data) + b"LMSIG001")
+    if len(sys.argv) > 3:
+        version = sys.argv[3].encode("utf-8")
+        signed = data + version + bytes([len(version)])
+        with open(sys.argv[2], "ab") as f:
+            f.write(version + bytes([len(version)]) + key.sign(signed) + b"LMSIG002")
+    else:
+        with open(sys.argv[2], "ab") as f:
+            f.write(key.sign(data) + b"LMSIG001")

@@ -9,6 +9,11 @@ with 304 itself) and misbehaves on cue under /x/:
   /x/nolength/<name>        200 without Content-Length, body ends at close
   /x/silence/<name>         headers, then nothing for a long time
   /x/slow/<name>            a long body in small pieces (for cancelling)
+  /x/huge/<name>            declares 64 GiB, then sends what it can
+  /x/endless/<name>         a chunked body of 64 MiB that never ends in a last chunk
+  /x/drip/<name>            100 bytes declared, one every 0.3 s
+  /x/chunked/<name>         a complete chunked body
+  /x/chunkcut/<name>        a chunked body cut off before its last chunk
   /x/redirect?to=<url>      302 to the address
   /x/loop/<n>               redirects to /x/loop/<n+1> for ever
 Every request is appended to the log file as one JSON line (path, headers).
@@ -89,6 +94,46 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     self.wfile.write(b"s" * 1024)
                     self.wfile.flush()
                     time.sleep(0.01)
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if kind == "huge":
+            self.send_response(200)
+            self.send_header("Content-Length", str(64 << 30))
+            self.end_headers()
+            try:
+                for _ in range(200):
+                    self.wfile.write(b"h" * 65536)
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if kind in ("endless", "chunked", "chunkcut"):
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            piece = b"c" * 65536
+            count = {"endless": 1 << 10, "chunked": 3, "chunkcut": 3}[kind]
+            try:
+                for _ in range(count):
+                    self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+                if kind == "chunked":
+                    self.wfile.write(b"0\r\n\r\n")
+                self.wfile.flush()
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if kind == "drip":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            try:
+                for _ in range(100):
+                    self.wfile.write(b"d")
+                    self.wfile.flush()
+                    time.sleep(0.3)
             except OSError:
                 pass
             self.close_connection = True

@@ -1,11 +1,15 @@
-// mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE [--sign SEEDFILE]
+// mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE [--sign SEEDFILE
+//           [--version VERSION]]
 // mkpackage --pad-stub PROGRAM --size BYTES (--exact | --grow)
 // Builds an Installer package: the stub, then a zip archive holding the
 // enciphered script as top-level "ev.ini" and every file of the folder
 // (deflated, '/' in names, flag bit 11 for names that are not ASCII).
 // With --sign the package becomes an update package: the Ed25519 signature
 // of every byte (made from the 32-byte seed in SEEDFILE) and "LMSIG001" are
-// appended, and the public key to build the program with is printed.
+// appended, and the public key to build the program with is printed. With
+// --version (the update list's "<year>-<month>-<day>-<sequence>" of the
+// package) the version and its length byte are signed with the bytes and the
+// magic is "LMSIG002": the updater runs the package only under that entry.
 #include <sodium.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -74,7 +78,14 @@ void DosTime(std::time_t t, uint16_t& time, uint16_t& date) {
 }
 
 // The signature of the bytes and the magic; prints the public key.
-std::string SignatureTrailer(const std::string& bytes, const std::string& seedFile) {
+std::string SignatureTrailer(std::string bytes, const std::string& seedFile,
+                             const std::string& version) {
+    std::string head;
+    if (!version.empty()) {
+        if (version.size() > 64) throw std::runtime_error("a version has at most 64 bytes");
+        head = version + static_cast<char>(version.size());
+        bytes += head;
+    }
     const std::string seed = ReadFile(seedFile);
     if (seed.size() != crypto_sign_SEEDBYTES)
         throw std::runtime_error(seedFile + " must hold exactly 32 bytes");
@@ -89,7 +100,8 @@ std::string SignatureTrailer(const std::string& bytes, const std::string& seedFi
     char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
     sodium_bin2hex(hex, sizeof hex, pk, sizeof pk);
     std::printf("public key: %s\n", hex);
-    return std::string(reinterpret_cast<const char*>(sig), sizeof sig) + "LMSIG001";
+    return head + std::string(reinterpret_cast<const char*>(sig), sizeof sig) +
+           (version.empty() ? "LMSIG001" : "LMSIG002");
 }
 
 // The linked Installer becomes the stub: its size is written behind the mark
@@ -152,7 +164,7 @@ int PadStub(const std::string& program, unsigned long long size, bool grow) {
 
 int Usage() {
     std::fprintf(stderr, "usage: mkpackage --stub FILE --script FILE --dir FOLDER -o PACKAGE "
-                         "[--sign SEEDFILE]\n"
+                         "[--sign SEEDFILE [--version VERSION]]\n"
                          "       mkpackage --pad-stub PROGRAM --size BYTES (--exact | --grow)\n");
     return 2;
 }
@@ -170,7 +182,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::string stub, script, dir, output, seedFile;
+    std::string stub, script, dir, output, seedFile, version;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--stub")
@@ -183,6 +195,8 @@ int main(int argc, char** argv) {
             output = argv[i + 1];
         else if (a == "--sign")
             seedFile = argv[i + 1];
+        else if (a == "--version")
+            version = argv[i + 1];
         else
             return Usage();
     }
@@ -265,7 +279,7 @@ int main(int argc, char** argv) {
         Put32(zip, base + central);
         Put16(zip, 0);
         std::string package = stubBytes + zip;
-        if (!seedFile.empty()) package += SignatureTrailer(package, seedFile);
+        if (!seedFile.empty()) package += SignatureTrailer(package, seedFile, version);
         std::ofstream out(output, std::ios::binary | std::ios::trunc);
         out << package;
         if (!out) throw std::runtime_error("cannot write " + output);

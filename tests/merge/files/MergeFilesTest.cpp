@@ -22,8 +22,8 @@
 #include "merge/TextTable.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 
@@ -129,8 +129,12 @@ TEST(MergeTextFile, QuotesLineBreaksAndEmptyLines) {
 }
 
 TEST(MergeTextFile, WrittenCellsReadBackAsTheyWere) {
-    const std::vector<std::string> cells = {"\"",           "a\"b",  "\"x\"",   "a,b",  "tab\there",
-                                            "two\r\nlines", " lead", "日本,語", "ソ表", "5,000"};
+    // Quotes next to separators and line breaks are where a doubled quote
+    // must never be taken for the field's end.
+    const std::vector<std::string> cells = {
+        "\"",       "a\"b",    "\"x\"",       "a,b",     "tab\there", "two\r\nlines",
+        " lead",    "日本,語", "ソ表",        "5,000",   "x\",y",     "\"\r\n\"",
+        "q\"\t\"r", "end\"",   "\",\",\",\"", "a\" \"b", "\"\"",      "\"\r\nx,\""};
     for (char sep : {',', '\t', ' '}) {
         CTextTable t;
         for (size_t i = 0; i < cells.size(); ++i)
@@ -140,6 +144,84 @@ TEST(MergeTextFile, WrittenCellsReadBackAsTheyWere) {
         for (size_t i = 0; i < cells.size(); ++i)
             EXPECT_EQ(back.GetCell(static_cast<int>(i % 4), static_cast<int>(i / 4)), cells[i])
                 << "separator " << int(sep);
+    }
+}
+
+TEST(MergeTextFile, DoubledQuotesBeforeSeparatorsStayInTheField) {
+    const struct {
+        std::string text;
+        std::vector<std::string> row;
+    } cases[] = {
+        {"\"x\"\",y\",z\r\n", {"x\",y", "z"}}, {"\"a\"\"\"\r\n", {"a\""}},
+        {"\"\"\"\",b\r\n", {"\"", "b"}},       {"\"p\"\"\r\nq\",r\r\n", {"p\"\r\nq", "r"}},
+        {"\"\",\"\"\"\"\r\n", {"", "\""}},
+    };
+    for (const auto& c : cases) {
+        CTextTable t;
+        t.ReadTextBytes(c.text, ',');
+        for (size_t col = 0; col < c.row.size(); ++col)
+            EXPECT_EQ(std::string(t.GetCell(static_cast<int>(col), 0)), c.row[col]) << c.text;
+        EXPECT_EQ(t.GetLastUsedColumn(), static_cast<int>(c.row.size()) - 1) << c.text;
+        EXPECT_EQ(t.GetLastUsedRow(), 0) << c.text;
+    }
+}
+
+TEST(MergeTextFile, ALargeFileIsReadOnlyAsFarAsTheTableHolds) {
+    const std::string path = (std::filesystem::path(LUMORA_TEST_TMPDIR) / "many_rows.csv").string();
+    {
+        // 200,000 rows of 100 bytes, and a last line of 4 MB in one field.
+        std::ofstream out(path, std::ios::binary);
+        std::string row = "r," + std::string(95, 'v') + "\r\n";
+        for (int i = 0; i < 200000; ++i)
+            out << row;
+        out << std::string(4 << 20, 'w');
+    }
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    CTextTable t;
+    CTextTable::TextReadReport report;
+    ASSERT_EQ(t.ReadText(path, ',', &report), 0);
+    EXPECT_EQ(t.GetLastUsedRow(), CTextTable::kRows - 1);
+    EXPECT_EQ(std::string(t.GetCell(1, 999)), std::string(95, 'v'));
+    EXPECT_TRUE(report.moreRows);
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "KiB more at the peak";
+
+    // Exactly as many rows as the table holds: nothing more to tell.
+    std::string exact;
+    for (int i = 0; i < CTextTable::kRows; ++i)
+        exact += "x\r\n";
+    t.ReadTextBytes(exact, ',', &report);
+    EXPECT_FALSE(report.moreRows);
+    // One long line across many pieces of the stream keeps its first bytes.
+    t.ReadTextBytes("\"" + std::string(200000, 'y') + "\",z\r\n", ',', &report);
+    EXPECT_EQ(std::string(t.GetCell(1, 0)), "z");
+    EXPECT_EQ(std::string(t.GetCell(0, 0)), std::string(CTextTable::kMaxCellBytes, 'y'));
+    std::filesystem::remove(path);
+}
+
+TEST(MergeTextFile, TheEncodingIsGuessedFromTheWholePrefix) {
+    std::string utf8;
+    for (int i = 0; i < 100; ++i)
+        utf8 += "名前,値\r\n";
+    std::string damaged = utf8;
+    damaged.insert(3, "\xFF");
+    const struct {
+        std::string text;
+        const char* cell;
+        int replaced;
+    } cases[] = {
+        {damaged, "名\xE3\x80\x93前", 1}, // one bad byte: still UTF-8, the byte counted
+        {"\xC3\xBD\r\n", "ﾃｽ", 0},        // also valid UTF-8, but Shift-JIS kana
+        {utf8, "名前", 0},
+    };
+    for (const auto& c : cases) {
+        CTextTable t;
+        CTextTable::TextReadReport report;
+        t.ReadTextBytes(c.text, ',', &report);
+        EXPECT_EQ(std::string(t.GetCell(0, 0)), c.cell) << c.cell;
+        EXPECT_EQ(report.replaced, c.replaced) << c.cell;
     }
 }
 

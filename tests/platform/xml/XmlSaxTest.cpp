@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,35 @@ TEST(XmlSax, AnExternalDtdIsNeverFetched) {
     Parse("<!DOCTYPE a SYSTEM \"" + dtd + "\"><a>&secret;</a>", d);
     for (const std::string& e : d.events)
         EXPECT_EQ(e.find("leaked"), std::string::npos) << e;
+}
+
+TEST(XmlSax, DeepNestingEndsAtTheBoundQuickly) {
+    auto nested = [](size_t depth, const char* name) {
+        std::string xml = "<r xmlns:a=\"urn:a\">";
+        for (size_t i = 1; i < depth; ++i)
+            xml += std::string("<") + name + ">";
+        for (size_t i = 1; i < depth; ++i)
+            xml += std::string("</") + name + ">";
+        return xml + "</r>";
+    };
+    Collect ok;
+    EXPECT_TRUE(Parse(nested(256, "a:e"), ok));
+    EXPECT_EQ(ok.events.size(), 2u * 256u);
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t depth : {size_t(257), size_t(100000), size_t(1000000)}) {
+        Collect c;
+        std::string error;
+        EXPECT_FALSE(Parse(nested(depth, "a:e"), c, &error)) << depth;
+        EXPECT_NE(error.find("deeper than 256"), std::string::npos) << error;
+        EXPECT_EQ(c.events.size(), 256u) << "nothing below the bound reaches the handler";
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // The bound is the caller's to choose.
+    XmlParseOptions shallow;
+    shallow.maxDepth = 2;
+    Collect c;
+    const std::string xml = "<a><b><c/></b></a>";
+    EXPECT_FALSE(ParseXmlSax(xml.data(), xml.size(), c, nullptr, shallow));
 }
 
 TEST(XmlSax, HandlerExceptionsReachTheCaller) {
