@@ -3,6 +3,7 @@
 // position per caption ("DialogSize") and bitmaps on push buttons for every
 // dialog; the object dialogs that live as panes on top.
 #include "framework/BitmapManager.h"
+#include "document/DocApp.h"
 #include "framework/dialogs/DialogSizeStore.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -53,8 +54,6 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
-// The private message a document sends when it was emptied.
-constexpr UINT WM_VRN_DOCUMENT_EMPTIED = 0x806A;
 
 class CVRNObjDialog : public CVRNDialog {
     DECLARE_DYNCREATE(CVRNObjDialog)

@@ -72,7 +72,7 @@ void BuildQMenu(QMenu* q, HMENU menu) {
             q->addSeparator();
             continue;
         }
-        const QString text = QString::fromStdString(i.text).replace('\t', "    ");
+        const QString text = QString::fromStdString(i.text);
         if (i.sub) {
             QMenu* sub = q->addMenu(text);
             sub->setEnabled(!(i.flags & (MF_GRAYED | MF_DISABLED)));
