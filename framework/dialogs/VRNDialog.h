@@ -2,8 +2,8 @@
 // The dialog bases of the program: the same context help, the remembered
 // position per caption ("DialogSize") and bitmaps on push buttons for every
 // dialog; the object dialogs that live as panes on top.
-#include "framework/BitmapManager.h"
 #include "document/DocApp.h"
+#include "framework/BitmapManager.h"
 #include "framework/dialogs/DialogSizeStore.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -53,7 +53,6 @@ public:
     ~CBGStatic() override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
-
 
 class CVRNObjDialog : public CVRNDialog {
     DECLARE_DYNCREATE(CVRNObjDialog)

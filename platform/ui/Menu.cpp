@@ -1,7 +1,7 @@
 #include "platform/ui/Menu.h"
 
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>

@@ -82,7 +82,8 @@ QPixmap PictureOf(HANDLE image) {
     if (!image) return QPixmap();
     if (const QImage* icon = IconImageOf(static_cast<HICON>(image)))
         return QPixmap::fromImage(*icon);
-    if (auto bitmap = GdiLookupAs<BitmapData>(static_cast<HGDIOBJ>(image), GdiObjectData::Kind::Bitmap))
+    if (auto bitmap =
+            GdiLookupAs<BitmapData>(static_cast<HGDIOBJ>(image), GdiObjectData::Kind::Bitmap))
         return QPixmap::fromImage(bitmap->Read(bitmap->Bounds()));
     return QPixmap();
 }
@@ -225,10 +226,10 @@ QWidget* MakeButton(HWND h, QWidget* parent) {
     const UINT type = ButtonType(h);
     QWidget* w = nullptr;
     const QString text = Q(h->text);
-    const bool pushLike = (h->style & BS_PUSHLIKE) &&
-                          (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
-                           type == BS_AUTO3STATE || type == BS_RADIOBUTTON ||
-                           type == BS_AUTORADIOBUTTON);
+    const bool pushLike =
+        (h->style & BS_PUSHLIKE) &&
+        (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+         type == BS_AUTO3STATE || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
     switch (pushLike ? static_cast<UINT>(BS_PUSHBUTTON) : type) {
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
@@ -924,7 +925,6 @@ private:
     bool m_open = false;
 
 public:
-
 protected:
     // An owner-drawn drop list: the frame and arrow are the style's, the
     // selection field is the owner's (ODS_COMBOBOXEDIT).

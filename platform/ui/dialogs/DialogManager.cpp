@@ -7,9 +7,9 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/ScreenDC.h"
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
@@ -145,11 +145,10 @@ void ShowDefaultButtonFor(HWND focus) {
     FlattenControls(dlg, all);
     // A focused push button is the one Enter presses, so it looks the default;
     // elsewhere the dialog's own default button does.
-    const bool focusIsPush =
-        GetClassNameString(focus) == "Button" &&
-        ((focus->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
-         (focus->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) &&
-        !(focus->style & (BS_PUSHLIKE));
+    const bool focusIsPush = GetClassNameString(focus) == "Button" &&
+                             ((focus->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
+                              (focus->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) &&
+                             !(focus->style & (BS_PUSHLIKE));
     for (HWND c : all) {
         auto* pb = qobject_cast<QPushButton*>(c->widget.data());
         if (!pb || pb->isCheckable()) continue;

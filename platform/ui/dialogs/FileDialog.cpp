@@ -1,7 +1,7 @@
 #include "platform/ui/dialogs/FileDialog.h"
 
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>

@@ -3,8 +3,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/Printers.h"
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>

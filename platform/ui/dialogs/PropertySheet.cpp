@@ -232,9 +232,16 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle) {
                            {IDHELP, "ヘルプ", 0}};
         int x = sheetCx - kMargin - 4 * kButton - 3 * kGap;
         for (const Row& b : row) {
-            m_sheetItems.push_back({b.id, "Button", b.text,
-                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style, 0,
-                                    static_cast<short>(x), y, kButton, 14, {}});
+            m_sheetItems.push_back({b.id,
+                                    "Button",
+                                    b.text,
+                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style,
+                                    0,
+                                    static_cast<short>(x),
+                                    y,
+                                    kButton,
+                                    14,
+                                    {}});
             x += kButton + kGap;
         }
         height = cy + 50;
