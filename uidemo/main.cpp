@@ -6,8 +6,10 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ResourceTypes.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "resources/lumora/LumoraResources.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -147,6 +149,14 @@ public:
     std::string m_edit;
 
 protected:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        if (message == WM_VSCROLL && lParam &&
+            LOWORD(static_cast<DWORD>(wParam)) == SB_THUMBPOSITION) {
+            std::printf("SPIN %d\n", ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+            std::fflush(stdout);
+        }
+        return CDialog::OnWndMsg(message, wParam, lParam, result);
+    }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
             if (GetClassNameString(c) == "Edit") {
@@ -160,6 +170,7 @@ protected:
 
 int RunResourceDialog(const char* id) {
     SteadyCaret();
+    ScopedResourceModule lumora(LumoraResourceModule());
     ResourceDialog dlg(static_cast<UINT>(std::strtoul(id, nullptr, 10)));
     const INT_PTR code = dlg.DoModal();
     std::printf("END %d %s\n", static_cast<int>(code), dlg.m_edit.c_str());
