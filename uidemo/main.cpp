@@ -5,14 +5,17 @@
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/ResourceTypes.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "resources/lumora/LumoraResources.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -138,6 +141,43 @@ int RunPalette(QApplication& app) {
     return 0;
 }
 
+// A dialog of the program's resources, run modally; prints the text of its
+// first edit and how it ended.
+class ResourceDialog : public CDialog {
+public:
+    explicit ResourceDialog(UINT id) : CDialog(id) {}
+    std::string m_edit;
+
+protected:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        if (message == WM_VSCROLL && lParam &&
+            LOWORD(static_cast<DWORD>(wParam)) == SB_THUMBPOSITION) {
+            std::printf("SPIN %d\n", ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+            std::fflush(stdout);
+        }
+        return CDialog::OnWndMsg(message, wParam, lParam, result);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            if (GetClassNameString(c) == "Edit") {
+                m_edit = GetWindowTextUtf8(c);
+                break;
+            }
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+int RunResourceDialog(const char* id) {
+    SteadyCaret();
+    ScopedResourceModule lumora(LumoraResourceModule());
+    ResourceDialog dlg(static_cast<UINT>(std::strtoul(id, nullptr, 10)));
+    const INT_PTR code = dlg.DoModal();
+    std::printf("END %d %s\n", static_cast<int>(code), dlg.m_edit.c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +186,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc) grab = argv[++i];
         if (std::strcmp(argv[i], "--palette") == 0) return RunPalette(app);
+        if (std::strcmp(argv[i], "--dialog") == 0 && i + 1 < argc)
+            return RunResourceDialog(argv[i + 1]);
         if (std::strcmp(argv[i], "--base-units") == 0) {
             const SIZE b = GetFontBaseUnits(kDemo.fontFace, kDemo.fontSize);
             std::printf("BASEUNITS %d %d\n", static_cast<int>(b.cx), static_cast<int>(b.cy));

@@ -54,9 +54,6 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
-// WM_VRN_DOCUMENT_EMPTIED, the message a document sends when it was
-// emptied, comes from the document's own header.
-
 class CVRNObjDialog : public CVRNDialog {
     DECLARE_DYNCREATE(CVRNObjDialog)
 public:

@@ -5,11 +5,18 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/FontTypes.h"
 
+#include <cstring>
 #include <memory>
 
 struct FontData : GdiObjectData {
     FontData() : GdiObjectData(Kind::Font) {}
     LOGFONT lf{};
+    int GetObjectData(int bytes, void* out) const override {
+        if (!out) return static_cast<int>(sizeof lf);
+        if (bytes < static_cast<int>(sizeof lf)) return 0;
+        std::memcpy(out, &lf, sizeof lf);
+        return static_cast<int>(sizeof lf);
+    }
 };
 
 HFONT CreateFontIndirect(const LOGFONT* lf);

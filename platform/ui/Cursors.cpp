@@ -9,7 +9,10 @@
 
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +145,39 @@ Qt::CursorShape SystemShape(UINT id, bool* known) {
     return *known ? it->second : Qt::ArrowCursor;
 }
 
+// The system icons are the style's message-box pictures, so that a dialog's
+// information icon looks like the one the message boxes show.
+QImage SystemIconImage(UINT id) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return image;
+    QStyle::StandardPixmap kind = QStyle::SP_DesktopIcon;
+    switch (id) {
+    case IDI_HAND:
+        kind = QStyle::SP_MessageBoxCritical;
+        break;
+    case IDI_QUESTION:
+        kind = QStyle::SP_MessageBoxQuestion;
+        break;
+    case IDI_EXCLAMATION:
+        kind = QStyle::SP_MessageBoxWarning;
+        break;
+    case IDI_ASTERISK:
+        kind = QStyle::SP_MessageBoxInformation;
+        break;
+    default:
+        break;
+    }
+    const QImage picture =
+        QApplication::style()->standardIcon(kind).pixmap(32, 32).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+    if (!picture.isNull()) {
+        QPainter p(&image);
+        p.drawImage(QRect(0, 0, 32, 32), picture);
+    }
+    return image;
+}
+
 // Shared handles: one per system id and per resource id, for the program's life.
 std::map<std::pair<int, UINT>, HICON__*>& SharedHandles() {
     static std::map<std::pair<int, UINT>, HICON__*> handles;
@@ -159,8 +195,7 @@ HICON__* LoadShared(HINSTANCE instance, UINT id, bool icon) {
             known = id >= IDI_APPLICATION && id <= IDI_ASTERISK;
             if (!known) return nullptr;
             r = NewRecord();
-            r->image = QImage(32, 32, QImage::Format_ARGB32);
-            r->image.fill(Qt::transparent);
+            r->image = SystemIconImage(id);
         } else {
             const Qt::CursorShape shape = SystemShape(id, &known);
             if (!known) return nullptr;

@@ -5,6 +5,14 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WindowInternal.h"
 
+#include "platform/gdi/FontEngine.h"
+
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QTranslator>
+#include <QtGui/QAccessible>
+#include <QtWidgets/QAccessibleWidget>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
@@ -396,9 +404,34 @@ public:
 
 } // namespace
 
+void EnsureJapaneseUi() {
+    static bool done = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (done || !app) return;
+    done = true;
+    // Qt's own dialogs (files, colours) speak the program's language.
+    auto* translator = new QTranslator(app);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+    // A list view paints itself; screen readers should still meet a table.
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+        auto* w = qobject_cast<QWidget*>(object);
+        HWND h = w ? HandleOf(w) : nullptr;
+        if (!h || GetClassNameString(h) != "SysListView32") return nullptr;
+        return new QAccessibleWidget(w, QAccessible::Table);
+    });
+    // The Windows face names the program sets on controls resolve through
+    // our font aliases in Qt's font database too.
+    LoadShippedFontConfiguration();
+}
+
 void EnsureInputFilter() {
     static InputFilter* filter = nullptr;
     if (filter || !QCoreApplication::instance()) return;
+    EnsureJapaneseUi();
     filter = new InputFilter;
     filter->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);

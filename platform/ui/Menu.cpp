@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
@@ -74,7 +74,7 @@ void BuildQMenu(QMenu* q, HMENU menu) {
             q->addSeparator();
             continue;
         }
-        const QString text = QString::fromStdString(i.text).replace('\t', "    ");
+        const QString text = QString::fromStdString(i.text);
         if (i.sub) {
             QMenu* sub = q->addMenu(text);
             sub->setEnabled(!(i.flags & (MF_GRAYED | MF_DISABLED)));

@@ -19,7 +19,7 @@ bool IsLiveMenu(HMENU menu) {
 }
 
 QString ItemText(const std::string& text) {
-    return QString::fromStdString(text).replace('\t', "    ");
+    return QString::fromStdString(text);
 }
 
 void FillPopup(QMenu* q, HMENU menu, HWND owner);

@@ -62,6 +62,7 @@ QTimer* g_timerPump = nullptr;
 
 HWND g_capture = nullptr;
 HWND g_focus = nullptr;
+bool g_keyboardFocus = false; // SetFocus on behalf of a key
 HWND g_active = nullptr;
 BYTE g_keys[256] = {};
 std::vector<UINT> g_beeps;
@@ -306,6 +307,7 @@ void ChangeFocus(HWND from, HWND to) {
             }
         }
         SendMessage(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(from), 0);
+        if (IsWindow(to)) ShowDefaultButtonFor(to);
     }
 }
 
@@ -974,6 +976,10 @@ void SetKeyDown(int vk, bool down) {
     winlayer::UpdateKeyState(static_cast<UINT>(vk), down);
 }
 
+void winlayer::SetKeyboardFocusReason(bool keyboard) {
+    g_keyboardFocus = keyboard;
+}
+
 HWND SetFocus(HWND h) {
     HWND prev = g_focus;
     if (h && !IsWindow(h)) return nullptr;
@@ -981,7 +987,7 @@ HWND SetFocus(HWND h) {
     if (h && h->widget) {
         QWidget* w = h->widget;
         if (w->focusPolicy() == Qt::NoFocus && !w->focusProxy()) w->setFocusPolicy(Qt::ClickFocus);
-        w->setFocus(Qt::OtherFocusReason);
+        w->setFocus(g_keyboardFocus ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
     if (g_focus != h) winlayer::ChangeFocus(g_focus, h);
     return prev;
@@ -1163,6 +1169,11 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
         // The first child is on top.
         for (auto it = sib.rbegin(); it != sib.rend(); ++it) {
             if ((*it)->widget) (*it)->widget->raise();
+        }
+        // A window that clips its siblings never paints over them, wherever it
+        // stands: the widgets underneath everything show that.
+        for (HWND c : sib) {
+            if ((c->style & WS_CLIPSIBLINGS) && c->widget) c->widget->lower();
         }
     }
     if (next != old) {

@@ -79,6 +79,7 @@ struct HWND__ {
     bool destroying = false;
     bool wantsAllKeys = false;
     HMENU menu = nullptr;
+    HWND upDown = nullptr; // the up-down control whose buddy this window is
 };
 
 namespace winlayer {
@@ -92,6 +93,8 @@ const WindowClassInfo* FindClass(const std::string& name);
 void RegisterBuiltInClass(WindowClassInfo info);
 void EnsureBuiltInClasses();
 void EnsureInputFilter();
+// Qt's translations and the program's font names, once per application.
+void EnsureJapaneseUi();
 
 // Whether the message being handled came from a Qt event whose own handling
 // waits on the default procedure; the default procedure says it was reached.
@@ -122,6 +125,10 @@ bool SendForQt(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Focus changes that Qt reports, or that SetFocus makes itself.
 void ChangeFocus(HWND from, HWND to);
+// While set, SetFocus counts as a keyboard move (the focus cue shows).
+void SetKeyboardFocusReason(bool keyboard);
+// The push button that looks the default in the dialog holding the focus.
+void ShowDefaultButtonFor(HWND focus);
 
 void RegisterTabControlClass();
 void RegisterStatusBarClass();

@@ -8,7 +8,9 @@
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/GdiObjectData.h"
 #include "platform/gdi/ScreenDC.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/Wnd.h"
 
 #include <QtGui/QIntValidator>
@@ -74,12 +76,36 @@ bool IsCaseInsensitivePrefix(const QString& item, const QString& prefix) {
     return item.startsWith(prefix, Qt::CaseInsensitive);
 }
 
+// The picture of an icon or bitmap handle as a control shows it; null for
+// anything else.
+QPixmap PictureOf(HANDLE image) {
+    if (!image) return QPixmap();
+    if (const QImage* icon = IconImageOf(static_cast<HICON>(image)))
+        return QPixmap::fromImage(*icon);
+    if (auto bitmap =
+            GdiLookupAs<BitmapData>(static_cast<HGDIOBJ>(image), GdiObjectData::Kind::Bitmap))
+        return QPixmap::fromImage(bitmap->Read(bitmap->Bounds()));
+    return QPixmap();
+}
+
 // ---- the dialog widget -----------------------------------------------------------
 class DialogWidget : public QDialog {
 public:
-    explicit DialogWidget(QWidget* parent) : QDialog(parent) {}
+    explicit DialogWidget(QWidget* parent) : QDialog(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
+    // A dialog may paint in its own WM_PAINT (panels of cells, previews), so
+    // it draws into a back buffer like any window that paints itself.
+    void paintEvent(QPaintEvent*) override {
+        HWND h = HandleOf(this);
+        if (!h) return;
+        PaintIfDirty(h);
+        if (!IsWindow(h)) return;
+        QPainter p(this);
+        p.drawImage(0, 0, h->backBuffer);
+    }
     // Enter and Escape belong to the dialog manager, not to QDialog.
     void keyPressEvent(QKeyEvent* e) override { QWidget::keyPressEvent(e); }
     void closeEvent(QCloseEvent* e) override {
@@ -200,7 +226,11 @@ QWidget* MakeButton(HWND h, QWidget* parent) {
     const UINT type = ButtonType(h);
     QWidget* w = nullptr;
     const QString text = Q(h->text);
-    switch (type) {
+    const bool pushLike =
+        (h->style & BS_PUSHLIKE) &&
+        (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+         type == BS_AUTO3STATE || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+    switch (pushLike ? static_cast<UINT>(BS_PUSHBUTTON) : type) {
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
@@ -231,10 +261,11 @@ QWidget* MakeButton(HWND h, QWidget* parent) {
         h->paintsItself = true;
         break;
     default: {
-        auto* pb = new QPushButton(text, parent);
+        // Bitmap and icon buttons show only their picture.
+        auto* pb = new QPushButton((h->style & (BS_BITMAP | BS_ICON)) ? QString() : text, parent);
         pb->setAutoDefault(false);
         pb->setDefault(type == BS_DEFPUSHBUTTON);
-        pb->setCheckable((h->style & BS_PUSHLIKE) != 0);
+        pb->setCheckable(pushLike);
         QObject::connect(pb, &QPushButton::clicked, [h] { OnButtonClicked(h); });
         w = pb;
         break;
@@ -257,7 +288,7 @@ void SetButtonText(HWND h) {
     if (auto* gb = qobject_cast<QGroupBox*>(w))
         gb->setTitle(WithoutMnemonic(h->text));
     else if (auto* ab = qobject_cast<QAbstractButton*>(w))
-        ab->setText(Q(h->text));
+        ab->setText((h->style & (BS_BITMAP | BS_ICON)) ? QString() : Q(h->text));
     else if (w)
         w->update();
 }
@@ -289,7 +320,8 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         ApplyCheck(h);
         return 0;
     case BM_GETSTATE:
-        return s.check | (s.pushed ? UINT(BST_PUSHED) : 0) | (GetFocus() == h ? UINT(BST_FOCUS) : 0);
+        return s.check | (s.pushed ? static_cast<int>(BST_PUSHED) : 0) |
+               (GetFocus() == h ? static_cast<int>(BST_FOCUS) : 0);
     case BM_SETSTATE:
         s.pushed = w != 0;
         if (auto* ab = qobject_cast<QAbstractButton*>(h->widget.data())) ab->setDown(s.pushed);
@@ -309,6 +341,11 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case BM_SETIMAGE: {
         HANDLE old = s.image;
         s.image = reinterpret_cast<HANDLE>(l);
+        if (auto* ab = qobject_cast<QAbstractButton*>(h->widget.data())) {
+            const QPixmap picture = PictureOf(s.image);
+            ab->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
+            if (!picture.isNull()) ab->setIconSize(picture.size());
+        }
         if (h->widget) h->widget->update();
         return reinterpret_cast<LRESULT>(old);
     }
@@ -345,6 +382,8 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     return DefWindowProc(h, m, w, l);
 }
+
+void StepUpDown(HWND h, int direction);
 
 // ---- edits -------------------------------------------------------------------
 struct EditState : ControlState {
@@ -538,6 +577,14 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         if ((h->style & ES_MULTILINE) && (h->style & ES_WANTRETURN))
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+        // The up and down keys step an up-down control that asked for them.
+        if ((w == VK_UP || w == VK_DOWN) && IsWindow(h->upDown) &&
+            (h->upDown->style & UDS_ARROWKEYS) && !(h->style & ES_MULTILINE)) {
+            StepUpDown(h->upDown, w == VK_UP ? +1 : -1);
+            return 0;
+        }
+        break;
     case WM_SETFOCUS:
         DefWindowProc(h, m, w, l);
         NotifyParent(h, EN_SETFOCUS);
@@ -578,8 +625,22 @@ protected:
 class StaticLabel : public QLabel {
 public:
     using QLabel::QLabel;
+    // The caption with its "&" marks, when it has a mnemonic to underline.
+    QString m_mnemonicText;
 
 protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (m_mnemonicText.isEmpty() || !pixmap().isNull()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QFrame::paintEvent(e);
+        QPainter p(this);
+        const int flags = static_cast<int>(alignment()) | Qt::TextShowMnemonic |
+                          (wordWrap() ? static_cast<int>(Qt::TextWordWrap) : 0);
+        style()->drawItemText(&p, contentsRect(), flags, palette(), isEnabled(), m_mnemonicText,
+                              foregroundRole());
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
         HWND h = HandleOf(this);
         if (h && (h->style & SS_NOTIFY)) NotifyParent(h, STN_CLICKED);
@@ -592,14 +653,55 @@ protected:
     }
 };
 
+bool HasMnemonic(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return true;
+        ++i;
+    }
+    return false;
+}
+
 void SetStaticText(HWND h) {
     if (auto* lb = qobject_cast<QLabel*>(h->widget.data())) {
         const UINT type = h->style & SS_TYPEMASK;
         if (type == SS_ICON || type == SS_BITMAP) return;
-        lb->setText(h->style & SS_NOPREFIX ? Q(h->text) : WithoutMnemonic(h->text));
+        const bool prefix = !(h->style & SS_NOPREFIX);
+        lb->setText(prefix ? WithoutMnemonic(h->text) : Q(h->text));
+        if (auto* sl = dynamic_cast<StaticLabel*>(lb))
+            sl->m_mnemonicText = prefix && HasMnemonic(h->text) ? Q(h->text) : QString();
+        lb->update();
     } else if (h->widget) {
         h->widget->update();
     }
+}
+
+void ShowStaticPicture(HWND h, HANDLE image) {
+    auto* lb = qobject_cast<QLabel*>(h->widget.data());
+    if (!lb) return;
+    const QPixmap picture = PictureOf(image);
+    if (picture.isNull()) {
+        lb->clear();
+        return;
+    }
+    lb->setPixmap(picture);
+    // Without SS_CENTERIMAGE the control takes the picture's size, as the
+    // platform's icon and bitmap statics do.
+    if (!(h->style & SS_CENTERIMAGE)) lb->resize(picture.size());
+}
+
+// An icon or bitmap static of a template names its picture by resource id.
+HANDLE LoadStaticPicture(HWND h) {
+    const UINT type = h->style & SS_TYPEMASK;
+    const std::string& name = h->text;
+    if (name.empty()) return nullptr;
+    const std::string digits = name[0] == '#' ? name.substr(1) : name;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return nullptr;
+    const UINT id = static_cast<UINT>(std::strtoul(digits.c_str(), nullptr, 10));
+    if (type == SS_BITMAP) return LoadBitmap(AfxGetResourceHandle(), id);
+    HICON icon = LoadIcon(AfxGetResourceHandle(), id);
+    return icon ? icon : LoadIcon(nullptr, id);
 }
 
 QWidget* MakeStatic(HWND h, QWidget* parent) {
@@ -650,8 +752,10 @@ QWidget* MakeStatic(HWND h, QWidget* parent) {
     if (h->style & SS_SUNKEN) lb->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     if (h->exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))
         lb->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    if (type != SS_ICON && type != SS_BITMAP)
+    if (type != SS_ICON && type != SS_BITMAP) {
         lb->setText(h->style & SS_NOPREFIX ? Q(h->text) : WithoutMnemonic(h->text));
+        if (!(h->style & SS_NOPREFIX) && HasMnemonic(h->text)) lb->m_mnemonicText = Q(h->text);
+    }
     return lb;
 }
 
@@ -666,12 +770,21 @@ LRESULT StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case STM_SETICON: {
         HANDLE old = s.image;
         s.image = reinterpret_cast<HANDLE>(m == STM_SETICON ? w : static_cast<WPARAM>(l));
+        ShowStaticPicture(h, s.image);
         if (h->widget) h->widget->update();
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETIMAGE:
     case STM_GETICON:
         return reinterpret_cast<LRESULT>(s.image);
+    case WM_CREATE: {
+        const UINT type = h->style & SS_TYPEMASK;
+        if ((type == SS_ICON || type == SS_BITMAP) && !s.image) {
+            s.image = LoadStaticPicture(h);
+            ShowStaticPicture(h, s.image);
+        }
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_PAINT:
@@ -796,13 +909,22 @@ public:
     using QComboBox::QComboBox;
     void showPopup() override {
         if (HWND h = HandleOf(this)) NotifyParent(h, CBN_DROPDOWN);
+        m_open = true;
         QComboBox::showPopup();
     }
     void hidePopup() override {
         QComboBox::hidePopup();
+        // Qt also hides a popup that never opened (the dialog closing); only
+        // a list that was dropped closes up.
+        if (!m_open) return;
+        m_open = false;
         if (HWND h = HandleOf(this)) NotifyParent(h, CBN_CLOSEUP);
     }
 
+private:
+    bool m_open = false;
+
+public:
 protected:
     // An owner-drawn drop list: the frame and arrow are the style's, the
     // selection field is the owner's (ODS_COMBOBOXEDIT).
@@ -1337,6 +1459,8 @@ public:
         m_down->setAutoRepeat(true);
         m_up->setFocusPolicy(Qt::NoFocus);
         m_down->setFocusPolicy(Qt::NoFocus);
+        m_up->setAccessibleName(QString::fromUtf8(horz ? "右へ" : "上へ"));
+        m_down->setAccessibleName(QString::fromUtf8(horz ? "左へ" : "下へ"));
         QObject::connect(m_up, &QToolButton::clicked, [h] { StepUpDown(h, +1); });
         QObject::connect(m_down, &QToolButton::clicked, [h] { StepUpDown(h, -1); });
         m_horz = horz;
@@ -1361,7 +1485,9 @@ private:
 
 void AttachBuddy(HWND h, HWND buddy) {
     UpDownState& s = UpDownOf(h);
+    if (IsWindow(s.buddy) && s.buddy->upDown == h) s.buddy->upDown = nullptr;
     s.buddy = IsWindow(buddy) ? buddy : nullptr;
+    if (s.buddy) s.buddy->upDown = h;
     if (!s.buddy || !(h->style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) || !h->widget || !buddy->widget)
         return;
     // Sit beside the buddy, taking the room from it.
@@ -1544,7 +1670,7 @@ QWidget* MakeDialog(HWND h, QWidget* parent) {
     h->dialog = std::make_unique<DialogState>();
     auto* d = new DialogWidget(parent);
     if (h->style & WS_CHILD) d->setWindowFlags(Qt::Widget);
-    d->setAutoFillBackground(true);
+    h->paintsItself = true;
     return d;
 }
 

@@ -7,13 +7,15 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/ScreenDC.h"
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -42,7 +44,11 @@ HFONT FontForTemplate(const char* face, int pointSize) {
 QFont QtFontOf(HFONT font) {
     LOGFONT lf{};
     if (!font || !GetObject(font, sizeof(lf), &lf)) return QFont();
-    QFont q(QString::fromUtf8(lf.lfFaceName));
+    // Qt is given the installed family that serves the face, the one the
+    // dialog's base units were measured with.
+    const std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof(lf.lfFaceName)));
+    const std::string family = FontCatalog::Instance().ResolveFamily(face).value_or(face);
+    QFont q(QString::fromStdString(family));
     q.setPixelSize(std::max(1, static_cast<int>(std::abs(lf.lfHeight))));
     q.setBold(lf.lfWeight >= 600);
     q.setItalic(lf.lfItalic != 0);
@@ -118,6 +124,31 @@ HWND FindDefaultButton(HWND dlg) {
 
 } // namespace
 
+namespace winlayer {
+void ShowDefaultButtonFor(HWND focus) {
+    HWND dlg = nullptr;
+    for (HWND p = focus; p; p = p->parent) {
+        if (p->dialog && !(p->style & WS_CHILD)) dlg = p;
+    }
+    if (!dlg) return;
+    std::vector<HWND> all;
+    FlattenControls(dlg, all);
+    // A focused push button is the one Enter presses, so it looks the default;
+    // elsewhere the dialog's own default button does.
+    const bool focusIsPush = GetClassNameString(focus) == "Button" &&
+                             ((focus->style & BS_TYPEMASK) == BS_PUSHBUTTON ||
+                              (focus->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) &&
+                             !(focus->style & (BS_PUSHLIKE));
+    for (HWND c : all) {
+        auto* pb = qobject_cast<QPushButton*>(c->widget.data());
+        if (!pb || pb->isCheckable()) continue;
+        const bool def = focusIsPush ? c == focus : (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        if (pb->isDefault() != def) pb->setDefault(def);
+    }
+}
+
+} // namespace winlayer
+
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
     if (!IsWindow(dlg)) return nullptr;
     std::vector<HWND> all;
@@ -168,9 +199,71 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
     return previous ? group[(i + group.size() - 1) % group.size()] : group[(i + 1) % group.size()];
 }
 
+namespace {
+
+// The character after the single "&" of a caption, upper-cased; 0 for none.
+char32_t MnemonicOf(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[i + 1]);
+        return c < 0x80 ? static_cast<char32_t>(std::toupper(c)) : 0;
+    }
+    return 0;
+}
+
+// Focus moved by the keyboard shows the focus cue, as the platform does.
+void FocusByKeyboard(HWND target) {
+    winlayer::SetKeyboardFocusReason(true);
+    SetFocus(target);
+    winlayer::SetKeyboardFocusReason(false);
+}
+
+// Alt and a letter: the control whose caption marks that letter. A label
+// hands the focus to the control after it in the tab order; a button is
+// pressed.
+bool RunMnemonic(HWND dlg, UINT vk) {
+    const bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+    if (!letter) return false;
+    std::vector<HWND> all;
+    FlattenControls(dlg, all);
+    for (HWND c : all) {
+        const std::string cls = GetClassNameString(c);
+        if (cls != "Static" && cls != "Button") continue;
+        if (cls == "Static" && (c->style & SS_NOPREFIX)) continue;
+        if (MnemonicOf(c->text) != vk || !IsWindowEnabled(c)) continue;
+        const UINT code = static_cast<UINT>(SendMessage(c, WM_GETDLGCODE, 0, 0));
+        if (code & DLGC_STATIC) {
+            auto at = std::find(all.begin(), all.end(), c);
+            for (auto p = std::next(at); p != all.end(); ++p) {
+                if (!IsTabStopCandidate(*p)) continue;
+                const UINT next = static_cast<UINT>(SendMessage(*p, WM_GETDLGCODE, 0, 0));
+                if (next & DLGC_STATIC) continue;
+                FocusByKeyboard(*p);
+                if (next & DLGC_HASSETSEL) SendMessage(*p, EM_SETSEL, 0, -1);
+                break;
+            }
+            return true;
+        }
+        if (code & DLGC_BUTTON) {
+            if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) FocusByKeyboard(c);
+            SendMessage(c, BM_CLICK, 0, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 BOOL IsDialogMessage(HWND dlg, MSG* msg) {
     if (!IsWindow(dlg) || !msg || !IsWindow(msg->hwnd)) return FALSE;
     if (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd)) return FALSE;
+    if (msg->message == WM_SYSKEYDOWN)
+        return RunMnemonic(dlg, static_cast<UINT>(msg->wParam)) ? TRUE : FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR && msg->message != WM_KEYUP)
         return FALSE;
     const UINT vk = static_cast<UINT>(msg->wParam);
@@ -189,7 +282,7 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
         if (GetKeyState(VK_CONTROL) < 0) return FALSE;
         HWND next = GetNextDlgTabItem(dlg, msg->hwnd, GetKeyState(VK_SHIFT) < 0);
         if (next) {
-            SetFocus(next);
+            FocusByKeyboard(next);
             if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
                 SendMessage(next, EM_SETSEL, 0, -1);
         }
@@ -238,7 +331,7 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
         if (code & DLGC_WANTARROWS) return FALSE;
         HWND next = GetNextDlgGroupItem(dlg, msg->hwnd, vk == VK_LEFT || vk == VK_UP);
         if (next && next != msg->hwnd) {
-            SetFocus(next);
+            FocusByKeyboard(next);
             const UINT nextCode = static_cast<UINT>(SendMessage(next, WM_GETDLGCODE, 0, 0));
             if ((nextCode & DLGC_RADIOBUTTON) && (next->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
                 SendMessage(next, BM_CLICK, 0, 0);
@@ -319,6 +412,51 @@ LRESULT DefDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 // ---- building dialogs from templates --------------------------------------------------
+namespace {
+
+// The caption a screen reader speaks: without the mnemonic mark.
+QString SpokenCaption(const std::string& text) {
+    QString out;
+    const QString t = QString::fromStdString(text);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == '&' && i + 1 < t.size()) ++i;
+        out += t[i];
+    }
+    return out.simplified();
+}
+
+// Edits, combo and list boxes carry no caption of their own; like the
+// platform's screen readers, take the label standing before each in the
+// tab order. Spin arrows go with the field they step.
+void NameControlsAfterLabels(HWND dlg) {
+    const auto lower = [](std::string t) {
+        for (char& ch : t)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    QString label, previous;
+    for (HWND c : dlg->children) {
+        if (!IsWindow(c) || !c->widget) continue;
+        const std::string cls = lower(GetClassNameString(c));
+        const UINT type = c->style & SS_TYPEMASK;
+        if (cls == "static") {
+            if (type != SS_ICON && type != SS_BITMAP && !c->text.empty())
+                label = SpokenCaption(c->text);
+            continue;
+        }
+        const bool captionless = cls == "edit" || cls == "combobox" || cls == "listbox" ||
+                                 cls == "syslistview32" || cls == "msctls_progress32";
+        QString name = captionless ? label : QString();
+        if (cls == "msctls_updown32") name = previous;
+        if (!name.isEmpty() && c->widget->accessibleName().isEmpty())
+            c->widget->setAccessibleName(name);
+        previous = name;
+        label.clear();
+    }
+}
+
+} // namespace
+
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND parent,
                                DLGPROC proc, LPARAM param) {
     if (!t) return nullptr;
@@ -366,6 +504,7 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
         }
     }
     if (!IsWindow(h)) return nullptr;
+    NameControlsAfterLabels(h);
     HWND first = GetNextDlgTabItem(h, nullptr, FALSE);
     const LRESULT focusDefault =
         SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
@@ -393,6 +532,12 @@ INT_PTR winlayer::RunDialogModally(HWND h, UINT templateId) {
     const bool disableOwner = owner && IsWindowEnabled(owner);
     if (disableOwner) EnableWindow(owner, FALSE);
     INT_PTR result = 0;
+    if (!h->dialog->ended && !(h->style & WS_CHILD) && h->widget && h->widget->pos().isNull()) {
+        // A modal dialog the template leaves at the origin opens over the
+        // middle of its owner, as the class library places it.
+        if (CWnd* w = CWnd::FromHandle(h))
+            w->CenterWindow(IsWindow(owner) ? CWnd::FromHandle(owner) : nullptr);
+    }
     if (!h->dialog->ended) {
         ModalRequest request;
         request.kind = ModalKind::Dialog;

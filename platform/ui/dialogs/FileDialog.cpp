@@ -1,7 +1,7 @@
 #include "platform/ui/dialogs/FileDialog.h"
 
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
@@ -38,6 +38,21 @@ ParseFileFilter(const std::string& filter) {
     return out;
 }
 
+std::string FileDialogNameFilter(const std::string& description,
+                                 const std::vector<std::string>& patterns) {
+    std::string joined;
+    for (const std::string& p : patterns)
+        joined += (joined.empty() ? "" : " ") + p;
+    const std::string bracketed = "(" + joined + ")";
+    std::string trimmed = description;
+    while (!trimmed.empty() && trimmed.back() == ' ')
+        trimmed.pop_back();
+    if (trimmed.size() >= bracketed.size() &&
+        trimmed.compare(trimmed.size() - bracketed.size(), bracketed.size(), bracketed) == 0)
+        return trimmed;
+    return trimmed.empty() ? bracketed : trimmed + " " + bracketed;
+}
+
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName,
                          DWORD flags, const char* filter, CWnd* parent)
     : m_bOpenFileDialog(openFileDialog), m_flags(flags), m_defaultExt(defaultExt ? defaultExt : ""),
@@ -45,6 +60,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
 
 INT_PTR CFileDialog::DoModal() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return IDCANCEL;
+    winlayer::EnsureJapaneseUi();
     QWidget* parent = nullptr;
     if (m_pParentWnd && IsWindow(m_pParentWnd->m_hWnd)) parent = m_pParentWnd->m_hWnd->widget;
     QFileDialog dialog(parent, QString::fromStdString(m_title));
@@ -58,10 +74,7 @@ INT_PTR CFileDialog::DoModal() {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     QStringList filters;
     for (const auto& [desc, patterns] : ParseFileFilter(m_filter)) {
-        QStringList pats;
-        for (const auto& p : patterns)
-            pats << QString::fromStdString(p);
-        filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(desc), pats.join(' '));
+        filters << QString::fromStdString(FileDialogNameFilter(desc, patterns));
     }
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

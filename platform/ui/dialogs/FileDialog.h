@@ -23,6 +23,10 @@ enum : DWORD {
 // description without patterns is dropped.
 std::vector<std::pair<std::string, std::vector<std::string>>>
 ParseFileFilter(const std::string& filter);
+// The name filter Qt's file dialog shows for one pair: the description and
+// its patterns in brackets, unless the description already ends with them.
+std::string FileDialogNameFilter(const std::string& description,
+                                 const std::vector<std::string>& patterns);
 
 class CFileDialog {
 public:

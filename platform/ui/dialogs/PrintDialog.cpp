@@ -3,8 +3,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/Printers.h"
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -155,6 +155,14 @@ public:
                 box->setRange(0, 0xFFFF);
             m_from->setValue(c.from);
             m_to->setValue(c.to);
+            if (pd.Flags & PD_NOPAGENUMS) {
+                // Without page numbers the boxes stand empty, not at the
+                // document's stand-in limit of 65535 pages.
+                for (QSpinBox* box : {m_from, m_to}) {
+                    box->setSpecialValueText(QStringLiteral(" "));
+                    box->setValue(box->minimum());
+                }
+            }
             m_pages->setEnabled(!(pd.Flags & PD_NOPAGENUMS));
             m_from->setEnabled(!(pd.Flags & PD_NOPAGENUMS));
             m_to->setEnabled(!(pd.Flags & PD_NOPAGENUMS));
@@ -215,8 +223,10 @@ public:
             c.range = m_pages->isChecked()       ? PD_PAGENUMS
                       : m_selection->isChecked() ? PD_SELECTION
                                                  : PD_ALLPAGES;
-            c.from = m_from->value();
-            c.to = m_to->value();
+            if (m_from->isEnabled()) {
+                c.from = m_from->value();
+                c.to = m_to->value();
+            }
         }
         return c;
     }

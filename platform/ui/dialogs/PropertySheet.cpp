@@ -202,6 +202,11 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle) {
             }
         }
     }
+    // The buttons sit in a row at the bottom right, 4 units apart; a sheet
+    // of narrow pages grows so that the whole row fits inside it.
+    constexpr short kButton = 50, kGap = 4, kMargin = 4;
+    int sheetCx = cx + 16;
+    if (m_modal) sheetCx = std::max(sheetCx, 4 * kButton + 3 * kGap + 2 * kMargin);
     m_sheetItems.clear();
     m_sheetItems.push_back(DialogItemTemplate{AFX_IDC_TAB_CONTROL,
                                               "SysTabControl32",
@@ -210,53 +215,35 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle) {
                                               0,
                                               4,
                                               4,
-                                              static_cast<short>(cx + 8),
+                                              static_cast<short>(sheetCx - 8),
                                               static_cast<short>(cy + 20),
                                               {}});
     int height = cy + 28;
     if (m_modal) {
         const short y = static_cast<short>(cy + 30);
-        const short right = static_cast<short>(cx + 12);
-        m_sheetItems.push_back({IDOK,
-                                "Button",
-                                "OK",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                0,
-                                static_cast<short>(right - 200),
-                                y,
-                                50,
-                                14,
-                                {}});
-        m_sheetItems.push_back({IDCANCEL,
-                                "Button",
-                                "キャンセル",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                                0,
-                                static_cast<short>(right - 146),
-                                y,
-                                50,
-                                14,
-                                {}});
-        m_sheetItems.push_back({ID_APPLY_NOW,
-                                "Button",
-                                "適用(&A)",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED,
-                                0,
-                                static_cast<short>(right - 92),
-                                y,
-                                50,
-                                14,
-                                {}});
-        m_sheetItems.push_back({IDHELP,
-                                "Button",
-                                "ヘルプ",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                                0,
-                                static_cast<short>(right - 38),
-                                y,
-                                50,
-                                14,
-                                {}});
+        struct Row {
+            int id;
+            const char* text;
+            DWORD style;
+        };
+        const Row row[] = {{IDOK, "OK", BS_DEFPUSHBUTTON},
+                           {IDCANCEL, "キャンセル", 0},
+                           {ID_APPLY_NOW, "適用(&A)", WS_DISABLED},
+                           {IDHELP, "ヘルプ", 0}};
+        int x = sheetCx - kMargin - 4 * kButton - 3 * kGap;
+        for (const Row& b : row) {
+            m_sheetItems.push_back({b.id,
+                                    "Button",
+                                    b.text,
+                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style,
+                                    0,
+                                    static_cast<short>(x),
+                                    y,
+                                    kButton,
+                                    14,
+                                    {}});
+            x += kButton + kGap;
+        }
         height = cy + 50;
     }
     m_sheetTemplate = DialogTemplate{0,
@@ -267,7 +254,7 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle) {
                                      exStyle | WS_EX_CONTROLPARENT,
                                      0,
                                      0,
-                                     static_cast<short>(cx + 16),
+                                     static_cast<short>(sheetCx),
                                      static_cast<short>(height),
                                      m_sheetItems};
     AttachOnCreate(this);
