@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Seeds of the effect-text fuzz target: one record each (type WORD first, the
-with-id form, schema 144), made with the record fixture script's writers:
+"""Seeds of the effect-text fuzz target: one record each (after the target's
+mode byte, the type WORD first, the with-id form, schema 144), made with the record fixture script's writers:
 effect texts of every kind with each decoration and shadow kind, circle texts
 inside and outside, and hostile values (huge sizes and offsets, a 3-D record
 with an eye inside the model, radii 0 and 65535).
@@ -77,9 +77,17 @@ def main():
     seeds["circle_rmax"] = circle("まるい", 65535, 1, start=-45, style=0x1F)
     seeds["circle_empty"] = circle("", 200, 0)
     seeds["circle_huge_size"] = circle("■", 100, 0, size=65535)
-    for name, data in seeds.items():
+    # Every masked object of a frame this size once drew through pictures of
+    # its full device size (2549 x 56299 pixels at 96 DPI) onto a 48-pixel
+    # surface; drawn as it stands, it must cost no more than what it shows.
+    seeds["masked_huge_frame"] = effect(0, 0, 1, text="A", size=2000, rect=(0, 0, 2549, 56299))
+    # The mode byte: schema 144 always; the drawing alternates between fitted
+    # and as it stands, at 96 DPI in pixels and at 300 DPI in 0.1 mm.
+    modes = {"masked_huge_frame": 0x0B}
+    for i, (name, data) in enumerate(sorted(seeds.items())):
+        mode = modes.get(name, 0x03 | ((i % 4) << 2))
         with open(os.path.join(out, name + ".bin"), "wb") as f:
-            f.write(data)
+            f.write(bytes([mode]) + data)
 
 
 if __name__ == "__main__":
