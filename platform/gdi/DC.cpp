@@ -536,10 +536,19 @@ QTransform CDC::LogicalToDevice() const {
 
 namespace gdi {
 
+// Device coordinates are 32 bits wide and wrap as they do on the platform,
+// where a damaged document's far-off point next to a far-off origin would
+// otherwise overflow.
+static int Wrap32(int64_t v) {
+    return static_cast<int>(static_cast<uint32_t>(v));
+}
+
 QPoint ToDevice(const HDC__& d, int x, int y) {
     const DCState& s = d.s;
-    return QPoint(MulDiv(x - s.winOrg.x, s.vpExt.cx, s.winExt.cx) + s.vpOrg.x,
-                  MulDiv(y - s.winOrg.y, s.vpExt.cy, s.winExt.cy) + s.vpOrg.y);
+    return QPoint(Wrap32(int64_t{MulDiv(Wrap32(int64_t{x} - s.winOrg.x), s.vpExt.cx, s.winExt.cx)} +
+                         s.vpOrg.x),
+                  Wrap32(int64_t{MulDiv(Wrap32(int64_t{y} - s.winOrg.y), s.vpExt.cy, s.winExt.cy)} +
+                         s.vpOrg.y));
 }
 
 QPointF ToDeviceF(const HDC__& d, double x, double y) {

@@ -4,7 +4,8 @@
 // the fuzzer still reaches every branch across inputs:
 //   bits 0-1  the schema the record is read at (0, 80, 128 or 144);
 //   bit 2     drawn at 300 DPI in 0.1 mm rather than at 96 DPI in pixels;
-//   bit 3     drawn as it stands rather than fitted into the small surface.
+//   bits 3-5  all set: drawn as it stands rather than fitted into the small
+//             surface (one input in eight, as it costs what the frame holds).
 // Then the type WORD (107 reads a circle text, anything else an effect text)
 // and the record. Whatever loads is measured, hit-tested at a few points,
 // drawn once on a 48 x 48 surface, and written and read back. Every failure
@@ -72,7 +73,7 @@ void Exercise(CObjText& obj, BYTE mode) {
         obj.HitTest(nullptr, p);
     std::string info;
     obj.AppendDebugInfo(info);
-    Draw(obj, b, (mode & 4) != 0, (mode & 8) == 0);
+    Draw(obj, b, (mode & 4) != 0, (mode & 0x38) != 0x38);
 }
 
 std::vector<BYTE> Store(CObjText& obj) {

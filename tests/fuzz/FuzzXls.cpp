@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "merge/ExcelImporter.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "tests/fuzz/FuzzWorkbookSupport.h"
 
@@ -68,6 +69,8 @@ void ReleaseReport() {
         if (write(g_realStderr, buf, static_cast<size_t>(n)) != n) break;
 }
 
+bool g_inChild = false;
+
 void OnChildDeath() {
     if (FreeXlOnStack(nullptr)) {
         g_faults->contained = 1;
@@ -107,6 +110,7 @@ void OnChildSignal(int sig, siginfo_t* info, void* context) {
 }
 
 void InChild() {
+    g_inChild = true;
     g_realStderr = dup(2);
     g_scratch = static_cast<int>(syscall(SYS_memfd_create, "xls-child-report", 0));
     if (g_scratch >= 0) dup2(g_scratch, 2);
@@ -164,6 +168,16 @@ void MustHaveFailed(bool contained) {
 
 } // namespace
 
+// The address sanitizer calls this before it writes a report: a fault of
+// FreeXL's in a child ends the child at once, before seconds go into
+// symbolising a stack nobody reads.
+extern "C" void __asan_on_error() {
+    if (g_inChild && FreeXlOnStack(nullptr)) {
+        g_faults->contained = 1;
+        _exit(70);
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     // Zip packages are the other workbook reader's (and target's).
@@ -175,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = fuzz::WorkbookTemp(data, size);
 
     CExcelImporter importer;
-    g_faults->contained = g_faults->own = 0;
+    g_faults->contained = 0;
+    g_faults->own = 0;
     try {
         importer.Open(path);
     } catch (const CExcelUtyException& e) {
@@ -193,7 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (size_t i = 1; i <= sheets && i <= 8; ++i) {
-        g_faults->contained = g_faults->own = 0;
+        g_faults->contained = 0;
+        g_faults->own = 0;
         try {
             const Matrix& m = importer.ReadSheet(static_cast<int>(i));
             CheckNoOwnFault();

@@ -34,6 +34,16 @@ def effect(kind, decoration, shadow, dx=8, dy=-6, text="ラベル", size=400, fi
     return rec.data
 
 
+def with_rotor(data, rect):
+    """The record with its rotated frame (centre, corners, bounds) made
+    `rect`: the frame the drawing goes by."""
+    default = struct.pack("<14i", 160, 120, 10, 20, 310, 20, 10, 220, 310, 220, 10, 20, 310, 220)
+    l, t, r, b = rect
+    frame = struct.pack("<14i", (l + r) // 2, (t + b) // 2, l, t, r, t, l, b, r, b, l, t, r, b)
+    assert data.count(default) == 1
+    return data.replace(default, frame)
+
+
 def text_data(rec, size, text, style=0, vertical=0):
     rec.add(struct.pack("<2iHhhBBBBHIIIBBH", 40, 50, size, 2, 3, style, vertical, 0x01, 0, 0,
                         0x404040, 0xFF, 0xFF00, 0, 0, 0))
@@ -80,12 +90,13 @@ def main():
     # Every masked object of a frame this size once drew through pictures of
     # its full device size (2549 x 56299 pixels at 96 DPI) onto a 48-pixel
     # surface; drawn as it stands, it must cost no more than what it shows.
-    seeds["masked_huge_frame"] = effect(0, 0, 1, text="A", size=2000, rect=(0, 0, 2549, 56299))
+    seeds["masked_huge_frame"] = with_rotor(
+        effect(0, 0, 1, text="A", size=2000, rect=(0, 0, 2549, 56299)), (0, 0, 2549, 56299))
     # The mode byte: schema 144 always; the drawing alternates between fitted
     # and as it stands, at 96 DPI in pixels and at 300 DPI in 0.1 mm.
-    modes = {"masked_huge_frame": 0x0B}
+    modes = {"masked_huge_frame": 0x3B}
     for i, (name, data) in enumerate(sorted(seeds.items())):
-        mode = modes.get(name, 0x03 | ((i % 4) << 2))
+        mode = modes.get(name, 0x03 | ((i % 2) << 2) | (0x38 if i % 4 == 3 else 0))
         with open(os.path.join(out, name + ".bin"), "wb") as f:
             f.write(bytes([mode]) + data)
 
