@@ -514,9 +514,15 @@ void CDC::LPtoDP(SIZE* s) const {
 void CDC::DPtoLP(POINT* pts, int count) const {
     if (!m_hDC || !pts) return;
     const DCState& s = m_hDC->s;
+    // 32-bit coordinates wrap, as they do when mapping the other way.
+    auto wrap = [](int64_t v) { return static_cast<LONG>(static_cast<uint32_t>(v)); };
     for (int i = 0; i < count; ++i) {
-        pts[i].x = MulDiv(pts[i].x - s.vpOrg.x, s.winExt.cx, s.vpExt.cx) + s.winOrg.x;
-        pts[i].y = MulDiv(pts[i].y - s.vpOrg.y, s.winExt.cy, s.vpExt.cy) + s.winOrg.y;
+        pts[i].x = wrap(
+            int64_t{MulDiv(wrap(int64_t{pts[i].x} - s.vpOrg.x), s.winExt.cx, s.vpExt.cx)} +
+            s.winOrg.x);
+        pts[i].y = wrap(
+            int64_t{MulDiv(wrap(int64_t{pts[i].y} - s.vpOrg.y), s.winExt.cy, s.vpExt.cy)} +
+            s.winOrg.y);
     }
 }
 

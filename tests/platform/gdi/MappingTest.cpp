@@ -96,6 +96,12 @@ TEST(GdiMapping, FarOffPointsWrapAt32Bits) {
     dc.LPtoDP(&q, 1);
     EXPECT_EQ(q.x, static_cast<int>(static_cast<uint32_t>(2147484000ll)));
     EXPECT_EQ(q.y, static_cast<int>(static_cast<uint32_t>(-2147484000ll)));
+    // And back: device points far from a far-off origin.
+    dc.SetViewportOrg(0, 0);
+    dc.SetWindowOrg(-1042941740, 0);
+    POINT back{-1216871872, 0};
+    dc.DPtoLP(&back, 1);
+    EXPECT_EQ(back.x, static_cast<int>(static_cast<uint32_t>(-1216871872ll - 1042941740ll)));
 }
 
 TEST(GdiMapping, IsotropicShrinksTheLargerScale) {
