@@ -42,6 +42,18 @@ bool HeaderAcceptable(const BITMAPINFOHEADER& bih, bool core) {
     return true;
 }
 
+// Run-length data is the one body whose picture is not bounded by the file:
+// a hundred bytes can claim a picture of a gigabyte. A picture is believed
+// up to what the thumbnail guard lets through (4,320,000 pixels, more than a
+// label at full resolution ever shows), or beyond it while the data could
+// really fill it: a two-byte run gives at most 255 pixels, so a denser claim
+// can only be padding, and padding of that size is no picture.
+bool RleExpansionPlausible(uint64_t pixels, uint64_t dataBytes) {
+    constexpr uint64_t kAlwaysAllowed = 4320000;
+    constexpr uint64_t kPixelsPerByte = 128;
+    return pixels <= kAlwaysAllowed || pixels / kPixelsPerByte <= dataBytes;
+}
+
 // A top-down file becomes the bottom-up picture every other part expects.
 void FlipRows(BYTE* rows, uint64_t stride, uint64_t height) {
     std::vector<BYTE> tmp(stride);
@@ -212,6 +224,7 @@ HGLOBAL CBmp::ReadRle8(const BITMAPINFOHEADER& fileHeader) {
     const uint64_t R = (static_cast<uint64_t>(fileHeader.biWidth) + 3) / 4 * 4;
     const uint64_t height = static_cast<uint64_t>(fileHeader.biHeight);
     const uint64_t imageBytes = R * height;
+    if (!RleExpansionPlausible(imageBytes, dataBytes)) return nullptr;
     LockedBlock block(40 + 4ull * n + imageBytes);
     if (!block.p) return nullptr;
     auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(block.p);

@@ -22,7 +22,9 @@ void CObjBase::DrawHandleMark(CDC* dc, POINT pt, int id) {
         // any mapping.
         POINT d = pt;
         dc->LPtoDP(&d);
-        const RECT r = {d.x - 2, d.y - 2, d.x + 2, d.y + 2};
+        // Grown by the platform's rule, which wraps at the ends of the range.
+        RECT r = {d.x, d.y, d.x, d.y};
+        InflateRect(&r, 2, 2);
         const int saved = dc->SaveDC();
         dc->SetMapMode(MM_TEXT);
         dc->SetWindowOrg(0, 0);
@@ -53,7 +55,8 @@ RECT CObjBase::GetHandleRect(CDC* dc, POINT pt, int id) {
     const int half = IsRotateHandle(id) ? 2 : 4;
     POINT d = pt;
     if (dc) dc->LPtoDP(&d);
-    RECT r = {d.x - half, d.y - half, d.x + half, d.y + half};
+    RECT r = {d.x, d.y, d.x, d.y};
+    InflateRect(&r, half, half);
     if (dc) dc->DPtoLP(&r);
     return r;
 }

@@ -1,6 +1,7 @@
 #include "platform/core/Geometry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 BOOL SetRect(RECT* r, int left, int top, int right, int bottom)
@@ -34,23 +35,32 @@ BOOL PtInRect(const RECT* r, POINT pt)
     return r && pt.x >= r->left && pt.x < r->right && pt.y >= r->top && pt.y < r->bottom;
 }
 
+namespace {
+// Rectangles are 32-bit and wrap as they do on the platform: a damaged
+// document's frame at the end of the range moves without overflowing.
+LONG Wrap(int64_t v)
+{
+    return static_cast<LONG>(static_cast<uint32_t>(v));
+}
+} // namespace
+
 BOOL OffsetRect(RECT* r, int dx, int dy)
 {
     if (!r) return FALSE;
-    r->left += dx;
-    r->right += dx;
-    r->top += dy;
-    r->bottom += dy;
+    r->left = Wrap(int64_t{r->left} + dx);
+    r->right = Wrap(int64_t{r->right} + dx);
+    r->top = Wrap(int64_t{r->top} + dy);
+    r->bottom = Wrap(int64_t{r->bottom} + dy);
     return TRUE;
 }
 
 BOOL InflateRect(RECT* r, int dx, int dy)
 {
     if (!r) return FALSE;
-    r->left -= dx;
-    r->right += dx;
-    r->top -= dy;
-    r->bottom += dy;
+    r->left = Wrap(int64_t{r->left} - dx);
+    r->right = Wrap(int64_t{r->right} + dx);
+    r->top = Wrap(int64_t{r->top} - dy);
+    r->bottom = Wrap(int64_t{r->bottom} + dy);
     return TRUE;
 }
 

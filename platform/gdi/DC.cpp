@@ -514,9 +514,15 @@ void CDC::LPtoDP(SIZE* s) const {
 void CDC::DPtoLP(POINT* pts, int count) const {
     if (!m_hDC || !pts) return;
     const DCState& s = m_hDC->s;
+    // 32-bit coordinates wrap, as they do when mapping the other way.
+    auto wrap = [](int64_t v) { return static_cast<LONG>(static_cast<uint32_t>(v)); };
     for (int i = 0; i < count; ++i) {
-        pts[i].x = MulDiv(pts[i].x - s.vpOrg.x, s.winExt.cx, s.vpExt.cx) + s.winOrg.x;
-        pts[i].y = MulDiv(pts[i].y - s.vpOrg.y, s.winExt.cy, s.vpExt.cy) + s.winOrg.y;
+        pts[i].x = wrap(
+            int64_t{MulDiv(wrap(int64_t{pts[i].x} - s.vpOrg.x), s.winExt.cx, s.vpExt.cx)} +
+            s.winOrg.x);
+        pts[i].y = wrap(
+            int64_t{MulDiv(wrap(int64_t{pts[i].y} - s.vpOrg.y), s.winExt.cy, s.vpExt.cy)} +
+            s.winOrg.y);
     }
 }
 
@@ -536,10 +542,19 @@ QTransform CDC::LogicalToDevice() const {
 
 namespace gdi {
 
+// Device coordinates are 32 bits wide and wrap as they do on the platform,
+// where a damaged document's far-off point next to a far-off origin would
+// otherwise overflow.
+static int Wrap32(int64_t v) {
+    return static_cast<int>(static_cast<uint32_t>(v));
+}
+
 QPoint ToDevice(const HDC__& d, int x, int y) {
     const DCState& s = d.s;
-    return QPoint(MulDiv(x - s.winOrg.x, s.vpExt.cx, s.winExt.cx) + s.vpOrg.x,
-                  MulDiv(y - s.winOrg.y, s.vpExt.cy, s.winExt.cy) + s.vpOrg.y);
+    return QPoint(Wrap32(int64_t{MulDiv(Wrap32(int64_t{x} - s.winOrg.x), s.vpExt.cx, s.winExt.cx)} +
+                         s.vpOrg.x),
+                  Wrap32(int64_t{MulDiv(Wrap32(int64_t{y} - s.winOrg.y), s.vpExt.cy, s.winExt.cy)} +
+                         s.vpOrg.y));
 }
 
 QPointF ToDeviceF(const HDC__& d, double x, double y) {

@@ -16,53 +16,128 @@ namespace {
 // those destination pixels are left alone.
 constexpr QRgb kInvalid = 0x00000000u;
 
-QImage StretchPixels(const QImage& src, int dw, int dh, bool mirrorX, bool mirrorY, int mode) {
-    int sw = src.width(), sh = src.height();
-    if (sw == dw && sh == dh) return (mirrorX || mirrorY) ? src.mirrored(mirrorX, mirrorY) : src;
+// The columns (or rows) of a source of `sd` pixels that the destination
+// pixels a..b (inclusive, of `dd`) are made of: [first, last).
+std::pair<int, int> SourceSpan(int a, int b, int sd, int dd, bool mirror, bool combine) {
+    const int64_t lo = mirror ? dd - 1 - b : a, hi = mirror ? dd - 1 - a : b;
+    int64_t first, last;
+    if (combine) {
+        first = lo * sd / dd;
+        last = std::max((hi + 1) * sd / dd, hi * sd / dd + 1);
+    } else {
+        first = (2 * lo + 1) * sd / (2 * int64_t(dd));
+        last = (2 * hi + 1) * sd / (2 * int64_t(dd)) + 1;
+    }
+    return {int(std::clamp<int64_t>(first, 0, sd)), int(std::clamp<int64_t>(last, 0, sd))};
+}
+
+// The destination pixels a..b (inclusive, of `dd`; a > b when none) whose
+// source pixels all lie within [v0, v1) of a source of `sd` pixels. Pixels
+// from outside a source bitmap leave the destination alone, so these are
+// all a transfer can change.
+std::pair<int, int> DestSpanFrom(int v0, int v1, int sd, int dd, bool mirror, bool combine) {
+    auto first = [&](int64_t x) {
+        return combine ? x * sd / dd : (2 * x + 1) * sd / (2 * int64_t(dd));
+    };
+    auto last = [&](int64_t x) {
+        return combine ? std::max((x + 1) * sd / dd, x * sd / dd + 1)
+                       : (2 * x + 1) * sd / (2 * int64_t(dd)) + 1;
+    };
+    // Both ends grow with x: the first index reaching v0, the last within v1.
+    int64_t lo = 0, hi = dd;
+    while (lo < hi) {
+        const int64_t mid = (lo + hi) / 2;
+        if (first(mid) >= v0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const int64_t from = lo;
+    lo = -1;
+    hi = dd - 1;
+    while (lo < hi) {
+        const int64_t mid = (lo + hi + 1) / 2;
+        if (last(mid) <= v1)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const int64_t to = lo;
+    if (from > to) return {1, 0};
+    return mirror ? std::pair<int, int>{int(dd - 1 - to), int(dd - 1 - from)}
+                  : std::pair<int, int>{int(from), int(to)};
+}
+
+// The part `win` (destination pixels of the whole dw x dh result) of a sw x sh
+// source stretched to dw x dh. `src` holds only the source pixels from
+// `srcAt` on, as far as SourceSpan says the window needs; so a caller that
+// shows a few pixels of a huge stretch never builds the rest.
+QImage StretchWindow(const QImage& src, QPoint srcAt, int sw, int sh, int dw, int dh,
+                     const QRect& win, bool mirrorX, bool mirrorY, int mode) {
+    if (sw == dw && sh == dh && srcAt.isNull() && src.size() == QSize(sw, sh) &&
+        win == QRect(0, 0, dw, dh))
+        return (mirrorX || mirrorY) ? src.mirrored(mirrorX, mirrorY) : src;
     // A destination beyond any real device (a damaged document or metafile)
     // draws nothing rather than asking for gigabytes.
-    if (int64_t(dw) * int64_t(dh) > (int64_t(1) << 28)) return QImage();
-    QImage out(dw, dh, QImage::Format_ARGB32);
-    if (out.isNull() || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return out;
+    if (int64_t(win.width()) * int64_t(win.height()) > (int64_t(1) << 28)) return QImage();
+    QImage out(win.size(), QImage::Format_ARGB32);
+    if (out.isNull() || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || win.isEmpty()) return out;
+    const int ox = srcAt.x(), oy = srcAt.y();
+    // Source pixels outside what the caller supplied read as invalid; they
+    // only arise from a window that does not match SourceSpan.
+    auto at = [&](int sx, int sy) -> QRgb {
+        sx -= ox;
+        sy -= oy;
+        if (sx < 0 || sy < 0 || sx >= src.width() || sy >= src.height()) return kInvalid;
+        return reinterpret_cast<const QRgb*>(src.constScanLine(sy))[sx];
+    };
     bool combineX = sw > dw && mode != COLORONCOLOR, combineY = sh > dh && mode != COLORONCOLOR;
     if (!combineX && !combineY) {
         // Nearest pixel: the column of every destination pixel is the same on each row.
-        std::vector<int> xmap(static_cast<size_t>(dw));
-        for (int x = 0; x < dw; ++x) {
-            int sx = int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
-            xmap[size_t(mirrorX ? dw - 1 - x : x)] = sx;
+        std::vector<int> xmap(static_cast<size_t>(win.width()));
+        bool inside = true;
+        for (int tx = win.left(); tx <= win.right(); ++tx) {
+            const int x = mirrorX ? dw - 1 - tx : tx;
+            const int sx = int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw))) - ox;
+            xmap[size_t(tx - win.left())] = sx;
+            inside = inside && sx >= 0 && sx < src.width();
         }
-        for (int y = 0; y < dh; ++y) {
-            int sy = int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
-            const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-            QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(mirrorY ? dh - 1 - y : y));
-            for (int x = 0; x < dw; ++x)
-                o[x] = in[xmap[size_t(x)]];
+        for (int ty = win.top(); ty <= win.bottom(); ++ty) {
+            const int y = mirrorY ? dh - 1 - ty : ty;
+            const int sy = int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
+            QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(ty - win.top()));
+            if (inside && sy - oy >= 0 && sy - oy < src.height()) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy - oy));
+                for (int i = 0; i < win.width(); ++i)
+                    o[i] = in[xmap[size_t(i)]];
+            } else {
+                for (int i = 0; i < win.width(); ++i)
+                    o[i] = at(xmap[size_t(i)] + ox, sy);
+            }
         }
         return out;
     }
-    for (int y = 0; y < dh; ++y) {
-        int ty = mirrorY ? dh - 1 - y : y;
+    for (int ty = win.top(); ty <= win.bottom(); ++ty) {
+        const int y = mirrorY ? dh - 1 - ty : ty;
         int y0 = int(int64_t(y) * sh / dh), y1 = int(int64_t(y + 1) * sh / dh);
         if (!combineY) y0 = y1 = int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
         if (y1 <= y0) y1 = y0 + 1;
-        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(ty));
-        for (int x = 0; x < dw; ++x) {
-            int tx = mirrorX ? dw - 1 - x : x;
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(ty - win.top()));
+        for (int tx = win.left(); tx <= win.right(); ++tx) {
+            const int x = mirrorX ? dw - 1 - tx : tx;
             int x0 = int(int64_t(x) * sw / dw), x1 = int(int64_t(x + 1) * sw / dw);
             if (!combineX) x0 = x1 = int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
             if (x1 <= x0) x1 = x0 + 1;
             if (x1 - x0 == 1 && y1 - y0 == 1) {
-                o[tx] = reinterpret_cast<const QRgb*>(src.constScanLine(y0))[x0];
+                o[tx - win.left()] = at(x0, y0);
                 continue;
             }
             uint32_t accAnd = 0xFFFFFFFFu, accOr = 0;
             uint64_t sr = 0, sg = 0, sb = 0, n = 0;
             bool valid = true;
             for (int yy = y0; yy < y1; ++yy) {
-                const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(yy));
                 for (int xx = x0; xx < x1; ++xx) {
-                    QRgb p = row[xx];
+                    QRgb p = at(xx, yy);
                     if (qAlpha(p) == 0) valid = false;
                     accAnd &= p;
                     accOr |= p;
@@ -81,10 +156,15 @@ QImage StretchPixels(const QImage& src, int dw, int dh, bool mirrorX, bool mirro
                 r = accOr | 0xFF000000u;
             else
                 r = qRgb(int(sr / n), int(sg / n), int(sb / n));
-            o[tx] = r;
+            o[tx - win.left()] = r;
         }
     }
     return out;
+}
+
+QImage StretchPixels(const QImage& src, int dw, int dh, bool mirrorX, bool mirrorY, int mode) {
+    return StretchWindow(src, QPoint(0, 0), src.width(), src.height(), dw, dh,
+                         QRect(0, 0, std::max(dw, 0), std::max(dh, 0)), mirrorX, mirrorY, mode);
 }
 
 // The destination rectangle in device units, normalised, with its mirroring.
@@ -287,8 +367,43 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
     HDC__& s = *src->m_hDC;
     DevRect sr = ToDevRect(s, xSrc, ySrc, wSrc, hSrc);
     if (sr.rect.isEmpty()) return FALSE;
-    if (int64_t(sr.rect.width()) * sr.rect.height() > (int64_t(1) << 28)) return FALSE;
     BitmapData* dbm = d.device ? d.device->Raster() : nullptr;
+    const bool mirrorX = dr.flipX != sr.flipX, mirrorY = dr.flipY != sr.flipY;
+    // A raster destination shows only its visible part of the rectangle; only
+    // the source pixels behind that part are read and stretched, however
+    // large the caller's rectangles. Vector pages take the whole picture.
+    const int sw = sr.rect.width(), sh = sr.rect.height(), dw = dr.rect.width(),
+              dh = dr.rect.height();
+    const bool combineX = sw > dw && d.s.stretchMode != COLORONCOLOR,
+               combineY = sh > dh && d.s.stretchMode != COLORONCOLOR;
+    QRect win(QPoint(0, 0), dr.rect.size());
+    if (dbm) {
+        const QRect shown = (VisibleRegion(d) & QRegion(dr.rect)).boundingRect();
+        if (shown.isEmpty()) return TRUE;
+        win &= QRect(int(int64_t(shown.left()) - dr.rect.left()),
+                     int(int64_t(shown.top()) - dr.rect.top()), shown.width(), shown.height());
+        // Nor does it change pixels whose source lies outside a source bitmap.
+        if (BitmapData* sbm = s.device ? s.device->Raster() : nullptr) {
+            // Relative to the source rectangle, clamped to just outside it.
+            auto rel = [](int64_t v, int64_t origin, int64_t extent) {
+                return int(std::clamp<int64_t>(v - origin, -1, extent + 1));
+            };
+            const QRect b = sbm->Bounds();
+            const auto [ax, bx] = DestSpanFrom(rel(b.left(), sr.rect.left(), sw),
+                                               rel(int64_t(b.right()) + 1, sr.rect.left(), sw), sw,
+                                               dw, mirrorX, combineX);
+            const auto [ay, by] = DestSpanFrom(rel(b.top(), sr.rect.top(), sh),
+                                               rel(int64_t(b.bottom()) + 1, sr.rect.top(), sh), sh,
+                                               dh, mirrorY, combineY);
+            win &= QRect(QPoint(ax, ay), QPoint(bx, by));
+        }
+        if (win.isEmpty()) return TRUE;
+    }
+    const auto [sx0, sx1] = SourceSpan(win.left(), win.right(), sw, dw, mirrorX, combineX);
+    const auto [sy0, sy1] = SourceSpan(win.top(), win.bottom(), sh, dh, mirrorY, combineY);
+    const QRect need(sr.rect.left() + sx0, sr.rect.top() + sy0, sx1 - sx0, sy1 - sy0);
+    if (need.isEmpty()) return TRUE;
+    if (int64_t(need.width()) * need.height() > (int64_t(1) << 28)) return FALSE;
     {
         // Same size, same kind of pixels, all inside: read the source in place.
         BitmapData* sbm0 = s.device ? s.device->Raster() : nullptr;
@@ -308,22 +423,21 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
         }
     }
     // Read the source (alpha 0 outside the source device).
-    QImage sp(sr.rect.size(), QImage::Format_ARGB32);
+    QImage sp(need.size(), QImage::Format_ARGB32);
     sp.fill(kInvalid);
     BitmapData* sbm = s.device ? s.device->Raster() : nullptr;
     bool srcMono = sbm && sbm->mono && !sbm->dibSection;
     bool dstMono = IsMonoTarget(d);
     if (sbm) {
-        QRect inside = sr.rect.intersected(sbm->Bounds());
+        QRect inside = need.intersected(sbm->Bounds());
         if (!inside.isEmpty()) {
             QImage block = sbm->Read(inside);
             QRgb textC = GdiToRgb(d.s.textColor), bkC = GdiToRgb(d.s.bkColor);
             QRgb srcBk = GdiToRgb(s.s.bkColor) & 0xFFFFFF;
             for (int yy = 0; yy < inside.height(); ++yy) {
                 const QRgb* in = reinterpret_cast<const QRgb*>(block.constScanLine(yy));
-                QRgb* out =
-                    reinterpret_cast<QRgb*>(sp.scanLine(inside.top() - sr.rect.top() + yy)) +
-                    (inside.left() - sr.rect.left());
+                QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(inside.top() - need.top() + yy)) +
+                            (inside.left() - need.left());
                 for (int xx = 0; xx < inside.width(); ++xx) {
                     QRgb p = in[xx] | 0xFF000000u;
                     if (srcMono && !dstMono)
@@ -337,8 +451,8 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
         }
     } else {
         // Vector devices read back from their page shadow, or as white paper.
-        QImage rb = s.device ? s.device->ReadBack(sr.rect) : QImage();
-        if (rb.size() == sr.rect.size()) {
+        QImage rb = s.device ? s.device->ReadBack(need) : QImage();
+        if (rb.size() == need.size()) {
             QRgb srcBk = GdiToRgb(s.s.bkColor) & 0xFFFFFF;
             for (int yy = 0; yy < rb.height(); ++yy) {
                 const QRgb* in = reinterpret_cast<const QRgb*>(rb.constScanLine(yy));
@@ -352,11 +466,11 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
             sp.fill(0xFFFFFFFFu);
         }
     }
-    if (VectorBlt(d, dr.rect, sp, dr.flipX != sr.flipX, dr.flipY != sr.flipY, rop)) return TRUE;
-    QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != sr.flipX,
-                              dr.flipY != sr.flipY, d.s.stretchMode);
+    if (!dbm && VectorBlt(d, dr.rect, sp, mirrorX, mirrorY, rop)) return TRUE;
+    QImage st =
+        StretchWindow(sp, QPoint(sx0, sy0), sw, sh, dw, dh, win, mirrorX, mirrorY, d.s.stretchMode);
     if (st.isNull()) return FALSE;
-    GdiBltDevice(d, dr.rect, &st, rop, d.s.brush);
+    GdiBltDevice(d, win.translated(dr.rect.topLeft()), &st, rop, d.s.brush);
     return TRUE;
 }
 

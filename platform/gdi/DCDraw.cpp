@@ -983,7 +983,9 @@ QRectF ShapeBox(const HDC__& d, int x1, int y1, int x2, int y2) {
     QPoint a = ToDevice(d, x1, y1), b = ToDevice(d, x2, y2);
     int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
     int t = std::min(a.y(), b.y()), btm = std::max(a.y(), b.y());
-    QRectF box(l, t, r - 1 - l, btm - 1 - t);
+    // In floating point: corners at the two ends of the range are a valid,
+    // if unusable, box.
+    QRectF box(l, t, qreal(r) - 1 - l, qreal(btm) - 1 - t);
     if (d.s.pen && d.s.pen->BaseStyle() == PS_INSIDEFRAME) {
         int w = PenDeviceWidth(d);
         if (w > 1) {

@@ -1,20 +1,27 @@
 // fuzz-deps: objects images
-// Arbitrary bytes read as one effect-text or circle-text record (the type
-// WORD first: 107 reads a circle text, anything else an effect text) at each
-// schema the readers branch on. Whatever loads is measured, hit-tested at a
-// few points, drawn at 96 DPI in pixels and at 300 DPI in 0.1 mm, and
-// written and read back. Every failure must be an exception of the class
-// library, never a crash, a leak or a runaway allocation.
+// Arbitrary bytes read as one effect-text or circle-text record. The first
+// byte chooses what one run does, so that each input costs milliseconds and
+// the fuzzer still reaches every branch across inputs:
+//   bits 0-1  the schema the record is read at (0, 80, 128 or 144);
+//   bit 2     drawn at 300 DPI in 0.1 mm rather than at 96 DPI in pixels;
+//   bits 3-5  all set: drawn as it stands rather than fitted into the small
+//             surface (one input in eight, as it costs what the frame holds).
+// Then the type WORD (107 reads a circle text, anything else an effect text)
+// and the record. Whatever loads is measured, hit-tested at a few points,
+// drawn once on a 48 x 48 surface, and written and read back. Every failure
+// must be an exception of the class library, never a crash, a leak or a
+// runaway allocation.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/drawing/DrawContext.h"
+#include "objects/effects/DMDTextCirDrawer.h"
+#include "objects/effects/Text3D.h"
 #include "objects/shapes/GeometryArith.h"
 #include "objects/text/ObjText.h"
-#include "objects/effects/Text3D.h"
-#include "objects/effects/DMDTextCirDrawer.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/ImageDC.h"
@@ -22,15 +29,27 @@
 namespace {
 
 const UINT kSchemas[] = {0, 80, 128, 144};
+constexpr int kSurface = 48;
 
 std::unique_ptr<CObjText> Make(WORD type) {
     if (type == 107) return std::make_unique<CObjTextCir>(1);
     return std::make_unique<CObjTextTrf>(1);
 }
 
-void Draw(CObjText& obj, int dpi, bool lometric) {
-    COwnedImageDC dc(48, 48, dpi);
-    if (lometric) {
+// Fitted, the whole object lands on the surface at a few dozen pixels, so
+// every part of the drawing runs without building pictures of its full size.
+void Draw(CObjText& obj, const RECT& bounds, bool lometric, bool fitted) {
+    const int dpi = lometric ? 300 : 96;
+    COwnedImageDC dc(kSurface, kSurface, dpi);
+    if (fitted) {
+        const int64_t w = int64_t{bounds.right} - bounds.left;
+        const int64_t h = int64_t{bounds.bottom} - bounds.top;
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowOrg(bounds.left, bounds.top);
+        dc.SetWindowExt(static_cast<int>(std::clamp<int64_t>(w, 1, INT32_MAX)),
+                        static_cast<int>(std::clamp<int64_t>(h, 1, INT32_MAX)));
+        dc.SetViewportExt(kSurface, kSurface);
+    } else if (lometric) {
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(254, 254);
         dc.SetViewportExt(dpi, dpi);
@@ -42,7 +61,7 @@ void Draw(CObjText& obj, int dpi, bool lometric) {
     drawer.Visit(&obj);
 }
 
-void Exercise(CObjText& obj) {
+void Exercise(CObjText& obj, BYTE mode) {
     RECT b{};
     obj.GetBounds(&b);
     if (dynamic_cast<CObjTextCir*>(&obj)) MeasureTextObject(&obj);
@@ -54,8 +73,7 @@ void Exercise(CObjText& obj) {
         obj.HitTest(nullptr, p);
     std::string info;
     obj.AppendDebugInfo(info);
-    Draw(obj, 96, false);
-    Draw(obj, 300, true);
+    Draw(obj, b, (mode & 4) != 0, (mode & 0x38) != 0x38);
 }
 
 std::vector<BYTE> Store(CObjText& obj) {
@@ -71,22 +89,25 @@ std::vector<BYTE> Store(CObjText& obj) {
     return out;
 }
 
-void Load(const uint8_t* data, size_t size, UINT schema) {
-    if (size < 2) return;
-    const WORD type = static_cast<WORD>(data[0] | (data[1] << 8));
-    std::vector<BYTE> bytes(data + 2, data + size);
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    const BYTE mode = data[0];
+    const WORD type = static_cast<WORD>(data[1] | (data[2] << 8));
+    std::vector<BYTE> bytes(data + 3, data + size);
     std::unique_ptr<CObjText> obj = Make(type);
     try {
         CMemFile file;
         file.Attach(bytes.data(), static_cast<UINT>(bytes.size()));
         CArchive ar(&file, CArchive::load);
-        ar.SetObjectSchema(schema);
+        ar.SetObjectSchema(kSchemas[mode & 3]);
         obj->SerializeRecord(ar, TRUE);
     } catch (CException&) {
-        return;
+        return 0;
     }
     try {
-        Exercise(*obj);
+        Exercise(*obj, mode);
     } catch (CException&) {
     }
     // Written again (its type WORD first), it reads back as the current schema.
@@ -98,12 +119,5 @@ void Load(const uint8_t* data, size_t size, UINT schema) {
     CArchive ar(&file, CArchive::load);
     ar.SetObjectSchema(144);
     copy->SerializeRecord(ar, TRUE);
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    for (UINT schema : kSchemas)
-        Load(data, size, schema);
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Seeds of the effect-text fuzz target: one record each (type WORD first, the
-with-id form, schema 144), made with the record fixture script's writers:
+"""Seeds of the effect-text fuzz target: one record each (after the target's
+mode byte, the type WORD first, the with-id form, schema 144), made with the record fixture script's writers:
 effect texts of every kind with each decoration and shadow kind, circle texts
 inside and outside, and hostile values (huge sizes and offsets, a 3-D record
 with an eye inside the model, radii 0 and 65535).
@@ -32,6 +32,16 @@ def effect(kind, decoration, shadow, dx=8, dy=-6, text="ラベル", size=400, fi
         rec.add(record3d or struct.pack("<iddII4iiiid", 900, 0.4, 0.3, 0x0000FF, 0x808080, 0,
                                         30000, 0, -30000, 60, 600, 200, 800.0))
     return rec.data
+
+
+def with_rotor(data, rect):
+    """The record with its rotated frame (centre, corners, bounds) made
+    `rect`: the frame the drawing goes by."""
+    default = struct.pack("<14i", 160, 120, 10, 20, 310, 20, 10, 220, 310, 220, 10, 20, 310, 220)
+    l, t, r, b = rect
+    frame = struct.pack("<14i", (l + r) // 2, (t + b) // 2, l, t, r, t, l, b, r, b, l, t, r, b)
+    assert data.count(default) == 1
+    return data.replace(default, frame)
 
 
 def text_data(rec, size, text, style=0, vertical=0):
@@ -77,9 +87,18 @@ def main():
     seeds["circle_rmax"] = circle("まるい", 65535, 1, start=-45, style=0x1F)
     seeds["circle_empty"] = circle("", 200, 0)
     seeds["circle_huge_size"] = circle("■", 100, 0, size=65535)
-    for name, data in seeds.items():
+    # Every masked object of a frame this size once drew through pictures of
+    # its full device size (2549 x 56299 pixels at 96 DPI) onto a 48-pixel
+    # surface; drawn as it stands, it must cost no more than what it shows.
+    seeds["masked_huge_frame"] = with_rotor(
+        effect(0, 0, 1, text="A", size=2000, rect=(0, 0, 2549, 56299)), (0, 0, 2549, 56299))
+    # The mode byte: schema 144 always; the drawing alternates between fitted
+    # and as it stands, at 96 DPI in pixels and at 300 DPI in 0.1 mm.
+    modes = {"masked_huge_frame": 0x3B}
+    for i, (name, data) in enumerate(sorted(seeds.items())):
+        mode = modes.get(name, 0x03 | ((i % 2) << 2) | (0x38 if i % 4 == 3 else 0))
         with open(os.path.join(out, name + ".bin"), "wb") as f:
-            f.write(data)
+            f.write(bytes([mode]) + data)
 
 
 if __name__ == "__main__":

@@ -164,6 +164,80 @@ INSTANTIATE_TEST_SUITE_P(
         Patch{"rleTopDown", "rle8.bmp", 22, Le32(0xFFFFFFF1u), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An 8-bit run-length file of two colours: `data` is the compressed body.
+static std::vector<unsigned char> RleFile(int32_t width, int32_t height,
+                                          const std::vector<unsigned char>& data) {
+    std::vector<unsigned char> f = {'B', 'M'};
+    auto put = [&f](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            f.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    const uint32_t offBits = 14 + 40 + 8;
+    put(offBits + static_cast<uint32_t>(data.size()), 4);
+    put(0, 4);
+    put(offBits, 4);
+    put(40, 4);
+    put(static_cast<uint32_t>(width), 4);
+    put(static_cast<uint32_t>(height), 4);
+    put(1, 2);
+    put(8, 2);
+    put(BI_RLE8, 4);
+    put(static_cast<uint32_t>(data.size()), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(2, 4); // colours used
+    put(0, 4);
+    put(0x000000, 4);
+    put(0xFFFFFF, 4);
+    f.insert(f.end(), data.begin(), data.end());
+    return f;
+}
+
+// A few bytes of runs cannot stand for a picture far larger than a label
+// shows: the reader refuses the claim instead of building it. What the
+// data could really fill, or what the guarded read lets through, still loads.
+TEST(Bmp, RunLengthPictureIsBoundedByItsData) {
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        size_t runs; // two-byte runs of 255 pixels before the end of the picture
+        bool loads;
+    };
+    const Case cases[] = {
+        {"hostile_1540x56060", 1540, 56060, 20, false},
+        {"at_the_guard_2400x1800", 2400, 1800, 0, true},
+        {"past_the_guard_no_data", 2404, 1800, 0, false},
+        // 2404 x 1800 pixels / 128 = 33,806 bytes: 16,904 runs fill it.
+        {"past_the_guard_with_its_runs", 2404, 1800, 16904, true},
+        {"past_the_guard_one_run_short", 2404, 1800, 16900, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> data;
+        for (size_t i = 0; i < c.runs; ++i) {
+            data.push_back(255);
+            data.push_back(1);
+        }
+        data.push_back(0);
+        data.push_back(1); // end of picture
+        const std::string path = TempPath(std::string("rle_bound_") + c.name + ".bmp");
+        WriteBytes(path, RleFile(c.width, c.height, data));
+        CBmp bmp;
+        EXPECT_EQ(bmp.OpenAndReadBody(path.c_str()) != FALSE, c.loads) << c.name;
+        if (c.loads) {
+            Picture pic(bmp.GetDib(FALSE));
+            EXPECT_EQ(pic.Width(), c.width) << c.name;
+            EXPECT_EQ(pic.Height(), c.height) << c.name;
+            // The runs fill the bottom rows with colour 1; the rest stays 0.
+            const size_t filled = c.runs * 255;
+            if (filled > 0) {
+                EXPECT_EQ(pic.block[pic.BitsOffset()], 1) << c.name;
+                EXPECT_EQ(pic.block[pic.BitsOffset() + filled - 1], 1) << c.name;
+            }
+            EXPECT_EQ(pic.block[pic.BitsOffset() + filled], 0) << c.name;
+        }
+    }
+}
+
 TEST(Bmp, SignatureCheck) {
     CFile file;
     CBmp bmp;

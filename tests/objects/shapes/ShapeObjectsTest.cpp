@@ -243,6 +243,16 @@ TEST(ShapeObjects, PointInPolygonAtAnyCoordinates) {
         {{{-2147483000, 0}, {2147483000, 0}, {2147483000, 10}, {-2147483000, 10}},
          {2147483600, 5},
          FALSE},
+        // Corners and point at opposite ends: the products pass 64 bits.
+        {{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}},
+         {INT_MAX - 1, INT_MAX - 1},
+         TRUE},
+        {{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}},
+         {INT_MIN + 1, INT_MAX - 1},
+         TRUE},
+        {{{INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MIN, INT_MAX - 1}},
+         {INT_MIN + 1, INT_MIN + 1},
+         FALSE},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPointInPolygon(c.poly, 4, c.pt), c.inside) << c.pt.x << "," << c.pt.y;

@@ -55,3 +55,30 @@ TEST(Rect, UnionIgnoresEmptyAndIntersectEmpties)
     EXPECT_EQ(CRect(0, 0, 7, 7).CenterPoint(), CPoint(3, 3));
     EXPECT_EQ(CRect(-7, -7, 0, 0).CenterPoint(), CPoint(-3, -3));
 }
+
+// Moving or growing a rectangle at the ends of the range wraps at 32 bits,
+// as the platform does, instead of overflowing; ordinary ones are unchanged.
+TEST(Rect, OffsetAndInflateWrapAtTheEndsOfTheRange)
+{
+    RECT r{10, 20, 30, 40};
+    OffsetRect(&r, -5, 7);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 27);
+    EXPECT_EQ(r.right, 25);
+    EXPECT_EQ(r.bottom, 47);
+    InflateRect(&r, 2, -3);
+    EXPECT_EQ(r.left, 3);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right, 27);
+    EXPECT_EQ(r.bottom, 44);
+
+    RECT far{INT_MAX - 10, INT_MIN + 3, INT_MAX, INT_MIN + 9};
+    InflateRect(&far, 14, 4);
+    EXPECT_EQ(far.left, INT_MAX - 24);
+    EXPECT_EQ(far.right, INT_MIN + 13);
+    EXPECT_EQ(far.top, INT_MAX);
+    EXPECT_EQ(far.bottom, INT_MIN + 13);
+    OffsetRect(&far, -14, 1);
+    EXPECT_EQ(far.right, INT_MAX);
+    EXPECT_EQ(far.top, INT_MIN);
+}

@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <cstring>
 #include <vector>
 
@@ -397,3 +399,109 @@ TEST(GdiBlt, PatBltAndObjectsLeakNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A picture where every pixel differs from its neighbours.
+void PaintPattern(CDC& dc, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            dc.SetPixel(x, y, RGB((x * 37) & 0xFF, (y * 53) & 0xFF, (x * y * 11 + 7) & 0xFF));
+}
+
+long PeakKilobytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+} // namespace
+
+// A clip shows part of a stretch: that part has exactly the pixels of the
+// whole stretch, and nothing outside it changes, whatever the scale, the
+// mirroring and the stretch mode.
+TEST(GdiBlt, ClippedStretchShowsTheSamePixels) {
+    COwnedImageDC src(13, 9);
+    PaintPattern(src, 13, 9);
+    struct Case {
+        int x, y, w, h, xs, ys, ws, hs, mode;
+    };
+    const Case cases[] = {
+        {2, 3, 33, 24, 1, 1, 11, 7, COLORONCOLOR},   // enlarged
+        {34, 3, -31, 22, 0, 0, 13, 9, COLORONCOLOR}, // mirrored across
+        {2, 26, 30, -20, 0, 0, 13, 9, COLORONCOLOR}, // upside down
+        {3, 4, 5, 3, 0, 0, 13, 9, HALFTONE},         // reduced and averaged
+        {3, 4, 7, 4, 0, 0, 13, 9, BLACKONWHITE},     {12, 2, -9, 5, 0, 0, 13, 9, WHITEONBLACK},
+        {1, 1, 13, 9, 12, 0, -13, 9, COLORONCOLOR}, // source mirrored
+    };
+    for (const Case& c : cases) {
+        COwnedImageDC whole(40, 30, 96, RGB(1, 2, 3));
+        whole.SetStretchBltMode(c.mode);
+        ASSERT_TRUE(whole.StretchBlt(c.x, c.y, c.w, c.h, &src, c.xs, c.ys, c.ws, c.hs, SRCCOPY));
+        const QRect clips[] = {QRect(10, 8, 9, 7), QRect(0, 0, 5, 30), QRect(4, 5, 2, 1)};
+        for (const QRect& clipRect : clips) {
+            COwnedImageDC part(40, 30, 96, RGB(1, 2, 3));
+            part.SetStretchBltMode(c.mode);
+            CRgn clip;
+            clip.CreateRectRgn(clipRect.left(), clipRect.top(), clipRect.right() + 1,
+                               clipRect.bottom() + 1);
+            part.SelectClipRgn(&clip);
+            ASSERT_TRUE(part.StretchBlt(c.x, c.y, c.w, c.h, &src, c.xs, c.ys, c.ws, c.hs, SRCCOPY));
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const COLORREF want =
+                        clipRect.contains(x, y) ? Px(whole.Image(), x, y) : RGB(1, 2, 3);
+                    ASSERT_EQ(Px(part.Image(), x, y), want)
+                        << "case " << (&c - cases) << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+// Source pixels outside the source bitmap leave the destination as it was;
+// the rest are the nearest source pixels.
+TEST(GdiBlt, StretchFromPartlyOutsideTheSource) {
+    COwnedImageDC src(8, 8);
+    PaintPattern(src, 8, 8);
+    for (const bool mirrored : {false, true}) {
+        COwnedImageDC dst(20, 20, 96, RGB(1, 2, 3));
+        dst.SetStretchBltMode(COLORONCOLOR);
+        if (mirrored)
+            dst.StretchBlt(19, 0, -20, 20, &src, -3, -2, 10, 10, SRCCOPY);
+        else
+            dst.StretchBlt(0, 0, 20, 20, &src, -3, -2, 10, 10, SRCCOPY);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const int lx = mirrored ? 19 - x : x;
+                const int sx = (2 * lx + 1) * 10 / 40 - 3, sy = (2 * y + 1) * 10 / 40 - 2;
+                const bool inside = sx >= 0 && sx < 8 && sy >= 0 && sy < 8;
+                const COLORREF want = inside ? Px(src.Image(), sx, sy) : RGB(1, 2, 3);
+                ASSERT_EQ(Px(dst.Image(), x, y), want) << mirrored << " at " << x << "," << y;
+            }
+    }
+}
+
+// However large the rectangles a caller names, a transfer builds no more
+// pixels than the destination shows: a 48-pixel surface copied from or to
+// rectangles of 2549 x 56299 (or more than 2^28) pixels is a 48-pixel copy.
+TEST(GdiBlt, HugeRectanglesCostWhatTheDestinationShows) {
+    COwnedImageDC src(48, 48);
+    PaintPattern(src, 48, 48);
+    const long before = PeakKilobytes();
+    COwnedImageDC dst(48, 48);
+    ASSERT_TRUE(dst.BitBlt(0, 0, 2549, 56299, &src, 0, 0, SRCCOPY));
+    EXPECT_EQ(dst.Image().convertToFormat(QImage::Format_RGB32),
+              src.Image().convertToFormat(QImage::Format_RGB32));
+    COwnedImageDC dst2(48, 48);
+    ASSERT_TRUE(dst2.BitBlt(-100, -100, 20000, 20000, &src, -100, -100, SRCCOPY));
+    EXPECT_EQ(dst2.Image().convertToFormat(QImage::Format_RGB32),
+              src.Image().convertToFormat(QImage::Format_RGB32));
+    // Into the huge rectangle of a small surface from a small source.
+    COwnedImageDC dst3(48, 48, 96, RGB(1, 2, 3));
+    dst3.SetStretchBltMode(COLORONCOLOR);
+    ASSERT_TRUE(dst3.StretchBlt(0, 0, 2549 * 2, 56299 * 2, &src, 0, 0, 2549, 56299, SRCCOPY));
+    EXPECT_EQ(Px(dst3.Image(), 0, 0), Px(src.Image(), 0, 0));
+    EXPECT_EQ(Px(dst3.Image(), 47, 47), Px(src.Image(), 23, 23));
+    // One such source as a picture is over half a gigabyte.
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
+}

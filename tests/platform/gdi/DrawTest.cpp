@@ -356,4 +356,15 @@ TEST(GdiDraw, DrawingAtLometricScale) {
     EXPECT_EQ(InkBox(dc.Image()), QRect(0, 0, 38, 38));
 }
 
+// Shapes whose corners lie at the two ends of the coordinate range (a
+// damaged document's frame) are measured without overflowing; what lands on
+// the surface stays within the rows they cover.
+TEST(GdiDraw, ShapesSpanningTheWholeRange) {
+    COwnedImageDC dc(8, 8);
+    dc.Rectangle(-2147483647, 0, 2147483647, 3);
+    dc.Ellipse(-2147483647, 0, 2147483647, 3);
+    const QRect ink = InkBox(dc.Image());
+    EXPECT_TRUE(ink.isEmpty() || ink.bottom() < 3) << ink.bottom();
+}
+
 } // namespace

@@ -81,6 +81,29 @@ TEST(GdiMapping, DeviceToLogicalRoundsAndSizesUseMagnitudes) {
     EXPECT_EQ(s.cy, 96); // a size keeps its sign whatever the axis direction
 }
 
+// A point and an origin at opposite ends of the coordinate range wrap as
+// 32-bit device coordinates do, instead of overflowing.
+TEST(GdiMapping, FarOffPointsWrapAt32Bits) {
+    COwnedImageDC dc(8, 8);
+    dc.SetWindowOrg(-2147483504, 0);
+    POINT p[2] = {{220, 0}, {-2147483504 + 5, 3}};
+    dc.LPtoDP(p, 2);
+    EXPECT_EQ(p[0].x, static_cast<int>(static_cast<uint32_t>(220 + 2147483504ll)));
+    EXPECT_EQ(p[1].x, 5);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(2147483000, -2147483000);
+    POINT q{1000, -1000};
+    dc.LPtoDP(&q, 1);
+    EXPECT_EQ(q.x, static_cast<int>(static_cast<uint32_t>(2147484000ll)));
+    EXPECT_EQ(q.y, static_cast<int>(static_cast<uint32_t>(-2147484000ll)));
+    // And back: device points far from a far-off origin.
+    dc.SetViewportOrg(0, 0);
+    dc.SetWindowOrg(-1042941740, 0);
+    POINT back{-1216871872, 0};
+    dc.DPtoLP(&back, 1);
+    EXPECT_EQ(back.x, static_cast<int>(static_cast<uint32_t>(-1216871872ll - 1042941740ll)));
+}
+
 TEST(GdiMapping, IsotropicShrinksTheLargerScale) {
     COwnedImageDC dc(8, 8);
     dc.SetMapMode(MM_ISOTROPIC);
