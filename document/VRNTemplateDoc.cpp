@@ -51,6 +51,9 @@ void CVRNTemplateDoc::BorrowObjects(CDMObjArray& objects) {
     // The objects move in for the write and go back afterwards: no object
     // ever belongs to two lists, and nothing is copied.
     m_borrowedFrom = &objects;
+    m_borrowedOrder.clear();
+    for (int i = 0; i < objects.GetSize(); ++i)
+        m_borrowedOrder.push_back(objects.GetObjAt(i));
     m_objects.AddObjects(objects, nullptr);
 }
 
@@ -58,8 +61,17 @@ void CVRNTemplateDoc::ReleaseBorrowed() {
     if (!m_borrowedFrom) return;
     CDMObjArray* owner = m_borrowedFrom;
     m_borrowedFrom = nullptr;
-    for (auto& obj : m_objects.RemoveAll())
-        owner->InsertObjAt(-1, std::move(obj));
+    std::vector<std::unique_ptr<CObjBase>> lent = m_objects.RemoveAll();
+    for (CObjBase* raw : m_borrowedOrder)
+        for (auto& obj : lent)
+            if (obj.get() == raw) {
+                owner->InsertObjAt(-1, std::move(obj));
+                break;
+            }
+    // Whatever the template gained meanwhile follows.
+    for (auto& obj : lent)
+        if (obj) owner->InsertObjAt(-1, std::move(obj));
+    m_borrowedOrder.clear();
 }
 
 void CVRNTemplateDoc::ReleaseObjectsTo(CDMObjArray& target) {

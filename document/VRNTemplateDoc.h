@@ -65,6 +65,9 @@ private:
     CDMObjArray m_objects;
     std::unique_ptr<CLabelObj> m_outline;
     CDMObjArray* m_borrowedFrom = nullptr;
+    // The lender's order: the template puts a background first, the lender
+    // gets its objects back as they were.
+    std::vector<CObjBase*> m_borrowedOrder;
     // The trailer of an opened file that nobody asked to read: written back
     // unchanged when the template is saved again, so that its mode and face
     // angle survive a round trip through the program.

@@ -22,20 +22,20 @@ constexpr int kCarrierOfKind[QRK_COUNT] = {0, 1, 2, 3, 1, 2, 3, 2};
 constexpr UINT kFirstQRSchema = 128;
 } // namespace
 
-int QRCarrierOfKind(int kind) { return kind >= 0 && kind < QRK_COUNT ? kCarrierOfKind[kind] : 0; }
+int QRCarrierOfKind(int kind) {
+    return kind >= 0 && kind < QRK_COUNT ? kCarrierOfKind[kind] : 0;
+}
 
 // ---- parameter sets ----
 
-void QRType2::Assign(const QRParam& other)
-{
+void QRType2::Assign(const QRParam& other) {
     m_version = ClampVersion(other.m_version);
     m_level = ClampECLevel(other.m_level);
     m_cellSize = ClampCellSize(other.m_cellSize);
     m_mask = other.m_mask;
 }
 
-void QRType2::CopyTo(QRParam& other) const
-{
+void QRType2::CopyTo(QRParam& other) const {
     other.m_version = m_version;
     other.m_level = m_level;
     other.m_cellSize = m_cellSize;
@@ -47,18 +47,20 @@ void QRType2::CopyTo(QRParam& other) const
 
 CObjQRBase::CObjQRBase() = default;
 
-QRType2& CObjQRBase::CarrierSet()
-{
+QRType2& CObjQRBase::CarrierSet() {
     switch (QRCarrierOfKind(m_block.kind)) {
-    case 1: return m_au;
-    case 2: return m_docomo;
-    case 3: return m_vodafone;
-    default: return m_plain;
+    case 1:
+        return m_au;
+    case 2:
+        return m_docomo;
+    case 3:
+        return m_vodafone;
+    default:
+        return m_plain;
     }
 }
 
-QRType2& CObjQRBase::GetEncoder()
-{
+QRType2& CObjQRBase::GetEncoder() {
     QRType2& set = CarrierSet();
     set.m_version = set.ClampVersion(m_block.version);
     set.m_level = set.ClampECLevel(m_block.level);
@@ -66,8 +68,7 @@ QRType2& CObjQRBase::GetEncoder()
     return set;
 }
 
-QRType2& CObjQRBase::GetRawParam()
-{
+QRType2& CObjQRBase::GetRawParam() {
     QRType2& set = CarrierSet();
     set.m_version = m_block.version;
     set.m_level = m_block.level;
@@ -75,34 +76,29 @@ QRType2& CObjQRBase::GetRawParam()
     return set;
 }
 
-void CObjQRBase::SetKind(int kind)
-{
+void CObjQRBase::SetKind(int kind) {
     m_block.kind = static_cast<BYTE>(kind >= 0 && kind < QRK_COUNT ? kind : QRK_TEXT);
 }
 
-void CObjQRBase::SetECLevel(int level)
-{
+void CObjQRBase::SetECLevel(int level) {
     QRType2& set = GetEncoder();
     set.m_level = set.ClampECLevel(level);
     m_block.level = static_cast<BYTE>(set.m_level);
 }
 
-void CObjQRBase::SetVersion(int version)
-{
+void CObjQRBase::SetVersion(int version) {
     QRType2& set = GetEncoder();
     set.m_version = set.ClampVersion(version);
     m_block.version = static_cast<BYTE>(set.m_version);
 }
 
-void CObjQRBase::SetModuleSize(int size)
-{
+void CObjQRBase::SetModuleSize(int size) {
     QRType2& set = GetEncoder();
     set.m_cellSize = set.ClampCellSize(size);
     m_block.moduleSize = static_cast<WORD>(set.m_cellSize);
 }
 
-void CObjQRBase::CopyFrom(const CObjQRBase& other)
-{
+void CObjQRBase::CopyFrom(const CObjQRBase& other) {
     m_block = other.m_block;
     m_contents.Assign(other.m_contents);
     other.m_plain.CopyTo(m_plain);
@@ -111,8 +107,7 @@ void CObjQRBase::CopyFrom(const CObjQRBase& other)
     other.m_vodafone.CopyTo(m_vodafone);
 }
 
-void CObjQRBase::Clear()
-{
+void CObjQRBase::Clear() {
     m_block = QRBlock{};
     m_contents.ResetAll();
     m_contents.ClearAllEditors();
@@ -120,17 +115,18 @@ void CObjQRBase::Clear()
 
 // ---- matrix ----
 
-BYTE& QRMatrix::At(int x, int y)
-{
+BYTE& QRMatrix::At(int x, int y) {
     const long long i = static_cast<long long>(x) + static_cast<long long>(y) * m_stride;
-    if (x < 0 || y < 0 || i >= static_cast<long long>(m_bytes.size())) throw std::out_of_range("out_of_range");
+    if (x < 0 || y < 0 || i >= static_cast<long long>(m_bytes.size()))
+        throw std::out_of_range("out_of_range");
     return m_bytes[static_cast<size_t>(i)];
 }
 
-BYTE QRMatrix::At(int x, int y) const { return const_cast<QRMatrix*>(this)->At(x, y); }
+BYTE QRMatrix::At(int x, int y) const {
+    return const_cast<QRMatrix*>(this)->At(x, y);
+}
 
-void QRMatrix::Resize()
-{
+void QRMatrix::Resize() {
     const size_t need = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     if (need > m_bytes.size()) {
         m_bytes.resize(need, 0);
@@ -140,8 +136,7 @@ void QRMatrix::Resize()
 }
 
 int BuildQRMatrix(QRMatrix& matrix, QRParam& set, BOOL automatic, const std::string& cp932,
-                  int length)
-{
+                  int length) {
     if (length == 0) length = static_cast<int>(std::strlen(cp932.c_str()));
     if (length == 0) return QR_NOTHING;
     length = std::min<int>(length, static_cast<int>(cp932.size()));
@@ -158,27 +153,28 @@ int BuildQRMatrix(QRMatrix& matrix, QRParam& set, BOOL automatic, const std::str
     matrix.m_width = matrix.m_height = encoder->m_nSymbleSize;
     matrix.Resize();
     for (int x = 0; x < matrix.m_width; ++x)
-        for (int y = 0; y < matrix.m_height; ++y) matrix.At(x, y) = encoder->m_byModuleData[x][y];
+        for (int y = 0; y < matrix.m_height; ++y)
+            matrix.At(x, y) = encoder->m_byModuleData[x][y];
     if (automatic) set.m_version = set.ClampVersion(encoder->m_nVersion);
     return QR_BUILT;
 }
 
 // ---- the object ----
 
-CObjQRCode::CObjQRCode() : CObjSymbolImg(0, OBJ_QRCODE) { ResetAttributes(); }
+CObjQRCode::CObjQRCode() : CObjSymbolImg(0, OBJ_QRCODE) {
+    ResetAttributes();
+}
 
-CObjQRCode::CObjQRCode(const CObjQRCode& source)
-    : CObjSymbolImg(source), CObjQRBase()
-{
+CObjQRCode::CObjQRCode(const CObjQRCode& source) : CObjSymbolImg(source), CObjQRBase() {
     CopyFrom(source);
 }
 
-void CObjQRCode::CopyFrom(const CObjQRCode& source)
-{
+void CObjQRCode::CopyFrom(const CObjQRCode& source) {
     ResetAttributes();
     m_block = source.m_block;
     // The copy carries the payloads unchanged: no field is cut on the way.
-    for (int k = 0; k < QRK_COUNT; ++k) m_contents.AssignKind(k, source.m_contents.GetContent(k));
+    for (int k = 0; k < QRK_COUNT; ++k)
+        m_contents.AssignKind(k, source.m_contents.GetContent(k));
     source.m_plain.CopyTo(m_plain);
     source.m_au.CopyTo(m_au);
     source.m_docomo.CopyTo(m_docomo);
@@ -187,16 +183,14 @@ void CObjQRCode::CopyFrom(const CObjQRCode& source)
     m_result = source.m_result;
 }
 
-void CObjQRCode::ResetAttributes()
-{
+void CObjQRCode::ResetAttributes() {
     Clear();
     m_result = QR_NOT_BUILT;
     SetECLevel(QR_LEVEL_M);
     m_block.autoSize = 1;
 }
 
-void CObjQRCode::SerializeRecord(CArchive& ar, BOOL withId)
-{
+void CObjQRCode::SerializeRecord(CArchive& ar, BOOL withId) {
     const UINT schema = ar.GetObjectSchema();
     ar.SetObjectSchema(schema);
     if (ar.IsStoring()) {
@@ -217,14 +211,12 @@ void CObjQRCode::SerializeRecord(CArchive& ar, BOOL withId)
     m_contents.Serialize(ar);
 }
 
-BOOL CObjQRCode::NormalizeAngle(int& angle)
-{
+BOOL CObjQRCode::NormalizeAngle(int& angle) {
     angle = (angle + 45) / 90 * 90;
     return TRUE;
 }
 
-BOOL CObjQRCode::HitTest(CDC*, POINT pt)
-{
+BOOL CObjQRCode::HitTest(CDC*, POINT pt) {
     RECT bounds{};
     GetBounds(&bounds);
     if (!::PtInRect(&bounds, pt)) return FALSE;
@@ -239,29 +231,25 @@ BOOL CObjQRCode::HitTest(CDC*, POINT pt)
     return IsPointInPolygon(turned.GetCorners(), 4, pt);
 }
 
-int CObjQRCode::GetShapeHandles(POINT* points, int* ids, CDC* dc)
-{
+int CObjQRCode::GetShapeHandles(POINT* points, int* ids, CDC* dc) {
     CObjParaQRCode para;
     para.LoadFromObject(this);
     return para.GetHandles(points, ids, dc);
 }
 
-RECT* CObjQRCode::GetBounds(RECT* out)
-{
+RECT* CObjQRCode::GetBounds(RECT* out) {
     CObjParaQRCode para;
     para.LoadFromObject(this);
     return para.GetBounds(out);
 }
 
-std::unique_ptr<CObjParaBase> CObjQRCode::CreatePara()
-{
+std::unique_ptr<CObjParaBase> CObjQRCode::CreatePara() {
     auto para = std::make_unique<CObjParaQRCode>();
     para->LoadFromObject(this);
     return para;
 }
 
-int CObjQRCode::ActiveMergeRow() const
-{
+int CObjQRCode::ActiveMergeRow() const {
     const SDrawContext* context = GetDrawContext();
     if (!context || !context->linkMode || context->mergeRow < 0) return -1;
     const CTextTable* table = GetCurrentLinkTable();
@@ -269,8 +257,7 @@ int CObjQRCode::ActiveMergeRow() const
     return context->mergeRow;
 }
 
-std::string CObjQRCode::GetEncodeText() const
-{
+std::string CObjQRCode::GetEncodeText() const {
     const int row = ActiveMergeRow();
     if (row >= 0) {
         const char* cell = GetLink().GetCellText(row);
@@ -279,8 +266,7 @@ std::string CObjQRCode::GetEncodeText() const
     return GetContent().BuildText();
 }
 
-void CObjQRCode::ClearImage()
-{
+void CObjQRCode::ClearImage() {
     m_encodedText.clear();
     m_bitmap.Clear();
     m_matrix.Empty();
@@ -290,16 +276,16 @@ namespace {
 long g_imageBuilds = 0;
 } // namespace
 
-long CObjQRCode::GetImageBuildCount() { return g_imageBuilds; }
+long CObjQRCode::GetImageBuildCount() {
+    return g_imageBuilds;
+}
 
-void CObjQRCode::Draw(CDC* dc, CRgn* clip, const POINT* offset)
-{
+void CObjQRCode::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
     CDMDQRCodeObjDrawer drawer(dc, this);
     drawer.Draw(clip, offset);
 }
 
-void CObjQRCode::UpdateImage(CVRNBitmap& bitmap)
-{
+void CObjQRCode::UpdateImage(CVRNBitmap& bitmap) {
     ++g_imageBuilds;
     m_encodedText = GetContent().BuildText();
     QRType2& set = GetRawParam();
@@ -327,12 +313,14 @@ void CObjQRCode::UpdateImage(CVRNBitmap& bitmap)
     RenderModules(bitmap);
 }
 
-void CObjQRCode::BuildSymbolImage(int index)
-{
+void CObjQRCode::BuildSymbolImage(int index) {
     CImgCacheEntity* entry = GetCacheEntry(index);
     if (index <= 0) {
         UpdateImage(entry->GetBitmap());
         entry->SetKey(std::make_unique<CObjQRCode>(*this));
+        // A document full of codes keeps only their pictures: the matrix is
+        // made again when the picture is.
+        m_matrix = QRMatrix();
         return;
     }
     auto copy = std::make_unique<CObjQRCode>(*this);
@@ -347,15 +335,31 @@ void CObjQRCode::BuildSymbolImage(int index)
     owner->m_matrix = QRMatrix();
 }
 
-BOOL CObjQRCode::IsStale(const CObjBase* key)
-{
+namespace {
+
+size_t BitmapBytes(const CVRNBitmap& bitmap) {
+    const CDib* dib = bitmap.GetDib();
+    return (dib ? dib->GetImageSize() : 0) + static_cast<size_t>(std::max(bitmap.GetMaskSize(), 0));
+}
+
+} // namespace
+
+size_t CObjQRCode::GetCacheBytes() const {
+    size_t bytes =
+        m_matrix.GetStorageBytes() + BitmapBytes(m_bitmap) + BitmapBytes(m_entry.GetBitmap());
+    if (const auto* key = dynamic_cast<const CObjQRCode*>(m_entry.GetKey()))
+        bytes += sizeof(CObjQRCode) + key->GetCacheBytes();
+    return bytes;
+}
+
+BOOL CObjQRCode::IsStale(const CObjBase* key) {
     const auto* copy = dynamic_cast<const CObjQRCode*>(key);
     if (!copy) return TRUE;
     const CRect mine = GetRect(), theirs = copy->GetRect();
     if (m_block.autoSize && (mine.Width() != theirs.Width() || mine.Height() != theirs.Height()))
         return TRUE;
-    if ((m_block.autoSize != 0) != (copy->m_block.autoSize != 0) || m_block.kind != copy->m_block.kind ||
-        m_block.level != copy->m_block.level)
+    if ((m_block.autoSize != 0) != (copy->m_block.autoSize != 0) ||
+        m_block.kind != copy->m_block.kind || m_block.level != copy->m_block.level)
         return TRUE;
     // With automatic size the version is what the build chose for the text it
     // encoded (a merge row's cell may need another one than the object's own
@@ -367,35 +371,39 @@ BOOL CObjQRCode::IsStale(const CObjBase* key)
     return copy->GetContent().BuildText() != GetContent().BuildText();
 }
 
-CImgCacheList& CObjQRCode::GetSharedEntries()
-{
+CImgCacheList& CObjQRCode::GetSharedEntries() {
     static CImgCacheList shared;
     return shared;
 }
 
-QRBlock CObjQRCode::AssignContents(CQRContents& target) const
-{
+QRBlock CObjQRCode::AssignContents(CQRContents& target) const {
     target.Assign(m_contents);
     return m_block;
 }
 
-void CObjQRCode::SetQRData(const QRBlock* block, const CQRContents* contents)
-{
+void CObjQRCode::SetQRData(const QRBlock* block, const CQRContents* contents) {
     ResetAttributes();
     if (block) m_block = *block;
     if (contents) m_contents.Assign(*contents);
 }
 
-int GetQRSymbolSize(const QRBlock& b) { return (b.moduleSize / 10) * (b.version * 4 + 17); }
+int GetQRSymbolSize(const QRBlock& b) {
+    return (b.moduleSize / 10) * (b.version * 4 + 17);
+}
 
-int GetQRSymbolSize(const CObjQRCode& object) { return GetQRSymbolSize(object.GetBlock()); }
+int GetQRSymbolSize(const CObjQRCode& object) {
+    return GetQRSymbolSize(object.GetBlock());
+}
 
-int GetQRCodeExtent(const QRBlock& b) { return GetQRSymbolSize(b) + 4 * (b.moduleSize / 10); }
+int GetQRCodeExtent(const QRBlock& b) {
+    return GetQRSymbolSize(b) + 4 * (b.moduleSize / 10);
+}
 
-int GetQRCodeExtent(const CObjQRCode& object) { return GetQRCodeExtent(object.GetBlock()); }
+int GetQRCodeExtent(const CObjQRCode& object) {
+    return GetQRCodeExtent(object.GetBlock());
+}
 
-void CObjQRCode::RenderModules(CVRNBitmap& bitmap) const
-{
+void CObjQRCode::RenderModules(CVRNBitmap& bitmap) const {
     static const BYTE kBlack[3] = {0, 0, 0};
     static const BYTE kWhite[3] = {255, 255, 255};
     bitmap.Clear();

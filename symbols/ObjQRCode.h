@@ -24,8 +24,8 @@ public:
 
     int m_level = 0;
     int m_version = 0;
-    int m_mask = -1;                  // -1: chosen by the encoder
-    int m_cellSize = 0x7FFFFFFF;      // 0.01 mm; unset until first stored
+    int m_mask = -1;             // -1: chosen by the encoder
+    int m_cellSize = 0x7FFFFFFF; // 0.01 mm; unset until first stored
     int m_carrier = 0;
 };
 
@@ -52,25 +52,20 @@ struct qr_vodafone_traits {
 template <class Traits, int Carrier> class QRTypeT : public QRType2 {
 public:
     QRTypeT() { m_carrier = Carrier; }
-    int ClampECLevel(int level) const override
-    {
+    int ClampECLevel(int level) const override {
         return level < Traits::levelMin ? Traits::levelMin : level > 3 ? 3 : level;
     }
-    int ClampVersion(int version) const override
-    {
+    int ClampVersion(int version) const override {
         return version <= 0 ? 1 : version > Traits::versionMax ? Traits::versionMax : version;
     }
-    int ClampCellSize(int size) const override
-    {
+    int ClampCellSize(int size) const override {
         return size < Traits::cellClampMin ? Traits::cellClampMin : size > 100 ? 100 : size;
     }
-    void GetVersionRange(int& low, int& high) const override
-    {
+    void GetVersionRange(int& low, int& high) const override {
         low = 1;
         high = Traits::versionMax;
     }
-    void GetECLevelRange(int& low, int& high) const override
-    {
+    void GetECLevelRange(int& low, int& high) const override {
         low = Traits::levelMin;
         high = 3;
     }
@@ -136,6 +131,7 @@ public:
     BYTE At(int x, int y) const;
     void Resize();
     void Empty() { m_width = m_height = 0; }
+    size_t GetStorageBytes() const { return m_bytes.capacity(); }
     int m_width = 0, m_height = 0, m_stride = 0, m_rows = 0;
 
 private:
@@ -193,6 +189,9 @@ public:
 
     // The merge row of the drawing in progress, or -1.
     int ActiveMergeRow() const;
+    // Bytes the object's caches hold beyond the object itself: its module
+    // matrix, its pictures and the copy its own cache entry was rendered from.
+    size_t GetCacheBytes() const;
     // Module images built by any QR object so far in this process: the
     // measure of how well the caches serve a merge print.
     static long GetImageBuildCount();

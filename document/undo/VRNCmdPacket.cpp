@@ -10,6 +10,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/Exception.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -18,9 +19,26 @@ bool ChangesContents(int32_t operation) {
     return operation == OPERATION_MODIFY || operation == OPERATION_MOVE;
 }
 
-// The face angle a label of that number is edited at when turned.
-int TurnedAngleOf(CVRNDoc* doc, int label) {
-    return label <= doc->GetLabelCount() ? 90 : -90;
+// The label whose set holds the object at its top level or inside a group
+// or background; the current label when no set holds it.
+int LabelHolding(CVRNDoc* doc, uint32_t id) {
+    const CDMObjSetMgr& sets = doc->GetObjSetMgr();
+    for (int i = 0; i < sets.GetSetCount(); ++i)
+        if (CDMObjSet* set = sets.GetSetAt(i))
+            if (set->FindById(id)) return set->GetSetId();
+    return doc->GetCurrentLabelNo();
+}
+
+// The face angle of the label: written, or read and given back to the label.
+int SerializeFaceAngle(CArchive& ar, CDMObjSetMgr& sets, int label) {
+    int32_t angle = sets.GetSetAngle(label);
+    if (ar.IsStoring()) {
+        ar << angle;
+        return angle;
+    }
+    ar >> angle;
+    sets.SetSetAngle(label, angle);
+    return angle;
 }
 
 // Objects held inside others (a group's children, a background's picture),
@@ -65,6 +83,33 @@ void SerializeInnerIds(CArchive& ar, CDMObjArray& array) {
         obj->SetId(id);
         CObjBase::NoteLoadedId(id);
     }
+}
+
+// The order of the label's objects follows the inner ids: reading a list
+// puts its background first, but a z-order move may have put objects below it.
+void SerializeOrder(CArchive& ar, CDMObjArray& array) {
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(array.GetSize());
+        for (int i = 0; i < array.GetSize(); ++i)
+            ar << static_cast<DWORD>(array.GetObjAt(i)->GetId());
+        return;
+    }
+    DWORD count = 0;
+    ar >> count;
+    if (count != static_cast<DWORD>(array.GetSize()) || count > ar.GetBytesRemaining() / 4)
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    std::vector<DWORD> ids(count);
+    for (DWORD& id : ids)
+        ar >> id;
+    std::vector<std::unique_ptr<CObjBase>> loaded = array.RemoveAll();
+    for (const DWORD id : ids)
+        for (auto& obj : loaded)
+            if (obj && obj->GetId() == id) {
+                array.InsertObjAt(array.GetSize(), std::move(obj));
+                break;
+            }
+    for (auto& obj : loaded)
+        if (obj) array.InsertObjAt(array.GetSize(), std::move(obj));
 }
 
 } // namespace
@@ -117,85 +162,97 @@ void CVRNCmdPacket::Serialize(CArchive& ar) {
 void CVRNCmdPacket::SerializeLabel(CArchive& ar) {
     const int k = m_header.target;
     CDMObjSetMgr& sets = m_doc->GetObjSetMgr();
-    const BOOL turned = sets.GetSetAngle(k) != 0;
-    CDMObjArray* array = nullptr;
+    const int faceAngle = sets.GetSetAngle(k);
+    CDMObjSet* set = sets.FindSet(k);
+    if (ar.IsLoading() && m_labelAbsent) {
+        DWORD none = 0;
+        ar >> none;
+        SerializeFaceAngle(ar, sets, k);
+        if (set) sets.DeleteSet(set);
+        return;
+    }
+    // An image of a label whose set went since is read into a new set.
+    if (!set && ar.IsLoading()) set = sets.AddSet(k);
+    if (ar.IsStoring()) m_labelAbsent = set == nullptr;
+    if (!set) {
+        if (ar.IsStoring()) {
+            ar << static_cast<DWORD>(0);
+            SerializeFaceAngle(ar, sets, k);
+        }
+        return;
+    }
+    const bool update = ChangesContents(m_header.operation);
+    auto serializeList = [&](CDMObjArray& array) {
+        if (update)
+            array.SerializeUpdate(ar);
+        else
+            array.SerializeWithIds(ar);
+    };
+    // The image begins with the face upright, turned from the face's own
+    // angle (whatever side the label is on and whichever label is current).
     CDMObjSetMgr unturned;
     unturned.SetMergeContext(&m_doc->GetMergeTable());
-    if (ar.IsStoring() && turned) {
+    CDMObjArray* upright = set;
+    if (ar.IsStoring() && faceAngle != 0) {
         CChangeOrient orient;
         orient.m_targetManager = &unturned;
         orient.m_label = k;
-        orient.m_fromAngle = TurnedAngleOf(m_doc, m_doc->GetCurrentLabelNo());
+        orient.m_fromAngle = faceAngle;
         orient.m_toAngle = 0;
-        array = orient.Apply(m_doc);
-    } else {
-        array = sets.FindSet(k);
-        if (ar.IsLoading() && m_labelAbsent) {
-            DWORD none = 0;
-            ar >> none;
-            if (CDMObjSet* made = sets.FindSet(k)) sets.DeleteSet(made);
-            return;
-        }
-        // An image of a label whose set went since is read into a new set.
-        if (!array && ar.IsLoading()) array = sets.AddSet(k);
+        if (CDMObjArray* copy = orient.Apply(m_doc)) upright = copy;
     }
-    if (ar.IsStoring()) m_labelAbsent = sets.FindSet(k) == nullptr;
-    if (!array) {
-        if (ar.IsStoring()) ar << static_cast<DWORD>(0);
-        return;
-    }
-    if (ChangesContents(m_header.operation))
-        array->SerializeUpdate(ar);
-    else
-        array->SerializeWithIds(ar);
-    SerializeInnerIds(ar, *array);
-    if (ar.IsLoading() && turned) {
-        CChangeOrient orient;
-        orient.m_label = k;
-        orient.m_fromAngle = 0;
-        orient.m_toAngle = TurnedAngleOf(m_doc, k);
-        orient.Apply(m_doc);
-    }
+    serializeList(*upright);
+    // Turning the upright face back is not exact (halves are truncated,
+    // anchors follow their frames, an object that would leave the work area
+    // one way stays put), and undo must give back what was there: the face
+    // follows as it lies, with its angle, and is what loading keeps.
+    const int storedAngle = SerializeFaceAngle(ar, sets, k);
+    if (storedAngle != 0) serializeList(*set);
+    SerializeInnerIds(ar, *set);
+    SerializeOrder(ar, *set);
 }
 
 void CVRNCmdPacket::SerializeObject(CArchive& ar) {
     const uint32_t id = static_cast<uint32_t>(m_header.target);
-    const int c = m_doc->GetCurrentLabelNo();
     CDMObjSetMgr& sets = m_doc->GetObjSetMgr();
-    const BOOL turned = sets.GetSetAngle(c) != 0;
     CObjBase* obj = sets.FindObjectById(id);
+    if (!obj) return;
+    auto serializeRecord = [&](CObjBase* record) {
+        if (ar.IsLoading()) {
+            WORD type = 0;
+            ar >> type;
+        }
+        if (record->GetType() == OBJ_GRAPHIC && ChangesContents(m_header.operation))
+            record->SerializeUpdate(ar);
+        else
+            record->SerializeRecord(ar, TRUE);
+    };
+    // The label that holds the object, not the current one: undo may run
+    // after the user went on to another label.
+    const int c = LabelHolding(m_doc, id);
+    const int faceAngle = sets.GetSetAngle(c);
+    CObjBase* upright = obj;
     CDMObjSetMgr unturned;
     unturned.SetMergeContext(&m_doc->GetMergeTable());
-    const CRect size = m_doc->GetLabelRect(c, TRUE);
-    if (ar.IsStoring() && turned && obj) {
+    if (ar.IsStoring() && faceAngle != 0) {
+        const CRect size = m_doc->GetLabelRect(c, TRUE);
         CChangeOrient orient;
         orient.m_targetManager = &unturned;
         orient.m_label = c;
-        orient.m_fromAngle = TurnedAngleOf(m_doc, c);
+        orient.m_fromAngle = faceAngle;
         orient.m_toAngle = 0;
         orient.m_width = size.Width();
         orient.m_height = size.Height();
         orient.m_doc = m_doc;
-        CDMObjSet* set = unturned.AddSet(c);
-        if (CObjBase* clone = orient.RelayObject(obj, set, FALSE)) obj = clone;
+        CDMObjSet* scratch = unturned.AddSet(c);
+        if (CObjBase* clone = orient.RelayObject(obj, scratch, FALSE)) upright = clone;
     }
-    if (!obj) return;
-    if (ar.IsLoading()) {
-        WORD type = 0;
-        ar >> type;
-    }
-    if (obj->GetType() == OBJ_GRAPHIC && ChangesContents(m_header.operation))
-        obj->SerializeUpdate(ar);
+    serializeRecord(upright);
+    // As for a label image: the object as it lies follows an upright one.
+    DWORD asItLies = ar.IsStoring() && faceAngle != 0 ? 1 : 0;
+    if (ar.IsStoring())
+        ar << asItLies;
     else
-        obj->SerializeRecord(ar, TRUE);
-    if (ar.IsLoading() && turned) {
-        CChangeOrient orient;
-        orient.m_label = c;
-        orient.m_fromAngle = 0;
-        orient.m_toAngle = TurnedAngleOf(m_doc, c);
-        orient.m_width = size.Width();
-        orient.m_height = size.Height();
-        orient.m_doc = m_doc;
-        orient.RelayObject(obj, nullptr, FALSE);
-    }
+        ar >> asItLies;
+    if (asItLies != 0) serializeRecord(obj);
 }

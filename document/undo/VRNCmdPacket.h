@@ -1,8 +1,9 @@
 #pragma once
 // The label document's undo packets and operations: loading an image
 // restores the part of the document its header names (the whole document,
-// all object sets, one label's objects or one object). Turned faces are
-// stored unturned and turned back when loaded.
+// all object sets, one label's objects or one object). A turned face is
+// stored upright, followed by the face as it lies with its angle, which is
+// what loading gives back.
 #include "document/undo/CmdPacket.h"
 #include "document/undo/CmdStack.h"
 

@@ -53,37 +53,41 @@ bool IsTempLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// The start of this process as wall-clock time: the kernel's boot time plus
-// the process's start in clock ticks. A file last written before it cannot
-// belong to a save of ours that is still running.
+// The start of this process as wall-clock time: the boot's wall-clock time
+// (now less the time since boot, to the nanosecond; the kernel's btime is
+// whole seconds) plus the process's start in clock ticks. A file last
+// written before it cannot belong to a save of ours that is still running.
+// Kept per process: a forked child started later than its parent.
 timespec ProcessStartTime() {
-    static const timespec start = [] {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        std::ifstream statFile("/proc/self/stat");
-        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
-        std::ifstream kernelStat("/proc/stat");
-        std::string line;
-        long long boot = -1;
-        while (std::getline(kernelStat, line))
-            if (line.rfind("btime ", 0) == 0) boot = std::atoll(line.c_str() + 6);
-        // The command name may hold spaces and brackets: fields count from the last ')'.
-        const size_t close = stat.rfind(')');
-        const long ticks = ::sysconf(_SC_CLK_TCK);
-        if (boot < 0 || close == std::string::npos || ticks <= 0) return now;
-        size_t at = close + 2;
-        for (int field = 3; field < 22 && at < stat.size(); ++field) {
-            at = stat.find(' ', at);
-            if (at == std::string::npos) return now;
-            ++at;
-        }
-        const unsigned long long since = std::strtoull(stat.c_str() + at, nullptr, 10);
-        timespec t{};
-        t.tv_sec = static_cast<time_t>(boot + static_cast<long long>(since / ticks));
-        t.tv_nsec = static_cast<long>((since % ticks) * (1000000000LL / ticks));
-        return t;
-    }();
-    return start;
+    static pid_t cachedFor = 0;
+    static timespec cached{};
+    if (cachedFor == ::getpid()) return cached;
+    timespec now{}, sinceBoot{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
+    cachedFor = ::getpid();
+    cached = now;
+    std::ifstream statFile("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+    // The command name may hold spaces and brackets: fields count from the last ')'.
+    const size_t close = stat.rfind(')');
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (close == std::string::npos || ticks <= 0) return cached;
+    size_t at = close + 2;
+    for (int field = 3; field < 22 && at < stat.size(); ++field) {
+        at = stat.find(' ', at);
+        if (at == std::string::npos) return cached;
+        ++at;
+    }
+    const unsigned long long since = std::strtoull(stat.c_str() + at, nullptr, 10);
+    constexpr long long kNano = 1000000000LL;
+    const long long bootNs = (static_cast<long long>(now.tv_sec) - sinceBoot.tv_sec) * kNano +
+                             (now.tv_nsec - sinceBoot.tv_nsec);
+    const long long startNs = bootNs + static_cast<long long>(since / ticks) * kNano +
+                              static_cast<long long>(since % ticks) * (kNano / ticks);
+    cached.tv_sec = static_cast<time_t>(startNs / kNano);
+    cached.tv_nsec = static_cast<long>(startNs % kNano);
+    return cached;
 }
 
 bool Before(const timespec& a, const timespec& b) {

@@ -55,7 +55,7 @@ void UndoAll(CVRNDoc& doc) {
         doc.OnEditUndo();
 }
 
-[[maybe_unused]] void RedoAll(CVRNDoc& doc) {
+void RedoAll(CVRNDoc& doc) {
     while (!doc.GetCmdStack().CannotRedo())
         doc.OnEditRedo();
 }
@@ -163,13 +163,11 @@ TEST_F(UndoFidelity, RandomRunsUndoAndRedoToTheSameBytes) {
             if (!set || set->GetSize() == 0) return nullptr;
             return set->GetObjAt(pick(set->GetSize()));
         };
-        int recorded = 0;
+        // The bytes after every recorded step.
+        std::vector<std::vector<BYTE>> steps;
         for (int step = 0; step < 300; ++step) {
-            // Label 5 is the back face, turned by 90 degrees: its images go
-            // through the orientation change, which does not yet give texts
-            // back byte for byte.
-            int label = 1 + pick(7);
-            if (label >= 5) ++label;
+            // Label 5 is the back face, read turned by 90 degrees.
+            const int label = 1 + pick(8);
             doc.SetCurrentLabelNo(label);
             const int before = doc.GetCmdStack().GetCount();
             CObjBase* obj = anyObject(label);
@@ -215,15 +213,117 @@ TEST_F(UndoFidelity, RandomRunsUndoAndRedoToTheSameBytes) {
                 PlaceRecorded(doc, 1 + pick(4), label);
                 break;
             }
-            recorded += doc.GetCmdStack().GetCount() - before;
+            if (doc.GetCmdStack().GetCount() != before) steps.push_back(doc.Body());
         }
-        EXPECT_GT(recorded, 150);
-        const std::vector<BYTE> after = doc.Body();
+        EXPECT_GT(steps.size(), 150u);
+        EXPECT_EQ(doc.GetObjSetMgr().GetSetAngle(5), 90);
         UndoAll(doc);
         EXPECT_TRUE(doc.Body() == original) << "undo all";
+        EXPECT_EQ(doc.GetObjSetMgr().GetSetAngle(5), 90);
+        // Step by step, so that a failure names the first step that redo
+        // does not give back.
+        for (size_t i = 0; i < steps.size(); ++i) {
+            doc.OnEditRedo();
+            if (doc.Body() != steps[i]) {
+                ADD_FAILURE() << "redo of step " << i << " of " << steps.size();
+                RedoAll(doc);
+                break;
+            }
+        }
+        EXPECT_TRUE(doc.GetCmdStack().CannotRedo());
+        EXPECT_TRUE(doc.Body() == steps.back()) << "redo all";
         EXPECT_TRUE(m_responder.Shown().empty());
-        // Redo all does not yet give the bytes after the run back on every
-        // version (versions 80 and 144 differ); to be checked here once it does.
-        (void)after;
     }
+}
+
+// The back face lies turned in the file, at the angle the file gives it: one
+// step on it, undone and redone, leaves its objects and its angle as they
+// were, byte for byte.
+TEST_F(UndoFidelity, BackFaceStepsUndoAndRedoExactly) {
+    enum Op { Add, Modify, Offset, Remove, ToBack, Place };
+    for (Op op : {Add, Modify, Offset, Remove, ToBack, Place}) {
+        SCOPED_TRACE("operation " + std::to_string(op));
+        ProbeDoc doc;
+        Open(doc, 144);
+        ASSERT_EQ(doc.GetObjSetMgr().GetSetAngle(5), 90);
+        CDMObjSet* back = doc.GetObjSetMgr().FindSet(5);
+        ASSERT_NE(back, nullptr);
+        CObjBase* text = FindKind(back, OBJ_TEXT);
+        ASSERT_NE(text, nullptr);
+        // Work from another label, as a user who undoes after moving on.
+        doc.SetCurrentLabelNo(1);
+        // The file's objects are locked: z-order moves take a new one.
+        auto fresh = RectPara(RECT{30, 40, 90, 80});
+        const uint32_t freshId = doc.AddObject(nullptr, fresh.get(), 5, FALSE);
+        const std::vector<BYTE> before = doc.Body();
+        switch (op) {
+        case Add: {
+            auto para = RectPara(RECT{60, 20, 100, 50});
+            doc.AddObject(nullptr, para.get(), 5, TRUE);
+            break;
+        }
+        case Modify: {
+            auto para = text->CreatePara();
+            RECT r;
+            para->GetBounds(&r);
+            para->SetRect(RECT{r.left + 3, r.top + 2, r.right + 5, r.bottom + 1}, TRUE);
+            doc.ModifyObject(nullptr, para.get(), 5, text->GetId(), TRUE);
+            break;
+        }
+        case Offset:
+            doc.OffsetObject(nullptr, 7, -4, 5, text, TRUE);
+            break;
+        case Remove:
+            doc.RemoveObject(nullptr, 5, text->GetId(), TRUE);
+            break;
+        case ToBack:
+            doc.SendObjectToBack(freshId, 5, TRUE);
+            break;
+        case Place:
+            PlaceRecorded(doc, 1, 5);
+            break;
+        }
+        ASSERT_EQ(doc.GetCmdStack().GetCount(), 1);
+        const std::vector<BYTE> after = doc.Body();
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            doc.OnEditUndo();
+            EXPECT_TRUE(doc.Body() == before) << "undo, round " << round;
+            EXPECT_EQ(doc.GetObjSetMgr().GetSetAngle(5), 90);
+            doc.OnEditRedo();
+            EXPECT_TRUE(doc.Body() == after) << "redo, round " << round;
+        }
+    }
+}
+
+// An object sent below the background stays there through undo and redo,
+// though a list read back puts its background first; copying the label as a
+// template leaves the label's order alone.
+TEST_F(UndoFidelity, ObjectsBelowTheBackgroundKeepTheirPlace) {
+    ProbeDoc doc;
+    Open(doc, 144);
+    CDMObjSet* set = doc.GetLabelObjects(1);
+    ASSERT_EQ(set->GetObjAt(0)->GetType(), OBJ_EDGE);
+    // The file's objects are locked: the move takes a new one.
+    auto para = RectPara(RECT{120, 170, 220, 220});
+    const uint32_t lastId = doc.AddObject(nullptr, para.get(), 1, FALSE);
+    CObjBase* last = doc.FindObject(1, lastId);
+    ASSERT_NE(last, nullptr);
+    doc.SendObjectToBack(lastId, 1, TRUE);
+    ASSERT_EQ(set->GetObjAt(0), last);
+    const std::vector<BYTE> below = doc.Body();
+
+    HGLOBAL block = doc.CopyLabelAsTemplate(*set, 0, 0);
+    ASSERT_NE(block, nullptr);
+    GlobalFree(block);
+    EXPECT_EQ(set->GetObjAt(0), last) << "copying changed the label";
+    EXPECT_TRUE(doc.Body() == below);
+
+    doc.OnEditUndo();
+    set = doc.GetLabelObjects(1);
+    EXPECT_EQ(set->GetObjAt(0)->GetType(), OBJ_EDGE);
+    doc.OnEditRedo();
+    set = doc.GetLabelObjects(1);
+    EXPECT_EQ(set->GetObjAt(0)->GetId(), lastId);
+    EXPECT_TRUE(doc.Body() == below);
 }

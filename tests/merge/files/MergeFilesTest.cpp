@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -609,6 +610,33 @@ TEST_F(MergeTest, WorkbookImportFlow) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].id, 875u);
     EXPECT_NE(shown[1].text.find("damaged"), std::string::npos) << shown[1].text;
+}
+
+// Binary workbooks that made the .xls library read out of bounds (in its
+// child process): each import ends in the message for an unreadable workbook,
+// the table untouched and nothing bound.
+TEST_F(MergeTest, HostileBinaryWorkbooksEndInTheUnreadableMessage) {
+    std::vector<std::string> files;
+    for (const auto& entry :
+         fs::directory_iterator(std::string(LUMORA_SOURCE_DIR) + "/tests/fuzz/corpus/xls"))
+        if (entry.path().filename().string().rfind("hostile-", 0) == 0)
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 37u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(fs::path(file).filename().string());
+        m_responder.Clear();
+        FakeHost host;
+        host.table.SetCell(0, 0, "before");
+        host.openPath = file;
+        TextLinkTable(host).OnImportExcel();
+        const auto shown = m_responder.Shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].id, 875u);
+        EXPECT_LE(shown.size(), 2u) << "875 and at most the reader's reason";
+        EXPECT_TRUE(host.binds.empty());
+        EXPECT_STREQ(host.table.GetCell(0, 0), "before");
+    }
 }
 
 TEST_F(MergeTest, OpenWithoutPathAndVersion) {

@@ -14,18 +14,18 @@
 
 namespace {
 
-std::vector<BYTE> ReadFixture()
-{
+std::vector<BYTE> ReadFixture() {
     const std::string path = std::string(LUMORA_TEST_TMPDIR) + "/qr_record.bin";
     const std::string cmd = std::string("/usr/bin/python3 " LUMORA_SOURCE_DIR
-                                        "/tests/fixtures/symbols/make_qr_record.py ") + path;
+                                        "/tests/fixtures/symbols/make_qr_record.py ") +
+                            path;
     if (std::system(cmd.c_str()) != 0) return {};
     std::ifstream in(path, std::ios::binary);
-    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
 }
 
-std::vector<BYTE> Bytes(CMemFile& f)
-{
+std::vector<BYTE> Bytes(CMemFile& f) {
     std::vector<BYTE> out(f.GetLength());
     f.SeekToBegin();
     f.Read(out.data(), static_cast<UINT>(out.size()));
@@ -33,8 +33,7 @@ std::vector<BYTE> Bytes(CMemFile& f)
 }
 
 // Loads a record (its type code first, as the object list reads it).
-void LoadRecord(CObjQRCode& qr, const std::vector<BYTE>& bytes, UINT schema)
-{
+void LoadRecord(CObjQRCode& qr, const std::vector<BYTE>& bytes, UINT schema) {
     CMemFile file;
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     file.SeekToBegin();
@@ -48,8 +47,7 @@ void LoadRecord(CObjQRCode& qr, const std::vector<BYTE>& bytes, UINT schema)
 
 } // namespace
 
-TEST(ObjQRCode, RecordRoundTripIsByteExact)
-{
+TEST(ObjQRCode, RecordRoundTripIsByteExact) {
     const std::vector<BYTE> fixture = ReadFixture();
     ASSERT_FALSE(fixture.empty());
     CObjQRCode qr;
@@ -73,8 +71,7 @@ TEST(ObjQRCode, RecordRoundTripIsByteExact)
     EXPECT_EQ(Bytes(out), fixture);
 }
 
-TEST(ObjQRCode, OldSchemaReadsNothingAndDamagedBlocksAreClamped)
-{
+TEST(ObjQRCode, OldSchemaReadsNothingAndDamagedBlocksAreClamped) {
     std::vector<BYTE> fixture = ReadFixture();
     ASSERT_FALSE(fixture.empty());
     {
@@ -104,16 +101,15 @@ TEST(ObjQRCode, OldSchemaReadsNothingAndDamagedBlocksAreClamped)
     EXPECT_EQ(qr.GetKind(), QRK_TEXT);
 }
 
-TEST(ObjQRCode, CarrierClamps)
-{
+TEST(ObjQRCode, CarrierClamps) {
     struct Case {
         int kind, level, version, cell;
         int wantLevel, wantVersion, wantCell;
     };
     const Case cases[] = {
-        {QRK_TEXT, -1, 0, 10, 0, 1, 25},          {QRK_TEXT, 5, 41, 200, 3, 40, 100},
-        {QRK_AU_ADDR, 0, 16, 25, 0, 15, 25},      {QRK_AU_MAIL, 3, -5, 101, 3, 1, 100},
-        {QRK_DOCOMO_ADDR, 2, 11, 25, 2, 10, 28},  {QRK_DOCOMO_BOOKMARK, 0, 10, 27, 0, 10, 28},
+        {QRK_TEXT, -1, 0, 10, 0, 1, 25},           {QRK_TEXT, 5, 41, 200, 3, 40, 100},
+        {QRK_AU_ADDR, 0, 16, 25, 0, 15, 25},       {QRK_AU_MAIL, 3, -5, 101, 3, 1, 100},
+        {QRK_DOCOMO_ADDR, 2, 11, 25, 2, 10, 28},   {QRK_DOCOMO_BOOKMARK, 0, 10, 27, 0, 10, 28},
         {QRK_VODAFONE_ADDR, 0, 20, 25, 1, 15, 25}, {QRK_VODAFONE_MAIL, 3, 15, 99, 3, 15, 99},
     };
     for (const Case& c : cases) {
@@ -135,8 +131,7 @@ TEST(ObjQRCode, CarrierClamps)
     EXPECT_EQ(low, 1);
 }
 
-TEST(ObjQRCode, AutomaticAndManualSizes)
-{
+TEST(ObjQRCode, AutomaticAndManualSizes) {
     CObjQRCode qr;
     qr.SetRect(RECT{0, 0, 300, 300});
     qr.GetContents().m_text.m_text = "LUMORA";
@@ -157,8 +152,7 @@ TEST(ObjQRCode, AutomaticAndManualSizes)
     EXPECT_EQ(qr.GetMatrix().m_width, 33);
 }
 
-TEST(ObjQRCode, ResultCodes)
-{
+TEST(ObjQRCode, ResultCodes) {
     CObjQRCode qr;
     qr.SetRect(RECT{0, 0, 300, 300});
     qr.UpdateImage(qr.GetBitmap());
@@ -177,10 +171,10 @@ TEST(ObjQRCode, ResultCodes)
     EXPECT_EQ(qr.GetResult(), QR_TOO_LONG);
 }
 
-TEST(ObjQRCode, AnglesSnapToQuarterTurns)
-{
+TEST(ObjQRCode, AnglesSnapToQuarterTurns) {
     CObjQRCode qr;
-    const std::pair<int, int> cases[] = {{0, 0}, {44, 0}, {45, 90}, {134, 90}, {135, 180}, {315, 360}, {359, 360}};
+    const std::pair<int, int> cases[] = {{0, 0},     {44, 0},    {45, 90},  {134, 90},
+                                         {135, 180}, {315, 360}, {359, 360}};
     for (auto [in, want] : cases) {
         int a = in;
         EXPECT_TRUE(qr.NormalizeAngle(a));
@@ -189,8 +183,7 @@ TEST(ObjQRCode, AnglesSnapToQuarterTurns)
     EXPECT_FALSE(qr.CanRotateTo(30));
 }
 
-TEST(ObjQRCode, CacheEntriesFollowTheObject)
-{
+TEST(ObjQRCode, CacheEntriesFollowTheObject) {
     CObjQRCode qr;
     qr.SetRect(RECT{0, 0, 300, 300});
     qr.GetContents().m_text.m_text = "cache";
@@ -216,8 +209,7 @@ TEST(ObjQRCode, CacheEntriesFollowTheObject)
     EXPECT_EQ(qr.GetSharedEntries().size(), before + 5);
 }
 
-TEST(ObjQRCode, MergeRowsEncodeTheirCell)
-{
+TEST(ObjQRCode, MergeRowsEncodeTheirCell) {
     CTextTable table;
     table.SetCell(2, 0, "row one");
     table.SetCell(2, 1, "row two");
@@ -251,8 +243,7 @@ TEST(ObjQRCode, MergeRowsEncodeTheirCell)
     SetCurrentLinkTable(nullptr);
 }
 
-TEST(ObjParaQRCode, CopiesSettingsBothWaysAndHasEightHandles)
-{
+TEST(ObjParaQRCode, CopiesSettingsBothWaysAndHasEightHandles) {
     CObjParaQRCode fresh;
     EXPECT_EQ(fresh.GetBlock().moduleSize, 25);
     EXPECT_TRUE(fresh.IsAutoSize());
@@ -273,11 +264,46 @@ TEST(ObjParaQRCode, CopiesSettingsBothWaysAndHasEightHandles)
     int ids[kMaxHandles];
     EXPECT_EQ(copy->GetHandles(points, ids, nullptr), 8);
     EXPECT_EQ(qr.GetShapeHandles(points, ids, nullptr), 8);
-    for (int i = 0; i < 8; ++i) EXPECT_LE(ids[i], HANDLE_BOTTOM);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_LE(ids[i], HANDLE_BOTTOM);
 
     copy->GetContents().m_auMail.m_subject = "件名";
     copy->SetKind(QRK_AU_MAIL);
     copy->StoreToObject(&qr);
     EXPECT_EQ(qr.GetContents().m_auMail.m_subject, "件名");
     EXPECT_EQ(qr.GetContents().m_auMail.m_to, "to@example.jp");
+}
+
+// Codes read from a document build nothing until drawn, and a drawn code
+// keeps its picture, not the module matrix it was made from; its cache
+// bytes count the picture and the copy it was rendered from.
+TEST(ObjQRCode, CachesAreBuiltOnDrawingAndKeepNoMatrix) {
+    for (int length : {8, 120, 700}) {
+        SCOPED_TRACE(length);
+        CObjQRCode source;
+        source.SetRect(RECT{0, 0, 600, 600});
+        source.GetContents().m_text.m_text = std::string(static_cast<size_t>(length), 'q');
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            source.SerializeRecord(ar, FALSE);
+            ar.Close();
+        }
+        CObjQRCode read;
+        LoadRecord(read, Bytes(file), 144);
+        EXPECT_EQ(read.GetCacheBytes(), 0u) << "built on reading";
+        CImgCacheEntity* entry = read.GetValidCacheEntry(0);
+        ASSERT_FALSE(entry->HasImage());
+        read.BuildSymbolImage(0);
+        ASSERT_EQ(read.GetResult(), QR_BUILT);
+        EXPECT_EQ(read.GetMatrix().GetStorageBytes(), 0u);
+        const CSize modules = entry->GetBitmap().GetSize();
+        EXPECT_EQ(modules.cx, read.GetBlock().version * 4 + 17);
+        EXPECT_EQ(read.GetCacheBytes(),
+                  entry->GetBitmap().GetDib()->GetImageSize() + sizeof(CObjQRCode));
+        // Drawn again, nothing is built again.
+        const long builds = CObjQRCode::GetImageBuildCount();
+        ASSERT_TRUE(read.GetValidCacheEntry(0)->HasImage());
+        EXPECT_EQ(CObjQRCode::GetImageBuildCount(), builds);
+    }
 }
