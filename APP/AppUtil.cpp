@@ -33,7 +33,7 @@ size_t AppDirPrefix(const std::string& path, const std::string& appDir) {
 
 } // namespace
 
-FitSize FitSizeKeepAspect(int W, int H, int w, int h, double* percent, BOOL cap) {
+FitSize apputil::FitSizeKeepAspect(int W, int H, int w, int h, double* percent, BOOL cap) {
     FitSize r;
     if (W <= 0 && H <= 0) return r;
     double scale;

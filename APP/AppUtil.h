@@ -13,9 +13,13 @@ struct FitSize {
 
 // Fits a source of w x h into a box of W x H keeping the aspect. With percent
 // given: the scale (in percent) goes there; with cap set and the scale above
-// the percent's value, the result is the source scaled by that value.
+// the percent's value, the result is the source scaled by that value. The
+// picture helpers have a function of this name with other rules, so the
+// application's own lives in a namespace of its own.
+namespace apputil {
 FitSize FitSizeKeepAspect(int boxWidth, int boxHeight, int sourceWidth, int sourceHeight,
                           double* percent = nullptr, BOOL cap = FALSE);
+}
 
 // The existing path as it is spelled on disk (letter case of each
 // component); empty when it does not exist.

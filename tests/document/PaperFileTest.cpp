@@ -117,8 +117,9 @@ TEST_F(PaperFile, WrittenFilesReadBackByteForByte) {
         const std::string out2 = dir + "/again-" + name;
         ASSERT_TRUE(again.OnSaveDocument(out2));
         EXPECT_EQ(ReadBytes(out), ReadBytes(out2)) << name;
-        if (std::string(name) != "version_111.qvg")
+        if (std::string(name) != "version_111.qvg") {
             EXPECT_EQ(ReadBytes(out), ReadBytes(Fixture(name))) << name;
+        }
     }
 }
 

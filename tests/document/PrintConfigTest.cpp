@@ -133,7 +133,9 @@ TEST(PrintSettings, StoredBlocksAreCheckedOrDropped) {
         Read(pc, Record(112, row.names, row.mode), 112);
         EXPECT_EQ(pc.GetDevNames() != nullptr, row.keepNames) << row.what;
         EXPECT_EQ(pc.GetDevMode() != nullptr, row.keepMode) << row.what;
-        if (!row.keepNames) EXPECT_EQ(pc.GetDeviceName(), "") << row.what;
+        if (!row.keepNames) {
+            EXPECT_EQ(pc.GetDeviceName(), "") << row.what;
+        }
     }
 }
 

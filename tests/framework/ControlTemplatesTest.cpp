@@ -91,7 +91,9 @@ TEST(NumberText, AtofForms) {
     for (const auto& c : cases) {
         int32_t v = 0;
         EXPECT_EQ(ReadScaledNumber(c.text, c.decimals, c.rounding, &v), c.read) << c.text;
-        if (c.read == ScaledRead::Number) EXPECT_EQ(v, c.value) << c.text;
+        if (c.read == ScaledRead::Number) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
@@ -347,7 +349,7 @@ TEST(RoundRateComboBox, SelectsEqualNumberOrShowsPercentText) {
     CRoundRateComboBox combo;
     ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, {0, 0, 80, 200}, &parent, 1700));
     for (int i = 0; i <= 100; i += 5) {
-        char buf[8];
+        char buf[16];
         std::snprintf(buf, sizeof buf, "%2d%%", i);
         combo.AddString(buf);
     }

@@ -349,8 +349,9 @@ TEST(AllDialogs, EveryDialogOfLumorasResourcesBuilds) {
         HWND h = CreateDialogIndirectParam(nullptr, &hidden, frame.m_hWnd, nullptr, 0);
         EXPECT_NE(h, nullptr) << t.id;
         for (const auto& item : t.items) {
-            if (item.id > 0)
+            if (item.id > 0) {
                 EXPECT_NE(GetDlgItem(h, item.id), nullptr) << t.id << " item " << item.id;
+            }
         }
         DestroyWindow(h);
     }

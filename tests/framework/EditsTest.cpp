@@ -160,7 +160,9 @@ TEST(FilterEdit, Cp932CodesAsTheCodePageGivesThem) {
         const auto c = static_cast<char32_t>(std::stoul(ch, nullptr, 16));
         const auto want = static_cast<uint32_t>(std::stoul(code, nullptr, 16));
         EXPECT_EQ(Cp932CodeOf(c), want) << "U+" << ch;
-        if (want) EXPECT_EQ(CharOfCp932Code(want), c) << "U+" << ch;
+        if (want) {
+            EXPECT_EQ(CharOfCp932Code(want), c) << "U+" << ch;
+        }
     }
     EXPECT_GT(rows, 900);
     COneCharactor one;

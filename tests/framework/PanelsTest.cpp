@@ -53,10 +53,11 @@ TEST(LineStatic, RowsAndBarsByPixels) {
         EXPECT_EQ(preview.m_row, c.row) << c.width;
         Paint(preview);
         const QImage img = BackBufferOf(preview.m_hWnd);
-        if (c.blackInBarColumn >= 0) // a column well inside the bar, right of the label
+        if (c.blackInBarColumn >= 0) { // a column well inside the bar, right of the label
             EXPECT_EQ(BlackInColumn(img, 160 - 6 - 10), c.blackInBarColumn) << c.width;
-        else
+        } else {
             EXPECT_EQ(BlackInColumn(img, 160 - 6 - 10), 0) << c.width; // text only, centred
+        }
     }
 }
 

@@ -66,7 +66,9 @@ TEST(PrintableAreaShade, HatchesOnlyPaperMinusPrintable) {
         CPrintableAreaShade shade;
         shade.m_paperRect = c.paper;
         shade.m_printableRect = c.printable;
-        if (c.holdLock) ASSERT_EQ(PrintableAreaLock().TryLock(), 0);
+        if (c.holdLock) {
+            ASSERT_EQ(PrintableAreaLock().TryLock(), 0);
+        }
         const ShadeCount count = PaintAndCount(shade);
         RECT paper, printable;
         const bool got = shade.GetShadingRects(&paper, &printable);

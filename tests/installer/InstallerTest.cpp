@@ -587,7 +587,7 @@ TEST_F(OperationsTest, RollbackRemovesNamesCp932CannotHoldAndPathsPastPathMax) {
     EXPECT_EQ(m_vars["FLAGREBOOT"], "") << "nothing was left for a restart";
 
     // Log paths read back to the very bytes, whatever the name holds.
-    for (const std::string leaf : {std::string("\xF0\x9F\x98\x80 a%41b"),
+    for (const std::string& leaf : {std::string("\xF0\x9F\x98\x80 a%41b"),
                                    std::string("\xFF\x01raw"), std::string("日本.txt")}) {
         const std::string native = m_dir + "/" + leaf;
         std::ofstream(native) << "x";

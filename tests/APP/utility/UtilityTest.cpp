@@ -28,12 +28,12 @@ TEST(AppUtility, FitSizeKeepAspect) {
     };
     for (const Case& c : cases) {
         double percent = c.percentIn;
-        FitSize r = FitSizeKeepAspect(c.W, c.H, c.w, c.h, &percent, c.cap);
+        FitSize r = apputil::FitSizeKeepAspect(c.W, c.H, c.w, c.h, &percent, c.cap);
         EXPECT_EQ(r.width, c.rw) << c.W << "x" << c.H << " " << c.w << "x" << c.h;
         EXPECT_EQ(r.height, c.rh) << c.W << "x" << c.H << " " << c.w << "x" << c.h;
         EXPECT_DOUBLE_EQ(percent, c.percentOut) << c.W << "x" << c.H << " " << c.w << "x" << c.h;
     }
-    FitSize r = FitSizeKeepAspect(100, 100, 400, 100);
+    FitSize r = apputil::FitSizeKeepAspect(100, 100, 400, 100);
     EXPECT_EQ(r.height, 25);
 }
 

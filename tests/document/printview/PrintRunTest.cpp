@@ -178,8 +178,9 @@ TEST_F(PrintRun, EachPassIsAJobWithItsCopies) {
             expected.push_back("EndDoc");
         }
         EXPECT_EQ(Journal(), expected) << c.copies << "/" << c.limit;
-        if (!c.jobs.empty())
+        if (!c.jobs.empty()) {
             EXPECT_EQ(AppDevModeCopies(), c.jobs.back()) << "the last pass stays in the settings";
+        }
         EXPECT_TRUE(frame->IsWindowEnabled());
         EXPECT_TRUE(m_responder.Shown().empty());
     }

@@ -248,10 +248,11 @@ TEST(DeviceHelpers, PolyDrawReplaysClosedFigures) {
         "LineTo(20,20)"};
     ASSERT_EQ(dc.Calls().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i].rfind("PolyBezierTo", 0) == 0)
+        if (expected[i].rfind("PolyBezierTo", 0) == 0) {
             EXPECT_EQ(dc.Calls()[i].rfind("PolyBezierTo", 0), 0u);
-        else
+        } else {
             EXPECT_EQ(dc.Calls()[i], expected[i]);
+        }
     }
     EXPECT_TRUE(PolyDrawCompat(&dc, pts, types, 0));
 

@@ -125,7 +125,9 @@ TEST(ObjParaBase, ZoomKeepsEverySideWithin16And6553) {
         CObjParaBase p = Upright(c.r);
         EXPECT_EQ(p.Zoom(c.p), c.ok)
             << CRect(c.r).Width() << "x" << CRect(c.r).Height() << " " << c.p;
-        if (!c.ok && (c.p < 1 || c.p > 1000)) EXPECT_EQ(p.GetUprightRect(), CRect(c.r));
+        if (!c.ok && (c.p < 1 || c.p > 1000)) {
+            EXPECT_EQ(p.GetUprightRect(), CRect(c.r));
+        }
     }
     CObjParaBase p = Upright({10, 10, 110, 60});
     EXPECT_TRUE(p.Zoom(200));

@@ -110,8 +110,9 @@ TEST(FolderUtil, DriveTypes) {
     EXPECT_TRUE(type == DRIVE_FIXED || type == DRIVE_RAMDISK || type == DRIVE_REMOVABLE ||
                 type == DRIVE_REMOTE)
         << type;
-    if (std::filesystem::is_directory("/dev/shm"))
+    if (std::filesystem::is_directory("/dev/shm")) {
         EXPECT_EQ(GetDriveTypeOfRoot("/dev/shm"), DRIVE_RAMDISK);
+    }
 }
 
 } // namespace

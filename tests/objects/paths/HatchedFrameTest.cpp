@@ -37,7 +37,9 @@ TEST(HatchedFrame, BandsOfTheThicknessInsideTheMovedRectangle) {
     bool leftInk = false;
     for (int y = 18; y < 38; ++y) {
         for (int x = 16; x < 19; ++x) {
-            if (x < 18) EXPECT_NE(dc.GetPixel(x, y), dc.GetPixel(x + 1, y)) << x << "," << y;
+            if (x < 18) {
+                EXPECT_NE(dc.GetPixel(x, y), dc.GetPixel(x + 1, y)) << x << "," << y;
+            }
             leftInk |= dc.GetPixel(x, y) != kWhite;
         }
         EXPECT_EQ(dc.GetPixel(19, y), kWhite);

@@ -346,9 +346,15 @@ TEST(BmpRotor, QuarterTurnsKeepDepthAndTable) {
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 5; ++x) {
                     const DWORD want = static_cast<DWORD>((x + 3 * y) % 16);
-                    if (angle == 90) EXPECT_EQ(at(nw - 1 - y, x), want);
-                    if (angle == 180) EXPECT_EQ(at(nw - 1 - x, nh - 1 - y), want);
-                    if (angle == 270 || angle == -90) EXPECT_EQ(at(y, nh - 1 - x), want);
+                    if (angle == 90) {
+                        EXPECT_EQ(at(nw - 1 - y, x), want);
+                    }
+                    if (angle == 180) {
+                        EXPECT_EQ(at(nw - 1 - x, nh - 1 - y), want);
+                    }
+                    if (angle == 270 || angle == -90) {
+                        EXPECT_EQ(at(y, nh - 1 - x), want);
+                    }
                 }
         }
         GlobalFree(turned);

@@ -210,10 +210,11 @@ TEST(ShapeCompare, DrawnLikeCairo) {
         // Turned and free-form ellipses go through four truncations toward
         // zero (rotor corners, edge points, intersections, the polygon):
         // their edge may sit a pixel further in.
-        if (name == "ellipse30" || name == "ellipsefree")
+        if (name == "ellipse30" || name == "ellipsefree") {
             EXPECT_EQ(beyond4, 0) << "pixels off by more than 4 from cairo's edges";
-        else
+        } else {
             EXPECT_EQ(beyond3, 0) << "pixels off by more than 3 from cairo's edges";
+        }
         ASSERT_GT(ref, 0);
         const double limit = strokes[name] ? 0.08 : 0.03;
         EXPECT_LE(std::abs(double(ours) - double(ref)) / double(ref), limit)
@@ -235,7 +236,9 @@ TEST(ShapeCompare, HitTestsLikeShapely) {
                     Frame(rect, {200, 200, 600, 400});
                     rect.Data().fillKind = static_cast<WORD>(filled);
                     rect.Data().lineWidth = static_cast<WORD>(width);
-                    if (angle) ASSERT_TRUE(RotateObjectTo(&rect, angle));
+                    if (angle) {
+                        ASSERT_TRUE(RotateObjectTo(&rect, angle));
+                    }
                     SIZE s = {4, 4};
                     dc.DPtoLP(&s);
                     const int tol = std::max(std::abs(s.cx), std::abs(s.cy)) + width / 2;

@@ -51,7 +51,9 @@ TEST(ShapeObjects, RectangleHitTests) {
         Frame(rect, {0, 0, 100, 50});
         rect.Data().fillKind = c.fill;
         rect.Data().lineWidth = 1;
-        if (c.angle) ASSERT_TRUE(RotateObjectTo(&rect, c.angle));
+        if (c.angle) {
+            ASSERT_TRUE(RotateObjectTo(&rect, c.angle));
+        }
         EXPECT_EQ(rect.HitTest(nullptr, c.pt), c.hit)
             << c.fill << " " << c.angle << " (" << c.pt.x << ", " << c.pt.y << ")";
     }
@@ -78,7 +80,9 @@ TEST(ShapeObjects, EllipseIsHitOnTheCircleOfHalfItsWidth) {
         Frame(ellipse, {0, 0, 100, 60});
         ellipse.Data().fillKind = 1;
         ellipse.Data().lineWidth = 2;
-        if (c.angle) ASSERT_TRUE(RotateObjectTo(&ellipse, c.angle));
+        if (c.angle) {
+            ASSERT_TRUE(RotateObjectTo(&ellipse, c.angle));
+        }
         EXPECT_EQ(ellipse.HitTest(nullptr, c.pt), c.hit)
             << c.angle << " (" << c.pt.x << ", " << c.pt.y << ")";
     }

@@ -64,10 +64,11 @@ TEST(TextFont, LayoutFontIsTenTimesTheTargetFont) {
         EXPECT_EQ(lf.lfOrientation, s.escapement) << s.angle;
         EXPECT_EQ(lf.lfWeight, s.weight);
         EXPECT_EQ(lf.lfItalic, s.italic ? 1 : 0);
-        if (s.printing)
+        if (s.printing) {
             EXPECT_EQ(lf.lfQuality, NONANTIALIASED_QUALITY);
-        else
+        } else {
             EXPECT_NE(lf.lfQuality, NONANTIALIASED_QUALITY);
+        }
     }
 }
 

@@ -34,8 +34,9 @@ TEST(TextPaint, ShadowLiesHalfAMillimetreRightAndDownAtAnyAngle) {
         EXPECT_NEAR(all.bottom() - ink.bottom(), 5, 1) << angle;
         EXPECT_EQ(all.left(), ink.left()) << angle;
         EXPECT_EQ(all.top(), ink.top()) << angle;
-        if (angle % 90 == 0)
+        if (angle % 90 == 0) {
             EXPECT_EQ(PixelOf(dc.Image(), ink.right() + 3, ink.center().y()), kRed) << angle;
+        }
     }
 }
 

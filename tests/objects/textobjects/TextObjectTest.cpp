@@ -296,9 +296,10 @@ TEST(TextCirObject, GeometryAgreesWithFloatingPoint) {
         auto onCircle = [&](POINT p, double radius, double angle, const char* what) {
             EXPECT_NEAR(std::hypot(p.x - c.centre.x, p.y - c.centre.y), radius, 2.5)
                 << what << " " << c.topLeft.x;
-            if (radius > 2)
+            if (radius > 2) {
                 EXPECT_LE(AngleDiff(CompassOf(c.centre, p.x, p.y), angle), 2.0)
                     << what << " " << c.topLeft.x;
+            }
         };
         onCircle(g.outerEnd, c.radius, CompassOf(c.centre, c.outerEnd.x(), c.outerEnd.y()),
                  "outer end");

@@ -155,8 +155,9 @@ TEST(TextPara, ZoomFollowsTheClampedFontSize) {
         EXPECT_EQ(para.Zoom(c.percent), c.result) << c.size << " " << c.percent;
         EXPECT_EQ(para.Data().fontSize, c.newSize) << c.size << " " << c.percent;
         EXPECT_EQ(para.GetUprightRect().Width(), c.newWidth) << c.size << " " << c.percent;
-        if (c.result && c.newSize != c.size)
+        if (c.result && c.newSize != c.size) {
             EXPECT_EQ(CPoint(para.Data().anchor), CPoint(100, 100));
+        }
     }
 }
 

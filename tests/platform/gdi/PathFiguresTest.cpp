@@ -238,8 +238,12 @@ TEST(PathFigures, TwoPixelRoundPenMarksThePixelsWithinOne) {
             for (int x = limit.left(); x <= limit.right(); ++x) {
                 const double dist = distance(x, y);
                 const bool in = mine.At(x, y) == kCover;
-                if (dist < 1 - 1e-9) ASSERT_TRUE(in) << "case " << k << " at " << x << "," << y;
-                if (dist > 1 + 1e-9) ASSERT_FALSE(in) << "case " << k << " at " << x << "," << y;
+                if (dist < 1 - 1e-9) {
+                    ASSERT_TRUE(in) << "case " << k << " at " << x << "," << y;
+                }
+                if (dist > 1 + 1e-9) {
+                    ASSERT_FALSE(in) << "case " << k << " at " << x << "," << y;
+                }
             }
         }
         QPainterPathStroker st;
@@ -255,7 +259,9 @@ TEST(PathFigures, TwoPixelRoundPenMarksThePixelsWithinOne) {
                 if (in == there) continue;
                 ++differing;
                 // What only the outline marks lies on the pen's edge.
-                if (there) ASSERT_NEAR(distance(x, y), 1.0, 0.05) << "case " << k;
+                if (there) {
+                    ASSERT_NEAR(distance(x, y), 1.0, 0.05) << "case " << k;
+                }
             }
         }
     }

@@ -40,7 +40,7 @@ TEST(ResourceLookup, AbsentIdsGiveEmptyText) {
     EXPECT_EQ(LoadResourceString(0), "");
     EXPECT_EQ(LoadResourceString(3), "");
     EXPECT_FALSE(HasResourceString(65535));
-    EXPECT_EQ(FindDialogTemplate(133), nullptr);
+    EXPECT_EQ(FindDialogTemplate(134), nullptr);
     EXPECT_EQ(FindMenuTemplate(128), nullptr);
     EXPECT_EQ(FindAcceleratorTable(128), nullptr);
     EXPECT_EQ(FindImageResource(481, ImageResourceKind::Bitmap), nullptr);

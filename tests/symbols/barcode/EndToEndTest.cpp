@@ -52,10 +52,11 @@ TEST(BarcodeEndToEnd, ZbarReadsEverySymbology) {
         ASSERT_EQ(widths.back(), 0);
         // The object's text, completed by the library, is what the symbol holds.
         const std::string payload = c.read.substr(c.read.find(':') + 1);
-        if (c.symbology == BARCODE_CODE39)
+        if (c.symbology == BARCODE_CODE39) {
             EXPECT_EQ(obj.GetCompletedText(), "*" + payload + "*");
-        else
+        } else {
             EXPECT_EQ(obj.GetCompletedText(), payload);
+        }
         // Module-count symbologies report their width in modules.
         const std::string modules = bartest::ModulesFromWidths(widths);
         if (obj.GetSymbology().UsesModuleWidths()) {

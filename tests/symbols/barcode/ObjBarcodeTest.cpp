@@ -115,10 +115,11 @@ TEST(BarcodeEncode, ErrorLadderAndResults) {
         std::vector<int32_t> widths;
         const int n = obj.Encode(widths);
         const std::string what = "symbology " + std::to_string(c.symbology) + " \"" + c.text + "\"";
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_GT(n, 0) << what;
-        else
+        } else {
             EXPECT_EQ(n, c.result) << what;
+        }
         EXPECT_EQ(obj.GetCompletedText(), c.completed) << what;
         if (n > 0) {
             ASSERT_FALSE(widths.empty()) << what;

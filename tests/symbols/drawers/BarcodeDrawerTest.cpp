@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+// GCC 12 warns falsely inside <regex> under the sanitizers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/Font.h"
@@ -71,7 +75,9 @@ TEST(BarcodeLayout, TableOfSymbologies) {
         const int n = LayoutBarcode(*obj, &dc, RECT{100, 200, 1100, 900}, elements, l);
         ASSERT_GT(n, 0);
         const CRect bars(l.bars), quiet(l.quiet), frame(l.frame), text(l.text), total(l.total);
-        if (c.barsWidth >= 0) EXPECT_EQ(bars.Width(), c.barsWidth);
+        if (c.barsWidth >= 0) {
+            EXPECT_EQ(bars.Width(), c.barsWidth);
+        }
         EXPECT_EQ(bars.Height(), c.barsHeight);
         EXPECT_EQ(l.guardExtension, c.extension);
         // Quiet zones split evenly; the bars with their long-bar extension
@@ -83,7 +89,9 @@ TEST(BarcodeLayout, TableOfSymbologies) {
         EXPECT_EQ(bars.top, quiet.top);
         // The bearer frame is b wide on every side.
         const int b = obj->GetBearerBarWidth().cx;
-        if (c.bearer < 0) EXPECT_GT(b, 0);
+        if (c.bearer < 0) {
+            EXPECT_GT(b, 0);
+        }
         EXPECT_EQ(frame.Width(), quiet.Width() + 2 * b);
         EXPECT_EQ(quiet.left - frame.left, b);
         EXPECT_EQ(quiet.top - frame.top, b);
@@ -198,7 +206,9 @@ TEST(BarcodeDrawer, FailureStatusesShowCrossAndMessage) {
         const std::vector<std::string>& calls = dc.Calls();
         EXPECT_EQ(dc.Log().Find("SelectObject(\"pen\",0x000000,10,0x0000FF)") != -1, c.cross);
         EXPECT_EQ(CountPrefix(calls, "LineTo("), c.cross ? 2 : 0);
-        if (c.message) EXPECT_TRUE(HasText(calls, LoadResourceString(c.message)));
+        if (c.message) {
+            EXPECT_TRUE(HasText(calls, LoadResourceString(c.message)));
+        }
         EXPECT_EQ(CountPrefix(calls, "Polygon("), 0);
     }
 }

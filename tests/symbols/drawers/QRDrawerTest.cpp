@@ -114,10 +114,11 @@ TEST(QRDrawer, FailureBitsCrossAndMessages) {
                   -1);
         EXPECT_EQ(dc.Log().Find("StretchDIBits"), -1);
         EXPECT_EQ(dc.Log().Find("FillSolidRect"), -1);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(HasText(dc.Calls(), LoadResourceString(c.message)));
-        else
+        } else {
             EXPECT_EQ(dc.Log().Find("ExtTextOut"), -1);
+        }
     }
 }
 

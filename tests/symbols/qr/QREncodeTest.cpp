@@ -121,7 +121,9 @@ TEST(QREncode, VersionTableIsConsistent)
         for (int l = 0; l < 4; ++l) {
             const QRBlockGroup* g = info.blocks[l];
             EXPECT_EQ(g[0].count * g[0].total + g[1].count * g[1].total, info.totalCodewords) << v << "/" << l;
-            if (g[1].count) EXPECT_EQ(g[1].data, g[0].data + 1);
+            if (g[1].count) {
+                EXPECT_EQ(g[1].data, g[0].data + 1);
+            }
         }
     }
     EXPECT_EQ(QRVersion(40).dataCodewords[QR_LEVEL_L], QR_DATA_MAX);
@@ -238,7 +240,9 @@ TEST(QREncode, EveryModuleIsZeroOrOneAndTheDarkModuleIsSet)
         for (int x = 0; x < QR_SIZE_MAX; ++x)
             for (int y = 0; y < QR_SIZE_MAX; ++y) {
                 ASSERT_LE(e->m_byModuleData[x][y], 1);
-                if (x >= e->m_nSymbleSize || y >= e->m_nSymbleSize) ASSERT_EQ(e->m_byModuleData[x][y], 0);
+                if (x >= e->m_nSymbleSize || y >= e->m_nSymbleSize) {
+                    ASSERT_EQ(e->m_byModuleData[x][y], 0);
+                }
             }
     }
 }

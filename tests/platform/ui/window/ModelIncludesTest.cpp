@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -15,16 +14,27 @@ namespace {
 
 const fs::path kRoot = LUMORA_SOURCE_DIR;
 
+// The header an #include line names ("x.h" or <x>), or empty. (<regex> trips
+// a false may-be-uninitialized warning of GCC 12 under the sanitizers.)
+std::string IncludedName(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return {};
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return {};
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '"' && line[i] != '<')) return {};
+    const size_t end = line.find(line[i] == '"' ? '"' : '>', i + 1);
+    return end == std::string::npos ? std::string() : line.substr(i + 1, end - i - 1);
+}
+
 // The chain of includes that leads to a widget header, or empty.
 std::string WidgetChain(const fs::path& file, std::set<fs::path>& visited) {
     if (!visited.insert(file).second) return {};
     std::ifstream in(file);
-    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
     std::string line;
     while (std::getline(in, line)) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        const std::string name = m[1];
+        const std::string name = IncludedName(line);
+        if (name.empty()) continue;
         if (name.rfind("QtWidgets/", 0) == 0 || name == "QWidget" || name == "QApplication" ||
             name == "QDialog")
             return file.lexically_relative(kRoot).string() + " -> " + name;
