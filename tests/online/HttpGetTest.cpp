@@ -103,7 +103,9 @@ TEST_F(HttpGetTest, StatusesDecideTheFileAndTheResult) {
         const std::string name =
             c.name ? c.name : std::filesystem::path(c.path).filename().string();
         EXPECT_EQ(Exists(name), c.body != nullptr) << c.path;
-        if (c.body) EXPECT_EQ(Local(name), c.body) << c.path;
+        if (c.body) {
+            EXPECT_EQ(Local(name), c.body) << c.path;
+        }
         EXPECT_FALSE(Exists(name + ".part")) << c.path;
     }
 }
