@@ -262,7 +262,8 @@ bool IsUtf16File(std::string_view bytes) {
         oddNul += bytes[i + 1] == '\0';
     }
     const size_t pairs = n / 2;
-    return (evenNul * 2 > pairs && oddNul * 8 < pairs) || (oddNul * 2 > pairs && evenNul * 8 < pairs);
+    return (evenNul * 2 > pairs && oddNul * 8 < pairs) ||
+           (oddNul * 2 > pairs && evenNul * 8 < pairs);
 }
 
 } // namespace

@@ -978,7 +978,6 @@ bool SplitSerial(double serial, bool date1904, SerialDateTime& out) {
     return SplitTicks(ticks, kPerSecond, date1904, out);
 }
 
-
 std::string FormatGeneral(double value) {
     if (!std::isfinite(value)) return "#NUM!";
     if (value == 0) return "0";

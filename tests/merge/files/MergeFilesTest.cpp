@@ -226,8 +226,12 @@ TEST(MergeTextFile, TheEncodingIsGuessedFromTheWholePrefix) {
 }
 
 TEST(MergeTextFile, Utf16IsRefusedNotGarbled) {
-    const std::string le("\xFF\xFE" "a\0,\0b\0\r\0\n\0", 12);
-    const std::string be("\xFE\xFF" "\0a\0,\0b\0\r\0\n", 12);
+    const std::string le("\xFF\xFE"
+                         "a\0,\0b\0\r\0\n\0",
+                         12);
+    const std::string be("\xFE\xFF"
+                         "\0a\0,\0b\0\r\0\n",
+                         12);
     const struct {
         std::string bytes;
         bool utf16;
@@ -473,7 +477,9 @@ TEST_F(MergeTest, ImportTextReportsUnreadableFilesAndReplacedCharacters) {
 
 TEST_F(MergeTest, ImportTextTellsOfUtf16AndOfRowsBeyondTheTable) {
     const std::string dir = TempDir();
-    Spit(dir + "/wide.csv", std::string("\xFF\xFE" "a\0\r\0\n\0", 8));
+    Spit(dir + "/wide.csv", std::string("\xFF\xFE"
+                                        "a\0\r\0\n\0",
+                                        8));
     FakeHost host;
     host.table.SetCell(0, 0, "mine");
     TextLinkTable cmd(host);

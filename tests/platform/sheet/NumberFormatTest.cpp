@@ -134,12 +134,14 @@ TEST(NumberFormat, EveryWholeSecondAndMinuteOfADayShowsAsItself) {
             const std::string hms =
                 std::to_string(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
             if (FormatNumberValue(serial, "h:mm:ss") != hms && wrongSeconds++ < 3)
-                ADD_FAILURE() << day << " + " << s << " s: " << FormatNumberValue(serial, "h:mm:ss");
+                ADD_FAILURE() << day << " + " << s
+                              << " s: " << FormatNumberValue(serial, "h:mm:ss");
             if (s % 60 < stride &&
-                FormatNumberValue(serial - s % 60 / 86400.0, "h:mm") !=
+                FormatNumberValue(day + (s - s % 60) / 86400.0, "h:mm") !=
                     std::to_string(s / 3600) + ":" + two(s / 60 % 60) &&
                 wrongMinutes++ < 3)
-                ADD_FAILURE() << day << " + " << s / 60 << " min: " << FormatNumberValue(serial, "h:mm");
+                ADD_FAILURE() << day << " + " << s / 60
+                              << " min: " << FormatNumberValue(serial, "h:mm");
         }
         EXPECT_EQ(wrongSeconds, 0) << day;
         EXPECT_EQ(wrongMinutes, 0) << day;
@@ -152,8 +154,8 @@ TEST(NumberFormat, TimesRoundToTheFinestUnitShownThenCut) {
         const char* code;
         const char* text;
     } cases[] = {
-        {10 * 3600 + 29 * 60 + 45, "h:mm", "10:29"},       // minutes are cut
-        {10 * 3600 + 29 * 60 + 59.6, "h:mm", "10:30"},     // after rounding to the second
+        {10 * 3600 + 29 * 60 + 45, "h:mm", "10:29"},   // minutes are cut
+        {10 * 3600 + 29 * 60 + 59.6, "h:mm", "10:30"}, // after rounding to the second
         {10 * 3600 + 29 * 60 + 59.4, "h:mm:ss", "10:29:59"},
         {10 * 3600 + 29 * 60 + 59.96, "h:mm:ss.0", "10:30:00.0"},
         {10 * 3600 + 29 * 60 + 59.94, "h:mm:ss.0", "10:29:59.9"},
