@@ -579,6 +579,27 @@ TEST_F(MergeTest, ExportAsksBeforeOverwritingTheExactPath) {
 
 // --- workbooks -----------------------------------------------------------------
 
+TEST(MergeExcel, XlsShowsFormulaResultsBooleansAndFormats) {
+    std::string why;
+    auto book = OpenWorkbook(Fixture("formulas.xls"), &why);
+    ASSERT_TRUE(book) << why;
+    CWorkbook::Sheet sheet;
+    ASSERT_TRUE(book->ReadSheet(1, 1000, 26, sheet, &why)) << why;
+    const struct {
+        int row, column;
+        const char* text;
+    } cases[] = {
+        {1, 1, "42"},       {1, 2, "#DIV/0!"}, {1, 3, "concat"},   {1, 4, "TRUE"},
+        {1, 5, "2024/1/2"}, {2, 1, "TRUE"},    {2, 2, "FALSE"},    {2, 3, "36:00:00"},
+        {2, 4, "72:00:00"}, {2, 5, ""},        {3, 1, "1,234.50"}, {3, 2, "#NUM!"},
+        {3, 3, "#N/A"},     {3, 4, "13:07"},   {3, 5, "25.6%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sheet.Text(c.row, c.column), c.text) << c.row << "," << c.column;
+    EXPECT_EQ(sheet.usedRows, 3);
+    EXPECT_EQ(sheet.usedColumns, 5);
+}
+
 TEST(MergeExcel, A1References) {
     EXPECT_EQ(CExcelUty::toA1Str(12, 3), "C12");
     EXPECT_EQ(CExcelUty::toA1Str(1, 26), "Z1");
