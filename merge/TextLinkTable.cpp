@@ -8,9 +8,9 @@
 #include "merge/SerialMaker.h"
 #include "merge/TableSort.h"
 #include "merge/TextTable.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "platform/ui/Resources.h"
 
 namespace {
 
@@ -102,9 +102,16 @@ void TextLinkTable::ImportText(const std::string& path, char separator) {
         CTextTable::TextReadReport report;
         if (scratch.ReadText(path, separator, &report) != 0) {
             // Nothing was read: say so, and leave the document's data alone.
-            AfxMessageBox(Format1(LoadResourceString(IDS_MERGE_READ_FAILED), path), MB_ICONERROR);
+            AfxMessageBox(
+                Format1(LoadResourceString(report.utf16 ? IDS_MERGE_UTF16 : IDS_MERGE_READ_FAILED),
+                        path),
+                MB_ICONERROR);
             return;
         }
+        if (report.moreRows)
+            AfxMessageBox(FormatInts(LoadResourceString(IDS_MERGE_MORE_ROWS),
+                                     {CTextTable::kRows, CTextTable::kRows + 1}),
+                          MB_ICONINFORMATION);
         if (report.replaced > 0)
             AfxMessageBox(FormatInts(LoadResourceString(IDS_MERGE_CHARS_REPLACED),
                                      {report.replaced, report.firstLine, report.firstField}),

@@ -95,3 +95,5 @@ private:
 inline constexpr UINT IDS_MERGE_READ_FAILED = 3201;
 inline constexpr UINT IDS_MERGE_CHARS_REPLACED = 3202;
 inline constexpr UINT IDS_MERGE_WRITE_FAILED = 3203;
+inline constexpr UINT IDS_MERGE_UTF16 = 3204;
+inline constexpr UINT IDS_MERGE_MORE_ROWS = 3205;

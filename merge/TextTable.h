@@ -83,6 +83,7 @@ public:
         int firstLine = 0;
         int firstField = 0;
         bool moreRows = false; // the file held more rows than the table
+        bool utf16 = false;    // not read: the file is UTF-16, which we do not read
     };
     // Reads a comma, tab or blank separated file (Shift-JIS, or UTF-8 when it
     // says so by its mark or its bytes) into the data rows; titles stay. A file

@@ -246,6 +246,26 @@ bool HasUtf8Mark(std::string_view bytes) {
            static_cast<unsigned char>(bytes[2]) == 0xBF;
 }
 
+// UTF-16 by its mark, or by the NUL bytes that ASCII text in UTF-16 has in
+// every other place and that no Shift-JIS or UTF-8 text holds.
+bool IsUtf16File(std::string_view bytes) {
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]);
+        const auto b1 = static_cast<unsigned char>(bytes[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return true;
+    }
+    const size_t n = std::min<size_t>(bytes.size(), 4096) & ~size_t{1};
+    if (n < 4) return false;
+    size_t evenNul = 0, oddNul = 0;
+    for (size_t i = 0; i < n; i += 2) {
+        evenNul += bytes[i] == '\0';
+        oddNul += bytes[i + 1] == '\0';
+    }
+    const size_t pairs = n / 2;
+    return (evenNul * 2 > pairs && oddNul * 8 < pairs) ||
+           (oddNul * 2 > pairs && evenNul * 8 < pairs);
+}
+
 } // namespace
 
 int CTextTable::ReadTextBytes(std::string_view bytes, char separator, TextReadReport* report) {
@@ -262,6 +282,11 @@ int CTextTable::ReadTextStream(std::istream& in, char separator, TextReadReport*
     std::string head(kGuessBytes, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
+    if (IsUtf16File(head)) {
+        // Read as bytes it would be every cell garbled: refuse it and say why.
+        r.utf16 = true;
+        return -1;
+    }
     bool utf8 = false;
     if (HasUtf8Mark(head)) {
         head.erase(0, 3);

@@ -781,6 +781,42 @@ std::string Pad(long long v, int width) {
     return s;
 }
 
+// Past the year 9999 a sheet shows no date.
+constexpr double kSerialEnd = 2958466;
+
+// A count of 10^-n second ticks since day 0 broken into its parts.
+bool SplitTicks(long long ticks, long long perSecond, bool date1904, SerialDateTime& out) {
+    const long long perDay = 86400 * perSecond;
+    const long long days = ticks / perDay;
+    if (ticks < 0 || days >= static_cast<long long>(kSerialEnd)) return false;
+    const long long seconds = ticks % perDay / perSecond;
+    out.subsecond = static_cast<double>(ticks % perSecond) / static_cast<double>(perSecond);
+    out.hour = static_cast<int>(seconds / 3600);
+    out.minute = static_cast<int>(seconds / 60 % 60);
+    out.second = static_cast<int>(seconds % 60);
+    if (date1904) {
+        const long long z = DaysFromCivil(1904, 1, 1) + days;
+        CivilFromDays(z, out.year, out.month, out.day);
+        out.weekday = static_cast<int>(((z % 7) + 11) % 7);
+    } else if (days == 60) {
+        // The 1900 system counts a 29 February 1900 that never was.
+        out.year = 1900;
+        out.month = 2;
+        out.day = 29;
+        out.weekday = 3;
+    } else if (days == 0) {
+        out.year = 1900;
+        out.month = 1;
+        out.day = 0;
+        out.weekday = 6;
+    } else {
+        const long long z = DaysFromCivil(1899, 12, 31) + days - (days > 60 ? 1 : 0);
+        CivilFromDays(z, out.year, out.month, out.day);
+        out.weekday = static_cast<int>(((z % 7) + 11) % 7);
+    }
+    return true;
+}
+
 std::string FormatDate(double serial, const std::vector<Token>& toks, bool date1904) {
     int subDigits = 0;
     bool ampm = false;
@@ -788,12 +824,18 @@ std::string FormatDate(double serial, const std::vector<Token>& toks, bool date1
         if (k.kind == Tok::SubSecond) subDigits = std::max(subDigits, k.count);
         if (k.kind == Tok::AmPm) ampm = true;
     }
-    // Round to the finest unit shown, so 23:59:59.7 shows as the next day's 0:00:00.
-    const double unit = 86400.0 * Pow10(subDigits);
-    const double rounded = std::floor(serial * unit + 0.5) / unit;
+    // Round to the finest unit shown (a second, or the fraction the code
+    // shows) and count in whole units from there: a serial carries the time of
+    // day only to about a microsecond, so splitting its fraction back into
+    // seconds in floating point lands just below a whole second or minute as
+    // often as on it. Hours and minutes are then cut, not rounded, so 10:29:45
+    // shows 10:29 under h:mm and 23:59:59.7 the next day's 0:00:00.
+    const long long perSecond = static_cast<long long>(Pow10(subDigits));
+    if (!std::isfinite(serial) || serial < 0 || serial >= kSerialEnd) return FormatGeneral(serial);
+    const long long ticks = std::llround(serial * 86400.0 * static_cast<double>(perSecond));
     SerialDateTime t{};
-    if (!SplitSerial(rounded, date1904, t)) return FormatGeneral(serial);
-    const double totalSeconds = std::floor(rounded * 86400.0 + 1e-6);
+    if (!SplitTicks(ticks, perSecond, date1904, t)) return FormatGeneral(serial);
+    const long long totalSeconds = ticks / perSecond;
 
     static const char* const monthsShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -858,8 +900,9 @@ std::string FormatDate(double serial, const std::vector<Token>& toks, bool date1
             out += k.count >= 2 ? Pad(t.second, 2) : std::to_string(t.second);
             break;
         case Tok::SubSecond: {
+            // Whole ticks of 10^-subDigits s, shown to the digits this token asks.
             const long long frac =
-                std::llround(t.subsecond * Pow10(k.count)) % static_cast<long long>(Pow10(k.count));
+                ticks % perSecond / static_cast<long long>(Pow10(subDigits - k.count));
             out += "." + Pad(frac, k.count);
             break;
         }
@@ -873,13 +916,13 @@ std::string FormatDate(double serial, const std::vector<Token>& toks, bool date1
             break;
         }
         case Tok::ElapsedHour:
-            out += Pad(static_cast<long long>(totalSeconds / 3600), k.count);
+            out += Pad(totalSeconds / 3600, k.count);
             break;
         case Tok::ElapsedMinute:
-            out += Pad(static_cast<long long>(totalSeconds / 60), k.count);
+            out += Pad(totalSeconds / 60, k.count);
             break;
         case Tok::ElapsedSecond:
-            out += Pad(static_cast<long long>(totalSeconds), k.count);
+            out += Pad(totalSeconds, k.count);
             break;
         case Tok::Era:
             if (era) out += k.count == 1 ? era->latin : k.count == 2 ? era->one : era->full;
@@ -928,41 +971,11 @@ std::string FormatWithSection(double v, const Section& sec, bool date1904) {
 } // namespace
 
 bool SplitSerial(double serial, bool date1904, SerialDateTime& out) {
-    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466) return false;
-    double dayPart = std::floor(serial);
-    double frac = serial - dayPart;
-    long long days = static_cast<long long>(dayPart);
-    long long seconds = static_cast<long long>(std::floor(frac * 86400.0 + 1e-7));
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        ++days;
-    }
-    out.subsecond = std::max(0.0, frac * 86400.0 - static_cast<double>(seconds));
-    if (out.subsecond >= 1) out.subsecond = 0;
-    out.hour = static_cast<int>(seconds / 3600);
-    out.minute = static_cast<int>(seconds / 60 % 60);
-    out.second = static_cast<int>(seconds % 60);
-    if (date1904) {
-        const long long z = DaysFromCivil(1904, 1, 1) + days;
-        CivilFromDays(z, out.year, out.month, out.day);
-        out.weekday = static_cast<int>(((z % 7) + 11) % 7);
-    } else if (days == 60) {
-        // The 1900 system counts a 29 February 1900 that never was.
-        out.year = 1900;
-        out.month = 2;
-        out.day = 29;
-        out.weekday = 3;
-    } else if (days == 0) {
-        out.year = 1900;
-        out.month = 1;
-        out.day = 0;
-        out.weekday = 6;
-    } else {
-        const long long z = DaysFromCivil(1899, 12, 31) + days - (days > 60 ? 1 : 0);
-        CivilFromDays(z, out.year, out.month, out.day);
-        out.weekday = static_cast<int>(((z % 7) + 11) % 7);
-    }
-    return true;
+    if (!std::isfinite(serial) || serial < 0 || serial >= kSerialEnd) return false;
+    // To the microsecond, the most a serial of these days still holds.
+    constexpr long long kPerSecond = 1000000;
+    const long long ticks = std::llround(serial * 86400.0 * static_cast<double>(kPerSecond));
+    return SplitTicks(ticks, kPerSecond, date1904, out);
 }
 
 std::string FormatGeneral(double value) {

@@ -1,7 +1,9 @@
 // Binary workbooks (.xls) through FreeXL, run apart in a child process.
-// FreeXL hands out values without their number formats, so numbers show as
-// General and dates in the year/month/day order a Japanese sheet uses; that
-// is what .xls loses.
+// FreeXL gives the sheets and the texts but not what a sheet shows for a
+// number: it drops the number formats, the cached results of formulas and
+// the kind of a boolean. Those we read from the workbook stream ourselves
+// (BiffScan below), in the same child, so a number shows through its format
+// as it does in an .xlsx.
 #include <freexl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +48,317 @@ std::string DateText(const char* s, int type) {
         return buf;
     }
     return s;
+}
+
+// --- our own read of the workbook stream -------------------------------------
+// Only what FreeXL leaves out: formats, formula results, booleans and errors.
+// Every length is checked against what is there; a file this cannot make
+// sense of leaves FreeXL's texts as they are.
+
+uint16_t U16(std::string_view s, size_t at) {
+    if (at + 2 > s.size()) return 0;
+    return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) |
+                                 static_cast<unsigned char>(s[at + 1]) << 8);
+}
+uint32_t U32At(std::string_view s, size_t at) {
+    if (at + 4 > s.size()) return 0;
+    return static_cast<uint32_t>(U16(s, at)) | static_cast<uint32_t>(U16(s, at + 2)) << 16;
+}
+double F64(std::string_view s, size_t at) {
+    double v = 0;
+    if (at + 8 <= s.size()) std::memcpy(&v, s.data() + at, 8);
+    return v;
+}
+
+// The stream "Workbook" (or "Book") out of the compound file.
+class CompoundFile {
+public:
+    explicit CompoundFile(std::string bytes) : m_f(std::move(bytes)) {}
+
+    std::optional<std::string> Stream(const std::vector<std::u16string>& names) {
+        if (m_f.size() < 512) return std::nullopt;
+        const int shift = U16(m_f, 0x1E);
+        if (shift < 7 || shift > 16) return std::nullopt;
+        m_sector = size_t{1} << shift;
+        m_sectors = (m_f.size() - 512 + m_sector - 1) / m_sector;
+        // The allocation table's sectors: 109 in the header, then a chain.
+        std::vector<uint32_t> fatSectors;
+        for (size_t i = 0; i < 109; ++i)
+            fatSectors.push_back(U32At(m_f, 0x4C + 4 * i));
+        uint32_t difat = U32At(m_f, 0x44);
+        for (size_t guard = 0; difat < m_sectors && guard < m_sectors; ++guard) {
+            const size_t at = Offset(difat);
+            for (size_t i = 0; i + 1 < m_sector / 4; ++i)
+                fatSectors.push_back(U32At(m_f, at + 4 * i));
+            difat = U32At(m_f, at + m_sector - 4);
+        }
+        for (uint32_t fs : fatSectors) {
+            if (fs >= m_sectors) continue;
+            const size_t at = Offset(fs);
+            for (size_t i = 0; i < m_sector / 4 && m_fat.size() < m_sectors; ++i)
+                m_fat.push_back(U32At(m_f, at + 4 * i));
+        }
+        const std::string dir = Chain(U32At(m_f, 0x30), m_fat, [&](uint32_t n) {
+            return std::string_view(m_f).substr(std::min(Offset(n), m_f.size()), m_sector);
+        });
+        uint32_t rootStart = 0, rootSize = 0;
+        for (size_t e = 0; e + 128 <= dir.size(); e += 128) {
+            const std::string_view entry = std::string_view(dir).substr(e, 128);
+            const int type = static_cast<unsigned char>(entry[0x42]);
+            const uint32_t start = U32At(entry, 0x74), size = U32At(entry, 0x78);
+            if (type == 5) {
+                rootStart = start;
+                rootSize = size;
+                continue;
+            }
+            if (type != 2) continue;
+            const size_t len = std::min<size_t>(U16(entry, 0x40), 64);
+            std::u16string name;
+            for (size_t i = 0; i + 1 < len; i += 2)
+                if (char16_t c = U16(entry, i)) name.push_back(c);
+            bool wanted = false;
+            for (const auto& n : names)
+                wanted = wanted || n == name;
+            if (!wanted) continue;
+            std::string data;
+            if (size < U32At(m_f, 0x38)) {
+                // A small stream lives in the mini stream, in 64-byte pieces.
+                const std::string mini = Chain(rootStart, m_fat, [&](uint32_t n) {
+                    return std::string_view(m_f).substr(std::min(Offset(n), m_f.size()), m_sector);
+                });
+                const std::string miniFatBytes = Chain(U32At(m_f, 0x3C), m_fat, [&](uint32_t n) {
+                    return std::string_view(m_f).substr(std::min(Offset(n), m_f.size()), m_sector);
+                });
+                std::vector<uint32_t> miniFat;
+                for (size_t i = 0; i + 4 <= miniFatBytes.size(); i += 4)
+                    miniFat.push_back(U32At(miniFatBytes, i));
+                const std::string_view container =
+                    std::string_view(mini).substr(0, std::min<size_t>(rootSize, mini.size()));
+                data = Chain(start, miniFat, [&](uint32_t n) {
+                    return container.substr(std::min<size_t>(size_t{n} * 64, container.size()), 64);
+                });
+            } else {
+                data = Chain(start, m_fat, [&](uint32_t n) {
+                    return std::string_view(m_f).substr(std::min(Offset(n), m_f.size()), m_sector);
+                });
+            }
+            if (data.size() < size) return std::nullopt;
+            data.resize(size);
+            return data;
+        }
+        return std::nullopt;
+    }
+
+private:
+    size_t Offset(uint32_t n) const { return (size_t{n} + 1) * m_sector; }
+
+    // A chain of pieces through an allocation table; a loop ends it.
+    template <typename Piece>
+    std::string Chain(uint32_t first, const std::vector<uint32_t>& table, Piece piece) {
+        std::string out;
+        uint32_t n = first;
+        for (size_t guard = 0; n < table.size() && guard <= table.size(); ++guard) {
+            out += piece(n);
+            n = table[n];
+        }
+        return out;
+    }
+
+    std::string m_f;
+    size_t m_sector = 512;
+    size_t m_sectors = 0;
+    std::vector<uint32_t> m_fat;
+};
+
+// An 8-bit or 16-bit string of a record as UTF-8; `wide` tells which.
+std::string BiffChars(std::string_view s, size_t at, size_t count, bool wide) {
+    std::u16string u;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t p = at + (wide ? 2 * i : i);
+        if (p + (wide ? 2 : 1) > s.size()) break;
+        u.push_back(wide ? U16(s, p) : static_cast<unsigned char>(s[p]));
+    }
+    std::string out;
+    for (size_t i = 0; i < u.size(); ++i) {
+        char32_t c = u[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < u.size() && u[i + 1] >= 0xDC00 &&
+            u[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+            ++i;
+        }
+        Utf8Append(out, c);
+    }
+    return SanitizeUtf8(out);
+}
+// XLUnicodeString: 16-bit count, flags, characters.
+std::string BiffString16(std::string_view s, size_t at) {
+    if (at + 3 > s.size()) return {};
+    return BiffChars(s, at + 3, U16(s, at), (s[at + 2] & 1) != 0);
+}
+
+struct BiffCell {
+    enum Kind { Number, Text, Bool, Error } kind = Number;
+    double number = 0;
+    std::string text;
+    int xf = 0;
+};
+
+struct BiffSheet {
+    bool date1904 = false;
+    std::map<std::pair<int, int>, BiffCell> cells; // 0-based (row, column)
+    std::vector<std::string> xfFormats;            // format code by XF index
+};
+
+double RkValue(uint32_t rk) {
+    double v = 0;
+    if (rk & 2) {
+        v = static_cast<double>(static_cast<int32_t>(rk) >> 2);
+    } else {
+        const uint64_t bits = static_cast<uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
+const char* BiffErrorText(int code) {
+    switch (code) {
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    default:
+        return "#N/A";
+    }
+}
+
+// Reads the globals (formats, XFs, the date system, where each sheet starts)
+// and the cells of the sheet named `sheetName`.
+bool BiffScan(const std::string& path, const std::string& sheetName, BiffSheet& out) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto stream = CompoundFile(std::move(bytes)).Stream({u"Workbook", u"Book"});
+    if (!stream) return false;
+    const std::string_view w = *stream;
+    std::map<int, std::string> formats;
+    std::vector<int> xfFormatIds;
+    std::optional<uint32_t> sheetAt;
+    size_t pos = 0;
+    // The globals: up to the first end-of-substream record.
+    while (pos + 4 <= w.size()) {
+        const uint16_t type = U16(w, pos), len = U16(w, pos + 2);
+        const std::string_view r = w.substr(pos + 4, len);
+        pos += 4 + len;
+        if (type == 0x000A) break;
+        if (type == 0x0022) out.date1904 = U16(r, 0) == 1;
+        if (type == 0x041E) formats[U16(r, 0)] = BiffString16(r, 2);
+        if (type == 0x00E0) xfFormatIds.push_back(U16(r, 2));
+        if (type == 0x0085 && r.size() >= 8 &&
+            BiffChars(r, 8, static_cast<unsigned char>(r[6]), (r[7] & 1) != 0) == sheetName)
+            sheetAt = U32At(r, 0);
+    }
+    for (const int id : xfFormatIds) {
+        auto it = formats.find(id);
+        out.xfFormats.push_back(it != formats.end() ? it->second : BuiltinNumberFormat(id));
+    }
+    if (!sheetAt || *sheetAt >= w.size()) return false;
+    pos = *sheetAt;
+    std::optional<std::pair<int, int>> pendingString; // a formula whose text follows
+    while (pos + 4 <= w.size()) {
+        const uint16_t type = U16(w, pos), len = U16(w, pos + 2);
+        const std::string_view r = w.substr(pos + 4, len);
+        pos += 4 + len;
+        if (type == 0x000A) break;
+        const std::pair<int, int> at{U16(r, 0), U16(r, 2)};
+        BiffCell cell;
+        cell.xf = U16(r, 4);
+        switch (type) {
+        case 0x0203: // NUMBER
+            cell.number = F64(r, 6);
+            out.cells[at] = cell;
+            break;
+        case 0x027E: // RK
+            cell.number = RkValue(U32At(r, 6));
+            out.cells[at] = cell;
+            break;
+        case 0x00BD: // MULRK: several RK cells of one row
+            for (size_t p = 4, col = at.second; p + 6 + 2 <= r.size(); p += 6, ++col) {
+                BiffCell c;
+                c.xf = U16(r, p);
+                c.number = RkValue(U32At(r, p + 2));
+                out.cells[{at.first, static_cast<int>(col)}] = c;
+            }
+            break;
+        case 0x0205: // BOOLERR
+            if (r.size() < 8) break;
+            if (r[7]) {
+                cell.kind = BiffCell::Error;
+                cell.text = BiffErrorText(static_cast<unsigned char>(r[6]));
+            } else {
+                cell.kind = BiffCell::Bool;
+                cell.number = r[6] ? 1 : 0;
+            }
+            out.cells[at] = cell;
+            break;
+        case 0x0006: // FORMULA: the result cached when the file was saved
+            if (r.size() < 14) break;
+            if (U16(r, 12) != 0xFFFF) {
+                cell.number = F64(r, 6);
+            } else {
+                switch (static_cast<unsigned char>(r[6])) {
+                case 0: // the text comes in the STRING record next
+                    cell.kind = BiffCell::Text;
+                    pendingString = at;
+                    break;
+                case 1:
+                    cell.kind = BiffCell::Bool;
+                    cell.number = r[8] ? 1 : 0;
+                    break;
+                case 2:
+                    cell.kind = BiffCell::Error;
+                    cell.text = BiffErrorText(static_cast<unsigned char>(r[8]));
+                    break;
+                default:
+                    cell.kind = BiffCell::Text;
+                    break;
+                }
+            }
+            out.cells[at] = cell;
+            break;
+        case 0x0207: // STRING
+            if (pendingString) out.cells[*pendingString].text = BiffString16(r, 0);
+            pendingString.reset();
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+std::string BiffText(const BiffCell& c, const BiffSheet& sheet) {
+    switch (c.kind) {
+    case BiffCell::Bool:
+        return c.number != 0 ? "TRUE" : "FALSE";
+    case BiffCell::Error:
+    case BiffCell::Text:
+        return c.text;
+    case BiffCell::Number:
+        break;
+    }
+    const std::string code = c.xf >= 0 && static_cast<size_t>(c.xf) < sheet.xfFormats.size()
+                                 ? sheet.xfFormats[static_cast<size_t>(c.xf)]
+                                 : std::string();
+    return FormatNumberValue(c.number, code.empty() ? "General" : code, sheet.date1904);
 }
 
 const char* Reason(int rc) {
@@ -225,17 +541,46 @@ std::string ReadSheetCells(const std::string& path, int index, int rowLimit, int
         PutText(out, "damaged workbook");
         return out;
     }
+    // What FreeXL leaves out, by our own read of the sheet's records.
+    const char* name = nullptr;
+    BiffSheet biff;
+    if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(index - 1), &name) !=
+            FREEXL_OK ||
+        !name || !BiffScan(path, SanitizeUtf8(name), biff))
+        biff = BiffSheet();
     int usedRows = 0, usedColumns = 0;
     std::string cells;
     uint32_t count = 0;
+    auto keep = [&](unsigned int r, unsigned int c, const std::string& text) {
+        if (text.empty()) return;
+        const int row = static_cast<int>(r) + 1, col = static_cast<int>(c) + 1;
+        usedRows = std::max(usedRows, row);
+        usedColumns = std::max(usedColumns, col);
+        if (row <= rowLimit && col <= columnLimit) {
+            PutU32(cells, static_cast<uint32_t>(row));
+            PutU32(cells, static_cast<uint32_t>(col));
+            PutText(cells, text);
+            ++count;
+        }
+    };
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
+            auto ours = biff.cells.find({static_cast<int>(r), static_cast<int>(c)});
+            if (ours != biff.cells.end()) {
+                keep(r, c, BiffText(ours->second, biff));
+                biff.cells.erase(ours);
+                continue;
+            }
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
             std::string text;
             switch (v.type) {
-            case FREEXL_CELL_INT: text = std::to_string(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = FormatGeneral(v.value.double_value); break;
+            case FREEXL_CELL_INT:
+                text = std::to_string(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = FormatGeneral(v.value.double_value);
+                break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
                 text = v.value.text_value ? SanitizeUtf8(v.value.text_value) : "";
@@ -245,20 +590,17 @@ std::string ReadSheetCells(const std::string& path, int index, int rowLimit, int
             case FREEXL_CELL_TIME:
                 text = v.value.text_value ? DateText(v.value.text_value, v.type) : "";
                 break;
-            default: break;
+            default:
+                break;
             }
-            if (text.empty()) continue;
-            const int row = static_cast<int>(r) + 1, col = c + 1;
-            usedRows = std::max(usedRows, row);
-            usedColumns = std::max(usedColumns, col);
-            if (row <= rowLimit && col <= columnLimit) {
-                PutU32(cells, static_cast<uint32_t>(row));
-                PutU32(cells, static_cast<uint32_t>(col));
-                PutText(cells, text);
-                ++count;
-            }
+            keep(r, c, text);
         }
     }
+    // Cells beyond the range FreeXL was told of (a formula past the sheet's
+    // recorded dimensions) still count.
+    for (const auto& [at, cell] : biff.cells)
+        keep(static_cast<unsigned int>(at.first), static_cast<unsigned int>(at.second),
+             BiffText(cell, biff));
     freexl_close(handle);
     out = "1";
     PutU32(out, static_cast<uint32_t>(usedRows));

@@ -2,6 +2,7 @@
 // found only through their relationships, parsed with the hardened SAX entry.
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -14,6 +15,9 @@
 #include "platform/xml/XmlSax.h"
 
 namespace {
+
+// Thrown by a handler that has read all it needs of a part.
+struct Enough {};
 
 struct PartError {
     std::string reason;
@@ -36,8 +40,9 @@ public:
     bool Has(const std::string& name) const {
         return zip_name_locate(m_zip, name.c_str(), ZIP_FL_NOCASE) >= 0;
     }
-    // The inflated bytes of a part; the CRC is checked as it is read.
-    std::string Read(const std::string& name) const {
+    // Parses a part as it is inflated: a large sheet is never held whole, and
+    // a handler that throws Enough stops the inflating there.
+    void Parse(const std::string& name, CXmlSaxHandler& h) const {
         const zip_int64_t index = zip_name_locate(m_zip, name.c_str(), ZIP_FL_NOCASE);
         if (index < 0) throw PartError{"missing part " + name};
         zip_stat_t st;
@@ -48,33 +53,49 @@ public:
             throw PartError{"password"};
         zip_file_t* f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
         if (!f) throw PartError{"damaged part " + name};
-        std::string out;
-        char buf[65536];
-        for (;;) {
-            const zip_int64_t n = zip_fread(f, buf, sizeof buf);
-            if (n < 0) {
-                zip_fclose(f);
-                throw PartError{"damaged part " + name};
+        struct Closer {
+            zip_file_t* f;
+            ~Closer() {
+                if (f) zip_fclose(f);
             }
-            if (n == 0) break;
-            if (out.size() + static_cast<size_t>(n) > kMaxWorkbookPartBytes) {
-                zip_fclose(f);
-                throw PartError{"part too large: " + name};
+        } closer{f};
+        // A read error is kept and the parse ends at it, so the error told is
+        // the package's, not the parser's view of a cut document.
+        std::string readError;
+        size_t total = 0;
+        const XmlPull pull = [&](char* to, size_t n) -> size_t {
+            if (!readError.empty()) return 0;
+            const zip_int64_t got = zip_fread(f, to, n);
+            if (got < 0) {
+                readError = "damaged part " + name;
+                return 0;
             }
-            out.append(buf, static_cast<size_t>(n));
+            total += static_cast<size_t>(got);
+            if (total > kMaxWorkbookPartBytes) {
+                readError = "part too large: " + name;
+                return 0;
+            }
+            return static_cast<size_t>(got);
+        };
+        std::string error;
+        bool ok = false;
+        try {
+            ok = ParseXmlSaxStream(pull, h, &error);
+        } catch (const Enough&) {
+            return;
         }
+        if (!readError.empty()) throw PartError{readError};
+        if (!ok) throw PartError{"damaged part " + name + " (" + error + ")"};
+        closer.f = nullptr;
         if (zip_fclose(f) != 0) throw PartError{"damaged part " + name};
-        return out;
     }
 
 private:
     zip_t* m_zip = nullptr;
 };
 
-void Parse(const std::string& bytes, CXmlSaxHandler& h, const std::string& part) {
-    std::string error;
-    if (!ParseXmlSax(bytes.data(), bytes.size(), h, &error))
-        throw PartError{"damaged part " + part + " (" + error + ")"};
+void Parse(const Package& pkg, const std::string& part, CXmlSaxHandler& h) {
+    pkg.Parse(part, h);
 }
 
 // A relationship's target resolved against the folder of its source part.
@@ -156,7 +177,7 @@ std::map<std::string, Relationship> ReadRels(const Package& pkg, const std::stri
     const std::string path = RelsPathOf(part);
     if (!pkg.Has(path)) return rels;
     RelsHandler h(FolderOf(part), rels);
-    Parse(pkg.Read(path), h, path);
+    Parse(pkg, path, h);
     return rels;
 }
 
@@ -195,6 +216,8 @@ private:
 
 class SharedStringsHandler : public CXmlSaxHandler {
 public:
+    // Reads no further than the first `needed` strings.
+    explicit SharedStringsHandler(size_t needed) : m_needed(needed) {}
     std::vector<std::string> strings;
     void StartElement(std::string_view, std::string_view local, std::string_view,
                       const CXmlAttributes&) override {
@@ -213,6 +236,7 @@ public:
             strings.push_back(std::move(m_current));
             m_current.clear();
             m_inSi = false;
+            if (strings.size() >= m_needed) throw Enough{};
         } else if (local == "rPh") {
             --m_phonetic;
         } else if (local == "t") {
@@ -226,6 +250,7 @@ public:
     }
 
 private:
+    size_t m_needed;
     bool m_inSi = false, m_inT = false;
     int m_phonetic = 0;
     std::string m_current;
@@ -278,10 +303,29 @@ bool ParseCellRef(std::string_view ref, int& row, int& column) {
 
 class SheetHandler : public CXmlSaxHandler {
 public:
-    SheetHandler(const std::vector<std::string>& strings, const StylesHandler& styles,
-                 bool date1904, int rowLimit, int columnLimit, CWorkbook::Sheet& out)
-        : m_strings(strings), m_styles(styles), m_date1904(date1904), m_rowLimit(rowLimit),
-          m_columnLimit(columnLimit), m_out(out) {}
+    SheetHandler(const StylesHandler& styles, bool date1904, int rowLimit, int columnLimit,
+                 CWorkbook::Sheet& out)
+        : m_styles(styles), m_date1904(date1904), m_rowLimit(rowLimit), m_columnLimit(columnLimit),
+          m_out(out) {}
+
+    // Cells of shared strings wait for the strings, which are read after the
+    // sheet and only as far as its cells need.
+    struct PendingString {
+        int row, column;
+        size_t index;
+        std::string code; // empty for a cell beyond the limits
+    };
+    const std::vector<PendingString>& Pending() const { return m_pending; }
+    void ResolveStrings(const std::vector<std::string>& strings) {
+        for (const PendingString& p : m_pending) {
+            if (p.index >= strings.size() || strings[p.index].empty()) continue;
+            m_out.usedRows = std::max(m_out.usedRows, p.row);
+            m_out.usedColumns = std::max(m_out.usedColumns, p.column);
+            if (p.row <= m_rowLimit && p.column <= m_columnLimit)
+                m_out.cells[{p.row, p.column}] = FormatTextValue(strings[p.index], p.code);
+        }
+        m_pending.clear();
+    }
 
     void StartElement(std::string_view, std::string_view local, std::string_view,
                       const CXmlAttributes& a) override {
@@ -289,6 +333,21 @@ public:
             const std::string r = a.Get("r");
             m_row = r.empty() ? m_row + 1 : std::atoi(r.c_str());
             m_column = 0;
+            // Past the rows kept, the sheet's own note of its used range is
+            // enough: the rest of a large sheet is never inflated.
+            if (m_row > m_rowLimit && m_dimensionRows > 0) {
+                m_out.usedRows = std::max(m_out.usedRows, m_dimensionRows);
+                m_out.usedColumns = std::max(m_out.usedColumns, m_dimensionColumns);
+                throw Enough{};
+            }
+        } else if (local == "dimension") {
+            const std::string ref = a.Get("ref");
+            const size_t colon = ref.find(':');
+            int r = 0, c = 0;
+            if (ParseCellRef(colon == std::string::npos ? ref : ref.substr(colon + 1), r, c)) {
+                m_dimensionRows = r;
+                m_dimensionColumns = c;
+            }
         } else if (local == "c") {
             m_inCell = true;
             m_type = a.Get("t");
@@ -355,10 +414,14 @@ private:
         if (m_type == "s") {
             char* end = nullptr;
             const long idx = std::strtol(m_value.c_str(), &end, 10);
-            if (end == m_value.c_str() || idx < 0 || static_cast<size_t>(idx) >= m_strings.size())
+            if (end == m_value.c_str() || idx < 0 || static_cast<size_t>(idx) >= kMaxSharedStrings)
                 return;
-            text = FormatTextValue(m_strings[static_cast<size_t>(idx)], FormatCode());
-            if (m_strings[static_cast<size_t>(idx)].empty()) return;
+            const bool kept = m_cellRow <= m_rowLimit && m_cellColumn <= m_columnLimit;
+            // Beyond the limits a cell only counts for the used range.
+            if (kept || m_cellRow > m_out.usedRows || m_cellColumn > m_out.usedColumns)
+                m_pending.push_back({m_cellRow, m_cellColumn, static_cast<size_t>(idx),
+                                     kept ? FormatCode() : std::string()});
+            return;
         } else if (m_type == "inlineStr") {
             if (m_inline.empty()) return;
             text = FormatTextValue(m_inline, FormatCode());
@@ -385,7 +448,6 @@ private:
             m_out.cells[{m_cellRow, m_cellColumn}] = std::move(text);
     }
 
-    const std::vector<std::string>& m_strings;
     const StylesHandler& m_styles;
     bool m_date1904;
     int m_rowLimit, m_columnLimit;
@@ -393,7 +455,9 @@ private:
     int m_row = 0, m_column = 0, m_cellRow = 0, m_cellColumn = 0, m_style = 0;
     bool m_inCell = false, m_inV = false, m_inIs = false, m_inT = false, m_hasValue = false;
     int m_phonetic = 0;
+    int m_dimensionRows = 0, m_dimensionColumns = 0;
     std::string m_type, m_value, m_inline;
+    std::vector<PendingString> m_pending;
 };
 
 class XlsxWorkbook : public CWorkbook {
@@ -408,16 +472,15 @@ public:
             if (workbookPart.empty() || !m_pkg.Has(workbookPart)) throw PartError{"not a workbook"};
 
             WorkbookHandler wb;
-            Parse(m_pkg.Read(workbookPart), wb, workbookPart);
+            Parse(m_pkg, workbookPart, wb);
             m_date1904 = wb.date1904;
             std::map<std::string, Relationship> rels = ReadRels(m_pkg, workbookPart);
             for (const auto& [id, rel] : rels) {
                 if (EndsWith(rel.type, "/sharedStrings") && m_pkg.Has(rel.target)) {
-                    SharedStringsHandler ss;
-                    Parse(m_pkg.Read(rel.target), ss, rel.target);
-                    m_strings = std::move(ss.strings);
+                    // Read when a sheet needs them, and only as far as it does.
+                    m_stringsPart = rel.target;
                 } else if (EndsWith(rel.type, "/styles") && m_pkg.Has(rel.target)) {
-                    Parse(m_pkg.Read(rel.target), m_styles, rel.target);
+                    Parse(m_pkg, rel.target, m_styles);
                 }
             }
             // Worksheets in workbook order; the active tab counts every sheet.
@@ -456,8 +519,20 @@ public:
         }
         const std::string& part = m_parts[static_cast<size_t>(index - 1)];
         try {
-            SheetHandler h(m_strings, m_styles, m_date1904, rowLimit, columnLimit, out);
-            Parse(m_pkg.Read(part), h, part);
+            SheetHandler h(m_styles, m_date1904, rowLimit, columnLimit, out);
+            Parse(m_pkg, part, h);
+            if (!h.Pending().empty()) {
+                size_t needed = 0;
+                for (const auto& c : h.Pending())
+                    needed = std::max<size_t>(needed, c.index + 1);
+                if (m_strings.size() < needed && !m_stringsComplete && !m_stringsPart.empty()) {
+                    SharedStringsHandler ss(needed);
+                    Parse(m_pkg, m_stringsPart, ss);
+                    m_stringsComplete = ss.strings.size() < needed;
+                    m_strings = std::move(ss.strings);
+                }
+                h.ResolveStrings(m_strings);
+            }
         } catch (const PartError& e) {
             out = Sheet();
             if (reason) *reason = e.reason;
@@ -473,7 +548,9 @@ public:
 private:
     Package m_pkg;
     std::vector<std::string> m_parts;
+    std::string m_stringsPart;
     std::vector<std::string> m_strings;
+    bool m_stringsComplete = false; // the part held fewer strings than asked
     StylesHandler m_styles;
     bool m_date1904 = false;
 };

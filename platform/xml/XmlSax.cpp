@@ -15,6 +15,7 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -141,13 +142,41 @@ void EnsureXmlPlatform() {
     });
 }
 
-bool ParseXmlSax(const void* data, size_t size, CXmlSaxHandler& handler, std::string* error,
-                 const XmlParseOptions& options) {
+namespace {
+
+// Bytes pulled a piece at a time from the caller, so a large part is parsed
+// as it is inflated and a handler that has what it needs ends the parse early.
+class PullStream : public BinInputStream {
+public:
+    explicit PullStream(const XmlPull& pull) : m_pull(pull) {}
+    XMLFilePos curPos() const override { return m_pos; }
+    XMLSize_t readBytes(XMLByte* const to, const XMLSize_t max) override {
+        const size_t n = m_pull(reinterpret_cast<char*>(to), static_cast<size_t>(max));
+        m_pos += n;
+        return static_cast<XMLSize_t>(n);
+    }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+private:
+    const XmlPull& m_pull;
+    XMLFilePos m_pos = 0;
+};
+
+class PullSource : public InputSource {
+public:
+    explicit PullSource(const XmlPull& pull) : m_pull(pull) {}
+    BinInputStream* makeStream() const override { return new PullStream(m_pull); }
+
+private:
+    const XmlPull& m_pull;
+};
+
+bool Run(InputSource& source, CXmlSaxHandler& handler, std::string* error,
+         const XmlParseOptions& options) {
     auto fail = [&](std::string reason) {
         if (error) *error = std::move(reason);
         return false;
     };
-    if (!data && size) return fail("no data");
     EnsureXmlPlatform();
 
     std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
@@ -173,8 +202,6 @@ bool ParseXmlSax(const void* data, size_t size, CXmlSaxHandler& handler, std::st
     reader->setErrorHandler(&adapter);
     reader->setDeclarationHandler(&adapter);
 
-    MemBufInputSource source(static_cast<const XMLByte*>(data ? data : ""),
-                             static_cast<XMLSize_t>(size), "document", false);
     try {
         reader->parse(source);
     } catch (const XmlRefused& r) {
@@ -187,4 +214,25 @@ bool ParseXmlSax(const void* data, size_t size, CXmlSaxHandler& handler, std::st
         return fail("out of memory");
     }
     return true;
+}
+
+} // namespace
+
+bool ParseXmlSax(const void* data, size_t size, CXmlSaxHandler& handler, std::string* error,
+                 const XmlParseOptions& options) {
+    if (!data && size) {
+        if (error) *error = "no data";
+        return false;
+    }
+    EnsureXmlPlatform();
+    MemBufInputSource source(static_cast<const XMLByte*>(data ? data : ""),
+                             static_cast<XMLSize_t>(size), "document", false);
+    return Run(source, handler, error, options);
+}
+
+bool ParseXmlSaxStream(const XmlPull& pull, CXmlSaxHandler& handler, std::string* error,
+                       const XmlParseOptions& options) {
+    EnsureXmlPlatform();
+    PullSource source(pull);
+    return Run(source, handler, error, options);
 }

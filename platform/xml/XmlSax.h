@@ -6,6 +6,7 @@
 // so feeds, catalogues and workbook parts cannot reach files or memory beyond
 // themselves.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,6 +61,13 @@ struct XmlParseOptions {
 // On failure *error (when given) names the reason.
 bool ParseXmlSax(const void* data, size_t size, CXmlSaxHandler& handler,
                  std::string* error = nullptr, const XmlParseOptions& options = {});
+
+// The same, the bytes pulled from `pull` (which fills at most n bytes and
+// answers how many, 0 at the end) as the parser needs them. A handler that
+// throws ends the parse there, without reading the rest.
+using XmlPull = std::function<size_t(char* to, size_t n)>;
+bool ParseXmlSaxStream(const XmlPull& pull, CXmlSaxHandler& handler, std::string* error = nullptr,
+                       const XmlParseOptions& options = {});
 
 // Xerces-C is initialised once per process on first use and terminated at exit.
 void EnsureXmlPlatform();

@@ -226,6 +226,36 @@ TEST(MergeTextFile, TheEncodingIsGuessedFromTheWholePrefix) {
     }
 }
 
+TEST(MergeTextFile, Utf16IsRefusedNotGarbled) {
+    const std::string le("\xFF\xFE"
+                         "a\0,\0b\0\r\0\n\0",
+                         12);
+    const std::string be("\xFE\xFF"
+                         "\0a\0,\0b\0\r\0\n",
+                         12);
+    const struct {
+        std::string bytes;
+        bool utf16;
+    } cases[] = {
+        {le, true},
+        {be, true},
+        {le.substr(2), true}, // no mark: told by the NUL in every other byte
+        {be.substr(2), true},
+        {std::string("\x30\x4D\x30\x6B", 4) + std::string("\0a\0b\0c\0d", 8), true},
+        {"a,b\r\n", false},
+        {std::string("a\0b,c\r\n", 8), false}, // one stray NUL is no UTF-16
+        {"\xFF\r\n", false},
+    };
+    for (const auto& c : cases) {
+        CTextTable t;
+        t.SetCell(3, 3, "kept");
+        CTextTable::TextReadReport report;
+        EXPECT_EQ(t.ReadTextBytes(c.bytes, ',', &report), c.utf16 ? -1 : 0) << c.bytes.size();
+        EXPECT_EQ(report.utf16, c.utf16) << c.bytes.size();
+        EXPECT_STREQ(t.GetCell(3, 3), c.utf16 ? "kept" : "") << c.bytes.size();
+    }
+}
+
 TEST(MergeTextFile, WriterOutput) {
     CTextTable t;
     EXPECT_EQ(t.TextFileBytes(','), std::string(1, '\0'));
@@ -446,6 +476,44 @@ TEST_F(MergeTest, ImportTextReportsUnreadableFilesAndReplacedCharacters) {
     EXPECT_STREQ(host.table.GetCell(0, 1), "〓");
 }
 
+TEST_F(MergeTest, ImportTextTellsOfUtf16AndOfRowsBeyondTheTable) {
+    const std::string dir = TempDir();
+    Spit(dir + "/wide.csv", std::string("\xFF\xFE"
+                                        "a\0\r\0\n\0",
+                                        8));
+    FakeHost host;
+    host.table.SetCell(0, 0, "mine");
+    TextLinkTable cmd(host);
+    cmd.ImportText(dir + "/wide.csv", ',');
+    ASSERT_EQ(m_responder.Shown().size(), 1u);
+    EXPECT_NE(m_responder.Shown()[0].text.find("UTF-16"), std::string::npos)
+        << m_responder.Shown()[0].text;
+    EXPECT_NE(m_responder.Shown()[0].text.find("wide.csv"), std::string::npos);
+    EXPECT_TRUE(host.binds.empty());
+    EXPECT_STREQ(host.table.GetCell(0, 0), "mine");
+
+    // One row more than the table holds: read, and the user is told.
+    m_responder.Clear();
+    std::string rows;
+    for (int i = 0; i <= CTextTable::kRows; ++i)
+        rows += std::to_string(i) + "\r\n";
+    Spit(dir + "/long.csv", rows);
+    cmd.ImportText(dir + "/long.csv", ',');
+    ASSERT_EQ(m_responder.Shown().size(), 1u);
+    EXPECT_NE(m_responder.Shown()[0].text.find("1～1000行"), std::string::npos)
+        << m_responder.Shown()[0].text;
+    EXPECT_NE(m_responder.Shown()[0].text.find("1001行目"), std::string::npos);
+    EXPECT_EQ(host.binds.size(), 1u);
+    EXPECT_STREQ(host.table.GetCell(0, 999), "999");
+
+    // Exactly as many rows: no message.
+    m_responder.Clear();
+    rows.resize(rows.rfind("1000\r\n"));
+    Spit(dir + "/exact.csv", rows);
+    cmd.ImportText(dir + "/exact.csv", ',');
+    EXPECT_TRUE(m_responder.Shown().empty());
+}
+
 TEST_F(MergeTest, ExportPathsFollowTheFilter) {
     const struct {
         const char* chosen;
@@ -511,6 +579,27 @@ TEST_F(MergeTest, ExportAsksBeforeOverwritingTheExactPath) {
 }
 
 // --- workbooks -----------------------------------------------------------------
+
+TEST(MergeExcel, XlsShowsFormulaResultsBooleansAndFormats) {
+    std::string why;
+    auto book = OpenWorkbook(Fixture("formulas.xls"), &why);
+    ASSERT_TRUE(book) << why;
+    CWorkbook::Sheet sheet;
+    ASSERT_TRUE(book->ReadSheet(1, 1000, 26, sheet, &why)) << why;
+    const struct {
+        int row, column;
+        const char* text;
+    } cases[] = {
+        {1, 1, "42"},       {1, 2, "#DIV/0!"}, {1, 3, "concat"},   {1, 4, "TRUE"},
+        {1, 5, "2024/1/2"}, {2, 1, "TRUE"},    {2, 2, "FALSE"},    {2, 3, "36:00:00"},
+        {2, 4, "72:00:00"}, {2, 5, ""},        {3, 1, "1,234.50"}, {3, 2, "#NUM!"},
+        {3, 3, "#N/A"},     {3, 4, "13:07"},   {3, 5, "25.6%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sheet.Text(c.row, c.column), c.text) << c.row << "," << c.column;
+    EXPECT_EQ(sheet.usedRows, 3);
+    EXPECT_EQ(sheet.usedColumns, 5);
+}
 
 TEST(MergeExcel, A1References) {
     EXPECT_EQ(CExcelUty::toA1Str(12, 3), "C12");

@@ -118,6 +118,59 @@ TEST(NumberFormat, Date1904AndSerialLimits) {
     EXPECT_EQ(t.year, 9999);
 }
 
+// A serial holds the time of day only to about a microsecond: every whole
+// second and minute of a day must still show as itself, not one unit early.
+TEST(NumberFormat, EveryWholeSecondAndMinuteOfADayShowsAsItself) {
+    auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    // Every second of a 2024 day; a stride through the first and the last days.
+    const struct {
+        double day;
+        int stride;
+    } days[] = {{45292, 1}, {0, 7}, {2958464, 7}};
+    for (const auto [day, stride] : days) {
+        int wrongSeconds = 0, wrongMinutes = 0;
+        for (int s = 0; s < 86400; s += stride) {
+            const double serial = day + s / 86400.0;
+            const std::string hms =
+                std::to_string(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
+            if (FormatNumberValue(serial, "h:mm:ss") != hms && wrongSeconds++ < 3)
+                ADD_FAILURE() << day << " + " << s
+                              << " s: " << FormatNumberValue(serial, "h:mm:ss");
+            if (s % 60 < stride &&
+                FormatNumberValue(day + (s - s % 60) / 86400.0, "h:mm") !=
+                    std::to_string(s / 3600) + ":" + two(s / 60 % 60) &&
+                wrongMinutes++ < 3)
+                ADD_FAILURE() << day << " + " << s / 60
+                              << " min: " << FormatNumberValue(serial, "h:mm");
+        }
+        EXPECT_EQ(wrongSeconds, 0) << day;
+        EXPECT_EQ(wrongMinutes, 0) << day;
+    }
+}
+
+TEST(NumberFormat, TimesRoundToTheFinestUnitShownThenCut) {
+    const struct {
+        double seconds; // of day 45292 (2024-01-01)
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {10 * 3600 + 29 * 60 + 45, "h:mm", "10:29"},   // minutes are cut
+        {10 * 3600 + 29 * 60 + 59.6, "h:mm", "10:30"}, // after rounding to the second
+        {10 * 3600 + 29 * 60 + 59.4, "h:mm:ss", "10:29:59"},
+        {10 * 3600 + 29 * 60 + 59.96, "h:mm:ss.0", "10:30:00.0"},
+        {10 * 3600 + 29 * 60 + 59.94, "h:mm:ss.0", "10:29:59.9"},
+        {7.25, "mm:ss.00", "00:07.25"},
+        {86399.6, "yyyy/m/d h:mm:ss", "2024/1/2 0:00:00"},
+        {86399.4, "yyyy/m/d h:mm:ss", "2024/1/1 23:59:59"},
+        {13 * 3600 + 7 * 60, "[h]:mm", "1087021:07"}, // 45292 days and 13 hours
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumberValue(45292 + c.seconds / 86400, c.code), c.text)
+            << c.seconds << " " << c.code;
+    EXPECT_EQ(FormatNumberValue(1.5, "[h]:mm:ss"), "36:00:00");
+    EXPECT_EQ(FormatNumberValue(1.5 + 59.7 / 86400, "[mm]:ss"), "2161:00");
+}
+
 TEST(NumberFormat, HostileCodesEndCleanly) {
     const char* codes[] = {
         "",    "[",        "]",      "\"",  "\\",

@@ -1,0 +1,114 @@
+// bench-deps: merge platform_sheet
+// Merge data files next to Python's readers, in one run on the same files:
+// a 1,000 x 26 CSV read into the table against Python's csv module, and the
+// first 1,000 rows of a 50 MB workbook against openpyxl in read-only mode.
+// The peers are timed inside Python (bench/merge_peers.py), so neither side
+// pays for a process start; each reports the best of its runs as manual time.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "merge/TextTable.h"
+#include "platform/sheet/Workbook.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Files {
+    fs::path root, csv, xlsx;
+    bool ok = false;
+    Files() {
+        root = fs::temp_directory_path() / ("bench_mergefiles_" + std::to_string(::getpid()));
+        fs::create_directories(root);
+        csv = root / "list.csv";
+        std::ofstream out(csv, std::ios::binary);
+        for (int r = 0; r < 1000; ++r) {
+            for (int c = 0; c < 26; ++c) {
+                if (c) out << ',';
+                // Plain fields, quoted ones with a separator and a doubled quote.
+                if (c % 5 == 4)
+                    out << "\"field " << r << ", \"\"" << c << "\"\"\"";
+                else
+                    out << "item" << r * 26 + c;
+            }
+            out << "\r\n";
+        }
+        out.close();
+        xlsx = root / "big.xlsx";
+        const std::string cmd = "/usr/bin/python3 '" LUMORA_SOURCE_DIR
+                                "/bench/make_big_xlsx.py' '" +
+                                xlsx.string() + "'";
+        ok = std::system(cmd.c_str()) == 0;
+    }
+    ~Files() { fs::remove_all(root); }
+};
+
+Files& TheFiles() {
+    static Files f;
+    return f;
+}
+
+double PeerSeconds(const char* kind, const fs::path& path, int repeat) {
+    const std::string cmd = "/usr/bin/python3 '" LUMORA_SOURCE_DIR "/bench/merge_peers.py' " +
+                            std::string(kind) + " '" + path.string() + "' " +
+                            std::to_string(repeat);
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[64] = {};
+    const bool got = std::fgets(buf, sizeof buf, p) != nullptr;
+    ::pclose(p);
+    return got ? std::atof(buf) : -1;
+}
+
+void BM_CsvOurs(benchmark::State& state) {
+    const Files& f = TheFiles();
+    for (auto _ : state) {
+        CTextTable t;
+        CTextTable::TextReadReport report;
+        if (t.ReadText(f.csv.string(), ',', &report) != 0) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(t.GetCell(25, 999));
+    }
+}
+BENCHMARK(BM_CsvOurs)->Unit(benchmark::kMillisecond);
+
+void BM_CsvPythonCsv(benchmark::State& state) {
+    const Files& f = TheFiles();
+    for (auto _ : state) {
+        const double s = PeerSeconds("csv", f.csv, 20);
+        if (s < 0) state.SkipWithError("python3 csv failed");
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_CsvPythonCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxOurs(benchmark::State& state) {
+    const Files& f = TheFiles();
+    if (!f.ok) state.SkipWithError("no workbook");
+    for (auto _ : state) {
+        std::string why;
+        auto book = OpenWorkbook(f.xlsx.string(), &why);
+        CWorkbook::Sheet sheet;
+        if (!book || !book->ReadSheet(1, 1000, 26, sheet, &why)) state.SkipWithError(why.c_str());
+        benchmark::DoNotOptimize(sheet.cells.size());
+    }
+}
+BENCHMARK(BM_XlsxOurs)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxOpenpyxlReadOnly(benchmark::State& state) {
+    const Files& f = TheFiles();
+    if (!f.ok) state.SkipWithError("no workbook");
+    for (auto _ : state) {
+        const double s = PeerSeconds("xlsx", f.xlsx, 3);
+        if (s < 0) state.SkipWithError("openpyxl failed");
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_XlsxOpenpyxlReadOnly)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
