@@ -262,17 +262,8 @@ CDocument* CVRNDocManager::OpenDocumentPath(const std::string& input, BOOL& alre
 
 BOOL CVRNDocManager::DoPromptFileName(std::string& fileName, UINT titleId, DWORD flags,
                                       BOOL openDialog, CDocTemplate* docTemplate) {
-    // The filter preselects the file type the caller asked for.
-    std::string filter;
-    for (const auto& t : m_templates) {
-        if (docTemplate && t.get() != docTemplate && openDialog) continue;
-        std::string name, ext;
-        if (!t->GetDocString(name, CDocTemplate::filterName) ||
-            !t->GetDocString(ext, CDocTemplate::filterExt))
-            continue;
-        filter += name + "|*" + ext + "|";
-    }
-    filter += "|";
+    // Saving offers every type; opening the one the caller asked for.
+    const std::string filter = FileFilter(openDialog ? docTemplate : nullptr);
     CFileDialog dialog(openDialog, nullptr, fileName.empty() ? nullptr : fileName.c_str(), flags,
                        filter.c_str(), AfxGetMainWnd());
     dialog.m_filterIndex = m_fileType;
@@ -286,10 +277,7 @@ BOOL CVRNDocManager::DoPromptFileName(std::string& fileName, UINT titleId, DWORD
 }
 
 void CVRNDocManager::OnFileOpen() {
-    m_fileType = 1;
-    std::string name;
-    if (!DoPromptFileName(name, 57601, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
-    if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(name.c_str());
+    OpenWithFileType(1);
 }
 
 void CVRNDocManager::OpenWithFileType(int index) {

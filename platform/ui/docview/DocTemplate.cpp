@@ -290,24 +290,22 @@ void CDocManager::CloseAllDocuments(BOOL endSession) {
         t->CloseAllDocuments(endSession);
 }
 
-BOOL CDocManager::DoPromptFileName(std::string& fileName, UINT titleId, DWORD flags,
-                                   BOOL openDialog, CDocTemplate* docTemplate) {
-    // The filter lists the given template's type, or every type.
+std::string CDocManager::FileFilter(CDocTemplate* only) const {
     std::string filter;
-    auto addFilter = [&filter](CDocTemplate* t) {
+    for (const auto& t : m_templates) {
+        if (only && t.get() != only) continue;
         std::string name, ext;
         if (!t->GetDocString(name, CDocTemplate::filterName) ||
             !t->GetDocString(ext, CDocTemplate::filterExt))
-            return;
+            continue;
         filter += name + "|*" + ext + "|";
-    };
-    if (docTemplate) {
-        addFilter(docTemplate);
-    } else {
-        for (const auto& t : m_templates)
-            addFilter(t.get());
     }
-    filter += "|";
+    return filter + "|";
+}
+
+BOOL CDocManager::DoPromptFileName(std::string& fileName, UINT titleId, DWORD flags,
+                                   BOOL openDialog, CDocTemplate* docTemplate) {
+    const std::string filter = FileFilter(docTemplate);
     CFileDialog dialog(openDialog, nullptr, fileName.empty() ? nullptr : fileName.c_str(), flags,
                        filter.c_str(), AfxGetMainWnd());
     std::string title = LoadResourceString(titleId);

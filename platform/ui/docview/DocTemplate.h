@@ -142,6 +142,8 @@ public:
     virtual void OnFileOpen();
 
 protected:
+    // "name|*.ext|" of the given template's type, or of every type, ended by "|".
+    std::string FileFilter(CDocTemplate* only) const;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 
