@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
 
 #include "APP/AppProfile.h"
 #include "APP/AppUtil.h"
@@ -20,6 +24,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/WindowGrab.h"
 #include "platform/ui/bars/DialogBar.h"
 #include "platform/ui/docview/DocTemplate.h"
 
@@ -260,7 +265,37 @@ BOOL CMainFrame::SelectGuideStep(const GuideStep* step, BOOL force) {
     GetIndicator().SetCurrent(static_cast<int>(step - steps.data()));
     HighlightGuideButton(step->command);
     SwitchPanes(step->left, step->right, step->band, force);
+    WriteCheckPictures(step->command);
     return TRUE;
+}
+
+// Checks from outside (scripts/x-checks) compare what the X server shows with
+// what the program itself painted; with LUMORA_CHECK_DIR set the frame leaves
+// its own picture of each step there, and where its guide buttons are.
+void CMainFrame::WriteCheckPictures(UINT command) {
+    const char* dir = std::getenv("LUMORA_CHECK_DIR");
+    if (!dir || !*dir || !m_hWnd) return;
+    SteadyCaret();
+    const std::string folder = dir;
+    const HWND frame = m_hWnd;
+    // The frame's widget as the timer's context: the call is dropped with it.
+    QTimer::singleShot(400, WidgetOfWindow(frame), [this, frame, folder, command] {
+        if (m_pGuideBar) {
+            if (FILE* f = std::fopen((folder + "/guide.txt").c_str(), "w")) {
+                for (const GuideItem& item : m_pGuideBar->GetItems()) {
+                    if (item.kind != 1 || !FindStep(item.command) || !item.window ||
+                        !item.window->m_hWnd)
+                        continue;
+                    RECT r{};
+                    ::GetWindowRect(item.window->m_hWnd, &r);
+                    std::fprintf(f, "%u %d %d\n", item.command, static_cast<int>((r.left + r.right) / 2),
+                                 static_cast<int>((r.top + r.bottom) / 2));
+                }
+                std::fclose(f);
+            }
+        }
+        GrabWindowToPng(frame, folder + "/step-" + std::to_string(command) + ".png");
+    });
 }
 
 BOOL CMainFrame::ShowCurrentGuideStep() {

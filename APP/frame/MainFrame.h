@@ -75,6 +75,7 @@ public:
 
     // ---- services of the frame ----
     BOOL SelectGuideStep(const GuideStep* step, BOOL force);
+    void WriteCheckPictures(UINT command);
     BOOL ShowCurrentGuideStep();
     BOOL ShowPropertiesFor(CObjBase* obj, BOOL focus, BOOL force);
     void HighlightGuideButton(UINT command);
