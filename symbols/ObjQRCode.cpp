@@ -110,7 +110,6 @@ void CObjQRBase::CopyFrom(const CObjQRBase& other) {
 void CObjQRBase::Clear() {
     m_block = QRBlock{};
     m_contents.ResetAll();
-    m_contents.ClearAllEditors();
 }
 
 // ---- matrix ----
@@ -179,7 +178,6 @@ void CObjQRCode::CopyFrom(const CObjQRCode& source) {
     source.m_au.CopyTo(m_au);
     source.m_docomo.CopyTo(m_docomo);
     source.m_vodafone.CopyTo(m_vodafone);
-    m_bitmap.Clear();
     m_result = source.m_result;
 }
 
@@ -268,7 +266,6 @@ std::string CObjQRCode::GetEncodeText() const {
 
 void CObjQRCode::ClearImage() {
     m_encodedText.clear();
-    m_bitmap.Clear();
     m_matrix.Empty();
 }
 
@@ -346,7 +343,7 @@ size_t BitmapBytes(const CVRNBitmap& bitmap) {
 
 size_t CObjQRCode::GetCacheBytes() const {
     size_t bytes =
-        m_matrix.GetStorageBytes() + BitmapBytes(m_bitmap) + BitmapBytes(m_entry.GetBitmap());
+        m_matrix.GetStorageBytes() + BitmapBytes(m_entry.GetBitmap());
     if (const auto* key = dynamic_cast<const CObjQRCode*>(m_entry.GetKey()))
         bytes += sizeof(CObjQRCode) + key->GetCacheBytes();
     return bytes;

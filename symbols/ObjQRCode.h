@@ -185,12 +185,11 @@ public:
     int GetResult() const { return m_result; }
     const std::string& GetEncodedText() const { return m_encodedText; }
     const QRMatrix& GetMatrix() const { return m_matrix; }
-    CVRNBitmap& GetBitmap() { return m_bitmap; }
 
     // The merge row of the drawing in progress, or -1.
     int ActiveMergeRow() const;
     // Bytes the object's caches hold beyond the object itself: its module
-    // matrix, its pictures and the copy its own cache entry was rendered from.
+    // matrix, its cache entry's picture and the copy that was rendered from.
     size_t GetCacheBytes() const;
     // Module images built by any QR object so far in this process: the
     // measure of how well the caches serve a merge print.
@@ -199,7 +198,6 @@ public:
 private:
     void RenderModules(CVRNBitmap& bitmap) const;
 
-    CVRNBitmap m_bitmap;
     QRMatrix m_matrix;
     std::string m_encodedText;
     int m_result = QR_NOT_BUILT;

@@ -22,27 +22,40 @@ const char kCrLf[] = "\r\n";
 
 // ---- base ----
 
-void CQRContentBase::InitFields()
+// A document full of codes holds eight content groups per code: the field
+// table is made when asked for instead of living in every group.
+std::vector<QRContentField> CQRContentBase::GetFields() const
 {
-    m_fields.clear();
-    RegisterFields();
+    std::vector<QRContentField> fields;
+    RegisterFields(fields);
+    return fields;
 }
 
-void CQRContentBase::AddField(std::string& text, int maxBytes, int id)
+void CQRContentBase::AddField(std::vector<QRContentField>& out, const std::string& text,
+                              int maxBytes, int id)
 {
-    m_fields.push_back({&text, maxBytes, id});
+    // The table hands out the group's own strings for editing: the group is
+    // only const while it is being listed.
+    out.push_back({const_cast<std::string*>(&text), maxBytes, id});
+}
+
+bool CQRContentBase::HasText() const
+{
+    for (const QRContentField& f : GetFields())
+        if (!f.text->empty()) return true;
+    return false;
 }
 
 std::string* CQRContentBase::FindField(int id) const
 {
-    for (const QRContentField& f : m_fields)
+    for (const QRContentField& f : GetFields())
         if (f.id == id) return f.text;
     return nullptr;
 }
 
 void CQRContentBase::Serialize(CArchive& ar)
 {
-    for (QRContentField& f : m_fields) {
+    for (QRContentField& f : GetFields()) {
         if (ar.IsStoring()) {
             ar << *f.text;
         } else {
@@ -53,7 +66,7 @@ void CQRContentBase::Serialize(CArchive& ar)
 
 void CQRContentBase::ClearFields()
 {
-    for (QRContentField& f : m_fields) f.text->clear();
+    for (QRContentField& f : GetFields()) f.text->clear();
 }
 
 std::string CQRContentBase::BuildText() const { return "CQRContentBaseを拡張してください。"; }
@@ -62,7 +75,7 @@ std::string CQRContentBase::BuildDisplayText() const { return "CQRContentBaseを
 
 void CQRContentBase::CopyFieldsById(const CQRContentBase& other)
 {
-    for (QRContentField& f : m_fields) {
+    for (QRContentField& f : GetFields()) {
         const std::string* source = other.FindField(f.id);
         if (!source || source == f.text) continue;
         // Cut at the last whole character so that no half of a double-byte
@@ -87,22 +100,22 @@ std::string CQRContentBase::BuildLabelledLines(const char* const* labels, const 
 
 // ---- plain text ----
 
-void CQRContentText::RegisterFields() { AddField(m_text, 7089, QRF_TEXT); }
+void CQRContentText::RegisterFields(std::vector<QRContentField>& out) const { AddField(out, m_text, 7089, QRF_TEXT); }
 
 // ---- address books ----
 
-void CQRContentAuAddr::RegisterFields()
+void CQRContentAuAddr::RegisterFields(std::vector<QRContentField>& out) const
 {
-    AddField(m_name, 24, QRF_NAME);
-    AddField(m_reading, 24, QRF_READING);
-    AddField(m_tel1, 36, QRF_TEL1);
-    AddField(m_tel2, 36, QRF_TEL2);
-    AddField(m_tel3, 36, QRF_TEL3);
-    AddField(m_mail1, 64, QRF_MAIL1);
-    AddField(m_mail2, 64, QRF_MAIL2);
-    AddField(m_mail3, 64, QRF_MAIL3);
-    AddField(m_memo, 80, QRF_MEMO);
-    AddField(m_address, 80, QRF_ADDRESS);
+    AddField(out, m_name, 24, QRF_NAME);
+    AddField(out, m_reading, 24, QRF_READING);
+    AddField(out, m_tel1, 36, QRF_TEL1);
+    AddField(out, m_tel2, 36, QRF_TEL2);
+    AddField(out, m_tel3, 36, QRF_TEL3);
+    AddField(out, m_mail1, 64, QRF_MAIL1);
+    AddField(out, m_mail2, 64, QRF_MAIL2);
+    AddField(out, m_mail3, 64, QRF_MAIL3);
+    AddField(out, m_memo, 80, QRF_MEMO);
+    AddField(out, m_address, 80, QRF_ADDRESS);
 }
 
 namespace {
@@ -129,17 +142,17 @@ std::string CQRContentAuAddr::BuildDisplayText() const
     return BuildLabelledLines(kAuLabels, kAuIds, 10);
 }
 
-void CQRContentVodafoneAddr::RegisterFields()
+void CQRContentVodafoneAddr::RegisterFields(std::vector<QRContentField>& out) const
 {
-    AddField(m_name, 24, QRF_NAME);
-    AddField(m_reading, 24, QRF_READING);
-    AddField(m_tel1, 24, QRF_TEL1);
-    AddField(m_tel2, 24, QRF_TEL2);
-    AddField(m_tel3, 24, QRF_TEL3);
-    AddField(m_mail1, 64, QRF_MAIL1);
-    AddField(m_mail2, 64, QRF_MAIL2);
-    AddField(m_mail3, 64, QRF_MAIL3);
-    AddField(m_memo, 80, QRF_MEMO);
+    AddField(out, m_name, 24, QRF_NAME);
+    AddField(out, m_reading, 24, QRF_READING);
+    AddField(out, m_tel1, 24, QRF_TEL1);
+    AddField(out, m_tel2, 24, QRF_TEL2);
+    AddField(out, m_tel3, 24, QRF_TEL3);
+    AddField(out, m_mail1, 64, QRF_MAIL1);
+    AddField(out, m_mail2, 64, QRF_MAIL2);
+    AddField(out, m_mail3, 64, QRF_MAIL3);
+    AddField(out, m_memo, 80, QRF_MEMO);
 }
 
 std::string CQRContentVodafoneAddr::BuildText() const { return AuStyleAddress(*this, false); }
@@ -149,14 +162,14 @@ std::string CQRContentVodafoneAddr::BuildDisplayText() const
     return BuildLabelledLines(kAuLabels, kAuIds, 9);
 }
 
-void CQRContentDocomoAddr::RegisterFields()
+void CQRContentDocomoAddr::RegisterFields(std::vector<QRContentField>& out) const
 {
-    AddField(m_name, 24, QRF_NAME);
-    AddField(m_reading, 24, QRF_READING);
-    AddField(m_tel1, 24, QRF_TEL1);
-    AddField(m_tel2, 24, QRF_TEL2);
-    AddField(m_mail1, 64, QRF_MAIL1);
-    AddField(m_memo, 80, QRF_MEMO);
+    AddField(out, m_name, 24, QRF_NAME);
+    AddField(out, m_reading, 24, QRF_READING);
+    AddField(out, m_tel1, 24, QRF_TEL1);
+    AddField(out, m_tel2, 24, QRF_TEL2);
+    AddField(out, m_mail1, 64, QRF_MAIL1);
+    AddField(out, m_memo, 80, QRF_MEMO);
 }
 
 std::string CQRContentDocomoAddr::BuildText() const
@@ -174,11 +187,11 @@ std::string CQRContentDocomoAddr::BuildDisplayText() const
 
 // ---- mails ----
 
-void CQRContentMail::RegisterFields()
+void CQRContentMail::RegisterFields(std::vector<QRContentField>& out) const
 {
-    AddField(m_to, 64, QRF_RECIPIENT);
-    AddField(m_subject, 64, QRF_SUBJECT);
-    AddField(m_body, 100, QRF_BODY);
+    AddField(out, m_to, 64, QRF_RECIPIENT);
+    AddField(out, m_subject, 64, QRF_SUBJECT);
+    AddField(out, m_body, 100, QRF_BODY);
 }
 
 std::string CQRContentMail::BuildDisplayText() const
@@ -207,10 +220,10 @@ std::string CQRContentDocomoMail::BuildText() const
 
 // ---- bookmark ----
 
-void CQRContentDocomoBookmark::RegisterFields()
+void CQRContentDocomoBookmark::RegisterFields(std::vector<QRContentField>& out) const
 {
-    AddField(m_site, 64, QRF_SITE);
-    AddField(m_url, 100, QRF_URL);
+    AddField(out, m_site, 64, QRF_SITE);
+    AddField(out, m_url, 100, QRF_URL);
 }
 
 std::string CQRContentDocomoBookmark::BuildText() const
@@ -227,57 +240,172 @@ std::string CQRContentDocomoBookmark::BuildDisplayText() const
 
 // ---- the set ----
 
-CQRContentBase& CQRContents::GetContent(int kind)
+namespace {
+
+bool IsPhoneKind(int kind) { return kind > QRK_TEXT && kind < QRK_COUNT; }
+
+std::unique_ptr<CQRContentBase> MakeForm(int kind)
 {
     switch (kind) {
-    case QRK_AU_ADDR: return m_auAddr;
-    case QRK_DOCOMO_ADDR: return m_docomoAddr;
-    case QRK_VODAFONE_ADDR: return m_vodafoneAddr;
-    case QRK_AU_MAIL: return m_auMail;
-    case QRK_DOCOMO_MAIL: return m_docomoMail;
-    case QRK_VODAFONE_MAIL: return m_vodafoneMail;
-    case QRK_DOCOMO_BOOKMARK: return m_docomoBookmark;
-    default: return m_text;
+    case QRK_AU_ADDR: return std::make_unique<CQRContentAuAddr>();
+    case QRK_DOCOMO_ADDR: return std::make_unique<CQRContentDocomoAddr>();
+    case QRK_VODAFONE_ADDR: return std::make_unique<CQRContentVodafoneAddr>();
+    case QRK_AU_MAIL: return std::make_unique<CQRContentAuMail>();
+    case QRK_DOCOMO_MAIL: return std::make_unique<CQRContentDocomoMail>();
+    case QRK_VODAFONE_MAIL: return std::make_unique<CQRContentVodafoneMail>();
+    default: return std::make_unique<CQRContentDocomoBookmark>();
     }
+}
+
+// The kinds in the order the object record stores their forms; the plain
+// text comes last.
+constexpr int kRecordOrder[] = {QRK_AU_ADDR,         QRK_AU_MAIL,       QRK_DOCOMO_ADDR,
+                                QRK_DOCOMO_MAIL,     QRK_DOCOMO_BOOKMARK, QRK_VODAFONE_ADDR,
+                                QRK_VODAFONE_MAIL};
+
+} // namespace
+
+CQRContents::CQRContents() = default;
+CQRContents::~CQRContents() = default;
+
+CQRContentBase& CQRContents::Form(int kind)
+{
+    std::unique_ptr<CQRContentBase>& form = m_forms[static_cast<size_t>(kind - 1)];
+    if (!form) form = MakeForm(kind);
+    return *form;
+}
+
+const CQRContentBase& CQRContents::Form(int kind) const
+{
+    // Shared empties, never written: every writer goes through the other
+    // overload, which makes the code's own form.
+    static const std::array<std::unique_ptr<CQRContentBase>, QRK_COUNT - 1> empty = [] {
+        std::array<std::unique_ptr<CQRContentBase>, QRK_COUNT - 1> forms;
+        for (int k = QRK_AU_ADDR; k < QRK_COUNT; ++k) forms[static_cast<size_t>(k - 1)] = MakeForm(k);
+        return forms;
+    }();
+    const size_t i = static_cast<size_t>(kind - 1);
+    return m_forms[i] ? *m_forms[i] : *empty[i];
+}
+
+CQRContentAuAddr& CQRContents::AuAddr() { return static_cast<CQRContentAuAddr&>(Form(QRK_AU_ADDR)); }
+CQRContentDocomoAddr& CQRContents::DocomoAddr()
+{
+    return static_cast<CQRContentDocomoAddr&>(Form(QRK_DOCOMO_ADDR));
+}
+CQRContentVodafoneAddr& CQRContents::VodafoneAddr()
+{
+    return static_cast<CQRContentVodafoneAddr&>(Form(QRK_VODAFONE_ADDR));
+}
+CQRContentAuMail& CQRContents::AuMail() { return static_cast<CQRContentAuMail&>(Form(QRK_AU_MAIL)); }
+CQRContentDocomoMail& CQRContents::DocomoMail()
+{
+    return static_cast<CQRContentDocomoMail&>(Form(QRK_DOCOMO_MAIL));
+}
+CQRContentVodafoneMail& CQRContents::VodafoneMail()
+{
+    return static_cast<CQRContentVodafoneMail&>(Form(QRK_VODAFONE_MAIL));
+}
+CQRContentDocomoBookmark& CQRContents::DocomoBookmark()
+{
+    return static_cast<CQRContentDocomoBookmark&>(Form(QRK_DOCOMO_BOOKMARK));
+}
+const CQRContentAuAddr& CQRContents::AuAddr() const
+{
+    return static_cast<const CQRContentAuAddr&>(Form(QRK_AU_ADDR));
+}
+const CQRContentDocomoAddr& CQRContents::DocomoAddr() const
+{
+    return static_cast<const CQRContentDocomoAddr&>(Form(QRK_DOCOMO_ADDR));
+}
+const CQRContentVodafoneAddr& CQRContents::VodafoneAddr() const
+{
+    return static_cast<const CQRContentVodafoneAddr&>(Form(QRK_VODAFONE_ADDR));
+}
+const CQRContentAuMail& CQRContents::AuMail() const
+{
+    return static_cast<const CQRContentAuMail&>(Form(QRK_AU_MAIL));
+}
+const CQRContentDocomoMail& CQRContents::DocomoMail() const
+{
+    return static_cast<const CQRContentDocomoMail&>(Form(QRK_DOCOMO_MAIL));
+}
+const CQRContentVodafoneMail& CQRContents::VodafoneMail() const
+{
+    return static_cast<const CQRContentVodafoneMail&>(Form(QRK_VODAFONE_MAIL));
+}
+const CQRContentDocomoBookmark& CQRContents::DocomoBookmark() const
+{
+    return static_cast<const CQRContentDocomoBookmark&>(Form(QRK_DOCOMO_BOOKMARK));
+}
+
+CQRContentBase& CQRContents::GetContent(int kind)
+{
+    return IsPhoneKind(kind) ? Form(kind) : m_text;
 }
 
 const CQRContentBase& CQRContents::GetContent(int kind) const
 {
-    return const_cast<CQRContents*>(this)->GetContent(kind);
+    return IsPhoneKind(kind) ? Form(kind) : m_text;
+}
+
+bool CQRContents::HasPhoneForms() const
+{
+    for (const auto& form : m_forms)
+        if (form) return true;
+    return false;
 }
 
 std::vector<CQRContentBase*> CQRContents::CollectInRecordOrder()
 {
-    return {&m_auAddr,       &m_auMail,       &m_docomoAddr, &m_docomoMail, &m_docomoBookmark,
-            &m_vodafoneAddr, &m_vodafoneMail, &m_text};
+    std::vector<CQRContentBase*> out;
+    for (int kind : kRecordOrder) out.push_back(&Form(kind));
+    out.push_back(&m_text);
+    return out;
 }
 
 void CQRContents::Serialize(CArchive& ar)
 {
-    if (ar.IsLoading()) ResetAll();
-    for (CQRContentBase* c : CollectInRecordOrder()) c->Serialize(ar);
+    if (ar.IsStoring()) {
+        const CQRContents& self = *this;
+        for (int kind : kRecordOrder) const_cast<CQRContentBase&>(self.Form(kind)).Serialize(ar);
+        m_text.Serialize(ar);
+        return;
+    }
+    // Most codes carry only their text: a phone form is kept only when the
+    // record fills it, so a document full of codes stays small.
+    ResetAll();
+    for (int kind : kRecordOrder) {
+        std::unique_ptr<CQRContentBase> form = MakeForm(kind);
+        form->Serialize(ar);
+        if (form->HasText()) m_forms[static_cast<size_t>(kind - 1)] = std::move(form);
+    }
+    m_text.Serialize(ar);
 }
 
 void CQRContents::ResetAll()
 {
-    for (int k = 0; k < QRK_COUNT; ++k) GetContent(k).ClearFields();
-}
-
-void CQRContents::ClearAllEditors()
-{
-    for (int k = 0; k < QRK_COUNT; ++k) GetContent(k).InitFields();
+    m_text.ClearFields();
+    for (auto& form : m_forms) form.reset();
 }
 
 void CQRContents::Assign(const CQRContents& other)
 {
-    for (int k = 0; k < QRK_COUNT; ++k) GetContent(k).CopyFieldsById(other.GetContent(k));
+    m_text.CopyFieldsById(other.m_text);
+    for (int k = QRK_AU_ADDR; k < QRK_COUNT; ++k) {
+        if (other.m_forms[static_cast<size_t>(k - 1)])
+            Form(k).CopyFieldsById(other.Form(k));
+        else
+            m_forms[static_cast<size_t>(k - 1)].reset();
+    }
 }
 
 void CQRContents::AssignKind(int kind, const CQRContentBase& content)
 {
+    if (IsPhoneKind(kind) && !m_forms[static_cast<size_t>(kind - 1)] && !content.HasText()) return;
     CQRContentBase& mine = GetContent(kind);
-    const auto& theirs = content.GetFields();
-    const auto& fields = mine.GetFields();
+    const auto theirs = content.GetFields();
+    const auto fields = mine.GetFields();
     for (size_t i = 0; i < fields.size() && i < theirs.size(); ++i) *fields[i].text = *theirs[i].text;
 }
 

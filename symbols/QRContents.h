@@ -2,6 +2,8 @@
 // The eight payloads of a QR object: plain text and the phone formats of the
 // carriers (address books, mails, a bookmark). Fields are kept as UTF-8; their
 // maximum lengths count Shift-JIS bytes, which is what the phones receive.
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,11 +62,15 @@ public:
     // Takes the text of every field that the other payload has under the same
     // identifier, cut to this field's maximum; other fields keep their text.
     virtual void CopyFieldsById(const CQRContentBase& other);
-    virtual void RegisterFields() {}
+    // Lists the group's fields, in record order, into out.
+    virtual void RegisterFields(std::vector<QRContentField>&) const {}
 
-    void InitFields();
-    void AddField(std::string& text, int maxBytes, int id);
-    const std::vector<QRContentField>& GetFields() const { return m_fields; }
+    static void AddField(std::vector<QRContentField>& out, const std::string& text, int maxBytes,
+                         int id);
+    // Made when asked for: eight groups per code would otherwise each keep
+    // a table of their own.
+    std::vector<QRContentField> GetFields() const;
+    bool HasText() const;
     // Field text by identifier; null when this payload has no such field.
     std::string* FindField(int id) const;
 
@@ -72,17 +78,15 @@ protected:
     // One line "label:value" CR LF per field, in table order.
     std::string BuildLabelledLines(const char* const* labels, const int* ids, int count) const;
 
-private:
-    std::vector<QRContentField> m_fields;
 };
 
 class CQRContentText : public CQRContentBase {
     DECLARE_DYNAMIC(CQRContentText)
 public:
-    CQRContentText() { InitFields(); }
+    CQRContentText() = default;
     std::string BuildText() const override { return m_text; }
     std::string BuildDisplayText() const override { return m_text; }
-    void RegisterFields() override;
+    void RegisterFields(std::vector<QRContentField>& out) const override;
     std::string m_text;
 };
 
@@ -96,35 +100,35 @@ public:
 class CQRContentAuAddr : public CQRContentAddr {
     DECLARE_DYNAMIC(CQRContentAuAddr)
 public:
-    CQRContentAuAddr() { InitFields(); }
+    CQRContentAuAddr() = default;
     std::string BuildText() const override;
     std::string BuildDisplayText() const override;
-    void RegisterFields() override;
+    void RegisterFields(std::vector<QRContentField>& out) const override;
 };
 
 class CQRContentDocomoAddr : public CQRContentAddr {
     DECLARE_DYNAMIC(CQRContentDocomoAddr)
 public:
-    CQRContentDocomoAddr() { InitFields(); }
+    CQRContentDocomoAddr() = default;
     std::string BuildText() const override;
     std::string BuildDisplayText() const override;
-    void RegisterFields() override;
+    void RegisterFields(std::vector<QRContentField>& out) const override;
 };
 
 class CQRContentVodafoneAddr : public CQRContentAddr {
     DECLARE_DYNAMIC(CQRContentVodafoneAddr)
 public:
-    CQRContentVodafoneAddr() { InitFields(); }
+    CQRContentVodafoneAddr() = default;
     std::string BuildText() const override;
     std::string BuildDisplayText() const override;
-    void RegisterFields() override;
+    void RegisterFields(std::vector<QRContentField>& out) const override;
 };
 
 class CQRContentMail : public CQRContentBase {
     DECLARE_DYNAMIC(CQRContentMail)
 public:
     std::string BuildDisplayText() const override;
-    void RegisterFields() override;
+    void RegisterFields(std::vector<QRContentField>& out) const override;
     std::string m_to, m_subject, m_body;
 };
 
@@ -132,21 +136,21 @@ public:
 class CQRContentAuMail : public CQRContentMail {
     DECLARE_DYNAMIC(CQRContentAuMail)
 public:
-    CQRContentAuMail() { InitFields(); }
+    CQRContentAuMail() = default;
     std::string BuildText() const override;
 };
 
 class CQRContentDocomoMail : public CQRContentMail {
     DECLARE_DYNAMIC(CQRContentDocomoMail)
 public:
-    CQRContentDocomoMail() { InitFields(); }
+    CQRContentDocomoMail() = default;
     std::string BuildText() const override;
 };
 
 class CQRContentVodafoneMail : public CQRContentMail {
     DECLARE_DYNAMIC(CQRContentVodafoneMail)
 public:
-    CQRContentVodafoneMail() { InitFields(); }
+    CQRContentVodafoneMail() = default;
     std::string BuildText() const override;
 };
 
@@ -157,17 +161,17 @@ class CQRContentDocomo : public CQRContentBase {
 class CQRContentDocomoBookmark : public CQRContentDocomo {
     DECLARE_DYNAMIC(CQRContentDocomoBookmark)
 public:
-    CQRContentDocomoBookmark() { InitFields(); }
+    CQRContentDocomoBookmark() = default;
     std::string BuildText() const override;
     std::string BuildDisplayText() const override;
-    void RegisterFields() override;
+    void RegisterFields(std::vector<QRContentField>& out) const override;
     std::string m_site, m_url;
 };
 
 class CQRContents {
 public:
-    CQRContents() = default;
-    virtual ~CQRContents() = default;
+    CQRContents();
+    virtual ~CQRContents();
     CQRContents(const CQRContents&) = delete;
     CQRContents& operator=(const CQRContents&) = delete;
 
@@ -176,7 +180,6 @@ public:
     CQRContentBase& GetContent(int kind);
     const CQRContentBase& GetContent(int kind) const;
     void ResetAll();
-    void ClearAllEditors();
     // Every payload takes the fields of the same kind in the other set, cut to
     // its maxima.
     void Assign(const CQRContents& other);
@@ -186,12 +189,29 @@ public:
     // The payloads in the order the object record stores them.
     std::vector<CQRContentBase*> CollectInRecordOrder();
 
+    // The phone forms: each made when first written; read while absent it
+    // is empty.
+    CQRContentAuAddr& AuAddr();
+    CQRContentDocomoAddr& DocomoAddr();
+    CQRContentVodafoneAddr& VodafoneAddr();
+    CQRContentAuMail& AuMail();
+    CQRContentDocomoMail& DocomoMail();
+    CQRContentVodafoneMail& VodafoneMail();
+    CQRContentDocomoBookmark& DocomoBookmark();
+    const CQRContentAuAddr& AuAddr() const;
+    const CQRContentDocomoAddr& DocomoAddr() const;
+    const CQRContentVodafoneAddr& VodafoneAddr() const;
+    const CQRContentAuMail& AuMail() const;
+    const CQRContentDocomoMail& DocomoMail() const;
+    const CQRContentVodafoneMail& VodafoneMail() const;
+    const CQRContentDocomoBookmark& DocomoBookmark() const;
+    bool HasPhoneForms() const;
+
     CQRContentText m_text;
-    CQRContentAuAddr m_auAddr;
-    CQRContentDocomoAddr m_docomoAddr;
-    CQRContentVodafoneAddr m_vodafoneAddr;
-    CQRContentAuMail m_auMail;
-    CQRContentDocomoMail m_docomoMail;
-    CQRContentVodafoneMail m_vodafoneMail;
-    CQRContentDocomoBookmark m_docomoBookmark;
+
+private:
+    CQRContentBase& Form(int kind);
+    const CQRContentBase& Form(int kind) const;
+    // Kinds 1-7, each made when first written.
+    std::array<std::unique_ptr<CQRContentBase>, QRK_COUNT - 1> m_forms;
 };

@@ -232,7 +232,7 @@ TEST(QRCache, CarrierCodeDrawsItsOwnEntryInAMergePrint) {
     MergeTable merge(3);
     auto qr = MakeQR("", RECT{0, 0, 300, 300});
     qr->SetKind(QRK_DOCOMO_ADDR);
-    qr->GetContents().m_docomoAddr.m_name = "Lumora";
+    qr->GetContents().DocomoAddr().m_name = "Lumora";
     qr->GetContents().m_text.m_text = "plain";
     COwnedImageDC dc(64, 64, 96);
     drawtest::MapLometric(dc, 96);

@@ -26,21 +26,21 @@ TEST(QRContents, EmptyPayloadTexts)
 TEST(QRContents, FilledPayloadTextsKeepSeparatorsUnescaped)
 {
     CQRContents c;
-    c.m_docomoAddr.m_name = "山田太郎";
-    c.m_docomoAddr.m_reading = "ﾔﾏﾀﾞﾀﾛｳ";
-    c.m_docomoAddr.m_tel1 = "03-1234-5678";
-    c.m_docomoAddr.m_memo = "a;b\r\nc";
+    c.DocomoAddr().m_name = "山田太郎";
+    c.DocomoAddr().m_reading = "ﾔﾏﾀﾞﾀﾛｳ";
+    c.DocomoAddr().m_tel1 = "03-1234-5678";
+    c.DocomoAddr().m_memo = "a;b\r\nc";
     EXPECT_EQ(c.GetContent(QRK_DOCOMO_ADDR).BuildText(),
               "MECARD:N:山田太郎;SOUND:ﾔﾏﾀﾞﾀﾛｳ;TEL:03-1234-5678;TEL-AV:;EMAIL:;NOTE:a;b\r\nc;;");
-    c.m_auMail.m_to = "someone@example.jp";
-    c.m_auMail.m_subject = "件名";
-    c.m_auMail.m_body = "本文";
+    c.AuMail().m_to = "someone@example.jp";
+    c.AuMail().m_subject = "件名";
+    c.AuMail().m_body = "本文";
     EXPECT_EQ(c.GetContent(QRK_AU_MAIL).BuildText(),
               "MAILTO:someone@example.jp\r\nSUBJECT:件名\r\nBODY:本文\r\n");
     EXPECT_EQ(c.GetContent(QRK_AU_MAIL).BuildDisplayText(),
               "宛先:someone@example.jp\r\n件名:件名\r\n本文:本文\r\n");
-    c.m_docomoBookmark.m_site = "ラベル";
-    c.m_docomoBookmark.m_url = "https://example.jp/";
+    c.DocomoBookmark().m_site = "ラベル";
+    c.DocomoBookmark().m_url = "https://example.jp/";
     EXPECT_EQ(c.GetContent(QRK_DOCOMO_BOOKMARK).BuildText(),
               "MEBKM:TITLE:ラベル;URL:https://example.jp/;;");
     EXPECT_EQ(c.GetContent(QRK_DOCOMO_BOOKMARK).BuildDisplayText(),
@@ -50,7 +50,7 @@ TEST(QRContents, FilledPayloadTextsKeepSeparatorsUnescaped)
 TEST(QRContents, CarryOverCutsAtWholeCharacters)
 {
     CQRContents c;
-    CQRContentAuAddr& au = c.m_auAddr;
+    CQRContentAuAddr& au = c.AuAddr();
     au.m_name = "名前";
     au.m_reading = "ナマエ";
     au.m_tel1 = std::string(30, '1');
@@ -61,7 +61,7 @@ TEST(QRContents, CarryOverCutsAtWholeCharacters)
     au.m_memo = "メモ";
     au.m_address = "東京都";
     c.CarryOver(QRK_AU_ADDR, QRK_DOCOMO_ADDR);
-    const CQRContentDocomoAddr& d = c.m_docomoAddr;
+    const CQRContentDocomoAddr& d = c.DocomoAddr();
     EXPECT_EQ(d.m_name, "名前");
     EXPECT_EQ(d.m_reading, "ナマエ");
     EXPECT_EQ(d.m_tel1, std::string(24, '1'));
@@ -76,7 +76,7 @@ TEST(QRContents, CarryOverCutsAtWholeCharacters)
     // whole character rather than half of it.
     au.m_name = std::string(23, 'a') + "漢";
     c.CarryOver(QRK_AU_ADDR, QRK_VODAFONE_ADDR);
-    EXPECT_EQ(c.m_vodafoneAddr.m_name, std::string(23, 'a'));
+    EXPECT_EQ(c.VodafoneAddr().m_name, std::string(23, 'a'));
     c.CarryOver(QRK_AU_ADDR, QRK_AU_ADDR); // same kind: nothing happens
     EXPECT_EQ(au.m_name, std::string(23, 'a') + "漢");
 }
@@ -111,21 +111,21 @@ TEST(QRContents, RecordHoldsAllThirtySevenStringsInRecordOrder)
         CArchive ar(&file, CArchive::load);
         back.Serialize(ar);
     }
-    EXPECT_EQ(back.m_auAddr.m_name, "f0");
-    EXPECT_EQ(back.m_auAddr.m_address, "f9");
-    EXPECT_EQ(back.m_auMail.m_to, "f10");
-    EXPECT_EQ(back.m_docomoAddr.m_memo, "f18");
-    EXPECT_EQ(back.m_docomoBookmark.m_url, "f23");
-    EXPECT_EQ(back.m_vodafoneMail.m_body, "f35");
+    EXPECT_EQ(back.AuAddr().m_name, "f0");
+    EXPECT_EQ(back.AuAddr().m_address, "f9");
+    EXPECT_EQ(back.AuMail().m_to, "f10");
+    EXPECT_EQ(back.DocomoAddr().m_memo, "f18");
+    EXPECT_EQ(back.DocomoBookmark().m_url, "f23");
+    EXPECT_EQ(back.VodafoneMail().m_body, "f35");
     EXPECT_EQ(back.m_text.m_text, "f36");
 }
 
 TEST(QRContents, AssignCutsAndAssignKindCopiesUnchanged)
 {
     CQRContents a, b;
-    a.m_docomoMail.m_body = std::string(150, 'x');
+    a.DocomoMail().m_body = std::string(150, 'x');
     b.Assign(a);
-    EXPECT_EQ(b.m_docomoMail.m_body.size(), 100u);
-    b.AssignKind(QRK_DOCOMO_MAIL, a.m_docomoMail);
-    EXPECT_EQ(b.m_docomoMail.m_body.size(), 150u);
+    EXPECT_EQ(b.DocomoMail().m_body.size(), 100u);
+    b.AssignKind(QRK_DOCOMO_MAIL, a.DocomoMail());
+    EXPECT_EQ(b.DocomoMail().m_body.size(), 150u);
 }

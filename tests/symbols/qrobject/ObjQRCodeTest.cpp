@@ -58,9 +58,9 @@ TEST(ObjQRCode, RecordRoundTripIsByteExact) {
     EXPECT_EQ(qr.GetBlock().version, 3);
     EXPECT_EQ(qr.GetBlock().level, 2);
     EXPECT_EQ(qr.GetKind(), QRK_DOCOMO_ADDR);
-    EXPECT_EQ(qr.GetContents().m_docomoAddr.m_name, "山田");
+    EXPECT_EQ(qr.GetContents().DocomoAddr().m_name, "山田");
     EXPECT_EQ(qr.GetContents().m_text.m_text, "本文テキスト");
-    EXPECT_EQ(qr.GetContents().m_vodafoneMail.m_body, "f35");
+    EXPECT_EQ(qr.GetContents().VodafoneMail().m_body, "f35");
 
     CMemFile out;
     {
@@ -133,14 +133,15 @@ TEST(ObjQRCode, CarrierClamps) {
 
 TEST(ObjQRCode, AutomaticAndManualSizes) {
     CObjQRCode qr;
+    CVRNBitmap bitmap;
     qr.SetRect(RECT{0, 0, 300, 300});
     qr.GetContents().m_text.m_text = "LUMORA";
-    qr.UpdateImage(qr.GetBitmap());
+    qr.UpdateImage(bitmap);
     ASSERT_EQ(qr.GetResult(), QR_BUILT);
     EXPECT_EQ(qr.GetBlock().version, 1);
     EXPECT_EQ(qr.GetBlock().moduleSize, 120); // 3000 / 25
     EXPECT_EQ(qr.TestAndClearChanged(), 1);
-    EXPECT_EQ(qr.GetBitmap().GetSize().cx, 21);
+    EXPECT_EQ(bitmap.GetSize().cx, 21);
     EXPECT_EQ(qr.GetMatrix().m_width, 21);
 
     qr.SetAutoSize(FALSE);
@@ -148,26 +149,27 @@ TEST(ObjQRCode, AutomaticAndManualSizes) {
     qr.SetModuleSize(25);
     EXPECT_EQ(GetQRSymbolSize(qr), 2 * (4 * 4 + 17));
     EXPECT_EQ(GetQRCodeExtent(qr), 2 * (4 * 4 + 17) + 8);
-    qr.UpdateImage(qr.GetBitmap());
+    qr.UpdateImage(bitmap);
     EXPECT_EQ(qr.GetMatrix().m_width, 33);
 }
 
 TEST(ObjQRCode, ResultCodes) {
     CObjQRCode qr;
+    CVRNBitmap bitmap;
     qr.SetRect(RECT{0, 0, 300, 300});
-    qr.UpdateImage(qr.GetBitmap());
+    qr.UpdateImage(bitmap);
     EXPECT_EQ(qr.GetResult(), QR_NOTHING);
-    EXPECT_EQ(qr.GetBitmap().GetSize().cx, 0);
+    EXPECT_EQ(bitmap.GetSize().cx, 0);
     // A DoCoMo bookmark stops at version 10.
     qr.SetKind(QRK_DOCOMO_BOOKMARK);
-    qr.GetContents().m_docomoBookmark.m_url = std::string(100, 'u');
-    qr.GetContents().m_docomoBookmark.m_site = std::string(64, 's');
+    qr.GetContents().DocomoBookmark().m_url = std::string(100, 'u');
+    qr.GetContents().DocomoBookmark().m_site = std::string(64, 's');
     qr.SetECLevel(QR_LEVEL_L);
-    qr.UpdateImage(qr.GetBitmap());
+    qr.UpdateImage(bitmap);
     EXPECT_EQ(qr.GetResult(), QR_BUILT);
     EXPECT_LE(qr.GetBlock().version, 10);
-    qr.GetContents().m_docomoBookmark.m_url = std::string(400, 'u');
-    qr.UpdateImage(qr.GetBitmap());
+    qr.GetContents().DocomoBookmark().m_url = std::string(400, 'u');
+    qr.UpdateImage(bitmap);
     EXPECT_EQ(qr.GetResult(), QR_TOO_LONG);
 }
 
@@ -254,12 +256,12 @@ TEST(ObjParaQRCode, CopiesSettingsBothWaysAndHasEightHandles) {
     CObjQRCode qr;
     qr.SetRect(RECT{10, 20, 310, 320});
     qr.SetKind(QRK_AU_MAIL);
-    qr.GetContents().m_auMail.m_to = "to@example.jp";
+    qr.GetContents().AuMail().m_to = "to@example.jp";
     auto para = qr.CreatePara();
     auto* copy = dynamic_cast<CObjParaQRCode*>(para.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetKind(), QRK_AU_MAIL);
-    EXPECT_EQ(copy->GetContents().m_auMail.m_to, "to@example.jp");
+    EXPECT_EQ(copy->GetContents().AuMail().m_to, "to@example.jp");
     POINT points[kMaxHandles];
     int ids[kMaxHandles];
     EXPECT_EQ(copy->GetHandles(points, ids, nullptr), 8);
@@ -267,11 +269,11 @@ TEST(ObjParaQRCode, CopiesSettingsBothWaysAndHasEightHandles) {
     for (int i = 0; i < 8; ++i)
         EXPECT_LE(ids[i], HANDLE_BOTTOM);
 
-    copy->GetContents().m_auMail.m_subject = "件名";
+    copy->GetContents().AuMail().m_subject = "件名";
     copy->SetKind(QRK_AU_MAIL);
     copy->StoreToObject(&qr);
-    EXPECT_EQ(qr.GetContents().m_auMail.m_subject, "件名");
-    EXPECT_EQ(qr.GetContents().m_auMail.m_to, "to@example.jp");
+    EXPECT_EQ(qr.GetContents().AuMail().m_subject, "件名");
+    EXPECT_EQ(qr.GetContents().AuMail().m_to, "to@example.jp");
 }
 
 // Codes read from a document build nothing until drawn, and a drawn code
@@ -305,5 +307,58 @@ TEST(ObjQRCode, CachesAreBuiltOnDrawingAndKeepNoMatrix) {
         const long builds = CObjQRCode::GetImageBuildCount();
         ASSERT_TRUE(read.GetValidCacheEntry(0)->HasImage());
         EXPECT_EQ(CObjQRCode::GetImageBuildCount(), builds);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+static size_t AllocatedBytes() { return __sanitizer_get_current_allocated_bytes(); }
+#else
+#include <malloc.h>
+static size_t AllocatedBytes() { return mallinfo2().uordblks; }
+#endif
+
+// A document full of codes: opening it builds no picture and keeps no phone
+// form the records leave empty, so each code costs at most ten times its
+// record (the codes' own share of the rule that a document stays within ten
+// times its file size).
+TEST(ObjQRCode, OpenedCodesStayWithinTenTimesTheirRecords) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"short address", QRK_TEXT, "https://example.jp/item/123456789"},
+        {"long text", QRK_TEXT, std::string(600, 'x')},
+        {"phone mail", QRK_DOCOMO_MAIL, "to@example.jp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjQRCode source;
+        source.SetRect(RECT{0, 0, 300, 300});
+        source.SetKind(c.kind);
+        if (c.kind == QRK_TEXT)
+            source.GetContents().m_text.m_text = c.text;
+        else
+            source.GetContents().DocomoMail().m_to = c.text;
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            source.SerializeRecord(ar, FALSE);
+            ar.Close();
+        }
+        const std::vector<BYTE> bytes = Bytes(file);
+        constexpr int kCount = 500;
+        const size_t before = AllocatedBytes();
+        std::vector<std::unique_ptr<CObjQRCode>> objects;
+        for (int i = 0; i < kCount; ++i) {
+            objects.push_back(std::make_unique<CObjQRCode>());
+            LoadRecord(*objects.back(), bytes, 144);
+        }
+        const size_t perObject = (AllocatedBytes() - before) / kCount;
+        EXPECT_LE(perObject, 10 * bytes.size()) << "record " << bytes.size() << " bytes";
+        EXPECT_EQ(objects.front()->GetContents().HasPhoneForms(), c.kind != QRK_TEXT);
+        EXPECT_EQ(objects.front()->GetEncodeText(), source.GetEncodeText());
     }
 }
