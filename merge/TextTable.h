@@ -21,6 +21,10 @@
 
 class CArchive;
 
+// Whether a text file's bytes read as UTF-8 rather than Shift-JIS, decided
+// as the table's own reader decides.
+bool IsUtf8Text(std::string_view bytes);
+
 class CTextTable : public CObject {
     DECLARE_SERIAL(CTextTable)
 public:

@@ -268,6 +268,10 @@ bool IsUtf16File(std::string_view bytes) {
 
 } // namespace
 
+bool IsUtf8Text(std::string_view bytes) {
+    return HasUtf8Mark(bytes) || IsUtf8File(bytes);
+}
+
 int CTextTable::ReadTextBytes(std::string_view bytes, char separator, TextReadReport* report) {
     std::istringstream in{std::string(bytes)};
     return ReadTextStream(in, separator, report);

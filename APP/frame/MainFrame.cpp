@@ -1,6 +1,12 @@
 #include "APP/frame/MainFrame.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <cstring>
+#include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/mman.h>
 #include <cstdlib>
 #include <string>
 
@@ -12,9 +18,12 @@
 #include "APP/VRNApp.h"
 #include "APP/frame/GuideDlgBar.h"
 #include "APP/frame/ObjSizeUIWnd.h"
+#include "APP/frame/SiblingListener.h"
+#include "APP/ZantorAutomation.h"
 #include "APP/panes/PropViews.h"
 #include "APP/views/EditViews.h"
 #include "document/VRNDoc.h"
+#include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"
 #include "document/views/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
@@ -184,6 +193,11 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar, AFX_IDW_DOCKBAR_TOP);
     CVRNApp::AddEventHandler(this);
+    if (CVRNApp* app = GetVRNApp(); app && app->GetSiblingMessage() != 0) {
+        m_siblingListener = std::make_unique<CSiblingMessageListener>();
+        if (!m_siblingListener->Listen(kZantorMessage, m_hWnd, app->GetSiblingMessage()))
+            m_siblingListener.reset();
+    }
     return 0;
 }
 
@@ -786,10 +800,65 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         break;
     }
     if (CVRNApp* app = GetVRNApp(); app && message != 0 && message == app->GetSiblingMessage()) {
-        // The disc-label automation takes the sibling's record from here.
-        GetLog().WriteLine("disc-label request received", 1);
-        out = 0;
+        OnSiblingMessage();
+        out = 1;
         return TRUE;
     }
     return CPersistentFrame::OnWndMsg(message, wParam, lParam, result);
+}
+
+// ---- disc labels asked for by the disc-title keeper ----
+
+void CMainFrame::OnSiblingMessage() {
+    // The sender's block: opened, never made here; its size is what the
+    // block really holds past its header, whatever the header says.
+    const std::string name = std::string("/") + kZantorFrameBlock;
+    const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= static_cast<off_t>(kZantorBlockHeader)) {
+        ::close(fd);
+        return;
+    }
+    const size_t total = static_cast<size_t>(st.st_size);
+    void* view = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (view == MAP_FAILED) return;
+    OnZantorRecord(static_cast<BYTE*>(view) + kZantorBlockHeader, total - kZantorBlockHeader);
+    ::munmap(view, total);
+}
+
+CVRNDoc* CMainFrame::OnZantorRecord(BYTE* data, size_t size) {
+    if (size < sizeof(ZantorRecord)) {
+        GetLog().WriteLine("disc-label record refused: " + std::to_string(size) + " bytes", 1);
+        return nullptr;
+    }
+    ZantorRecord record;
+    std::memcpy(&record, data, sizeof record);
+    const std::string paper = ZantorPaperName(record);
+    if (paper.empty() || (record.orientation != 0 && record.orientation != 1)) {
+        GetLog().WriteLine("disc-label record refused: kind " + std::to_string(record.paperKind) +
+                               ", orientation " + std::to_string(record.orientation),
+                           1);
+        return nullptr;
+    }
+    const int angle = record.orientation == 1 ? 90 : 0;
+    CVRNApp* app = GetVRNApp();
+    if (!app || record.consumed != 0) return nullptr;
+    const std::string path = app->GetExeDir() + "FormData/product/" + paper + ".qvf";
+    // A paper named .qvf is read from its .qvg: look where it will be read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(CFormEditDoc::MapFormPath(path), ec)) {
+        GetLog().WriteLine("disc paper missing: " + path, 1);
+        return nullptr;
+    }
+    CVRNDoc* doc = app->NewDocument(path.c_str(), angle);
+    if (!doc) return nullptr;
+    {
+        CZantorAutomation automation(data, doc, doc->FindFormView());
+        automation.Fill();
+    }
+    doc->SetModifiedFlag(TRUE);
+    doc->UpdateAllViews(nullptr);
+    return doc;
 }

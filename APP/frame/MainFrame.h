@@ -17,6 +17,7 @@
 class CDialogBar;
 class CVRNDlgBar;
 class CGuideDlgBar;
+class CSiblingMessageListener;
 class CVRNDoc;
 class CObjBase;
 
@@ -76,6 +77,10 @@ public:
     // ---- services of the frame ----
     BOOL SelectGuideStep(const GuideStep* step, BOOL force);
     void WriteCheckPictures(UINT command);
+    // The disc-title keeper's message: its record in the shared block
+    // becomes a new disc-label document (null: refused or not made).
+    void OnSiblingMessage();
+    CVRNDoc* OnZantorRecord(BYTE* data, size_t size);
     BOOL ShowCurrentGuideStep();
     BOOL ShowPropertiesFor(CObjBase* obj, BOOL focus, BOOL force);
     void HighlightGuideButton(UINT command);
@@ -142,6 +147,7 @@ protected:
 
     CVRNSplitterWnd m_wndSplitter;
     std::unique_ptr<CGuideDlgBar> m_pGuideBar;
+    std::unique_ptr<CSiblingMessageListener> m_siblingListener;
     CWnd* m_pRightView = nullptr;
     std::unique_ptr<CDialogBar> m_pPaperGuide;
     // The dialog bar in the band above the right view, when the step has one.

@@ -74,6 +74,20 @@ constexpr GridPaper kGrid[] = {
      "the whole sheet (ISO 216 A4)"},
 };
 
+// Jewel-case inserts (front 120 x 121, back 151 x 118 with its spines, the
+// spine strips alone) and a 120 x 120 index card, centred on A4.
+constexpr GridPaper kDiscSheets[] = {
+    {"J01A4", "J01A4 A4 CDケース表紙 2面", "A4 CDケース表紙 2面 120×121mm", 1, 1, 2, 1200, 1210, 450,
+     183, 0, 183, 1, 0, 0, 0, 4, "centred: (210 - 120) / 2, three equal gaps of 18.3"},
+    {"J02A4", "J02A4 A4 CDケース裏表紙 2面", "A4 CDケース裏表紙 2面 151×118mm", 1, 1, 2, 1510,
+     1180, 295, 203, 0, 203, 1, 0, 0, 0, 4, "centred: (210 - 151) / 2, three equal gaps of 20.3"},
+    {"J03A4", "J03A4 A4 CDケース背ラベル 10面", "A4 CDケース背ラベル 10面 120×10mm", 1, 1, 10, 1200,
+     100, 450, 535, 0, 100, 1, 0, 0, 0, 4, "centred, 10 mm between strips"},
+    {"CD／DVDインデックスカード(1面切り離し)", "CD／DVDインデックスカード(1面切り離し) A4 1面",
+     "A4 CD・DVD インデックスカード 1面 120×120mm", 1, 1, 1, 1200, 1200, 450, 300, 0, 0, 1, 0, 0, 0,
+     4, "one card near the top, centred across"},
+};
+
 struct Disc {
     int left, top;
 };
@@ -103,6 +117,23 @@ void SetForm(CLabelFormManager& m, BYTE layout, int purpose, const char* name, c
     m.m_formInfo.m_formFlag = bothSides;
 }
 
+bool SaveGrid(const GridPaper& g, const std::string& path) {
+    CFormEditDoc doc;
+    CLabelFormManager& m = doc.GetFormManager();
+    SetForm(m, 1, g.purpose, g.name, g.summary, g.bothSides);
+    m.m_paperInfo.SetKind(g.paperKind, 0);
+    CTackObjManager& grid = m.m_gridManager;
+    grid.SetColumns(g.columns);
+    grid.SetRows(g.rows);
+    grid.SetHGap(g.hGap);
+    grid.SetVGap(g.vGap);
+    CLabelObj* outline = grid.SetOutlineKind(g.outlineKind);
+    outline->SetRect(CRect(g.left, g.top, g.left + g.width, g.top + g.height));
+    outline->SetBleed(g.bleed);
+    if (g.corner) outline->SetCorner(g.corner);
+    return Save(doc, path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,22 +147,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(papers);
     std::filesystem::create_directories(uses);
 
-    for (const GridPaper& g : kGrid) {
-        CFormEditDoc doc;
-        CLabelFormManager& m = doc.GetFormManager();
-        SetForm(m, 1, g.purpose, g.name, g.summary, g.bothSides);
-        m.m_paperInfo.SetKind(g.paperKind, 0);
-        CTackObjManager& grid = m.m_gridManager;
-        grid.SetColumns(g.columns);
-        grid.SetRows(g.rows);
-        grid.SetHGap(g.hGap);
-        grid.SetVGap(g.vGap);
-        CLabelObj* outline = grid.SetOutlineKind(g.outlineKind);
-        outline->SetRect(CRect(g.left, g.top, g.left + g.width, g.top + g.height));
-        outline->SetBleed(g.bleed);
-        if (g.corner) outline->SetCorner(g.corner);
-        if (!Save(doc, papers + "/" + g.product + ".qvg")) return 1;
-    }
+    for (const GridPaper& g : kGrid)
+        if (!SaveGrid(g, papers + "/" + g.product + ".qvg")) return 1;
 
     CFormEditDoc cd;
     CLabelFormManager& m = cd.GetFormManager();
@@ -141,6 +158,17 @@ int main(int argc, char** argv) {
         m.m_freeManager.AddCd(d.left, d.top, d.left + kDiscDiameter, d.top + kDiscDiameter,
                               kDiscHole, 10);
     if (!Save(cd, papers + "/D02A4.qvg")) return 1;
+
+    // The papers the disc-title keeper's requests name (it asks for .qvf, read as .qvg):
+    // case inserts and spines, a single disc label and an index card.
+    for (const GridPaper& g : kDiscSheets)
+        if (!SaveGrid(g, papers + "/" + g.product + ".qvg")) return 1;
+    CFormEditDoc single;
+    CLabelFormManager& one = single.GetFormManager();
+    SetForm(one, 0, 4, "CD／DVDラベル(1面切離し) A4 1面", "A4 CD・DVD 1面 外径116mm 内径41mm", 0);
+    one.m_paperInfo.SetKind(1, 0);
+    one.m_freeManager.AddCd(470, 905, 470 + kDiscDiameter, 905 + kDiscDiameter, kDiscHole, 10);
+    if (!Save(single, papers + "/CD／DVDラベル(1面切離し).qvg")) return 1;
 
     for (const Purpose& p : kPurposes) {
         char name[16];
