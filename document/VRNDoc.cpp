@@ -364,6 +364,20 @@ void CVRNDoc::OnEditRedo() {
     AfterUndoRedo();
 }
 
+BOOL CVRNDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) {
+    if (nCode == CN_COMMAND && !info && OnCommand(nID)) return TRUE;
+    if (nCode == CN_UPDATE_COMMAND_UI && pExtra) {
+        auto* ui = static_cast<CCmdUI*>(pExtra);
+        if (OnUpdateCommand(nID, ui)) return TRUE;
+        // Saving has a handler and no state of its own: always offered.
+        if (nID == ID_FILE_SAVE || nID == ID_FILE_SAVE_AS) {
+            ui->Enable(TRUE);
+            return TRUE;
+        }
+    }
+    return CDocument::OnCmdMsg(nID, nCode, pExtra, info);
+}
+
 BOOL CVRNDoc::OnCommand(UINT id) {
     switch (id) {
     case ID_EDIT_UNDO:

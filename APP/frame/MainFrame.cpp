@@ -1,14 +1,17 @@
 #include "APP/frame/MainFrame.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <cstring>
-#include <unistd.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
@@ -811,7 +814,9 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
 
 void CMainFrame::OnSiblingMessage() {
     // The sender's block: opened, never made here; its size is what the
-    // block really holds past its header, whatever the header says.
+    // block really holds past its header, whatever the header says. It is
+    // read and written with pread/pwrite, not mapped: the sender may shrink
+    // it at any moment, and a mapped page beyond its end would kill us.
     const std::string name = std::string("/") + kZantorFrameBlock;
     const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
     if (fd < 0) return;
@@ -820,12 +825,19 @@ void CMainFrame::OnSiblingMessage() {
         ::close(fd);
         return;
     }
-    const size_t total = static_cast<size_t>(st.st_size);
-    void* view = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const size_t size = static_cast<size_t>(st.st_size) - kZantorBlockHeader;
+    std::vector<BYTE> record(std::min(size, sizeof(ZantorRecord)));
+    const ssize_t got = ::pread(fd, record.data(), record.size(), kZantorBlockHeader);
+    if (got == static_cast<ssize_t>(record.size())) {
+        const bool wasTaken = record.size() == sizeof(ZantorRecord) && record[kZantorConsumedOffset];
+        OnZantorRecord(record.data(), record.size());
+        if (record.size() == sizeof(ZantorRecord) && !wasTaken && record[kZantorConsumedOffset]) {
+            const BYTE taken = 1;
+            if (::pwrite(fd, &taken, 1, kZantorBlockHeader + kZantorConsumedOffset) != 1)
+                GetLog().WriteLine("disc-label record not marked taken", 1);
+        }
+    }
     ::close(fd);
-    if (view == MAP_FAILED) return;
-    OnZantorRecord(static_cast<BYTE*>(view) + kZantorBlockHeader, total - kZantorBlockHeader);
-    ::munmap(view, total);
 }
 
 CVRNDoc* CMainFrame::OnZantorRecord(BYTE* data, size_t size) {

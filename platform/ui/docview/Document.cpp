@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/archive/Archive.h"
 #include "platform/archive/AtomicSave.h"
@@ -23,6 +24,7 @@ CDocument::~CDocument() {
 
 void CDocument::SetTitle(const std::string& title) {
     m_strTitle = title;
+    for (IDocumentView* view : std::vector<IDocumentView*>(m_views)) view->OnDocumentTitleChanged();
 }
 
 void CDocument::SetPathName(const std::string& path, BOOL) {

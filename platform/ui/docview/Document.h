@@ -22,6 +22,9 @@ public:
     virtual void OnDocumentUpdate(IDocumentView* sender, LPARAM hint, CObject* hintObject) = 0;
     // The view joined (document set) or left (null) a document.
     virtual void OnDocumentAttached(CDocument*) {}
+    // The document's title changed (saved under a new name): frames showing
+    // it put the new one in their caption.
+    virtual void OnDocumentTitleChanged() {}
 };
 
 // Prompts of the load and save failure reports.

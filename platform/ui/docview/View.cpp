@@ -46,6 +46,11 @@ void CView::OnActivateView(BOOL activate, CView* activated, CView*) {
         SetFocus();
 }
 
+void CView::OnDocumentTitleChanged() {
+    if (!m_hWnd) return;
+    if (CFrameWnd* frame = GetParentFrame(this)) frame->OnUpdateFrameTitle(TRUE);
+}
+
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) {
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, info)) return TRUE;
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, info);

@@ -34,6 +34,7 @@ public:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnDocumentUpdate(IDocumentView* sender, LPARAM hint, CObject* hintObject) override;
     void OnDocumentAttached(CDocument* doc) override { m_pDocument = doc; }
+    void OnDocumentTitleChanged() override;
 
     CDocument* m_pDocument = nullptr;
 };

@@ -6,7 +6,9 @@
 // usage: discsend KIND SUB0 SUB1 ORIENTATION DURATIONS NUMBERS TITLES PERTRACK
 //                 [--tracks FILE] [--picture FILE] [--consumed N]
 //        discsend --raw FILE      (the file's bytes, any size, as the block's data)
+//        discsend --raw-dir DIR MS (each file of the folder in name order, MS ms apart)
 //        discsend --remove        (removes the block)
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -14,6 +16,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +37,14 @@ void Put16(std::vector<unsigned char>& r, size_t at, long v) {
     r[at + 1] = static_cast<unsigned char>(x >> 8);
 }
 
+// The block is made whole under another name and then renamed over the old
+// one (POSIX shared memory lives in /dev/shm here), so a reader never meets
+// a record half written: the zeros of a block just grown would read as a
+// valid request.
 bool WriteBlock(const std::vector<unsigned char>& data) {
-    const int fd = ::shm_open(kBlock, O_CREAT | O_RDWR, 0600);
+    const std::string temp = std::string(kBlock) + ".new";
+    ::shm_unlink(temp.c_str());
+    const int fd = ::shm_open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
     if (fd < 0) return false;
     const size_t total = 20 + data.size();
     if (::ftruncate(fd, static_cast<off_t>(total)) != 0) {
@@ -51,7 +60,7 @@ bool WriteBlock(const std::vector<unsigned char>& data) {
     std::memcpy(bytes + 8, &size, 4);
     if (!data.empty()) std::memcpy(bytes + 20, data.data(), data.size());
     ::munmap(view, total);
-    return true;
+    return ::rename(("/dev/shm" + temp).c_str(), (std::string("/dev/shm") + kBlock).c_str()) == 0;
 }
 
 bool SendMessage() {
@@ -81,6 +90,25 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--remove") return ::shm_unlink(kBlock) == 0 ? 0 : 1;
     std::vector<unsigned char> record;
+    if (args.size() == 3 && args[0] == "--raw-dir") {
+        std::vector<std::string> files;
+        if (DIR* dir = ::opendir(args[1].c_str())) {
+            while (const dirent* e = ::readdir(dir))
+                if (e->d_name[0] != '.') files.push_back(args[1] + "/" + e->d_name);
+            ::closedir(dir);
+        }
+        std::sort(files.begin(), files.end());
+        const useconds_t pause = static_cast<useconds_t>(std::atoi(args[2].c_str())) * 1000;
+        int failed = 0;
+        for (const std::string& f : files) {
+            std::ifstream in(f, std::ios::binary);
+            record.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!WriteBlock(record) || !SendMessage()) ++failed;
+            ::usleep(pause);
+        }
+        std::printf("%zu sent, %d failed\n", files.size(), failed);
+        return failed ? 1 : 0;
+    }
     if (args.size() == 2 && args[0] == "--raw") {
         std::ifstream in(args[1], std::ios::binary);
         record.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
