@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QFileDialog>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "../AppTestSupport.h"
 #include "APP/AppProfile.h"
@@ -326,6 +330,36 @@ TEST_F(MainFrameTest, PositionBarSendsTheTypedRectangle) {
     bar->SendMessage(WM_COMMAND, MAKEWPARAM(CObjSizeUIWnd::IDC_X, EN_KILLFOCUS), 0);
     EXPECT_TRUE(listener.got.empty());
     listener.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// Save and Save As reach the document from every step, and the name it is
+// saved under shows in the caption at once.
+TEST_F(MainFrameTest, SavingReachesTheDocumentAndRenamesTheCaption) {
+    for (UINT step : {1994u, 1844u, 1846u}) {
+        SCOPED_TRACE(step);
+        frame->SendCommand(step);
+        Pump();
+        EXPECT_TRUE(Update(57603).m_enabled);
+        EXPECT_TRUE(Update(57604).m_enabled);
+    }
+    auto* doc = dynamic_cast<CVRNDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    const std::string path = std::string(LUMORA_TEST_TMPDIR) + "/caption.qvd";
+    std::remove(path.c_str());
+    responses.responder->AnswerFileDialog([&path](const ModalRequest& request) {
+        auto* dialog = qobject_cast<QFileDialog*>(request.widget);
+        if (!dialog) return IDCANCEL;
+        dialog->selectFile(QString::fromStdString(path));
+        return IDOK;
+    });
+    frame->SendCommand(57604);
+    Pump();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_NE(frame->GetWindowText().find("caption.qvd"), std::string::npos) << frame->GetWindowText();
 }
 
 } // namespace
