@@ -26,6 +26,9 @@
 #include "document/papers/PaperChoice.h"
 #include "document/views/ViewIsotropicChild.h"
 #include "platform/core/TextCodec.h"
+#include "platform/print/PrinterBlocks.h"
+#include "platform/print/PrinterDC.h"
+#include "platform/print/Printers.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 
@@ -149,6 +152,16 @@ QJsonObject ReadPaperFile(const std::string& path) {
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
+// The outline check of a printed sheet: "ok <labels>" or the misses.
+std::string CheckPrintedOutlines(const std::string& paper, const std::string& pdf) {
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {QString(LUMORA_SOURCE_DIR) + "/tests/APP/papers/check_outline_pdf.py",
+                  QString::fromStdString(paper), QString::fromStdString(pdf)});
+    if (!python.waitForFinished(60000)) return "checker did not finish";
+    return (python.readAllStandardOutput() + python.readAllStandardError()).trimmed().toStdString();
+}
+
 CRect RectOf(const QJsonValue& label) {
     const QJsonArray r = label.toObject()["rect"].toArray();
     return CRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
@@ -213,6 +226,34 @@ protected:
         });
         frame->SendCommand(ID_NEW_BY_PAPER);
         Pump();
+    }
+
+    // A new document on the paper, printed with its label outlines by the
+    // frame's print command to the PDF printer; the outline check's answer.
+    // (One print job per test process: CTest runs the two tests that print
+    // each in a process of its own.)
+    std::string PrintOutlines(const std::string& paper) {
+        CVRNDoc* doc = app.NewDocument(paper.c_str(), 0);
+        if (!doc) return "no document";
+        Pump();
+        doc->GetPrintConfig().m_printFrames = 1;
+        HGLOBAL devNames =
+            CreateDevNamesBlock(kPdfPrinterName, GetPrinterPorts(kPdfPrinterName), true);
+        HGLOBAL devMode = CreateDevModeBlock(kPdfPrinterName);
+        SetAppPrinterBlocks(devNames, devMode);
+        GlobalFree(devNames);
+        GlobalFree(devMode);
+        const std::string pdf = paper + ".pdf";
+        SetPdfOutputForNextJob(pdf);
+        frame->SendCommand(57608);
+        Pump();
+        SetPdfOutputForNextJob(std::string());
+        for (int i = 0; i < 50 && !fs::exists(pdf); ++i) {
+            Pump();
+            QTest::qWait(100);
+        }
+        if (!fs::exists(pdf)) return "no PDF";
+        return CheckPrintedOutlines(paper, pdf);
     }
 
     std::string TempDir(const std::string& name) {
@@ -666,6 +707,8 @@ TEST_F(PaperDialogs, AGridOfThreeBySixOnA4IsSavedAndReadBackByTheReader) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetLabelCount(), 18);
     EXPECT_EQ(doc->GetLabelRect(18, FALSE), CRect(1350, 2435, 1950, 2835));
+    // Printed with its outlines, every label is where the paper says.
+    EXPECT_EQ(PrintOutlines(path), "ok 18");
 }
 
 TEST_F(PaperDialogs, FreeLabelsOfMixedKindsAreAddedReplacedDeletedAndSaved) {
@@ -738,6 +781,9 @@ TEST_F(PaperDialogs, FreeLabelsOfMixedKindsAreAddedReplacedDeletedAndSaved) {
         EXPECT_EQ(free.GetSlot(2)->GetHole(), 410);
         Type(h, IDC_UF_HOLE, "100");
         EXPECT_EQ(free.GetSlot(2)->GetHole(), 900);
+        // A disc is round again for printing.
+        Type(h, IDC_UF_HEIGHT, "116");
+        EXPECT_EQ(free.GetSlot(2)->GetRect(), CRect(100, 900, 1260, 2060));
         // Dragging the first label moves it; its fields follow.
         MouseOnPreview(dlg.GetPreviewView(), {300, 400}, {200, 100});
         EXPECT_EQ(free.GetSelection(), 0);
@@ -746,6 +792,12 @@ TEST_F(PaperDialogs, FreeLabelsOfMixedKindsAreAddedReplacedDeletedAndSaved) {
         EXPECT_EQ(Tenths(h, IDC_UF_LEFT), moved.left);
         EXPECT_EQ(Tenths(h, IDC_UF_TOP), moved.top);
         Type(h, IDC_UF_PRODUCT, "F05A4");
+        const DWORD purposes = dlg.GetDocument().GetFormManager().m_formInfo.m_purposes;
+        const int items =
+            static_cast<int>(SendMessage(Item(h, IDC_UF_PURPOSES), LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < items; ++i)
+            SetListSelection(h, IDC_UF_PURPOSES, i, false);
+        EXPECT_EQ(dlg.GetDocument().GetFormManager().m_formInfo.m_purposes, purposes);
         SaveAs(script(), path);
         Click(h, IDOK);
     });
@@ -763,6 +815,10 @@ TEST_F(PaperDialogs, FreeLabelsOfMixedKindsAreAddedReplacedDeletedAndSaved) {
     ASSERT_TRUE(reopened.OnOpenDocument(path));
     EXPECT_EQ(reopened.GetFormManager().GetLabelCount(), 5);
     EXPECT_EQ(reopened.GetFormManager().m_formInfo.m_paperName, "F05A4");
+    // Deselecting every purpose kept the sheet's purposes while editing;
+    // the file stores none.
+    EXPECT_EQ(file["purposes"].toInteger(), 0);
+    EXPECT_EQ(PrintOutlines(path), "ok 5");
 }
 
 } // namespace
