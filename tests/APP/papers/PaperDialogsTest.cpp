@@ -12,6 +12,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QFileDialog>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,7 +57,15 @@ std::string Text(HWND dlg, int id) {
     return GetDlgItemTextUtf8(dlg, id);
 }
 
+// Puts the text in a field: a multi-line edit takes it as pasted over all
+// it holds (setting its text tells its owner nothing, as the system's does).
 void Type(HWND dlg, int id, const std::string& text) {
+    HWND edit = Item(dlg, id);
+    if (GetWindowLongPtr(edit, GWL_STYLE) & ES_MULTILINE) {
+        SendMessage(edit, EM_SETSEL, 0, -1);
+        SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        return;
+    }
     SetDlgItemText(dlg, id, text.c_str());
 }
 
@@ -709,6 +721,52 @@ TEST_F(PaperDialogs, AGridOfThreeBySixOnA4IsSavedAndReadBackByTheReader) {
     EXPECT_EQ(doc->GetLabelRect(18, FALSE), CRect(1350, 2435, 1950, 2835));
     // Printed with its outlines, every label is where the paper says.
     EXPECT_EQ(PrintOutlines(path), "ok 18");
+}
+
+std::vector<char> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the call with writes beyond the size failing (SIGXFSZ ignored).
+template <class Call> void WithFileSizeLimit(rlim_t bytes, Call call) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    call();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+}
+
+TEST_F(PaperDialogs, AFailedSaveLeavesTheEarlierPaperWholeAndTheEditorOpen) {
+    const std::string dir = TempDir("failed-save"), path = dir + "/mine.qvg";
+    fs::copy_file(ProductFolder() + "L12A4.qvg", path);
+    const std::vector<char> earlier = Bytes(path);
+    auto entries = [&] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
+            ++n;
+        return n;
+    };
+    EditFrom("L24A4", [&](HWND h, CUFUIConfigDlg& dlg) {
+        Type(h, IDC_UF_SUMMARY, "書き直した用紙");
+        SaveAs(script(), path);
+        script().AnswerMessage(61698, IDOK);
+        WithFileSizeLimit(40, [&] { Click(h, IDOK); });
+        // The earlier file is whole, no half-written file is left, and the
+        // editor is still there to save again.
+        EXPECT_EQ(Bytes(path), earlier);
+        EXPECT_EQ(entries(), 1);
+        EXPECT_TRUE(Enabled(h, IDOK));
+        SaveAs(script(), path);
+        Click(h, IDOK);
+        EXPECT_FALSE(dlg.GetDocument().IsModified());
+    });
+    EXPECT_EQ(script().ShownMessageIds(), std::vector<UINT>{61698});
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(ReadPaperFile(path)["summary"].toString().toStdString(), "書き直した用紙");
 }
 
 TEST_F(PaperDialogs, FreeLabelsOfMixedKindsAreAddedReplacedDeletedAndSaved) {
