@@ -11,6 +11,7 @@
 #include "document/VRNDoc.h"
 #include "document/papers/PaperChoice.h"
 #include "framework/WindowUtil.h"
+#include "objects/util/Log.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
@@ -366,5 +367,7 @@ CVRNDoc* NewDocumentFromPaper(CWnd* parent, DWORD purposes, const std::string* s
         return nullptr;
     }
     const std::string path = dialog.GetPaperPath();
+    GetLog().WriteLine(
+        "new document on paper " + path + " turned " + std::to_string(dialog.GetRotation()), 0);
     return app->NewDocument(path.c_str(), dialog.GetRotation());
 }
