@@ -8,6 +8,7 @@
 #include "document/papers/PaperChoice.h"
 #include "document/papers/TackInfo.h"
 #include "document/views/ViewIsotropicChild.h"
+#include "framework/AppHelp.h"
 #include "framework/WindowUtil.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Cursors.h"
@@ -31,6 +32,8 @@ const char* const kPaperKindItems[] = {
 };
 const char* const kShapeItems[] = {"CD-R/DVD", "CD-R(四角)", "CD-R(角丸四角)", "CD-R(たる型)",
                                    "8cmCD-R",  "四角形",     "角丸四角形",     "楕円形"};
+
+constexpr UINT kNotCp932Message = 3296;
 
 bool HasHoleField(int kind) {
     return kind == 0 || kind == 4 || kind == 5 || kind == 6 || kind == 7;
@@ -495,7 +498,10 @@ void CUFUIConfigDlg::OnTextChanged(int editId) {
     const size_t limit = editId == IDC_UF_SUMMARY ? kSummaryLimit
                          : editId == IDC_UF_MAKER ? kMakerLimit
                                                   : kProductLimit;
-    if (Cp932Length(GetDlgItemText(editId)) > limit)
+    const std::string text = GetDlgItemText(editId);
+    if (!IsCp932Representable(text))
+        AfxMessageBox(kNotCp932Message, MB_OK | MB_ICONERROR);
+    else if (Cp932Length(text) > limit)
         ShowPaperMessage(901, std::to_string(limit), MB_OK | MB_ICONERROR);
     Changed();
 }
@@ -705,6 +711,10 @@ BOOL CUFUIConfigDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     return CDialog::OnWndMsg(message, wParam, lParam, result);
 }
 
+BOOL CUFUIConfigDlg::OnHelpInfo(HELPINFO* info) {
+    return RunContextHelp(m_hWnd, info, [this, info] { CDialog::OnHelpInfo(info); });
+}
+
 // ---- saving ------------------------------------------------------------------------------
 
 void CUFUIConfigDlg::OnOK() {
@@ -719,6 +729,13 @@ void CUFUIConfigDlg::OnOK() {
         const std::string& text;
         size_t limit;
     } texts[] = {{maker, kMakerLimit}, {product, kProductLimit}, {summary, kSummaryLimit}};
+    // The paper file keeps its texts in Shift-JIS: a character it cannot
+    // hold would be lost without a word.
+    for (const auto& t : texts)
+        if (!IsCp932Representable(t.text)) {
+            AfxMessageBox(kNotCp932Message, MB_OK | MB_ICONERROR);
+            return;
+        }
     for (const auto& t : texts)
         if (Cp932Length(t.text) > t.limit) {
             ShowPaperMessage(901, std::to_string(t.limit), MB_OK | MB_ICONERROR);

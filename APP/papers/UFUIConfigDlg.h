@@ -69,6 +69,9 @@ public:
     // "保存": checks the texts and the sheet, asks for the file and writes it.
     void OnOK() override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // The program's text pop-ups for the buttons and fields, as in its other
+    // dialogs.
+    BOOL OnHelpInfo(HELPINFO* info) override;
 
 private:
     CLabelFormManager& Form() { return m_doc.GetFormManager(); }

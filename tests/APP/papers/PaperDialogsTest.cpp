@@ -409,6 +409,7 @@ TEST_F(PaperDialogs, TheCatalogueButtonOpensTheNumberedPaperPageOnly) {
     CFormEditDoc paper;
     ASSERT_TRUE(paper.OnOpenDocument(ProductFolder() + "L12A4.qvg"));
     paper.GetFormManager().m_formInfo.m_paperName = "123456789012 テスト";
+    paper.GetFormManager().m_paperInfo.SetKind(9, 0); // a size without a name
     ASSERT_TRUE(paper.OnSaveDocument(dir + "/numbered.qvg"));
     CQvfFileStore catalogue;
     ASSERT_EQ(ScanPaperCatalogue(catalogue, std::string(LUMORA_APPDIR) + "/"), 11);
@@ -426,6 +427,7 @@ TEST_F(PaperDialogs, TheCatalogueButtonOpensTheNumberedPaperPageOnly) {
         Click(h, IDC_LSUI_CATALOG);
         Type(h, IDC_LSUI_SEARCH, "テスト");
         EXPECT_TRUE(Enabled(h, IDC_LSUI_CATALOG));
+        EXPECT_EQ(Text(h, IDC_LSUI_PAPER_SIZE), "   \r\r   横 = 50.0 mm\n\n   縦 = 80.0 mm");
         Click(h, IDC_LSUI_CATALOG);
         EndDialog(h, IDCANCEL);
         return 0;
@@ -437,6 +439,33 @@ TEST_F(PaperDialogs, TheCatalogueButtonOpensTheNumberedPaperPageOnly) {
     EXPECT_EQ(opened,
               std::vector<std::string>{"https://catalog.example.test/apl/reference/"
                                        "information.php?view=catalog&id=123456789&client=qv82"});
+}
+
+TEST(PaperCatalogFilter, PaperFilesOfKind8ContainingTheWordInAnyCaseOfItsLetters) {
+    CQvfFileStore catalogue;
+    auto add = [&](const char* name, const char* search, int kind) {
+        catalogue.PushBack(new CQvfFileInfo{"", 0x80000000, name, "", search, kind});
+    };
+    add("a", "A4L24A4 A4 24面", 8);
+    add("b", "はがきH100 はがき全面", 8);
+    add("c", "A4OLD A4 qvf", 7); // a ".qvf" entry is never listed
+    add("d", "B5ＡＢ全角", 8);
+    CQvfFileStore filtered(false);
+    const struct {
+        const char* word;
+        const char* names;
+    } cases[] = {{"", "abd"},   {"a4", "a"},  {"L24a4", "a"}, {"はがき", "b"},
+                 {"ＡＢ", "d"}, {"ａｂ", ""}, {"qvf", ""},    {"24面", "a"}};
+    for (const auto& c : cases) {
+        FilterPaperCatalogue(catalogue, c.word, filtered);
+        std::string names;
+        for (const CQvfFileInfo* e : filtered.entries())
+            names += e->name;
+        EXPECT_EQ(names, c.names) << c.word;
+    }
+    // The filtered view only lists: clearing it leaves the catalogue whole.
+    filtered.Clear();
+    EXPECT_EQ(catalogue.size(), 4u);
 }
 
 TEST(PaperCatalogLink, TheIdIsTheNumberOfTheFirstNineCharacters) {
@@ -628,6 +657,11 @@ TEST_F(PaperDialogs, TheEditorRefusesWhatCannotBecomeAPaperFile) {
         EXPECT_TRUE(IsWindow(h));
         // 32 characters of two bytes each fit; 33 do not.
         Type(h, IDC_UF_PRODUCT, "テスト" + std::string(58, 'x'));
+        // A character Shift-JIS cannot hold would be lost in the file.
+        script().AnswerMessage(3296, IDOK);
+        Type(h, IDC_UF_PRODUCT, "用紙😀");
+        script().AnswerMessage(3296, IDOK);
+        Click(h, IDOK);
         Type(h, IDC_UF_PRODUCT, "用紙");
         // 16 x 8 = 128 labels on a side are more than a side can number.
         Type(h, IDC_UF_COLUMNS, "16");
@@ -663,7 +697,11 @@ TEST_F(PaperDialogs, TheEditorRefusesWhatCannotBecomeAPaperFile) {
         EXPECT_TRUE(Enabled(h, IDC_UF_SIDES));
     });
     std::vector<UINT> ids = script().ShownMessageIds();
-    EXPECT_EQ(ids, (std::vector<UINT>{837, 901, 901, 3292, 3293, 3294}));
+    EXPECT_EQ(ids, (std::vector<UINT>{837, 901, 901, 3296, 3296, 3292, 3293, 3294}));
+    for (const ShownModal& m : script().Shown())
+        if (m.id == 901) {
+            EXPECT_EQ(m.text, "入力可能な文字数は64文字までです。");
+        }
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
