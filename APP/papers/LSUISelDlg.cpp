@@ -197,9 +197,13 @@ void CLSUISelDlg::FillPaperList() {
                       reinterpret_cast<LPARAM>(entry));
     }
     ::SendMessage(papers, LB_SETCURSEL, 0, 0);
-    // The paper shown is the first again, whatever was shown before.
+    // The paper shown is the first again, whatever was shown before, and it
+    // is shown as its file has it: the orientation chosen for another paper
+    // would otherwise go to the document without having been seen.
     m_paperIndex = 0;
     ShowSelectedPaper();
+    m_orientation = 0;
+    CheckRadioButton(IDC_LSUI_TURN_0, IDC_LSUI_TURN_270, IDC_LSUI_TURN_0);
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(SelectedEntry() != nullptr);
     UpdateCatalogButton();
 }

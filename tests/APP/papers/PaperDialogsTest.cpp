@@ -394,6 +394,13 @@ TEST_F(PaperDialogs, AnotherPaperResetsTheOrientationAndCancelKeepsTheSearchWord
                   static_cast<CQvfFileInfo*>(reinterpret_cast<void*>(SendMessage(
                                                  Item(h, IDC_LSUI_PAPERS), LB_GETITEMDATA, 1, 0)))
                       ->path);
+        // A new search shows its first paper as the file has it.
+        Click(h, IDC_LSUI_TURN_0 + 1);
+        EXPECT_EQ(dlg.GetPreviewDocument().GetFormManager().m_paperInfo.GetHeight(), 2100);
+        Type(h, IDC_LSUI_SEARCH, "A4 1");
+        EXPECT_EQ(dlg.GetRotation(), 0);
+        EXPECT_EQ(IsDlgButtonChecked(h, IDC_LSUI_TURN_0), BST_CHECKED);
+        EXPECT_EQ(dlg.GetPreviewDocument().GetFormManager().m_paperInfo.GetHeight(), 2970);
         Click(h, IDCANCEL);
     });
     // The next dialog starts with the word the user left.
@@ -638,6 +645,22 @@ TEST_F(PaperDialogs, TheEditorStartsFromThePaperShownAndSavesOnlyAfterAChange) {
         // Beyond the paper's range the field is pulled into it.
         Type(h, IDC_UF_PAPER_HEIGHT, "999");
         EXPECT_EQ(dlg.GetDocument().GetFormManager().m_paperInfo.GetHeight(), 4200);
+        // A disc outline for the grid takes the disc's measures; a hole wider
+        // than the label's height is narrowed to it.
+        Pick(h, IDC_UF_SHAPE, 0);
+        const CLabelObj* outline = dlg.GetDocument().GetFormManager().GetLabelShape();
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->GetKind(), 0);
+        EXPECT_EQ(outline->GetRect().Width(), 1160);
+        EXPECT_EQ(outline->GetRect().Height(), 1160);
+        EXPECT_EQ(outline->GetHole(), 410);
+        EXPECT_TRUE(Enabled(h, IDC_UF_HOLE));
+        EXPECT_FALSE(Enabled(h, IDC_UF_CORNER));
+        Type(h, IDC_UF_HOLE, "100");
+        EXPECT_EQ(outline->GetHole(), 1000);
+        Type(h, IDC_UF_HEIGHT, "90");
+        EXPECT_EQ(outline->GetHole(), 900);
+        EXPECT_EQ(Tenths(h, IDC_UF_HOLE), 900);
     });
 }
 
