@@ -380,6 +380,25 @@ TEST_F(PaperDialogs, TurningThePaperAndOkMakeTheDocumentOnTheTurnedPaper) {
               std::string(LUMORA_APPDIR) + "/テンプレート/宛名・表示ラベル/.");
 }
 
+TEST_F(PaperDialogs, AClickInAFreeLayoutsPreviewPicksTheLabelWhoseSizeIsShown) {
+    NewByPaper([](HWND h, CLSUISelDlg& dlg) {
+        Type(h, IDC_LSUI_SEARCH, "D02A4");
+        ASSERT_EQ(ListTexts(h, IDC_LSUI_PAPERS).size(), 1u);
+        const CLabelObjManager& free = dlg.GetPreviewDocument().GetFormManager().m_freeManager;
+        EXPECT_EQ(Text(h, IDC_LSUI_LABEL_SIZE), "  横 = 116.0 mm\n\n  縦 = 116.0 mm");
+        const CLabelObj* second = free.GetSlot(1);
+        ASSERT_NE(second, nullptr);
+        const CRect r = second->GetRect();
+        MouseOnPreview(dlg.GetPreviewView(), {r.left + 50, r.CenterPoint().y});
+        EXPECT_EQ(free.GetSelection(), 1);
+        // A click beside every label picks none: no label size.
+        MouseOnPreview(dlg.GetPreviewView(), {20, 20});
+        EXPECT_EQ(free.GetSelection(), -1);
+        EXPECT_EQ(Text(h, IDC_LSUI_LABEL_SIZE), "");
+        Click(h, IDCANCEL);
+    });
+}
+
 TEST_F(PaperDialogs, AnotherPaperResetsTheOrientationAndCancelKeepsTheSearchWord) {
     NewByPaper([](HWND h, CLSUISelDlg& dlg) {
         Type(h, IDC_LSUI_SEARCH, "A4 1");
@@ -645,6 +664,14 @@ TEST_F(PaperDialogs, TheEditorStartsFromThePaperShownAndSavesOnlyAfterAChange) {
         // Beyond the paper's range the field is pulled into it.
         Type(h, IDC_UF_PAPER_HEIGHT, "999");
         EXPECT_EQ(dlg.GetDocument().GetFormManager().m_paperInfo.GetHeight(), 4200);
+        // Dragging the grid in the preview moves its first label; the margins
+        // follow.
+        const CRect first = dlg.GetDocument().GetFormManager().GetLabelRect(0, FALSE);
+        MouseOnPreview(dlg.GetPreviewView(), first.CenterPoint(), {100, 50});
+        const CRect moved = dlg.GetDocument().GetFormManager().GetLabelRect(0, FALSE);
+        EXPECT_NE(moved, first);
+        EXPECT_EQ(Tenths(h, IDC_UF_LEFT), moved.left);
+        EXPECT_EQ(Tenths(h, IDC_UF_TOP), moved.top);
         // A disc outline for the grid takes the disc's measures; a hole wider
         // than the label's height is narrowed to it.
         Pick(h, IDC_UF_SHAPE, 0);
