@@ -242,8 +242,9 @@ protected:
 
     // A new document on the paper, printed with its label outlines by the
     // frame's print command to the PDF printer; the outline check's answer.
-    // (One print job per test process: CTest runs the two tests that print
-    // each in a process of its own.)
+    // (An application object made after another in the same process prints
+    // nothing, so CTest runs the two tests that print each in a process of
+    // its own.)
     std::string PrintOutlines(const std::string& paper) {
         CVRNDoc* doc = app.NewDocument(paper.c_str(), 0);
         if (!doc) return "no document";
