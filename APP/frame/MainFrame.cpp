@@ -24,6 +24,8 @@
 #include "APP/frame/SiblingListener.h"
 #include "APP/ZantorAutomation.h"
 #include "APP/panes/PropViews.h"
+#include "APP/papers/DlgPaperInfo.h"
+#include "APP/papers/LSUISelDlg.h"
 #include "APP/views/EditViews.h"
 #include "document/VRNDoc.h"
 #include "document/papers/FormEditDoc.h"
@@ -59,6 +61,7 @@ enum : UINT {
     ID_HELP_CONTENTS = 1248,
     ID_HELP_SEARCH = 57667,
     ID_PAPER_CONVERT = 124,
+    ID_PAPER_INFO = 35004,
     ID_PRINT_KEY = 57607,
     ID_PRINT_DIRECT = 57608,
     ID_VIEW_PAPER_GUIDE = 33021,
@@ -645,10 +648,27 @@ void CMainFrame::OnSheetLabelToCurrent() {
 
 void CMainFrame::OnEnvSetup() {}
 
+void CMainFrame::ShowPaperInfo() {
+    CVRNDoc* doc = GetLabelDocument();
+    if (!doc || !doc->GetFormDoc()) return;
+    CDlgPaperInfo dialog(this);
+    dialog.m_formDoc = doc->GetFormDoc();
+    if (CVRNApp* app = GetVRNApp()) dialog.m_appFolder = app->GetExeDir();
+    dialog.DoModal();
+}
+
 void CMainFrame::OnLinkAssociation() {}
 
 void CMainFrame::RegisterCommands() {
     MapCommand(ID_ARRANGE, [] {});
+    MapCommand(ID_NEW_BY_PAPER, [this] { NewDocumentFromPaper(this); });
+    MapUpdateUI(ID_NEW_BY_PAPER, [](CCmdUI* ui) { ui->Enable(TRUE); });
+    // The paper of the document on show; the views pass the command on to here.
+    MapCommand(ID_PAPER_INFO, [this] { ShowPaperInfo(); });
+    MapUpdateUI(ID_PAPER_INFO, [this](CCmdUI* ui) {
+        CVRNDoc* doc = GetLabelDocument();
+        ui->Enable(doc && doc->GetFormDoc());
+    });
     MapCommand(ID_NEW_BY_PURPOSE, [this] { PostMessage(WM_COMMAND, ID_TOP_MENU); });
     // Until the start menu exists its command brings the frame up.
     MapCommand(ID_TOP_MENU, [this] {
@@ -729,7 +749,7 @@ void CMainFrame::RegisterCommands() {
     });
     // Commands whose dialogs are not in the program yet: routed here and
     // shown disabled, so a user never clicks something that does nothing.
-    for (UINT id : {ID_NEW_BY_PAPER, ID_SYSTEM_FOLDERS, ID_ENV_SETUP, ID_PAPER_CONVERT})
+    for (UINT id : {ID_SYSTEM_FOLDERS, ID_ENV_SETUP, ID_PAPER_CONVERT})
         MapUpdateUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
     MapUpdateUI(ID_LINK_ASSOCIATION, [this](CCmdUI* ui) {
         CVRNDoc* doc = GetLabelDocument();

@@ -132,6 +132,12 @@ public:
     BOOL OnEvent() override { return TRUE; }
     CDocument* GetActiveDocument() override;
 
+    // Opens a web page through the desktop (http and https only), or the
+    // opener a test installed; an empty address is logged, not opened.
+    void OpenUrl(const std::string& address);
+    // The paper information dialog on the label document's paper.
+    void ShowPaperInfo();
+
 protected:
     BOOL SwitchPanes(const CRuntimeClass* left, const CRuntimeClass* right,
                      const CRuntimeClass* band, BOOL force);
@@ -143,7 +149,6 @@ protected:
     void OnEnvSetup();
     void OnLinkAssociation();
     LRESULT OnGuideStepMessage(WPARAM wParam, LPARAM lParam);
-    void OpenUrl(const std::string& address);
 
     CVRNSplitterWnd m_wndSplitter;
     std::unique_ptr<CGuideDlgBar> m_pGuideBar;

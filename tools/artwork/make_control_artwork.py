@@ -8,7 +8,9 @@
   angle429.ico   the angle pane's icon, 16 x 16;
   mouse430.ico   the mouse-position pane's icon, 16 x 16;
   pos427.ico     the position pair's icon of the size bar, 16 x 16;
-  size428.ico    the size pair's icon of the size bar, 16 x 16.
+  size428.ico    the size pair's icon of the size bar, 16 x 16;
+  catalog9202.bmp the paper dialog's online-catalogue button, 16 x 16: a
+                 globe over an open book, on the button face.
 
     make_control_artwork.py OUTPUT_FOLDER
 """
@@ -196,6 +198,18 @@ def size_icon():
     return c
 
 
+def catalog_button():
+    c = Canvas(16, 16, (192, 192, 192))
+    blue = (0, 0, 160)
+    c.ellipse(8, 6, 5, 5, blue)
+    c.line(3, 6, 13, 6, blue)
+    c.line(8, 1, 8, 11, blue)
+    c.line(1, 13, 7, 12, BLACK)
+    c.line(9, 12, 14, 13, BLACK)
+    c.line(1, 14, 14, 14, BLACK)
+    return c
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else '.')
     out.mkdir(parents=True, exist_ok=True)
@@ -206,6 +220,7 @@ def main():
     (out / 'mouse430.ico').write_bytes(mouse_icon().ico(MAGENTA))
     (out / 'pos427.ico').write_bytes(position_icon().ico(MAGENTA))
     (out / 'size428.ico').write_bytes(size_icon().ico(MAGENTA))
+    (out / 'catalog9202.bmp').write_bytes(catalog_button().bmp())
 
 
 if __name__ == '__main__':

@@ -94,10 +94,13 @@ TEST_F(MainFrameTest, EachGuideStepShowsItsPaneBandAndView) {
 
 TEST_F(MainFrameTest, CommandsAndTheirUpdateState) {
     // Dialogs that are not in the program yet show their commands disabled.
-    for (UINT id : {32775u, 32880u, 32933u, 124u, 33045u}) {
+    for (UINT id : {32880u, 32933u, 124u, 33045u}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Update(id).m_enabled);
     }
+    // The paper dialog and the paper information are there.
+    EXPECT_TRUE(Update(32775).m_enabled);
+    EXPECT_TRUE(Update(35004).m_enabled);
     EXPECT_TRUE(Update(57601).m_enabled);
     EXPECT_TRUE(Update(33025).m_enabled);
     // The maker's pages have no address in this build.
