@@ -47,6 +47,14 @@ std::string ProductFolder() {
     return std::string(LUMORA_APPDIR) + "/FormData/product/";
 }
 
+// The papers the build ships, counted in their folder.
+size_t ShippedPaperCount() {
+    size_t n = 0;
+    for (const auto& f : std::filesystem::directory_iterator(ProductFolder()))
+        if (f.path().extension() == ".qvg") ++n;
+    return n;
+}
+
 // ---- working a dialog as a user does --------------------------------------------------
 
 HWND Item(HWND dlg, int id) {
@@ -321,7 +329,7 @@ TEST_F(PaperDialogs, PurposesListOnlyWhatTheFoundPapersCarryAndSearchIgnoresCase
         // "クリア" brings every paper back.
         Click(h, IDC_LSUI_CLEAR);
         EXPECT_EQ(Text(h, IDC_LSUI_SEARCH), "");
-        EXPECT_EQ(dlg.GetFiltered().size(), 11u);
+        EXPECT_EQ(dlg.GetFiltered().size(), ShippedPaperCount());
         Click(h, IDCANCEL);
     });
 }
@@ -338,13 +346,16 @@ TEST_F(PaperDialogs, APresetPurposeNoPaperCarriesFallsBackToTheFirstListed) {
         // The search field has the focus when asked for.
         EXPECT_EQ(GetFocus(), Item(h, IDC_LSUI_SEARCH));
         EXPECT_EQ(Text(h, IDC_LSUI_SEARCH), "");
-        // Choosing purpose 4 (discs) lists the disc sheet only.
+        // Choosing purpose 4 (discs) lists the disc sheets only.
         const auto items = ListTexts(h, IDC_LSUI_PURPOSES);
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i] == "CD・DVDラベル")
                 ChooseListItem(h, IDC_LSUI_PURPOSES, static_cast<int>(i));
         EXPECT_EQ(dlg->GetPurposes(), 0x10000000u);
-        EXPECT_EQ(ListTexts(h, IDC_LSUI_PAPERS), std::vector<std::string>{"D02A4 A4 CD/DVD 2面"});
+        const auto discs = ListTexts(h, IDC_LSUI_PAPERS);
+        EXPECT_EQ(discs.size(), 6u);
+        EXPECT_NE(std::find(discs.begin(), discs.end(), "D02A4 A4 CD/DVD 2面"), discs.end());
+        EXPECT_EQ(std::find(discs.begin(), discs.end(), "L24A4 A4 24面"), discs.end());
         EndDialog(h, IDCANCEL);
         return 0;
     });
@@ -439,7 +450,8 @@ TEST_F(PaperDialogs, TheCatalogueButtonOpensTheNumberedPaperPageOnly) {
     paper.GetFormManager().m_paperInfo.SetKind(9, 0); // a size without a name
     ASSERT_TRUE(paper.OnSaveDocument(dir + "/numbered.qvg"));
     CQvfFileStore catalogue;
-    ASSERT_EQ(ScanPaperCatalogue(catalogue, std::string(LUMORA_APPDIR) + "/"), 11);
+    ASSERT_EQ(ScanPaperCatalogue(catalogue, std::string(LUMORA_APPDIR) + "/"),
+              static_cast<int>(ShippedPaperCount()));
     auto* numbered = new CQvfFileInfo{
         "", 0x80000000, "123456789012 テスト", dir + "/numbered.qvg", "A4123456789012 テスト", 8};
     catalogue.PushBack(numbered);
@@ -524,7 +536,7 @@ TEST_F(PaperDialogs, EveryShippedPaperChosenGivesADocumentEqualToThePaperFile) {
         for (const CQvfFileInfo* e : store.entries())
             papers.emplace_back(e->name.substr(0, e->name.find(' ')), e->path);
     }
-    ASSERT_EQ(papers.size(), 11u);
+    ASSERT_EQ(papers.size(), ShippedPaperCount());
     for (const auto& [product, path] : papers) {
         SCOPED_TRACE(product);
         std::string chosen;
