@@ -19,7 +19,16 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
                '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
                '<Default Extension="xml" ContentType="application/xml"/>'
                '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
-               'relationships+xml"/></Types>')
+               'relationships+xml"/>'
+               # Readers find the workbook by its content type, not by its name.
+               '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-'
+               'officedocument.spreadsheetml.sheet.main+xml"/>'
+               '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.'
+               'openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+               '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.'
+               'openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+               '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-'
+               'officedocument.spreadsheetml.styles+xml"/></Types>')
     z.writestr("_rels/.rels",
                '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
                f'<Relationship Id="rId1" Type="{R}/officeDocument" Target="xl/workbook.xml"/>'

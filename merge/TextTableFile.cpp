@@ -1,5 +1,6 @@
 // Merge text files: one line a data row, fields split by a comma, a tab or a
 // blank, double quotes around fields that hold the separator.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -219,6 +220,10 @@ constexpr size_t kGuessBytes = size_t{1} << 20;
 } // namespace
 
 int CTextTable::ReplaceUnrepresentable(std::string& text) {
+    // Every ASCII character is representable: nothing to look up.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return 0;
     // U+3013 stands for a character the document's Shift-JIS cells cannot hold.
     int count = 0;
     std::string out;

@@ -93,7 +93,17 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return out;
 }
 
+namespace {
+bool IsAscii(std::string_view s) {
+    for (char ch : s)
+        if (static_cast<unsigned char>(ch) >= 0x80) return false;
+    return true;
+}
+} // namespace
+
 std::string Cp932ToUtf8(std::string_view cp932) {
+    // ASCII reads the same in both: most merge cells need no converter.
+    if (IsAscii(cp932)) return std::string(cp932);
     std::string out;
     out.reserve(cp932.size() + cp932.size() / 2);
     Converter& c = FromCp932();
