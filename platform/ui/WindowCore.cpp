@@ -1104,10 +1104,14 @@ BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* placement) {
     } else {
         placement->showCmd = SW_SHOWNORMAL;
     }
-    // The normal rectangle is the frame's outer one while it is neither
-    // minimised nor maximised, else the one it will come back to.
+    // The normal rectangle is the window's own while it is neither
+    // minimised nor maximised, else the one it will come back to. It is the
+    // rectangle GetWindowRect reports and MoveWindow takes, so that a frame
+    // placed from it comes back at the same size; the window manager's
+    // decorations, which a shown window gains, are not part of it.
     const bool normal = placement->showCmd == SW_SHOWNORMAL;
-    const QRect r = normal ? h->widget->frameGeometry() : h->widget->normalGeometry();
+    const QRect r = normal ? QRect(h->widget->mapToGlobal(QPoint(0, 0)), h->widget->size())
+                           : h->widget->normalGeometry();
     placement->rcNormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     return TRUE;
 }
