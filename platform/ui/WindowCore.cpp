@@ -440,6 +440,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
         y = 0;
     }
     w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+    // A child made without WS_VISIBLE stays hidden when its parent shows,
+    // until the program shows it.
+    if ((style & WS_CHILD) && !(style & WS_VISIBLE)) w->hide();
     winlayer::ResizeBackBuffer(h, w->size());
     if (style & WS_DISABLED) w->setEnabled(false);
     if (h->parent && (h->parent->style & WS_DISABLED) && !h->parent->parent) w->setEnabled(false);
