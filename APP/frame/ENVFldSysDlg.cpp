@@ -2,9 +2,9 @@
 
 #include "APP/VRNApp.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "platform/ui/Resources.h"
 
 namespace {
 constexpr UINT IDS_TOO_MANY_CHARACTERS = 901;
@@ -35,8 +35,7 @@ void CENVFldSysDlg::OnOK() {
             if (tooLong) {
                 std::string message = LoadResourceString(IDS_TOO_MANY_CHARACTERS);
                 const size_t at = message.find("%1");
-                if (at != std::string::npos)
-                    message.replace(at, 2, std::to_string(kMaxFieldBytes));
+                if (at != std::string::npos) message.replace(at, 2, std::to_string(kMaxFieldBytes));
                 AfxMessageBox(message, MB_OK | MB_ICONERROR);
             } else {
                 AfxMessageBox(IDS_NOT_SHIFT_JIS, MB_OK | MB_ICONERROR);

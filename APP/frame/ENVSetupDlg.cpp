@@ -9,9 +9,8 @@
 
 CENVSetupDlg::CENVSetupDlg(CWnd* parent, CENVObject* env)
     : CVRNDialog2(IDD_ENV_SETUP, parent), m_pEnv(env) {
-    MapCommand(IDC_GRID_ENABLE, [this] {
-        EnableGridControls(IsDlgButtonChecked(IDC_GRID_ENABLE) == BST_CHECKED);
-    });
+    MapCommand(IDC_GRID_ENABLE,
+               [this] { EnableGridControls(IsDlgButtonChecked(IDC_GRID_ENABLE) == BST_CHECKED); });
     MapCommand(IDC_CLEAR_CACHE, [] {
         if (CVRNApp* app = GetVRNApp())
             if (COnlineServices* online = app->GetOnline()) online->ClearCache();
@@ -77,8 +76,8 @@ void CENVSetupDlg::OnOK() {
     const BYTE grid = checked(IDC_GRID_ENABLE);
     if (grid != env.m_bGridEnable) m_bChanged = TRUE;
     env.m_bGridEnable = grid;
-    const int width = m_gridSpin.ClampToRange(static_cast<int16_t>(LOWORD(
-        static_cast<DWORD>(m_gridSpin.SendMessage(UDM_GETPOS)))));
+    const int width = m_gridSpin.ClampToRange(
+        static_cast<int16_t>(LOWORD(static_cast<DWORD>(m_gridSpin.SendMessage(UDM_GETPOS)))));
     // A spacing nobody sees (grid off before and after) changes no drawing.
     if (width != env.m_nGridWidth && (grid || gridWasOn)) m_bChanged = TRUE;
     env.m_nGridWidth = static_cast<WORD>(width);
@@ -86,7 +85,7 @@ void CENVSetupDlg::OnOK() {
     if (net != env.m_bNetOrThick) m_bChanged = TRUE;
     env.m_bNetOrThick = net;
     env.m_bEasyPrint = checked(IDC_EASY_PRINT);
-    env.m_nUniDrv = checked(IDC_DRIVER_NORMAL) ? 0
+    env.m_nUniDrv = checked(IDC_DRIVER_NORMAL)   ? 0
                     : checked(IDC_DRIVER_UNIDRV) ? 1
                     : checked(IDC_DRIVER_OTHER)  ? 2
                                                  : 0;

@@ -59,7 +59,8 @@ void CRssListBox::ShowLines() {
     ResetContent();
     for (const RssListLine& line : m_model.GetLines()) {
         const int index = AddString(line.text.c_str());
-        if (index >= 0) SetItemData(index, static_cast<DWORD_PTR>(static_cast<LONG_PTR>(line.item)));
+        if (index >= 0)
+            SetItemData(index, static_cast<DWORD_PTR>(static_cast<LONG_PTR>(line.item)));
     }
 }
 
@@ -85,7 +86,8 @@ int CRssListBox::OnCreate(CREATESTRUCT* cs) {
     if (HGDIOBJ gui = ::GetStockObject(DEFAULT_GUI_FONT);
         gui && ::GetObject(gui, sizeof lf, &lf) > 0 && lf.lfFaceName[0])
         face = lf.lfFaceName;
-    if (m_font.CreatePointFont(100, face.c_str())) SetFont(static_cast<HFONT>(m_font.GetSafeHandle()), FALSE);
+    if (m_font.CreatePointFont(100, face.c_str()))
+        SetFont(static_cast<HFONT>(m_font.GetSafeHandle()), FALSE);
     return 0;
 }
 

@@ -5,8 +5,8 @@
 #include "APP/frame/RssListBox.h"
 #include "document/papers/FormEditDoc.h"
 #include "objects/pictures/Dib.h"
-#include "online/RssManager.h"
 #include "objects/util/PathUtil.h"
+#include "online/RssManager.h"
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Menu.h"
@@ -36,7 +36,8 @@ bool IsRefusedSysCommand(UINT command) {
 
 // The buttons that lead to the paper dialog.
 bool LeadsToPaperDialog(UINT command) {
-    return (command >= CTopMenuDlg2::ID_PURPOSE_FIRST && command <= CTopMenuDlg2::ID_PURPOSE_LAST) ||
+    return (command >= CTopMenuDlg2::ID_PURPOSE_FIRST &&
+            command <= CTopMenuDlg2::ID_PURPOSE_LAST) ||
            command == CTopMenuDlg2::ID_PAPER || command == CTopMenuDlg2::ID_SEARCH;
 }
 
@@ -44,12 +45,12 @@ bool LeadsToPaperDialog(UINT command) {
 
 const std::vector<CTopMenuDlg2::ButtonPlace>& CTopMenuDlg2::GetButtonTable() {
     static const std::vector<ButtonPlace> table{
-        {2224, "01", 30, 260},  {2225, "02", 113, 260}, {2226, "03", 196, 260},
-        {2227, "04", 279, 260}, {2228, "05", 362, 260}, {2229, "06", 445, 260},
-        {2230, "07", 528, 260}, {2231, "08", 30, 354},  {2232, "09", 113, 354},
-        {2233, "10", 196, 354}, {2234, "11", 279, 354}, {2236, "13", 362, 354},
-        {2237, "14", 445, 354}, {ID_OPEN, "op", 633, 132}, {ID_HELP, "hl", 633, 211},
-        {ID_HOWTO, "dl", 633, 290}, {ID_QUIT, "ed", 633, 369}, {ID_PAPER, "sl", 27, 180},
+        {2224, "01", 30, 260},       {2225, "02", 113, 260},    {2226, "03", 196, 260},
+        {2227, "04", 279, 260},      {2228, "05", 362, 260},    {2229, "06", 445, 260},
+        {2230, "07", 528, 260},      {2231, "08", 30, 354},     {2232, "09", 113, 354},
+        {2233, "10", 196, 354},      {2234, "11", 279, 354},    {2236, "13", 362, 354},
+        {2237, "14", 445, 354},      {ID_OPEN, "op", 633, 132}, {ID_HELP, "hl", 633, 211},
+        {ID_HOWTO, "dl", 633, 290},  {ID_QUIT, "ed", 633, 369}, {ID_PAPER, "sl", 27, 180},
         {ID_SEARCH, "sh", 507, 180},
     };
     return table;
@@ -74,7 +75,8 @@ CTopMenuDlg2::~CTopMenuDlg2() {
 }
 
 std::string CTopMenuDlg2::PicturePath(const std::string& baseName) const {
-    return ResolvePathCaseInsensitive(AppendPathComponent(m_appFolder, "USES/" + baseName + ".bmp"));
+    return ResolvePathCaseInsensitive(
+        AppendPathComponent(m_appFolder, "USES/" + baseName + ".bmp"));
 }
 
 void CTopMenuDlg2::StopListening() {
@@ -96,8 +98,8 @@ int CTopMenuDlg2::OnCreate(CREATESTRUCT* cs) {
     if (CVRNApp* app = GetVRNApp()) store = app->GetRssManager();
     if (store) store->AddHandler(this);
     m_pNewsList->SetManager(store);
-    m_pNewsList->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY,
-                        RECT{16, 398, 469, 437}, this, IDC_TOP_NEWS);
+    m_pNewsList->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, RECT{16, 398, 469, 437},
+                        this, IDC_TOP_NEWS);
     m_pNewsList->Refill();
     return 0;
 }
@@ -111,8 +113,8 @@ BOOL CTopMenuDlg2::OnInitDialog() {
         return TRUE;
     }
     ModifyStyle(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-                WS_POPUP | WS_CLIPSIBLINGS | WS_BORDER | WS_DLGFRAME | WS_SYSMENU |
-                    DS_MODALFRAME | DS_3DLOOK);
+                WS_POPUP | WS_CLIPSIBLINGS | WS_BORDER | WS_DLGFRAME | WS_SYSMENU | DS_MODALFRAME |
+                    DS_3DLOOK);
     ModifyStyleEx(WS_EX_RTLREADING_STYLE,
                   WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME);
     SetWindowText(LoadResourceString(IDS_TOP_MENU).c_str());

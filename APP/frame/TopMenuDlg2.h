@@ -74,7 +74,9 @@ public:
     int m_bPurposeChosen = 0;
 
     const CVRNBitmap& GetBackground() const { return *m_pBackground; }
-    const std::vector<std::unique_ptr<CMfcCcT<CButtonFlat>>>& GetButtons() const { return m_buttons; }
+    const std::vector<std::unique_ptr<CMfcCcT<CButtonFlat>>>& GetButtons() const {
+        return m_buttons;
+    }
     CRssListBox* GetNewsList() const { return m_pNewsList.get(); }
     // The path of a picture of the "USES" folder ("bg", "01", "01_", ...).
     std::string PicturePath(const std::string& baseName) const;

@@ -4,9 +4,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
-#include "StartMenuSupport.h"
 #include "APP/AppProfile.h"
 #include "APP/frame/TopMenuDlg2.h"
+#include "StartMenuSupport.h"
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <thread>
 
-#include "StartMenuSupport.h"
 #include "APP/frame/RssListBox.h"
 #include "APP/frame/TopMenuDlg2.h"
+#include "StartMenuSupport.h"
 #include "online/RssManager.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
@@ -66,11 +66,11 @@ protected:
         ASSERT_NE(store, nullptr);
         // Dates in RFC 822 form, shown as month/day in Japan's time (TZ=JST-9).
         const std::string feed = WriteFeed(
-            "news.xml",
-            Item("no date", "http://example.test/c", "") +
-                Item("earlier", "file:///etc/passwd", "Mon, 09 Jun 2025 01:00:00 GMT") +
-                Item("later", "https://example.test/a?x=1&amp;y=2", "Tue, 10 Jun 2025 20:00:00 GMT") +
-                Item("no scheme", "example.test/b", "Sun, 08 Jun 2025 01:00:00 GMT"));
+            "news.xml", Item("no date", "http://example.test/c", "") +
+                            Item("earlier", "file:///etc/passwd", "Mon, 09 Jun 2025 01:00:00 GMT") +
+                            Item("later", "https://example.test/a?x=1&amp;y=2",
+                                 "Tue, 10 Jun 2025 20:00:00 GMT") +
+                            Item("no scheme", "example.test/b", "Sun, 08 Jun 2025 01:00:00 GMT"));
         ASSERT_EQ(store->ParseFile(feed), 1);
     }
     void TearDown() override {
@@ -87,7 +87,8 @@ protected:
             return IDCANCEL;
         });
         EXPECT_EQ(menu.DoModal(), IDCANCEL);
-        EXPECT_EQ(static_cast<RssListeners&>(*store).GetCount(), 0u) << "the menu stopped listening";
+        EXPECT_EQ(static_cast<RssListeners&>(*store).GetCount(), 0u)
+            << "the menu stopped listening";
     }
     CRssManager* store = nullptr;
 };
@@ -102,7 +103,8 @@ TEST_F(NewsListTest, HeadlinesNewestFirstAndAClickOpensOnlyWebPages) {
         // Each line keeps its item's place in the store.
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0), i);
-        for (int line : {0, 1, 2, 3}) ClickLine(list, line);
+        for (int line : {0, 1, 2, 3})
+            ClickLine(list, line);
         // Headlines are links, not choices: nothing stays selected, and the
         // menu stays open.
         auto* lines = qobject_cast<QListWidget*>(WidgetOfWindow(list));

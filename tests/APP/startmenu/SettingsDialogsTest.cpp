@@ -5,13 +5,13 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
-#include "StartMenuSupport.h"
 #include "APP/AppProfile.h"
 #include "APP/ENVObject.h"
 #include "APP/NRegKeyEx.h"
 #include "APP/VersionInfoHolder.h"
 #include "APP/frame/ENVFldSysDlg.h"
 #include "APP/frame/ENVSetupDlg.h"
+#include "StartMenuSupport.h"
 #include "platform/sys/Registry.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
@@ -57,7 +57,8 @@ void TypeInto(HWND dialog, int id, const QString& text) {
     edit->setFocus();
     edit->selectAll();
     bool ascii = true;
-    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
     if (ascii)
         QTest::keyClicks(edit, text);
     else
@@ -83,7 +84,8 @@ protected:
 TEST_F(SettingsDialogsTest, BothDialogsAreOnTheFileMenu) {
     HMENU file = ::GetSubMenu(frame->GetMenuBar(), 0);
     std::vector<UINT> ids;
-    for (int i = 0; i < ::GetMenuItemCount(file); ++i) ids.push_back(::GetMenuItemID(file, i));
+    for (int i = 0; i < ::GetMenuItemCount(file); ++i)
+        ids.push_back(::GetMenuItemID(file, i));
     EXPECT_NE(std::find(ids.begin(), ids.end(), 32933u), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), 32880u), ids.end());
 }
@@ -126,7 +128,8 @@ TEST_F(SettingsDialogsTest, EnvironmentDialogShowsAndWritesEverySettingButSavesO
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, 1734)));
         TypeInto(h, 1733, "12.5");
         EXPECT_EQ(SpinPos(h), 125);
-        for (int id : {1919, 1969, 1970, 2197, 2198}) ClickItem(h, id);
+        for (int id : {1919, 1969, 1970, 2197, 2198})
+            ClickItem(h, id);
         ClickItem(h, IDOK);
         return 0;
     });
@@ -177,7 +180,8 @@ TEST_F(SettingsDialogsTest, OnlyChangesThatRedrawLabelsCountAsChanged) {
         {"shading", 0, [](HWND h) { ClickItem(h, 1919); }, true},
         {"printing and internet options", 0,
          [](HWND h) {
-             for (int id : {1969, 1970, 2197, 2198}) ClickItem(h, id);
+             for (int id : {1969, 1970, 2197, 2198})
+                 ClickItem(h, id);
          },
          false},
     };
@@ -277,7 +281,8 @@ TEST_F(SettingsDialogsTest, TheDriverChoiceShowsWhereTheApplicationKeyAsks) {
             if (c.click)
                 ClickItem(h, c.click);
             else
-                for (int id : {1971, 1972, 1973}) ::CheckDlgButton(h, id, BST_UNCHECKED);
+                for (int id : {1971, 1972, 1973})
+                    ::CheckDlgButton(h, id, BST_UNCHECKED);
             ClickItem(h, IDOK);
             return 0;
         });
@@ -290,9 +295,11 @@ TEST_F(SettingsDialogsTest, TheDriverChoiceShowsWhereTheApplicationKeyAsks) {
 TEST_F(SettingsDialogsTest, SystemFieldsAreEditedUpTo64BytesAndSavedAtExit) {
     env->m_sysField.m_texts[0] = "株式会社ラベル";
     env->m_sysField.m_texts[9] = "end";
+    for (int i = 1; i < 9; ++i) env->m_sysField.m_texts[i].clear();
     const std::string storedSecond = AppGetProfileString("SysField", "2:", "unset");
     QString fits, tooLong;
-    for (int i = 0; i < 32; ++i) fits += QChar(0x6F22); // 漢: 2 bytes in Shift-JIS
+    for (int i = 0; i < 32; ++i)
+        fits += QChar(0x6F22); // 漢: 2 bytes in Shift-JIS
     tooLong = fits + QChar(0x6F22);
     const std::string message = "入力可能な文字数は64文字までです。";
     responses.responder->AnswerDialog(IDD_ENV_FLD_SYS, [&](const ModalRequest& r) {
@@ -316,7 +323,9 @@ TEST_F(SettingsDialogsTest, SystemFieldsAreEditedUpTo64BytesAndSavedAtExit) {
         ClickItem(h, IDOK);
         return 0;
     });
-    responses.responder->AnswerText(message, IDOK).AnswerText(message, IDOK).AnswerMessage(3410, IDOK);
+    responses.responder->AnswerText(message, IDOK)
+        .AnswerText(message, IDOK)
+        .AnswerMessage(3410, IDOK);
     frame->SendCommand(32880);
     Pump();
     EXPECT_TRUE(responses.responder->Problems().empty());

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "APP/frame/MainFrame.h"
+#include "AppTestSupport.h"
 
 // The application folder of the program under test is the build's.
 void PointAppFolderAtTheBuild();

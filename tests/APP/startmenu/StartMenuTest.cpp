@@ -2,15 +2,15 @@
 // pictures of the USES folder, and each button tells the frame one choice.
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
-#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <filesystem>
 
-#include "StartMenuSupport.h"
 #include "APP/frame/RssListBox.h"
 #include "APP/frame/TopMenuDlg2.h"
+#include "StartMenuSupport.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 
@@ -83,7 +83,7 @@ TEST_F(StartMenuTest, MissingPicturesLeaveTheirButtonsOutSilently) {
     WritePicture(uses + "bg.bmp", 320, 240, Qt::white);
     WritePicture(uses + "01.bmp", 40, 30, Qt::red);
     WritePicture(uses + "01_.bmp", 40, 30, Qt::blue);
-    WritePicture(uses + "02.bmp", 40, 30, Qt::red); // no focus picture
+    WritePicture(uses + "02.bmp", 40, 30, Qt::red);   // no focus picture
     WritePicture(uses + "sh_.bmp", 40, 30, Qt::blue); // no normal picture
     WritePicture(uses + "op.bmp", 60, 20, Qt::red);
     WritePicture(uses + "op_.bmp", 60, 20, Qt::blue);
@@ -164,8 +164,8 @@ struct Choice {
 };
 
 Choice ChoiceOf(const CTopMenuDlg2& menu) {
-    return {menu.m_nPurpose,      menu.m_bPurposeChosen, menu.m_bOpen, menu.m_bPageFailed,
-            menu.m_bQuit,         menu.m_bNewFromPaper,  menu.m_bSearch};
+    return {menu.m_nPurpose, menu.m_bPurposeChosen, menu.m_bOpen,  menu.m_bPageFailed,
+            menu.m_bQuit,    menu.m_bNewFromPaper,  menu.m_bSearch};
 }
 
 std::ostream& operator<<(std::ostream& out, const Choice& c) {
@@ -180,10 +180,10 @@ TEST_F(StartMenuTest, EachButtonLeavesItsChoiceOrKeepsTheMenuOpen) {
     struct Case {
         const char* name;
         int id;
-        bool click;         // a real click; else the command as the range handler gets it
-        const char* typed;  // into the search box first
-        const char* howTo;  // the how-to page's address
-        bool ends;          // the menu closed with IDOK
+        bool click;        // a real click; else the command as the range handler gets it
+        const char* typed; // into the search box first
+        const char* howTo; // the how-to page's address
+        bool ends;         // the menu closed with IDOK
         Choice choice;
         const char* opened; // the address the desktop got
     };
@@ -195,7 +195,13 @@ TEST_F(StartMenuTest, EachButtonLeavesItsChoiceOrKeepsTheMenuOpen) {
         {"open", 2256, true, "", "", true, {0, 0, 1}, nullptr},
         {"how-to without address", 2257, true, "", "", true, {0, 0, 0, 1}, nullptr},
         {"how-to refused", 2257, true, "", "file:///etc/passwd", true, {0, 0, 0, 1}, nullptr},
-        {"how-to opened", 2257, true, "", "https://example.test/howto", false, {},
+        {"how-to opened",
+         2257,
+         true,
+         "",
+         "https://example.test/howto",
+         false,
+         {},
          "https://example.test/howto"},
         {"help", 2258, true, "", "", false, {}, nullptr},
         {"quit", 2259, true, "", "", true, {0, 0, 0, 0, 1}, nullptr},
@@ -212,7 +218,8 @@ TEST_F(StartMenuTest, EachButtonLeavesItsChoiceOrKeepsTheMenuOpen) {
         responses.responder->AnswerDialog(IDD_TOP_MENU, [&](const ModalRequest& r) {
             r.widget->show();
             HWND h = WindowOfWidget(r.widget);
-            if (*c.typed) QTest::keyClicks(WidgetOfWindow(::GetDlgItem(h, IDC_TOP_SEARCH)), c.typed);
+            if (*c.typed)
+                QTest::keyClicks(WidgetOfWindow(::GetDlgItem(h, IDC_TOP_SEARCH)), c.typed);
             if (c.click)
                 ClickItem(h, c.id);
             else
@@ -222,8 +229,8 @@ TEST_F(StartMenuTest, EachButtonLeavesItsChoiceOrKeepsTheMenuOpen) {
         EXPECT_EQ(menu.DoModal(), c.ends ? IDOK : IDCANCEL);
         EXPECT_EQ(ChoiceOf(menu), c.choice);
         EXPECT_EQ(menu.m_strSearch, c.typed);
-        EXPECT_EQ(catcher.urls, c.opened ? std::vector<std::string>{c.opened}
-                                         : std::vector<std::string>{});
+        EXPECT_EQ(catcher.urls,
+                  c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
         // Help asks the main window for the help contents, posted.
         EXPECT_EQ(TakePostedCommand(frame->m_hWnd), c.id == 2258 ? MAKEWPARAM(57666, 1) : 0u);
     }
@@ -264,7 +271,8 @@ TEST_F(StartMenuTest, TheSearchTextComesBackAndPaperChoicesWaitForThePaperDialog
         EXPECT_STREQ(text, "ラベル");
         // Without a paper dialog the buttons that lead to it cannot be pressed.
         for (const CTopMenuDlg2::ButtonPlace& place : CTopMenuDlg2::GetButtonTable()) {
-            const bool paper = place.command < 2256 || place.command == 2260 || place.command == 2261;
+            const bool paper =
+                place.command < 2256 || place.command == 2260 || place.command == 2261;
             HWND button = ::GetDlgItem(h, static_cast<int>(place.command));
             EXPECT_NE(button, nullptr) << place.baseName;
             EXPECT_EQ(::IsWindowEnabled(button) != FALSE, !paper) << place.baseName;
