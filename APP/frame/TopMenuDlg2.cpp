@@ -98,8 +98,9 @@ int CTopMenuDlg2::OnCreate(CREATESTRUCT* cs) {
     if (CVRNApp* app = GetVRNApp()) store = app->GetRssManager();
     if (store) store->AddHandler(this);
     m_pNewsList->SetManager(store);
-    m_pNewsList->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, RECT{16, 398, 469, 437},
-                        this, IDC_TOP_NEWS);
+    if (m_pNewsList->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY,
+                            RECT{16, 398, 469, 437}, this, IDC_TOP_NEWS))
+        m_newsListShown = true;
     m_pNewsList->Refill();
     return 0;
 }
@@ -250,11 +251,12 @@ void CTopMenuDlg2::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
 }
 
 BOOL CTopMenuDlg2::OnEvent() {
-    if (!m_pNewsList || !m_pNewsList->m_hWnd) return FALSE;
+    if (!m_newsListShown) return FALSE;
     return m_pNewsList->OnRssEvent(m_event);
 }
 
 void CTopMenuDlg2::OnDestroy() {
+    m_newsListShown = false;
     StopListening();
     CDialog::OnDestroy();
     for (auto& button : m_buttons)

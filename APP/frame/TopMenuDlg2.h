@@ -4,6 +4,7 @@
 // to open a file, to pick a paper, to search papers by a word, to open the
 // how-to page, the help and to quit, and the news headlines. It only tells
 // the frame what the user chose; the frame's start-menu loop acts on it.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,4 +108,7 @@ private:
     std::unique_ptr<CVRNBitmap> m_pBackground;
     std::unique_ptr<CRssListBox> m_pNewsList;
     std::unique_ptr<CMfcCcT<CEdit>> m_pSearchEdit;
+    // Whether the news list has its window: the news thread asks, the GUI
+    // thread makes and destroys the window.
+    std::atomic<bool> m_newsListShown{false};
 };
