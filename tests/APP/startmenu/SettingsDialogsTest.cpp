@@ -81,13 +81,25 @@ protected:
     CENVObject* env = nullptr;
 };
 
-TEST_F(SettingsDialogsTest, BothDialogsAreOnTheFileMenu) {
+TEST_F(SettingsDialogsTest, BothDialogsAreOnTheFileMenuAndCtrlKOpensTheEnvironment) {
     HMENU file = ::GetSubMenu(frame->GetMenuBar(), 0);
     std::vector<UINT> ids;
-    for (int i = 0; i < ::GetMenuItemCount(file); ++i)
-        ids.push_back(::GetMenuItemID(file, i));
+    for (int i = 0; i < ::GetMenuItemCount(file); ++i) ids.push_back(::GetMenuItemID(file, i));
     EXPECT_NE(std::find(ids.begin(), ids.end(), 32933u), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), 32880u), ids.end());
+    // Ctrl+K from wherever the focus is in the frame: here the label view.
+    const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
+    ASSERT_NE(app.NewDocument(paper.c_str(), 0), nullptr);
+    Pump();
+    frame->ShowWindow(SW_SHOW);
+    ASSERT_NE(frame->GetRightView(), nullptr);
+    frame->GetRightView()->SetFocus();
+    responses.responder->AnswerDialog(IDD_ENV_SETUP, IDCANCEL);
+    QTest::keyPress(WidgetOfWindow(frame->GetRightView()->m_hWnd), Qt::Key_K,
+                    Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(responses.responder->PendingSteps(), 0u);
+    EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
 TEST_F(SettingsDialogsTest, EnvironmentDialogShowsAndWritesEverySettingButSavesOnlyAtExit) {
