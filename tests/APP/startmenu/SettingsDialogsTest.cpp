@@ -84,7 +84,8 @@ protected:
 TEST_F(SettingsDialogsTest, BothDialogsAreOnTheFileMenuAndCtrlKOpensTheEnvironment) {
     HMENU file = ::GetSubMenu(frame->GetMenuBar(), 0);
     std::vector<UINT> ids;
-    for (int i = 0; i < ::GetMenuItemCount(file); ++i) ids.push_back(::GetMenuItemID(file, i));
+    for (int i = 0; i < ::GetMenuItemCount(file); ++i)
+        ids.push_back(::GetMenuItemID(file, i));
     EXPECT_NE(std::find(ids.begin(), ids.end(), 32933u), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), 32880u), ids.end());
     // Ctrl+K from wherever the focus is in the frame: here the label view.
@@ -95,8 +96,7 @@ TEST_F(SettingsDialogsTest, BothDialogsAreOnTheFileMenuAndCtrlKOpensTheEnvironme
     ASSERT_NE(frame->GetRightView(), nullptr);
     frame->GetRightView()->SetFocus();
     responses.responder->AnswerDialog(IDD_ENV_SETUP, IDCANCEL);
-    QTest::keyPress(WidgetOfWindow(frame->GetRightView()->m_hWnd), Qt::Key_K,
-                    Qt::ControlModifier);
+    QTest::keyPress(WidgetOfWindow(frame->GetRightView()->m_hWnd), Qt::Key_K, Qt::ControlModifier);
     Pump();
     EXPECT_EQ(responses.responder->PendingSteps(), 0u);
     EXPECT_TRUE(responses.responder->Problems().empty());
@@ -163,6 +163,39 @@ TEST_F(SettingsDialogsTest, EnvironmentDialogShowsAndWritesEverySettingButSavesO
     EXPECT_EQ(AppGetProfileInt("ENVObject", "NetOrThick", -1), 0u);
     EXPECT_EQ(AppGetProfileInt("ENVObject", "RssEnable", -1), 0u);
     EXPECT_EQ(AppGetProfileInt("ENVObject", "AutoUpdate", -1), 1u);
+}
+
+TEST_F(SettingsDialogsTest, TheLabelViewRedrawsOnlyForAChangeTheSheetViewAlways) {
+    const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
+    ASSERT_NE(app.NewDocument(paper.c_str(), 0), nullptr);
+    frame->ShowWindow(SW_SHOW);
+    auto runDialog = [&](bool toggleGrid) {
+        responses.responder->AnswerDialog(IDD_ENV_SETUP, [toggleGrid](const ModalRequest& r) {
+            r.widget->show();
+            HWND h = WindowOfWidget(r.widget);
+            if (toggleGrid) ClickItem(h, 1732);
+            ClickItem(h, IDOK);
+            return 0;
+        });
+        frame->SendCommand(32933);
+    };
+    auto waitsForPaint = [&] {
+        RECT r{};
+        return ::GetUpdateRect(frame->GetRightView()->m_hWnd, &r, FALSE) != FALSE;
+    };
+    frame->SendCommand(1995);
+    Pump();
+    ASSERT_FALSE(waitsForPaint());
+    runDialog(false);
+    EXPECT_FALSE(waitsForPaint()) << "nothing that shows in a label changed";
+    runDialog(true);
+    EXPECT_TRUE(waitsForPaint()) << "the grid changed";
+    frame->SendCommand(1844);
+    Pump();
+    ASSERT_FALSE(waitsForPaint());
+    runDialog(false);
+    EXPECT_TRUE(waitsForPaint()) << "the sheet view always redraws";
+    EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
 TEST_F(SettingsDialogsTest, OnlyChangesThatRedrawLabelsCountAsChanged) {
@@ -307,7 +340,8 @@ TEST_F(SettingsDialogsTest, TheDriverChoiceShowsWhereTheApplicationKeyAsks) {
 TEST_F(SettingsDialogsTest, SystemFieldsAreEditedUpTo64BytesAndSavedAtExit) {
     env->m_sysField.m_texts[0] = "株式会社ラベル";
     env->m_sysField.m_texts[9] = "end";
-    for (int i = 1; i < 9; ++i) env->m_sysField.m_texts[i].clear();
+    for (int i = 1; i < 9; ++i)
+        env->m_sysField.m_texts[i].clear();
     const std::string storedSecond = AppGetProfileString("SysField", "2:", "unset");
     QString fits, tooLong;
     for (int i = 0; i < 32; ++i)
