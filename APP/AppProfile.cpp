@@ -48,6 +48,23 @@ UINT AppGetProfileInt(const char* section, const char* entry, int defaultValue) 
     return static_cast<UINT>(ProfileKey().GetInt(section ? section : "", entry, defaultValue));
 }
 
+UINT AppGetAppKeyInt(const char* entry, int defaultValue) {
+    CNRegKey key = ProfileKey();
+    HKEY app = key.OpenAppKey(FALSE);
+    if (!app || !entry) {
+        if (app) RegCloseKey(app);
+        return static_cast<UINT>(defaultValue);
+    }
+    DWORD stored = 0, type = 0, size = sizeof stored;
+    UINT value = static_cast<UINT>(defaultValue);
+    if (RegQueryValueEx(app, entry, nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size) ==
+            ERROR_SUCCESS &&
+        size == sizeof stored)
+        value = stored;
+    RegCloseKey(app);
+    return value;
+}
+
 BOOL AppWriteProfileString(const char* section, const char* entry, const char* value) {
     CNRegKey key = ProfileKey();
     if (!entry) {

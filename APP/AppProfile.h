@@ -17,6 +17,9 @@ std::string AppGetProfileString(const char* section, const char* entry,
                                 const char* defaultText = nullptr);
 // The entry's 32-bit value, or the default when missing.
 UINT AppGetProfileInt(const char* section, const char* entry, int defaultValue);
+// A 32-bit value of the application's key itself (not of a section), or
+// the default when missing.
+UINT AppGetAppKeyInt(const char* entry, int defaultValue);
 // A null entry deletes the section (with everything in it); a null value the entry.
 BOOL AppWriteProfileString(const char* section, const char* entry, const char* value);
 BOOL AppWriteProfileInt(const char* section, const char* entry, int value);

@@ -387,10 +387,15 @@ BOOL CVRNApp::InitInstance() {
     if (m_splash && m_splash->m_hWnd) {
         Trace("splashdone");
         ReleaseSplash();
-        if (frame->m_bStartMenuPending && m_pEnv->m_bShowTopMenu)
+        if (frame->m_bStartMenuPending && m_pEnv->m_bShowTopMenu) {
             frame->PostMessage(WM_COMMAND, ID_TOP_MENU);
-        else
+        } else {
+            // The frame is up now: a start menu asked for later is an
+            // ordinary one, whose Cancel returns to editing rather than
+            // ending the program.
+            frame->m_bStartMenuPending = false;
             frame->ShowWindow(SW_SHOW);
+        }
     }
     Trace("done");
     return TRUE;

@@ -30,10 +30,10 @@ CRssListModel::~CRssListModel() {
     Detach();
 }
 
-void CRssListModel::SetManager(CRssManager* store) {
+void CRssListModel::SetManager(CRssManager* store, bool listen) {
     if (m_store) Detach();
     m_store = store;
-    if (m_store) m_store->AddHandler(this);
+    if (m_store && listen) m_store->AddHandler(this);
 }
 
 std::string CRssListModel::DateText(const CRssItem& item) {

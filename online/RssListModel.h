@@ -22,8 +22,9 @@ public:
     CRssListModel() = default;
     ~CRssListModel() override;
 
-    // Shows that store and listens to it.
-    void SetManager(CRssManager* store);
+    // Shows that store and, unless told otherwise, listens to it (an owner
+    // that hears the events itself hands them on).
+    void SetManager(CRssManager* store, bool listen = true);
     // Rebuilds the lines from the store: "<MM/DD> <title>" per item in store
     // order ("不明" for an item without date), or the no-news line. While the
     // news thread holds the store the lines say that loading goes on.

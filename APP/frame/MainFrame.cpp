@@ -18,10 +18,14 @@
 
 #include "APP/AppProfile.h"
 #include "APP/AppUtil.h"
+#include "APP/ENVObject.h"
 #include "APP/VRNApp.h"
+#include "APP/frame/ENVFldSysDlg.h"
+#include "APP/frame/ENVSetupDlg.h"
 #include "APP/frame/GuideDlgBar.h"
 #include "APP/frame/ObjSizeUIWnd.h"
 #include "APP/frame/SiblingListener.h"
+#include "APP/frame/TopMenuDlg2.h"
 #include "APP/ZantorAutomation.h"
 #include "APP/panes/PropViews.h"
 #include "APP/papers/DlgPaperInfo.h"
@@ -51,7 +55,7 @@ enum : UINT {
     ID_ARRANGE = 57649,
     ID_NEW_BY_PURPOSE = 32774,
     ID_NEW_BY_PAPER = 32775,
-    ID_SYSTEM_FOLDERS = 32880,
+    ID_SYSTEM_FIELDS = 32880,
     ID_VIEW_GUIDEBAR = 32863,
     ID_TOP_MENU = 32862,
     ID_ENV_SETUP = 32933,
@@ -103,6 +107,29 @@ constexpr UINT kEditCommands[] = {32777, 57634, 57635, 57637};
 CMainFrame::UrlOpener& Opener() {
     static CMainFrame::UrlOpener opener;
     return opener;
+}
+
+// The program's own paper dialog unless a test puts another in its place.
+CMainFrame::PaperDialogAnswer RunPaperSelection(const CMainFrame::PaperDialogRequest& request) {
+    CMainFrame::PaperDialogAnswer answer;
+    CLSUISelDlg dialog(AfxGetMainWnd());
+    dialog.SetPurposes(request.purposeMask);
+    dialog.SetSearchText(request.filterText);
+    dialog.SetFocusSearch(request.focusFilter);
+    CVRNApp* app = GetVRNApp();
+    dialog.SetAppFolder(app ? app->GetExeDir() : request.appFolder);
+    if (dialog.DoModal() == IDOK) {
+        answer.ok = TRUE;
+        answer.paperPath = dialog.GetPaperPath();
+        answer.rotation = dialog.GetRotation();
+    }
+    answer.filterText = dialog.GetSearchText();
+    return answer;
+}
+
+CMainFrame::PaperDialogRunner& PaperRunner() {
+    static CMainFrame::PaperDialogRunner runner = RunPaperSelection;
+    return runner;
 }
 
 int ChildIdFor(const CRuntimeClass* cls) {
@@ -646,7 +673,110 @@ void CMainFrame::OnSheetLabelToCurrent() {
     doc->SetCurrentLabelNo(n);
 }
 
-void CMainFrame::OnEnvSetup() {}
+void CMainFrame::OnEnvSetup() {
+    CENVSetupDlg dialog(this);
+    if (dialog.DoModal() != IDOK) return;
+    CVRNDoc* doc = GetLabelDocument();
+    if (!doc) return;
+    for (IDocumentView* v : doc->GetViews()) {
+        auto* wnd = dynamic_cast<CWnd*>(v);
+        if (!wnd || !wnd->m_hWnd) continue;
+        // The grid and the shading show in the label view; the sheet view
+        // always redraws.
+        if (dynamic_cast<CVRNLabelView*>(wnd)) {
+            if (dialog.IsChanged()) wnd->Invalidate(TRUE);
+        } else if (dynamic_cast<CVRNFormView*>(wnd)) {
+            wnd->Invalidate();
+        }
+    }
+    if (m_pPaperGuide && m_pPaperGuide->m_hWnd) m_pPaperGuide->Invalidate();
+}
+
+void CMainFrame::OnSystemFields() {
+    CVRNApp* app = GetVRNApp();
+    CENVObject* env = app ? app->GetEnv() : nullptr;
+    CENVFldSysDlg dialog(this, env ? &env->m_sysField : nullptr);
+    dialog.DoModal();
+}
+
+// ---- the start menu ---------------------------------------------------------------------
+
+void CMainFrame::SetPaperDialogRunner(PaperDialogRunner runner) {
+    PaperRunner() = std::move(runner);
+}
+
+bool CMainFrame::HasPaperDialog() {
+    return static_cast<bool>(PaperRunner());
+}
+
+BOOL CMainFrame::RunPaperDialog(DWORD purposeMask, BOOL focusFilter, const char* filterText,
+                                std::string* textOut) {
+    if (!PaperRunner()) {
+        GetLog().WriteLine("paper dialog not available", 1);
+        return FALSE;
+    }
+    CVRNApp* app = GetVRNApp();
+    PaperDialogRequest request;
+    request.purposeMask = purposeMask;
+    request.focusFilter = focusFilter;
+    request.filterText = filterText ? filterText : "";
+    request.appFolder = app ? app->GetAppDir() : std::string();
+    const PaperDialogAnswer answer = PaperRunner()(request);
+    if (answer.ok) return app && app->NewDocument(answer.paperPath.c_str(), answer.rotation);
+    if (textOut) *textOut = answer.filterText;
+    return FALSE;
+}
+
+void CMainFrame::RunStartMenu() {
+    const bool startup = m_bStartMenuPending;
+    if (startup) {
+        ShowWindow(SW_HIDE);
+        m_bStartMenuPending = false;
+    } else {
+        ShowWindow(SW_SHOW);
+    }
+    std::string kept;
+    bool repeat = true;
+    for (;;) {
+        CVRNDoc* doc = GetLabelDocument();
+        if (!doc) break;
+        // Once a paper is chosen the menu is offered once, not until a choice.
+        if (doc->GetLabelShape()) repeat = false;
+        CTopMenuDlg2 menu(this);
+        menu.m_bPaperChoice = HasPaperDialog();
+        menu.m_strSearch = kept;
+        if (menu.DoModal() != IDOK) {
+            if (startup) {
+                PostMessage(WM_COMMAND, ID_EXIT);
+                return;
+            }
+            break;
+        }
+        if (menu.m_bQuit) {
+            PostMessage(WM_COMMAND, ID_EXIT);
+            return;
+        }
+        BOOL made = FALSE;
+        bool acted = true;
+        if (menu.m_bNewFromPaper) {
+            made = RunPaperDialog(0x80000000u, TRUE, "", &kept);
+        } else if (menu.m_bPurposeChosen) {
+            const int n = menu.m_nPurpose;
+            made = RunPaperDialog(n > 0 ? 0x80000000u >> (n - 1) : 0, FALSE, nullptr, nullptr);
+        } else if (menu.m_bOpen) {
+            CVRNApp* app = GetVRNApp();
+            made = app && app->OpenWithPrompt();
+        } else if (!menu.m_bPageFailed && menu.m_bSearch) {
+            made = RunPaperDialog(0, TRUE, menu.m_strSearch.c_str(), &kept);
+        } else {
+            acted = false;
+        }
+        if (acted && made) break;
+        if (!repeat) break;
+    }
+    // A start-up run hid the frame; whatever the menu led to is edited there.
+    if (m_hWnd && !::IsWindowVisible(m_hWnd)) ActivateFrame(SW_SHOW);
+}
 
 void CMainFrame::ShowPaperInfo() {
     CVRNDoc* doc = GetLabelDocument();
@@ -661,8 +791,11 @@ void CMainFrame::OnLinkAssociation() {}
 
 void CMainFrame::RegisterCommands() {
     MapCommand(ID_ARRANGE, [] {});
-    MapCommand(ID_NEW_BY_PAPER, [this] { NewDocumentFromPaper(this); });
-    MapUpdateUI(ID_NEW_BY_PAPER, [](CCmdUI* ui) { ui->Enable(TRUE); });
+    // Ctrl+N: the paper dialog with the search word the user left in it.
+    MapCommand(ID_NEW_BY_PAPER, [this] {
+        const std::string kept = LastPaperSearchText();
+        RunPaperDialog(0x80000000u, FALSE, kept.c_str(), &LastPaperSearchText());
+    });
     // The paper of the document on show; the views pass the command on to here.
     MapCommand(ID_PAPER_INFO, [this] { ShowPaperInfo(); });
     MapUpdateUI(ID_PAPER_INFO, [this](CCmdUI* ui) {
@@ -670,11 +803,12 @@ void CMainFrame::RegisterCommands() {
         ui->Enable(doc && doc->GetFormDoc());
     });
     MapCommand(ID_NEW_BY_PURPOSE, [this] { PostMessage(WM_COMMAND, ID_TOP_MENU); });
-    // Until the start menu exists its command brings the frame up.
-    MapCommand(ID_TOP_MENU, [this] {
-        m_bStartMenuPending = false;
-        ActivateFrame(SW_SHOW);
-    });
+    MapCommand(ID_TOP_MENU, [this] { RunStartMenu(); });
+    MapUpdateUI(ID_NEW_BY_PAPER, [](CCmdUI* ui) { ui->Enable(HasPaperDialog()); });
+    MapCommand(ID_ENV_SETUP, [this] { OnEnvSetup(); });
+    MapUpdateUI(ID_ENV_SETUP, [](CCmdUI* ui) { ui->Enable(TRUE); });
+    MapCommand(ID_SYSTEM_FIELDS, [this] { OnSystemFields(); });
+    MapUpdateUI(ID_SYSTEM_FIELDS, [](CCmdUI* ui) { ui->Enable(TRUE); });
     MapCommand(ID_VIEW_GUIDEBAR, [this] {
         if (m_pGuideBar && m_pGuideBar->m_hWnd)
             ShowControlBar(m_pGuideBar.get(), !::IsWindowVisible(m_pGuideBar->m_hWnd), FALSE);
@@ -732,7 +866,7 @@ void CMainFrame::RegisterCommands() {
         if (!StepGuardBlocks()) SendMessage(WM_COMMAND, ID_SAVE_AS);
     });
     MapCommand(ID_STEP_PRINT, [this] { SelectGuideStep(FindStep(ID_STEP_PRINT), FALSE); });
-    MapCommand(ID_GUIDE_MENU, [this] { SendMessage(WM_COMMAND, ID_TOP_MENU); });
+    MapCommand(ID_GUIDE_MENU, [this] { RunStartMenu(); });
     MapCommand(ID_GUIDE_EXIT, [this] { PostMessage(WM_COMMAND, ID_EXIT); });
     MapCommand(ID_SWALLOWED, [] {});
     MapCommand(ID_SHEET_TO_CURRENT, [this] {
@@ -749,8 +883,7 @@ void CMainFrame::RegisterCommands() {
     });
     // Commands whose dialogs are not in the program yet: routed here and
     // shown disabled, so a user never clicks something that does nothing.
-    for (UINT id : {ID_SYSTEM_FOLDERS, ID_ENV_SETUP, ID_PAPER_CONVERT})
-        MapUpdateUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    MapUpdateUI(ID_PAPER_CONVERT, [](CCmdUI* ui) { ui->Enable(FALSE); });
     MapUpdateUI(ID_LINK_ASSOCIATION, [this](CCmdUI* ui) {
         CVRNDoc* doc = GetLabelDocument();
         ui->Enable(FALSE && doc && doc->IsLinkMode());

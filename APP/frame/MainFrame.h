@@ -5,6 +5,7 @@
 // the guide bar of picture buttons and the floating paper guide. Choosing a
 // step swaps both panes; commands go to the panes first.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,34 @@ public:
 
     bool m_bStartMenuPending = true;
 
+    // ---- the start menu and the paper dialog ----
+    // The start-menu loop (commands 32862 and 1847): runs the start menu
+    // until its choice made or opened a document, or once when a paper was
+    // chosen already; at the first run a cancelled menu ends the program.
+    void RunStartMenu();
+    // What the paper dialog is asked and what it answers.
+    struct PaperDialogRequest {
+        DWORD purposeMask = 0;     // the purpose whose bit is set is selected
+        BOOL focusFilter = FALSE;  // the text filter has the focus at start
+        std::string filterText;    // the text filter's first content
+        std::string appFolder;
+    };
+    struct PaperDialogAnswer {
+        BOOL ok = FALSE;
+        std::string paperPath; // OK: the chosen paper file
+        int rotation = 0;      // OK: 0, 90, 180 or 270
+        std::string filterText; // the text filter as the dialog left it
+    };
+    using PaperDialogRunner = std::function<PaperDialogAnswer(const PaperDialogRequest&)>;
+    // The paper dialog runs through this; without one the program has no
+    // paper dialog and the commands that lead to it are disabled.
+    static void SetPaperDialogRunner(PaperDialogRunner runner);
+    static bool HasPaperDialog();
+    // Runs the paper dialog: OK makes a document on the chosen paper (TRUE);
+    // Cancel hands the filter text to textOut when given (FALSE).
+    BOOL RunPaperDialog(DWORD purposeMask, BOOL focusFilter, const char* filterText,
+                        std::string* textOut);
+
     // ---- overrides ----
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(CREATESTRUCT* cs) override;
@@ -147,6 +176,7 @@ protected:
     void OnGuideStepCommand(UINT command);
     void OnSheetLabelToCurrent();
     void OnEnvSetup();
+    void OnSystemFields();
     void OnLinkAssociation();
     LRESULT OnGuideStepMessage(WPARAM wParam, LPARAM lParam);
 

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include <cstdlib>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QList>
@@ -28,11 +30,24 @@ QList<QSslCertificate>& ExtraAuthorities() {
 std::atomic<int> g_transferTimeout{30000};
 std::atomic<int> g_transferDeadline{600000};
 
+// The bundle a user names with SSL_CERT_FILE, as OpenSSL's own programs
+// honour it (an organisation's own authority, say); Qt reads only the
+// system's folders. Trusted besides the system's, never instead of it.
+const QList<QSslCertificate>& UserBundle() {
+    static const QList<QSslCertificate> bundle = [] {
+        const char* file = std::getenv("SSL_CERT_FILE");
+        if (!file || !*file) return QList<QSslCertificate>();
+        return QSslCertificate::fromPath(QString::fromLocal8Bit(file), QSsl::Pem);
+    }();
+    return bundle;
+}
+
 QSslConfiguration TlsConfiguration() {
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     {
         std::lock_guard<std::mutex> lock(g_tlsLock);
         if (!ExtraAuthorities().isEmpty()) conf.addCaCertificates(ExtraAuthorities());
+        if (!UserBundle().isEmpty()) conf.addCaCertificates(UserBundle());
     }
     // Stated here so that no default elsewhere can weaken it.
     conf.setPeerVerifyMode(QSslSocket::VerifyPeer);

@@ -440,6 +440,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
         y = 0;
     }
     w->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
+    // A child made without WS_VISIBLE stays hidden when its parent shows,
+    // until the program shows it.
+    if ((style & WS_CHILD) && !(style & WS_VISIBLE)) w->hide();
     winlayer::ResizeBackBuffer(h, w->size());
     if (style & WS_DISABLED) w->setEnabled(false);
     if (h->parent && (h->parent->style & WS_DISABLED) && !h->parent->parent) w->setEnabled(false);
@@ -1104,10 +1107,14 @@ BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* placement) {
     } else {
         placement->showCmd = SW_SHOWNORMAL;
     }
-    // The normal rectangle is the frame's outer one while it is neither
-    // minimised nor maximised, else the one it will come back to.
+    // The normal rectangle is the window's own while it is neither
+    // minimised nor maximised, else the one it will come back to. It is the
+    // rectangle GetWindowRect reports and MoveWindow takes, so that a frame
+    // placed from it comes back at the same size; the window manager's
+    // decorations, which a shown window gains, are not part of it.
     const bool normal = placement->showCmd == SW_SHOWNORMAL;
-    const QRect r = normal ? h->widget->frameGeometry() : h->widget->normalGeometry();
+    const QRect r = normal ? QRect(h->widget->mapToGlobal(QPoint(0, 0)), h->widget->size())
+                           : h->widget->normalGeometry();
     placement->rcNormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     return TRUE;
 }

@@ -200,6 +200,9 @@ public:
     explicit OwnerDrawButton(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
+        // Every window hears the mouse move over it, pressed or not; the
+        // picture buttons follow hovering with it.
+        setMouseTracking(true);
     }
 
 protected:

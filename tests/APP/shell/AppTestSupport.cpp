@@ -25,6 +25,9 @@ public:
 
 void TestApp::MarkNotFirstRun() {
     AppWriteProfileInt("ENVObject", "AutoUpdate", 0);
+    // A returning user who switched the start menu off: the frame comes up
+    // at once, so that a test of the frame does not meet the menu first.
+    AppWriteProfileInt("ENVObject", "ShowTopMenu", 0);
 }
 
 ResponderScope::ResponderScope() {

@@ -20,8 +20,8 @@ public:
     bool registerForReal = false;
     int registered = 0;
 
-    // The profile says this is not a first run, so no question comes up
-    // unless a test asks for it.
+    // The profile says this is not a first run and the start menu is off,
+    // so no question and no menu come up unless a test asks for them.
     static void MarkNotFirstRun();
 
 protected:

@@ -94,7 +94,7 @@ TEST_F(MainFrameTest, EachGuideStepShowsItsPaneBandAndView) {
 
 TEST_F(MainFrameTest, CommandsAndTheirUpdateState) {
     // Dialogs that are not in the program yet show their commands disabled.
-    for (UINT id : {32880u, 32933u, 124u, 33045u}) {
+    for (UINT id : {124u, 33045u}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Update(id).m_enabled);
     }
@@ -103,6 +103,9 @@ TEST_F(MainFrameTest, CommandsAndTheirUpdateState) {
     EXPECT_TRUE(Update(35004).m_enabled);
     EXPECT_TRUE(Update(57601).m_enabled);
     EXPECT_TRUE(Update(33025).m_enabled);
+    // The two settings dialogs.
+    EXPECT_TRUE(Update(32933).m_enabled);
+    EXPECT_TRUE(Update(32880).m_enabled);
     // The maker's pages have no address in this build.
     EXPECT_FALSE(Update(32771).m_enabled);
     EXPECT_FALSE(Update(33011).m_enabled);

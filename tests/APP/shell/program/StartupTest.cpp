@@ -66,7 +66,7 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShowsTheSplashThenTheFrame) {
     EXPECT_EQ(app.GetSplash(), nullptr) << "the splash gives way at the end";
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
-    // Until the start menu runs, its command brings the frame up.
+    // With the start menu off the frame comes up at once.
     Pump();
     EXPECT_TRUE(::IsWindowVisible(frame->m_hWnd));
     EXPECT_NE(g_nRightViewInitMsg, 0u);
