@@ -364,6 +364,14 @@ void CVRNDoc::OnEditRedo() {
     AfterUndoRedo();
 }
 
+BOOL CVRNDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) {
+    if (nCode == CN_COMMAND && OnCommand(nID)) return TRUE;
+    if (nCode == CN_UPDATE_COMMAND_UI && pExtra &&
+        OnUpdateCommand(nID, static_cast<CCmdUI*>(pExtra)))
+        return TRUE;
+    return CDocument::OnCmdMsg(nID, nCode, pExtra, info);
+}
+
 BOOL CVRNDoc::OnCommand(UINT id) {
     switch (id) {
     case ID_EDIT_UNDO:

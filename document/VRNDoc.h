@@ -146,6 +146,8 @@ public:
     std::string StoredPaperPath() const;
 
     // ---- commands ----
+    // The commands below reach the document through its views' routing.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) override;
     BOOL OnCommand(UINT id);
     // Sets the item's enabling and check; FALSE for a command not ours.
     BOOL OnUpdateCommand(UINT id, CCmdUI* ui);
