@@ -82,6 +82,10 @@ TEST_F(LabelView, PictureEqualsThePrintRunsLabelPictureAtEachZoom) {
             }
         EXPECT_EQ(differing, 0);
         EXPECT_GT(inked, 0);
+        if (differing) {
+            shown.save(QString("%1/view%2.png").arg(LUMORA_TEST_TMPDIR).arg(zoom));
+            printed.save(QString("%1/print%2.png").arg(LUMORA_TEST_TMPDIR).arg(zoom));
+        }
     }
 }
 

@@ -40,6 +40,8 @@ protected:
     void SetUp() override {
         TestApp::MarkNotFirstRun();
         AppWriteProfileInt("ENVObject", "RssEnable", 0);
+        // Every test starts without the grid, whatever an earlier one saved.
+        AppWriteProfileInt("ENVObject", "GridEnable", 0);
         ASSERT_TRUE(app.InitInstance());
         frame = app.GetMainFrame();
         ASSERT_NE(frame, nullptr);
