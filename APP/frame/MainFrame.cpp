@@ -535,12 +535,15 @@ POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
         CRect client;
         GetClientRect(&client);
         ClientToScreen(&client);
-        RECT r;
-        m_pPaperGuide->GetWindowRect(&r);
-        where = {client.left, client.bottom - (r.bottom - r.top)};
+        where = {client.left, client.bottom - m_pPaperGuide->CalcFixedLayout(FALSE, TRUE).cy};
     }
-    m_pPaperGuide->SetWindowPos(nullptr, where.x, where.y, 0, 0,
-                                SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    // The bar is a child of the frame here: it floats over the client area at
+    // its template's size, placed by the screen position in client terms.
+    const CSize size = m_pPaperGuide->CalcFixedLayout(FALSE, TRUE);
+    POINT local = where;
+    ScreenToClient(&local);
+    m_pPaperGuide->SetWindowPos(nullptr, local.x, local.y, size.cx, size.cy,
+                                SWP_NOZORDER | SWP_SHOWWINDOW);
     return where;
 }
 

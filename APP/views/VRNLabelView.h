@@ -149,8 +149,10 @@ private:
     IDocumentView* Sender() { return static_cast<CView*>(this); }
     COMUIObjCreat* Tool();
     void SendHint(LPARAM hint);
-    void ResizeSelectedObject(CObjBase* obj, int w, int h);
-    BOOL MoveSelectedObjectTo(CObjBase* obj, POINT target);
+    // TRUE when the object took a new size.
+    bool ResizeSelectedObject(CObjBase* obj, int w, int h);
+    // 1 moved, 0 already there, -1 refused (outside the placeable area).
+    int MoveSelectedObjectTo(CObjBase* obj, POINT target);
 
     std::unique_ptr<CSelectedObjIDList> m_selection;
     CObjGroup m_selectionGroup;

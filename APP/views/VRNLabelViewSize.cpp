@@ -71,16 +71,16 @@ LRESULT CVRNLabelView::ApplyObjectRect(const RECT* rect, LPARAM flags) {
     {
         LabelStep step(doc, m_labelNo);
         if (flags & 1) {
-            if (!MoveSelectedObjectTo(obj, POINT{rect->left, rect->top})) {
+            const int moved = MoveSelectedObjectTo(obj, POINT{rect->left, rect->top});
+            if (moved < 0) {
                 UpdateStatusBar();
                 return RECT_OUTSIDE;
             }
-            step.Changed();
+            if (moved > 0) step.Changed();
         }
-        if ((flags & 2) && !obj->IsLocked()) {
-            ResizeSelectedObject(obj, rect->right - rect->left, rect->bottom - rect->top);
+        if ((flags & 2) && !obj->IsLocked() &&
+            ResizeSelectedObject(obj, rect->right - rect->left, rect->bottom - rect->top))
             step.Changed();
-        }
     }
     doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
     RebuildSelectionGroup(TRUE);
@@ -88,11 +88,11 @@ LRESULT CVRNLabelView::ApplyObjectRect(const RECT* rect, LPARAM flags) {
     return RECT_DONE;
 }
 
-BOOL CVRNLabelView::MoveSelectedObjectTo(CObjBase* obj, POINT target) {
+int CVRNLabelView::MoveSelectedObjectTo(CObjBase* obj, POINT target) {
     const int b = GetBleed();
     CRect r = obj->GetRect();
     r.NormalizeRect();
-    if (target.x == r.left - b && target.y == r.top - b) return TRUE;
+    if (target.x == r.left - b && target.y == r.top - b) return 0;
     const POINT offset{target.x + b - r.left, target.y + b - r.top};
     std::unique_ptr<CObjParaBase> para = obj->CreateParaForEdit();
     if (para) {
@@ -101,15 +101,15 @@ BOOL CVRNLabelView::MoveSelectedObjectTo(CObjBase* obj, POINT target) {
         para->GetBounds(&bounds);
         CRect check(bounds);
         check.NormalizeRect();
-        if (!CheckPlaceableRect(check, TRUE)) return FALSE;
+        if (!CheckPlaceableRect(check, TRUE)) return -1;
     }
     InvalidateObj(obj, TRUE);
     GetDoc()->OffsetObject(Sender(), offset.x, offset.y, m_labelNo, obj, FALSE);
     InvalidateObj(obj, TRUE);
-    return TRUE;
+    return 1;
 }
 
-void CVRNLabelView::ResizeSelectedObject(CObjBase* obj, int w, int h) {
+bool CVRNLabelView::ResizeSelectedObject(CObjBase* obj, int w, int h) {
     const CRect current = [&] {
         CRect r = obj->GetRect();
         r.NormalizeRect();
@@ -123,7 +123,7 @@ void CVRNLabelView::ResizeSelectedObject(CObjBase* obj, int w, int h) {
         w = std::max(w, minW);
         h = std::max(h, minH);
     }
-    if (w == current.Width() && h == current.Height()) return;
+    if (w == current.Width() && h == current.Height()) return false;
     if (obj->IsKeepAspect()) {
         const double s = current.Width() == 0 ? 1.0 : double(current.Height()) / current.Width();
         const bool widthSame = w == current.Width();
@@ -147,10 +147,11 @@ void CVRNLabelView::ResizeSelectedObject(CObjBase* obj, int w, int h) {
     }
     InvalidateObj(obj, TRUE);
     std::unique_ptr<CObjParaBase> para = obj->CreatePara();
-    if (!para) return;
+    if (!para) return false;
     SetParaSize(para.get(), SIZE{w, h});
-    if (!CheckPlaceablePara(para.get(), TRUE)) return;
+    if (!CheckPlaceablePara(para.get(), TRUE)) return false;
     GetDoc()->ModifyObject(Sender(), para.get(), m_labelNo, obj->GetId(), FALSE);
     InvalidateObj(obj, TRUE);
     UpdateStatusBar();
+    return true;
 }
