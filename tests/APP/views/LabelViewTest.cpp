@@ -37,6 +37,20 @@ TEST_F(LabelView, PageIsTheLabelWithItsBleedAndTheLabelSitsAtTheBleed) {
     EXPECT_LE(std::abs(back.x - b), 3);
 }
 
+TEST_F(LabelView, ATurnedFaceExchangesWidthAndHeight) {
+    const SIZE upright = view->GetPageSize();
+    const CRect label = view->GetOutline()->GetRect();
+    doc->GetObjSetMgr().SetSetAngle(1, 90);
+    view->ShowLabel(0);
+    EXPECT_EQ(view->GetPageSize().cx, upright.cy);
+    EXPECT_EQ(view->GetPageSize().cy, upright.cx);
+    EXPECT_EQ(view->GetOutline()->GetRect().Width(), label.Height());
+    EXPECT_EQ(view->GetOutline()->GetRect().Height(), label.Width());
+    doc->GetObjSetMgr().SetSetAngle(1, 0);
+    view->ShowLabel(0);
+    EXPECT_EQ(CSize(view->GetPageSize()), CSize(upright));
+}
+
 TEST_F(LabelView, PictureEqualsThePrintRunsLabelPictureAtEachZoom) {
     // A label whose bleed rectangle is a whole number of device pixels at
     // every zoom (127 units are 48 pixels at 100 %), so that the print
