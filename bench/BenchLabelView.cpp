@@ -156,7 +156,8 @@ Setup& Get() {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRuns; ++i)
         DrawFloor(s, image);
-    s.floorSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
+    s.floorSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
     return s;
 }
 

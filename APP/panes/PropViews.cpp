@@ -19,10 +19,9 @@ void CLayoutPropView::OnInitialUpdate() {
     CVRNPropertyView::OnInitialUpdate();
     if (m_objectView) return;
     // A plain window that paints itself stands for the dialog's control.
-    HWND placeholder = ::CreateWindowEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE | WS_BORDER,
-                                        0, 0, 1, 1, m_hWnd,
-                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_OBJECT_PREVIEW)),
-                                        nullptr, nullptr);
+    HWND placeholder = ::CreateWindowEx(
+        0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 1, 1, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_OBJECT_PREVIEW)), nullptr, nullptr);
     if (!placeholder) return;
     auto view = std::make_unique<CVRNObjectView>();
     view->SetDocument(dynamic_cast<CVRNDoc*>(GetDocument()));

@@ -4,7 +4,7 @@
 // property view's empty face.
 #include "framework/views/VRNPropertyView.h"
 
-#define LUMORA_PROPERTY_PANE(name)                                                                  \
+#define LUMORA_PROPERTY_PANE(name)                                                                 \
     class name : public CVRNPropertyView {                                                         \
         DECLARE_DYNCREATE(name)                                                                    \
     public:                                                                                        \

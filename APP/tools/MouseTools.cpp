@@ -12,10 +12,6 @@ namespace {
 
 class COMUIBandSelect : public COMUIObjCreat {
 public:
-    void OnLButtonDown(CWnd* view, UINT flags, POINT& pt) override {
-        m_press = pt;
-        COMUIObjCreat::OnLButtonDown(view, flags, pt);
-    }
     void OnLButtonUp(CWnd* view, UINT flags, POINT& pt) override {
         if (!HoldsCapture(view)) return;
         const POINT client = pt;
@@ -34,9 +30,6 @@ public:
         }
         label->UpdatePropertyPane(label->GetFirstSelectedObj(), FALSE);
     }
-
-private:
-    POINT m_press{0, 0};
 };
 
 } // namespace

@@ -153,13 +153,29 @@ void COMUIObjCreat::Snap45(int x0, int y0, POINT& pt) {
     if (a < 0) a += 2 * kPi;
     const int k = static_cast<int>(a / (kPi / 4)) & 7;
     switch (k) {
-    case 0: pt = {right, bottom}; break;
-    case 1: pt = {(left + right) / 2, bottom}; break;
-    case 2: pt = {left, bottom}; break;
-    case 3: pt = {left, (top + bottom) / 2}; break;
-    case 4: pt = {left, top}; break;
-    case 5: pt = {(left + right) / 2, top}; break;
-    case 6: pt = {right, top}; break;
-    default: pt = {right, (top + bottom) / 2}; break;
+    case 0:
+        pt = {right, bottom};
+        break;
+    case 1:
+        pt = {(left + right) / 2, bottom};
+        break;
+    case 2:
+        pt = {left, bottom};
+        break;
+    case 3:
+        pt = {left, (top + bottom) / 2};
+        break;
+    case 4:
+        pt = {left, top};
+        break;
+    case 5:
+        pt = {(left + right) / 2, top};
+        break;
+    case 6:
+        pt = {right, top};
+        break;
+    default:
+        pt = {right, (top + bottom) / 2};
+        break;
     }
 }

@@ -43,7 +43,8 @@ bool InShapeHandles(CObjBase* obj, CDC* dc, POINT pt) {
 
 } // namespace
 
-COMUISelClicker::COMUISelClicker(CDC* dc, int zoom, int page) : m_dc(dc), m_zoom(zoom), m_page(page) {}
+COMUISelClicker::COMUISelClicker(CDC* dc, int zoom, int page)
+    : m_dc(dc), m_zoom(zoom), m_page(page) {}
 
 BOOL COMUISelClicker::Visit(CObjBase* obj) {
     return Test(obj, m_point) ? TRUE : FALSE;
@@ -141,8 +142,10 @@ bool COMUISelClicker::CircleTextTest(CObjBase* obj, POINT pt) {
     GetLengthAndAngle(centre, pt, &bearing);
     const double span = double(frame.Width()) / r0 * 180.0 / kPi;
     double rel = double(bearing) - double(a0);
-    while (rel < 0) rel += 360.0;
-    while (rel >= 360.0) rel -= 360.0;
+    while (rel < 0)
+        rel += 360.0;
+    while (rel >= 360.0)
+        rel -= 360.0;
     return rel <= span;
 }
 
@@ -160,7 +163,8 @@ bool COMUISelClicker::BitmapTest(CObjBase* obj, POINT pt, RECT rect) {
     // The object's own pixels and a block around the point must fit.
     SIZE size{r.Width(), r.Height()};
     mem.LPtoDP(&size);
-    const int w = std::abs(size.cx) + 2 * kBlockHalf + 2, h = std::abs(size.cy) + 2 * kBlockHalf + 2;
+    const int w = std::abs(size.cx) + 2 * kBlockHalf + 2,
+              h = std::abs(size.cy) + 2 * kBlockHalf + 2;
     CBitmap bitmap;
     if (!bitmap.CreateCompatibleBitmap(m_dc, w, h)) return false;
     CBitmap* old = mem.SelectObject(&bitmap);

@@ -63,9 +63,7 @@ CVRNLabelView::CVRNLabelView() {
     });
 }
 
-CVRNLabelView::~CVRNLabelView() {
-    m_selectionGroup.SetRect(RECT{0, 0, 0, 0});
-}
+CVRNLabelView::~CVRNLabelView() = default;
 
 // ---- creation and updates ------------------------------------------------------------------
 
@@ -264,7 +262,8 @@ BOOL CVRNLabelView::CheckPlaceablePara(CObjParaBase* para, BOOL message) {
     return CheckPlaceableRect(r, message);
 }
 
-// ---- the selection ---------------------------------------------------------------------------------
+// ---- the selection
+// ---------------------------------------------------------------------------------
 
 int CVRNLabelView::GetSelectedCount() {
     return m_selection ? m_selection->GetCount() : 0;
@@ -510,7 +509,8 @@ void CVRNLabelView::DrawSelectionMarks(CDC* dc) {
     }
 }
 
-// ---- drawing ------------------------------------------------------------------------------------------
+// ---- drawing
+// ------------------------------------------------------------------------------------------
 
 void CVRNLabelView::OnDraw(CDC* dc) {
     CVRNDoc* doc = GetDoc();
@@ -618,8 +618,8 @@ void CVRNLabelView::DrawGrid(CDC* dc) {
     CENVObject* env = Env();
     if (!env || !env->m_bGridEnable || !m_outline || !dc) return;
     // The stored width is brought in range where it is read: 0 never divides.
-    const int step = std::clamp<int>(env->m_nGridWidth, CENVObject::kMinGridWidth,
-                                     CENVObject::kMaxGridWidth);
+    const int step =
+        std::clamp<int>(env->m_nGridWidth, CENVObject::kMinGridWidth, CENVObject::kMaxGridWidth);
     const CRect label = m_outline->GetRect();
     POINT two[2] = {label.TopLeft(), label.BottomRight()};
     LogicalToDeviceRect(two, dc);
@@ -649,7 +649,8 @@ BOOL CVRNLabelView::OnEraseBkgnd(CDC* dc) {
     return TRUE;
 }
 
-// ---- reporting ---------------------------------------------------------------------------------------------
+// ---- reporting
+// ---------------------------------------------------------------------------------------------
 
 void CVRNLabelView::ShowObjectInStatusBar(CObjBase* obj) {
     CVRNStatusBarEvent event;
@@ -731,7 +732,8 @@ void CVRNLabelView::RefitSelectedTexts() {
     }
 }
 
-// ---- mouse -----------------------------------------------------------------------------------------------
+// ---- mouse
+// -----------------------------------------------------------------------------------------------
 
 COMUIObjCreat* CVRNLabelView::Tool() {
     return GetMouseTool(0, FALSE);
@@ -813,7 +815,8 @@ void CVRNLabelView::OnRButtonUp(UINT flags, CPoint pt) {
 
 void CVRNLabelView::ShowContextMenu(POINT clientPoint) {
     if (GetSelectedCount() == 0) {
-        const LPARAM at = MAKELPARAM(static_cast<WORD>(clientPoint.x), static_cast<WORD>(clientPoint.y));
+        const LPARAM at =
+            MAKELPARAM(static_cast<WORD>(clientPoint.x), static_cast<WORD>(clientPoint.y));
         SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessage(WM_LBUTTONUP, 0, at);
     }
@@ -846,7 +849,8 @@ void CVRNLabelView::OnLButtonDblClk(UINT, CPoint pt) {
 
 BOOL CVRNLabelView::OnMouseWheel(UINT flags, short delta, CPoint pt) {
     if (::GetFocus() == m_hWnd)
-        if (COMUIObjCreat* tool = Tool(); tool && tool->OnMouseWheel(this, flags, delta, pt.x, pt.y))
+        if (COMUIObjCreat* tool = Tool();
+            tool && tool->OnMouseWheel(this, flags, delta, pt.x, pt.y))
             return TRUE;
     return CVRNScrollView::OnMouseWheel(flags, delta, pt);
 }

@@ -22,7 +22,7 @@ class CCmdOperation;
 class COMUIObjCreat;
 
 // Update hints of the label view.
-constexpr LPARAM HINT_HANDLES = 0xD0000;       // + label
+constexpr LPARAM HINT_HANDLES = 0xD0000;        // + label
 constexpr LPARAM HINT_INITIAL_UPDATE = 0xE0000; // + label
 constexpr UINT WM_VRN_OBJECT_RECT = 0x806D;
 

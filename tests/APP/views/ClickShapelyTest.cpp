@@ -4,10 +4,10 @@
 // half width plus the tolerance misses.
 #include "ViewFixture.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QFile>
 
 #include <cmath>
 #include <cstdlib>
@@ -62,7 +62,8 @@ TEST_F(ClickShapely, ClicksAgreeWithTheGeometry) {
     // An open curve, 1 mm wide.
     {
         auto* curve = static_cast<CObjBezier*>(doc->CreateObject(nullptr, OBJ_BEZIER, 1));
-        const POINT p[4] = {{b + 60, b + 60}, {b + 300, b + 20}, {b + 100, b + 300}, {b + 400, b + 260}};
+        const POINT p[4] = {
+            {b + 60, b + 60}, {b + 300, b + 20}, {b + 100, b + 300}, {b + 400, b + 260}};
         for (int i = 0; i < 4; ++i)
             curve->Data().p[i] = p[i];
         curve->Data().lineWidth = 10;
@@ -88,7 +89,9 @@ TEST_F(ClickShapely, ClicksAgreeWithTheGeometry) {
         for (const POINT& q : p)
             points.append(point(toDevice(q.x, q.y)));
         const double half = 10 * pxPerUnit / 2;
-        addClicks(QJsonObject{{"kind", "curve"}, {"points", points}, {"half", half},
+        addClicks(QJsonObject{{"kind", "curve"},
+                              {"points", points},
+                              {"half", half},
                               {"block", COMUISelClicker::kBlockHalf}},
                   curve, samples, {0.0, half + 8 + 2.5, half + 8 + 4, 20.0});
     }

@@ -48,8 +48,7 @@ TEST_F(Click, EachKindIsHitOnWhatItDraws) {
         {"ring middle", at({b + 120, b + 90}), nullptr},
         {"disc middle", at({b + 400, b + 90}), disc},
         {"line, 3 px beside", POINT{at(mid).x + int(3 * nx), at(mid).y + int(3 * ny)}, line},
-        {"line, 10 px beside", POINT{at(mid).x + int(10 * nx), at(mid).y + int(10 * ny)},
-         nullptr},
+        {"line, 10 px beside", POINT{at(mid).x + int(10 * nx), at(mid).y + int(10 * ny)}, nullptr},
         {"frame edge", at({b + 300, b + 260}), frameRect},
         {"frame middle", at({b + 400, b + 260}), nullptr},
         {"on the letters", at({b + 40, b + 420}), text},
@@ -103,12 +102,9 @@ TEST(LineHitZone, BearingsOutlineAndTolerance) {
         POINT a, b;
         double bearing;
     };
-    const Case cases[] = {{{0, 10}, {0, 0}, 0.0},
-                          {{0, 0}, {0, 10}, 180.0},
-                          {{10, 0}, {0, 0}, 270.0},
-                          {{0, 0}, {10, 0}, 90.0},
-                          {{0, 10}, {10, 0}, 45.0},
-                          {{10, 10}, {0, 0}, 315.0}};
+    const Case cases[] = {{{0, 10}, {0, 0}, 0.0},   {{0, 0}, {0, 10}, 180.0},
+                          {{10, 0}, {0, 0}, 270.0}, {{0, 0}, {10, 0}, 90.0},
+                          {{0, 10}, {10, 0}, 45.0}, {{10, 10}, {0, 0}, 315.0}};
     for (const Case& c : cases) {
         CLineHitZone zone;
         zone.Set(c.a.x, c.a.y, c.b.x, c.b.y, 4);

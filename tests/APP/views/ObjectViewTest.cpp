@@ -84,8 +84,10 @@ TEST(ClipboardChain, ViewersPassChangesAndRemovalsOn) {
         }
     };
     Viewer a, b;
-    ASSERT_TRUE(a.CreateEx(0, AfxRegisterWndClass(0), "a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
-    ASSERT_TRUE(b.CreateEx(0, AfxRegisterWndClass(0), "b", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    ASSERT_TRUE(
+        a.CreateEx(0, AfxRegisterWndClass(0), "a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    ASSERT_TRUE(
+        b.CreateEx(0, AfxRegisterWndClass(0), "b", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
     const HWND before = ::GetClipboardViewer();
     a.next = ::SetClipboardViewer(a.m_hWnd);
     b.next = ::SetClipboardViewer(b.m_hWnd);

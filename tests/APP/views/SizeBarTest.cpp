@@ -112,7 +112,8 @@ TEST_F(PaperGuide, AClickInTheLittleSheetChoosesTheLabel) {
         return QPoint(d.x, d.y);
     };
     // Whole paper in the bar.
-    const CPoint far = sheet->LogicalToDevice(POINT{doc->GetPaperSize().cx, doc->GetPaperSize().cy});
+    const CPoint far =
+        sheet->LogicalToDevice(POINT{doc->GetPaperSize().cx, doc->GetPaperSize().cy});
     RECT client;
     sheet->GetClientRect(&client);
     EXPECT_LE(far.x, client.right);

@@ -68,7 +68,8 @@ protected:
 
     // A rectangle in view coordinates, filled or outlined with the width.
     CObjRect* AddRect(RECT r, bool filled, int lineWidth = 5, COLORREF colour = RGB(200, 30, 30)) {
-        auto* obj = static_cast<CObjRect*>(doc->CreateObject(nullptr, OBJ_RECT, view->GetLabelNo()));
+        auto* obj =
+            static_cast<CObjRect*>(doc->CreateObject(nullptr, OBJ_RECT, view->GetLabelNo()));
         auto para = obj->CreatePara();
         para->SetRect(r, TRUE);
         para->StoreToObject(obj);
@@ -93,7 +94,8 @@ protected:
         return obj;
     }
     CObjLine* AddLine(POINT a, POINT b, int width) {
-        auto* obj = static_cast<CObjLine*>(doc->CreateObject(nullptr, OBJ_LINE, view->GetLabelNo()));
+        auto* obj =
+            static_cast<CObjLine*>(doc->CreateObject(nullptr, OBJ_LINE, view->GetLabelNo()));
         obj->Data().start = a;
         obj->Data().end = b;
         obj->Data().lineWidth = static_cast<WORD>(width);

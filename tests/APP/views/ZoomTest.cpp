@@ -103,7 +103,7 @@ TEST_F(Zoom, WholePageFitsTheWindowAndASecondChoiceKeepsTheScale) {
     const int m = MulDiv(5, 254, 96);
     const SIZE page = view->GetPageSize();
     const int expected = cw * 100 / page.cx < ch * 100 / page.cy ? (cw - m) * 100 / page.cx
-                                                                  : (ch - m) * 100 / page.cy;
+                                                                 : (ch - m) * 100 / page.cy;
     frame->SendCommand(40005);
     frame->SendCommand(40009);
     EXPECT_EQ(view->GetZoomCommand(), 40009u);
@@ -131,8 +131,8 @@ TEST_F(Zoom, CtrlWheelZoomsAPlainWheelScrolls) {
     view->RestoreZoom(100, 40005);
     const QPoint at = widget->rect().center();
     auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
-        QWheelEvent ev(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                       mods, Qt::NoScrollPhase, false);
+        QWheelEvent ev(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                       Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(widget, &ev);
         Pump();
     };
@@ -167,7 +167,8 @@ TEST_F(Zoom, TheZoomDialogKeepsItsValueInRange) {
                         reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
             if (s.spin == 0) break;
             EXPECT_TRUE(IsWindow(h)) << s.typed;
-            EXPECT_EQ(static_cast<int>(SendMessage(GetDlgItem(h, 1016), UDM_GETPOS32, 0, 0)), s.spin)
+            EXPECT_EQ(static_cast<int>(SendMessage(GetDlgItem(h, 1016), UDM_GETPOS32, 0, 0)),
+                      s.spin)
                 << s.typed;
             EXPECT_EQ(GetDlgItemInt(h, 1015, nullptr, FALSE), static_cast<UINT>(s.spin)) << s.typed;
         }
