@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "APP/views/DlgWinZoomNum.h"
+#include "framework/AppHelp.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/WinApi.h"
 
@@ -500,6 +501,18 @@ BOOL CVRNScrollView::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CVRNScrollView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // Context help: the view's own topic, and the hit test's fixed answer.
+    if (message == WM_HELPHITTEST) {
+        *result = 0x20064;
+        return TRUE;
+    }
+    if (message == WM_COMMANDHELP) {
+        DWORD_PTR topic = static_cast<DWORD_PTR>(lParam);
+        if (topic == 0 && m_hWnd) topic = 0x20000 + static_cast<DWORD_PTR>(GetDlgCtrlID());
+        AppWinHelp(topic, HELP_CONTEXT);
+        *result = TRUE;
+        return TRUE;
+    }
     if (message == WM_NCHITTEST && m_hWnd && ::GetCapture() == m_hWnd) {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ScreenToClient(&pt);

@@ -4,6 +4,7 @@
 #include "ViewFixture.h"
 
 #include "APP/views/DlgWinZoomNum.h"
+#include "framework/AppHelp.h"
 #include "platform/core/MulDiv.h"
 #include "platform/ui/Menu.h"
 
@@ -185,6 +186,16 @@ TEST_F(Zoom, TheZoomDialogKeepsItsValueInRange) {
     responses.responder->AnswerDialog(CDlgWinZoomNum::IDD, IDCANCEL);
     frame->SendCommand(40010);
     EXPECT_EQ(view->GetZoom(), 150);
+}
+
+TEST_F(Zoom, ContextHelpNamesTheViewsTopic) {
+    std::vector<DWORD_PTR> topics;
+    SetAppWinHelpHandler([&](DWORD_PTR data, UINT) { topics.push_back(data); });
+    EXPECT_EQ(view->SendMessage(WM_HELPHITTEST, 0, 0), 0x20064);
+    view->SendMessage(WM_COMMANDHELP, 0, 0);
+    view->SendMessage(WM_COMMANDHELP, 0, 1234);
+    SetAppWinHelpHandler(nullptr);
+    EXPECT_EQ(topics, (std::vector<DWORD_PTR>{0x20000 + 114, 1234}));
 }
 
 TEST_F(Zoom, DraggingOutsideKeepsScrollingUntilTheButtonIsReleased) {
