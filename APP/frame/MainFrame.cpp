@@ -31,6 +31,7 @@
 #include "APP/papers/DlgPaperInfo.h"
 #include "APP/papers/LSUISelDlg.h"
 #include "APP/views/EditViews.h"
+#include "APP/views/VRNBaseView.h"
 #include "document/VRNDoc.h"
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"
@@ -473,16 +474,16 @@ BOOL CMainFrame::SwitchPanes(const CRuntimeClass* left, const CRuntimeClass* rig
         m_wndSplitter.RecalcLayout();
         if (auto* label = dynamic_cast<CVRNLabelView*>(newRight)) {
             if (m_nLabelZoom) {
-                label->SetZoom(m_nLabelZoom, m_nLabelZoomCmd);
+                label->RestoreZoom(m_nLabelZoom, m_nLabelZoomCmd);
             } else {
-                label->SetZoom(100, 40009);
+                label->RestoreZoom(100, 40009);
                 defaultZoom = true;
             }
         } else if (auto* sheet = dynamic_cast<CVRNFormView*>(newRight)) {
             if (m_nSheetZoom) {
-                sheet->SetZoom(m_nSheetZoom, m_nSheetZoomCmd);
+                sheet->RestoreZoom(m_nSheetZoom, m_nSheetZoomCmd);
             } else {
-                sheet->SetZoom(100, 40009);
+                sheet->RestoreZoom(100, 40009);
                 defaultZoom = true;
             }
             if (sheet->GetCurrentLabel() <= 0) sheet->SelectLabel(0);
@@ -496,7 +497,7 @@ BOOL CMainFrame::SwitchPanes(const CRuntimeClass* left, const CRuntimeClass* rig
         if (!GetActiveView()) SetActiveView(newRight, FALSE);
         newRight->SendMessage(WM_INITIALUPDATE);
         if (defaultZoom)
-            if (auto* edit = dynamic_cast<CVRNEditView*>(newRight)) edit->SetZoomCommand(40010);
+            if (auto* edit = dynamic_cast<CVRNScrollView*>(newRight)) edit->SetZoomCommand(40010);
     }
     if (newLeft) {
         newLeft->Invalidate();
@@ -536,7 +537,7 @@ void CMainFrame::UpdateTitle(BOOL) {
     CDocument* doc = GetActiveDocument();
     if (!doc || !m_hWnd || !(GetStyle() & FWS_ADDTOTITLE)) return;
     int zoom = 100;
-    if (auto* edit = dynamic_cast<CVRNEditView*>(m_pRightView)) zoom = edit->GetZoom();
+    if (auto* edit = dynamic_cast<CVRNScrollView*>(m_pRightView)) zoom = edit->GetZoom();
     char text[512];
     std::snprintf(text, sizeof text, "%s - %s (%d%%)", GetTitle().c_str(), doc->GetTitle().c_str(),
                   zoom);
@@ -604,7 +605,7 @@ POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
     // sheet comes with the sheet view) there is nothing to show.
     ShowFloatingDlgBar(FALSE, nullptr);
     if (!FindDialogTemplate(531)) return where;
-    auto bar = std::make_unique<CDialogBar>();
+    auto bar = std::make_unique<CDlgBarFormView>(this);
     if (!bar->Create(this, 531, WS_CHILD | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_BORDER_LEFT,
                      531))
         return where;
@@ -616,12 +617,15 @@ POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
         CRect client;
         GetClientRect(&client);
         ClientToScreen(&client);
-        RECT r;
-        m_pPaperGuide->GetWindowRect(&r);
-        where = {client.left, client.bottom - (r.bottom - r.top)};
+        where = {client.left, client.bottom - m_pPaperGuide->CalcFixedLayout(FALSE, TRUE).cy};
     }
-    m_pPaperGuide->SetWindowPos(nullptr, where.x, where.y, 0, 0,
-                                SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    // The bar is a child of the frame here: it floats over the client area at
+    // its template's size, placed by the screen position in client terms.
+    const CSize size = m_pPaperGuide->CalcFixedLayout(FALSE, TRUE);
+    POINT local = where;
+    ScreenToClient(&local);
+    m_pPaperGuide->SetWindowPos(nullptr, local.x, local.y, size.cx, size.cy,
+                                SWP_NOZORDER | SWP_SHOWWINDOW);
     return where;
 }
 

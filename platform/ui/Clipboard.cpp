@@ -126,6 +126,42 @@ BOOL OpenClipboard(HWND) {
     return TRUE;
 }
 
+namespace {
+HWND g_firstViewer = nullptr;
+bool g_watching = false;
+
+void NotifyViewers() {
+    if (g_firstViewer && IsWindow(g_firstViewer)) SendMessage(g_firstViewer, WM_DRAWCLIPBOARD, 0, 0);
+}
+} // namespace
+
+HWND SetClipboardViewer(HWND viewer) {
+    if (!g_watching && QGuiApplication::instance()) {
+        g_watching = true;
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged,
+                         QGuiApplication::instance(), [] { NotifyViewers(); });
+    }
+    const HWND previous = g_firstViewer;
+    g_firstViewer = viewer;
+    // A new viewer hears the clipboard as it is now.
+    if (viewer && IsWindow(viewer)) SendMessage(viewer, WM_DRAWCLIPBOARD, 0, 0);
+    return previous;
+}
+
+BOOL ChangeClipboardChain(HWND remove, HWND next) {
+    const HWND first = g_firstViewer;
+    if (!first) return FALSE;
+    if (remove == first) g_firstViewer = next;
+    if (IsWindow(first) && first != remove)
+        SendMessage(first, WM_CHANGECBCHAIN, reinterpret_cast<WPARAM>(remove),
+                    reinterpret_cast<LPARAM>(next));
+    return TRUE;
+}
+
+HWND GetClipboardViewer() {
+    return g_firstViewer;
+}
+
 BOOL CloseClipboard() {
     if (!g_open) return FALSE;
     g_open = false;

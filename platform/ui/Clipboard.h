@@ -31,6 +31,19 @@ HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 UINT EnumClipboardFormats(UINT format);
 
+// The clipboard-viewer chain: the system knows only its first window, which
+// hears WM_DRAWCLIPBOARD at every change of the clipboard (ours or the
+// desktop's) and passes it on to the next viewer it keeps. SetClipboardViewer
+// answers the previous first window; ChangeClipboardChain sends
+// WM_CHANGECBCHAIN (removed, next) to the first window.
+enum : UINT {
+    WM_DRAWCLIPBOARD = 0x0308,
+    WM_CHANGECBCHAIN = 0x030D,
+};
+HWND SetClipboardViewer(HWND viewer);
+BOOL ChangeClipboardChain(HWND remove, HWND next);
+HWND GetClipboardViewer();
+
 // Dropped or pasted file lists (CF_HDROP): a DROPFILES header and UTF-8 paths.
 typedef HGLOBAL HDROP;
 struct DROPFILES {

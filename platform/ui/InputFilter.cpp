@@ -101,6 +101,11 @@ UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers mods) {
         return VK_SNAPSHOT;
     case Qt::Key_Help:
         return VK_HELP;
+    // The browser keys of multimedia keyboards (VK_BROWSER_BACK, _FORWARD).
+    case Qt::Key_Back:
+        return 166;
+    case Qt::Key_Forward:
+        return 167;
     // The shifted symbols of a US layout live on the digit keys.
     case Qt::Key_Exclam:
         return '1';

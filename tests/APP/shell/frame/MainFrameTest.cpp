@@ -137,12 +137,12 @@ TEST_F(MainFrameTest, ZoomIsRememberedPerViewKind) {
     ASSERT_NE(label, nullptr);
     // The first label view fits the whole label, then keeps that zoom.
     EXPECT_EQ(label->GetZoomCommand(), 40010u);
-    label->SetZoom(75, 40006);
+    label->RestoreZoom(75, 40006);
     frame->SendCommand(1844);
     Pump();
     auto* sheet = dynamic_cast<CVRNFormView*>(frame->GetRightView());
     ASSERT_NE(sheet, nullptr);
-    sheet->SetZoom(50, 40007);
+    sheet->RestoreZoom(50, 40007);
     EXPECT_EQ(frame->GetLabelZoom(), 75);
     frame->SendCommand(1996);
     Pump();

@@ -1,0 +1,169 @@
+#pragma once
+// The editing canvas: one label face of the document at the chosen zoom,
+// with its objects, the outline, the part of the sheet's background picture
+// that falls on the label, the grid and the placeable area, the selection
+// with its marks, keyboard moves, and the position and size the size bar
+// types. It paints through the same drawing road as the print run, into its
+// window's back buffer. The view's logical coordinates are the label face's
+// object coordinates: the label sits at (b, b), b the outline's bleed.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "APP/views/VRNScrollView.h"
+#include "document/VRNDoc.h"
+#include "objects/model/ObjGroup.h"
+#include "objects/model/SelectedObjIDList.h"
+
+class CLabelObj;
+class CDMObjSet;
+class CObjParaBase;
+class CCmdOperation;
+class COMUIObjCreat;
+
+// Update hints of the label view.
+constexpr LPARAM HINT_HANDLES = 0xD0000;        // + label
+constexpr LPARAM HINT_INITIAL_UPDATE = 0xE0000; // + label
+constexpr UINT WM_VRN_OBJECT_RECT = 0x806D;
+
+// Status-bar event flags the size bar reads.
+enum : uint32_t {
+    STATUS_RECT = 0x4,
+    STATUS_POINT = 0x100,
+};
+
+class CVRNLabelView : public CVRNScrollView, public IVRNDocView {
+    DECLARE_DYNCREATE(CVRNLabelView)
+public:
+    CVRNLabelView();
+    ~CVRNLabelView() override;
+
+    CVRNDoc* GetDoc() const { return dynamic_cast<CVRNDoc*>(GetDocument()); }
+
+    // ---- the selection ----
+    int GetSelectedCount();
+    CObjBase* GetFirstSelectedObj();
+    CObjBase* GetNextSelectedObj();
+    void SelectObj(CObjBase* obj, BOOL add);
+    CObjBase* SelectObjById(uint32_t id, BOOL add);
+    void SetSelection(CSelectedObjIDList* list);
+    void SelectInRect(const RECT& rect);
+    void ClearSelection() override;
+    void ShowHandles(CObjBase* obj, int show, CDC* dc = nullptr);
+    void RebuildSelectionGroup(BOOL add);
+    void DrawSelectionMarks(CDC* dc);
+    BOOL InvalidateObj(CObjBase* obj, BOOL erase);
+    void InvalidateSelectionGroup(BOOL erase);
+    BOOL HasUnlockedSelection();
+    static BOOL IsLocked(const CObjBase* obj) { return obj && obj->IsLocked(); }
+    BOOL SetTracking(BOOL on);
+    BOOL CanRemoveSelection();
+    uint32_t GetCurrentObjId() const { return m_currentId; }
+    CSelectedObjIDList* GetSelectionList() { return m_selection.get(); }
+    CObjGroup& GetSelectionGroup() { return m_selectionGroup; }
+
+    // ---- the label ----
+    CDMObjSet* GetObjSet();
+    CRect GetWorkArea();
+    BOOL IsPlaceablePoint(POINT pt);
+    BOOL CheckPlaceableRect(const RECT& rect, BOOL message);
+    BOOL CheckPlaceablePara(CObjParaBase* para, BOOL message);
+    void ShowLabel(int outlineNumber);
+    void SetupLabel(const CLabelObj* outline);
+    void RefreshLabel();
+    const CLabelObj* GetOutline() const { return m_outline.get(); }
+    int GetBleed() const;
+    int GetLabelNo() const override { return m_labelNo; }
+    POINT GetLabelCentre() const { return m_labelCentre; }
+    // The turn of the view's face (0 upright).
+    int GetFaceAngle();
+
+    // ---- reporting ----
+    void UpdateStatusBar();
+    void ShowObjectInStatusBar(CObjBase* obj);
+    void UpdatePropertyPane(CObjBase* obj, BOOL focus);
+    void ShowProperties(CObjBase* obj, BOOL focus);
+    void RefitSelectedTexts();
+    void SetAlignmentPane(bool on) { m_layoutPaneMode = on; }
+    bool IsAlignmentPane() const { return m_layoutPaneMode; }
+
+    // ---- keyboard editing ----
+    void OnKeyDownHook(UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUpHook(UINT key, UINT repeat, UINT flags) override;
+    // A move of the selection by a logical offset (no checks, no undo).
+    void MoveSelection(int dx, int dy);
+    // One arrow-key move by device pixels, with the checks and the undo run.
+    void MoveByKey(int dxPixels, int dyPixels);
+    void SelectNextObject(BOOL previous);
+    BOOL HasPendingMove() const { return m_pendingMove != nullptr; }
+    // Ends any transform mode of the mouse tools; none exists without them.
+    void EndTransformMode() {}
+
+    // ---- position and size from the size bar ----
+    LRESULT ApplyObjectRect(const RECT* rect, LPARAM flags);
+
+    // ---- drawing ----
+    void OnDraw(CDC* dc) override;
+    void DrawGrid(CDC* dc);
+    void DrawSheetBackground(CDC* dc);
+
+    // ---- IVRNDocView ----
+    Kind GetDocViewKind() const override { return LabelView; }
+    void ShowLabel() override { ShowLabel(0); }
+    LRESULT SendViewMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return m_hWnd ? SendMessage(message, wParam, lParam) : 0;
+    }
+    CDC* GetMeasureDC() override;
+    HWND GetViewWindow() const override { return m_hWnd; }
+    void OnDocumentUpdate(IDocumentView* sender, LPARAM hint, CObject* hintObject) override {
+        CView::OnDocumentUpdate(sender, hint, hintObject);
+    }
+    void OnDocumentAttached(CDocument* doc) override { CView::OnDocumentAttached(doc); }
+
+    // ---- class-library overrides ----
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+    void UpdateCaption() override;
+    void OnBeforeZoomChange() override { EndTransformMode(); }
+    int OnCreate(CREATESTRUCT* cs) override;
+    void OnDestroy() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnLButtonDown(UINT flags, CPoint pt) override;
+    void OnLButtonUp(UINT flags, CPoint pt) override;
+    void OnMouseMove(UINT flags, CPoint pt) override;
+    void OnRButtonDown(UINT flags, CPoint pt) override;
+    void OnRButtonUp(UINT flags, CPoint pt) override;
+    void OnLButtonDblClk(UINT flags, CPoint pt) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override;
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    void OnKillFocus(CWnd* next) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    // The object under a client point, by the pixel-exact click test.
+    CObjBase* HitObjectAt(POINT clientPoint);
+    // The context menu at a client point.
+    void ShowContextMenu(POINT clientPoint);
+
+private:
+    IDocumentView* Sender() { return static_cast<CView*>(this); }
+    COMUIObjCreat* Tool();
+    void SendHint(LPARAM hint);
+    // TRUE when the object took a new size.
+    bool ResizeSelectedObject(CObjBase* obj, int w, int h);
+    // 1 moved, 0 already there, -1 refused (outside the placeable area).
+    int MoveSelectedObjectTo(CObjBase* obj, POINT target);
+
+    std::unique_ptr<CSelectedObjIDList> m_selection;
+    CObjGroup m_selectionGroup;
+    std::vector<CObjBase*> m_groupMembers; // borrowed
+    uint32_t m_currentId = 0;
+    std::unique_ptr<CLabelObj> m_outline;
+    WORD m_labelNo = 0;
+    int m_labelLeft = 0;
+    int m_labelTop = 0;
+    POINT m_labelCentre{0, 0};
+    std::unique_ptr<CCmdOperation> m_pendingMove;
+    bool m_layoutPaneMode = false;
+    CDC* m_measureDC = nullptr;
+};
