@@ -3,8 +3,23 @@
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/ui/Cursors.h"
 
 #include <cstring>
+
+BOOL PlaceViewOnPlaceholder(CWnd* dialog, CWnd* view, UINT controlId) {
+    if (!view) return FALSE;
+    if (view->m_hWnd) return TRUE;
+    CWnd* placeholder = dialog ? dialog->GetDlgItem(controlId) : nullptr;
+    if (!placeholder) return FALSE;
+    const char* windowClass =
+        AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    if (!RecreateControlAs(view, placeholder, windowClass, "", nullptr, WS_VISIBLE | WS_BORDER,
+                           WS_CHILD, 0, 0))
+        return FALSE;
+    ::SetWindowLongPtr(view->m_hWnd, GWLP_ID, static_cast<LONG_PTR>(controlId));
+    return TRUE;
+}
 
 BOOL RecreateControlAs(CWnd* newWnd, CWnd* oldControl, const char* className, const char* text,
                        void* createParam, DWORD styleMask, DWORD styleBits, DWORD exStyleMask,

@@ -17,6 +17,10 @@ class CDC;
 BOOL RecreateControlAs(CWnd* newWnd, CWnd* oldControl, const char* className, const char* text,
                        void* createParam, DWORD styleMask, DWORD styleBits, DWORD exStyleMask,
                        DWORD exStyleBits);
+// A view window in the place of a dialog's placeholder control, bordered,
+// keeping the control's id; TRUE when the view stands there (also when it
+// already did).
+BOOL PlaceViewOnPlaceholder(CWnd* dialog, CWnd* view, UINT controlId);
 // The window rectangle in the client coordinates of parent (or the window's
 // own parent, or the screen); a combo box reaches down over its list.
 void GetChildRect(HWND hwnd, RECT* rect, HWND parent = nullptr);

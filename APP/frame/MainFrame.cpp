@@ -327,7 +327,12 @@ void CMainFrame::WriteCheckPictures(UINT command) {
     const std::string folder = dir;
     const HWND frame = m_hWnd;
     // The frame's widget as the timer's context: the call is dropped with it.
-    QTimer::singleShot(400, WidgetOfWindow(frame), [this, frame, folder, command] {
+    // Late enough for the focus and the idle pass to have settled the bars.
+    // Only the last switch's picture: an earlier one still pending would
+    // show this step under another step's name.
+    const unsigned generation = ++m_checkPictureGeneration;
+    QTimer::singleShot(1500, WidgetOfWindow(frame), [this, frame, folder, command, generation] {
+        if (generation != m_checkPictureGeneration) return;
         if (m_pGuideBar) {
             if (FILE* f = std::fopen((folder + "/guide.txt").c_str(), "w")) {
                 for (const GuideItem& item : m_pGuideBar->GetItems()) {
@@ -342,6 +347,10 @@ void CMainFrame::WriteCheckPictures(UINT command) {
                 std::fclose(f);
             }
         }
+        // The bars as the next idle pass leaves them, so that both pictures
+        // show the same button states.
+        SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        OnIdleUpdateCmdUI();
         GrabWindowToPng(frame, folder + "/step-" + std::to_string(command) + ".png");
     });
 }
@@ -618,6 +627,13 @@ POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
         GetClientRect(&client);
         ClientToScreen(&client);
         where = {client.left, client.bottom - m_pPaperGuide->CalcFixedLayout(FALSE, TRUE).cy};
+        // A child of the frame here, not a window of its own: over the guide
+        // bar it would hide the lower step buttons, so it stands beside it.
+        // The frame may still be hidden at start: the bar's own style and
+        // width tell, not what the screen shows.
+        if (m_pGuideBar && m_pGuideBar->m_hWnd &&
+            (::GetWindowLong(m_pGuideBar->m_hWnd, GWL_STYLE) & WS_VISIBLE))
+            where.x += m_pGuideBar->CalcFixedLayout(FALSE, FALSE).cx;
     }
     // The bar is a child of the frame here: it floats over the client area at
     // its template's size, placed by the screen position in client terms.

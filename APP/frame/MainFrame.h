@@ -183,6 +183,7 @@ protected:
     CVRNSplitterWnd m_wndSplitter;
     std::unique_ptr<CGuideDlgBar> m_pGuideBar;
     std::unique_ptr<CSiblingMessageListener> m_siblingListener;
+    unsigned m_checkPictureGeneration = 0;
     CWnd* m_pRightView = nullptr;
     std::unique_ptr<CDialogBar> m_pPaperGuide;
     // The dialog bar in the band above the right view, when the step has one.

@@ -87,16 +87,7 @@ BOOL CLSUISelDlg::PlaceView() {
         made.release();
         m_view.reset(view);
     }
-    if (m_view->m_hWnd) return TRUE;
-    CWnd* placeholder = GetDlgItem(IDC_PAPER_PREVIEW);
-    if (!placeholder) return FALSE;
-    const char* windowClass =
-        AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
-    if (!RecreateControlAs(m_view.get(), placeholder, windowClass, "", nullptr,
-                           WS_VISIBLE | WS_BORDER, WS_CHILD, 0, 0))
-        return FALSE;
-    ::SetWindowLongPtr(m_view->m_hWnd, GWLP_ID, IDC_PAPER_PREVIEW);
-    return TRUE;
+    return PlaceViewOnPlaceholder(this, m_view.get(), IDC_PAPER_PREVIEW);
 }
 
 BOOL CLSUISelDlg::OnInitDialog() {

@@ -285,16 +285,7 @@ void CUFUIConfigDlg::LoadLabelFields() {
 
 BOOL CUFUIConfigDlg::PlaceView() {
     if (!m_view) m_view = std::make_unique<CViewIsotropicChild>();
-    if (m_view->m_hWnd) return TRUE;
-    CWnd* placeholder = GetDlgItem(IDC_UF_PREVIEW);
-    if (!placeholder) return FALSE;
-    const char* windowClass =
-        AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
-    if (!RecreateControlAs(m_view.get(), placeholder, windowClass, "", nullptr,
-                           WS_VISIBLE | WS_BORDER, WS_CHILD, 0, 0))
-        return FALSE;
-    ::SetWindowLongPtr(m_view->m_hWnd, GWLP_ID, IDC_UF_PREVIEW);
-    return TRUE;
+    return PlaceViewOnPlaceholder(this, m_view.get(), IDC_UF_PREVIEW);
 }
 
 BOOL CUFUIConfigDlg::OnInitDialog() {

@@ -190,10 +190,7 @@ CRect RectOf(const QJsonValue& label) {
 class PaperDialogs : public testing::Test {
 protected:
     void SetUp() override {
-        TestApp::MarkNotFirstRun();
-        AppWriteProfileInt("ENVObject", "RssEnable", 0);
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.GetMainFrame();
+        frame = StartWithFrame(app);
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(app.WaitForPaperScan());
         LastPaperSearchText().clear();

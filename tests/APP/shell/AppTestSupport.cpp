@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "APP/AppProfile.h"
+#include "APP/frame/MainFrame.h"
 #include "QtTestApplication.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
@@ -38,6 +39,12 @@ ResponderScope::ResponderScope() {
 
 ResponderScope::~ResponderScope() {
     SetModalResponder(std::move(previous));
+}
+
+CMainFrame* StartWithFrame(TestApp& app) {
+    TestApp::MarkNotFirstRun();
+    AppWriteProfileInt("ENVObject", "RssEnable", 0);
+    return app.InitInstance() ? app.GetMainFrame() : nullptr;
 }
 
 void Pump(int rounds) {

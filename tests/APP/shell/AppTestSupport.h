@@ -48,5 +48,11 @@ struct ResponderScope {
     ~ResponderScope();
 };
 
+// The application started as most face tests want it: a returning user
+// without the news or the start menu. The frame it made, null when the
+// start failed.
+class CMainFrame;
+CMainFrame* StartWithFrame(TestApp& app);
+
 // Lets queued work and posted messages run.
 void Pump(int rounds = 3);

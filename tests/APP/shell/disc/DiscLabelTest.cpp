@@ -85,10 +85,7 @@ std::vector<BYTE> Record(int kind, int sub, int orientation, int perTrack, const
 class DiscLabelTest : public testing::Test {
 protected:
     void SetUp() override {
-        TestApp::MarkNotFirstRun();
-        AppWriteProfileInt("ENVObject", "RssEnable", 0);
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.GetMainFrame();
+        frame = StartWithFrame(app);
         ASSERT_NE(frame, nullptr);
         dir = std::filesystem::path(LUMORA_TEST_TMPDIR) / "disc";
         std::filesystem::create_directories(dir);

@@ -28,10 +28,7 @@ namespace {
 class MainFrameTest : public testing::Test {
 protected:
     void SetUp() override {
-        TestApp::MarkNotFirstRun();
-        AppWriteProfileInt("ENVObject", "RssEnable", 0);
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.GetMainFrame();
+        frame = StartWithFrame(app);
         ASSERT_NE(frame, nullptr);
         const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
         ASSERT_NE(app.NewDocument(paper.c_str(), 0), nullptr);
