@@ -275,6 +275,8 @@ BOOL CVRNApp::InitInstance() {
         const std::string name = LoadResourceString(999).empty() ? "qvmain.log"
                                                                   : LoadResourceString(999);
         std::string folder = GetAppDir();
+        // The application folder may come without its separator.
+        if (!folder.empty() && folder.back() != '/') folder += '/';
         if (::access(folder.c_str(), W_OK) != 0) {
             const char* state = std::getenv("XDG_STATE_HOME");
             const char* home = std::getenv("HOME");

@@ -22,6 +22,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/Monitors.h"
+#include "objects/util/Log.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/docview/DocTemplate.h"
 
@@ -62,6 +63,10 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShowsTheSplashThenTheFrame) {
     // The update step runs only when the setting is on.
     steps.erase(std::remove(steps.begin(), steps.end(), "autoupdate"), steps.end());
     EXPECT_EQ(steps, expected);
+    // The log lies in the application folder itself.
+    EXPECT_EQ(std::filesystem::path(GetLog().GetFileName()).parent_path(),
+              std::filesystem::path(app.GetAppDir() + "/").parent_path());
+    EXPECT_TRUE(std::filesystem::exists(GetLog().GetFileName())) << GetLog().GetFileName();
     EXPECT_EQ(app.registered, 1);
     EXPECT_EQ(app.GetSplash(), nullptr) << "the splash gives way at the end";
     CMainFrame* frame = app.GetMainFrame();
