@@ -25,8 +25,9 @@ struct Sample {
 };
 
 TEST_F(ClickShapely, ClicksAgreeWithTheGeometry) {
-    if (std::system("/usr/bin/python3 -c 'import shapely' 2>/dev/null") != 0)
-        GTEST_SKIP() << "python3-shapely is not installed";
+    // scripts/setup installs python3-shapely: without it the check proves nothing.
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import shapely' 2>/dev/null"), 0)
+        << "python3-shapely is not installed";
     view->RestoreZoom(100, 40005);
     view->UpdateWindow();
     const int b = view->GetBleed();

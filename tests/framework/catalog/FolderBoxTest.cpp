@@ -137,8 +137,9 @@ TEST_F(FolderBox, PathTextsAndTheRootsOfTheDesktop) {
 TEST(FolderBoxVolumes, TheDrivesAreTheRealMountsLessPseudoFileSystems) {
     QProcess findmnt;
     findmnt.start("findmnt", {"--real", "-n", "-r", "-o", "TARGET"});
-    if (!findmnt.waitForFinished(10000) || findmnt.exitCode() != 0)
-        GTEST_SKIP() << "findmnt is not available";
+    // findmnt comes with util-linux, which scripts/setup installs.
+    ASSERT_TRUE(findmnt.waitForFinished(10000) && findmnt.exitCode() == 0)
+        << "findmnt is not available";
     std::set<std::string> real;
     for (const QByteArray& line : findmnt.readAllStandardOutput().split('\n')) {
         std::string target = QString::fromUtf8(line).trimmed().toStdString();
