@@ -1,4 +1,5 @@
 #include "APP/VRNApp.h"
+#include "APP/ZantorAutomation.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -6,8 +7,6 @@
 #include <filesystem>
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "APP/AppProfile.h"
@@ -169,12 +168,9 @@ void CVRNApp::AskAutoUpdate() {
 size_t CVRNApp::ProbeSiblingBlock() {
     // Opened read-only, never created: the size is what the block really
     // holds past its header, whatever the header claims.
-    const int fd = ::shm_open("/ZantorToLumora8_SHARE", O_RDONLY, 0);
-    if (fd < 0) return 0;
-    struct stat st {};
     size_t size = 0;
-    if (::fstat(fd, &st) == 0 && st.st_size > 20) size = static_cast<size_t>(st.st_size) - 20;
-    ::close(fd);
+    const int fd = OpenSiblingBlock("ZantorToLumora8_SHARE", O_RDONLY, &size);
+    if (fd >= 0) ::close(fd);
     return size;
 }
 

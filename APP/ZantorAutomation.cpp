@@ -1,5 +1,10 @@
 #include "APP/ZantorAutomation.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +49,20 @@ int LeadingNumber(const std::string& s) {
 }
 
 } // namespace
+
+int OpenSiblingBlock(const char* name, int flags, size_t* dataSize) {
+    *dataSize = 0;
+    const int fd = ::shm_open((std::string("/") + name).c_str(), flags, 0);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (st.st_size > static_cast<off_t>(kZantorBlockHeader))
+        *dataSize = static_cast<size_t>(st.st_size) - kZantorBlockHeader;
+    return fd;
+}
 
 std::string ZantorPaperName(const ZantorRecord& record) {
     if (record.paperKind != 0 && record.paperKind != 1) return {};

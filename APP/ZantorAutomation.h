@@ -44,6 +44,11 @@ inline constexpr const char* kZantorFrameBlock = "ZantorToLumora7_SHARE";
 // The shared block's header before the record.
 constexpr size_t kZantorBlockHeader = 20;
 
+// Opens the sender's existing block "/" + name (never makes one) with the
+// open flags; its data size is what the block really holds past its header,
+// whatever the header claims. The descriptor, or -1.
+int OpenSiblingBlock(const char* name, int flags, size_t* dataSize);
+
 // The paper file's base name for a record, empty for a record outside the
 // table (refused: the caller logs it and makes no document).
 std::string ZantorPaperName(const ZantorRecord& record);

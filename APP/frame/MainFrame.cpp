@@ -1,8 +1,6 @@
 #include "APP/frame/MainFrame.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -986,25 +984,18 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
 // ---- disc labels asked for by the disc-title keeper ----
 
 void CMainFrame::OnSiblingMessage() {
-    // The sender's block: opened, never made here; its size is what the
-    // block really holds past its header, whatever the header says. It is
-    // read and written with pread/pwrite, not mapped: the sender may shrink
-    // it at any moment, and a mapped page beyond its end would kill us.
-    const std::string name = std::string("/") + kZantorFrameBlock;
-    const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
+    // Read and written with pread/pwrite, not mapped: the sender may shrink
+    // its block at any moment, and a mapped page beyond its end would kill us.
+    size_t size = 0;
+    const int fd = OpenSiblingBlock(kZantorFrameBlock, O_RDWR, &size);
     if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size <= static_cast<off_t>(kZantorBlockHeader)) {
-        ::close(fd);
-        return;
-    }
-    const size_t size = static_cast<size_t>(st.st_size) - kZantorBlockHeader;
     std::vector<BYTE> record(std::min(size, sizeof(ZantorRecord)));
-    const ssize_t got = ::pread(fd, record.data(), record.size(), kZantorBlockHeader);
-    if (got == static_cast<ssize_t>(record.size())) {
-        const bool wasTaken = record.size() == sizeof(ZantorRecord) && record[kZantorConsumedOffset];
+    if (!record.empty() &&
+        ::pread(fd, record.data(), record.size(), kZantorBlockHeader) ==
+            static_cast<ssize_t>(record.size())) {
         OnZantorRecord(record.data(), record.size());
-        if (record.size() == sizeof(ZantorRecord) && !wasTaken && record[kZantorConsumedOffset]) {
+        // The record taken here is marked taken in the sender's block too.
+        if (record.size() == sizeof(ZantorRecord) && record[kZantorConsumedOffset]) {
             const BYTE taken = 1;
             if (::pwrite(fd, &taken, 1, kZantorBlockHeader + kZantorConsumedOffset) != 1)
                 GetLog().WriteLine("disc-label record not marked taken", 1);
