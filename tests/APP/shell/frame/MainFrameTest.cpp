@@ -366,3 +366,23 @@ TEST_F(MainFrameTest, SavingReachesTheDocumentAndRenamesTheCaption) {
 }
 
 } // namespace
+
+namespace {
+
+// Help > version information opens the About box (dialog 133) over the
+// frame, and OK closes it.
+TEST_F(MainFrameTest, TheHelpMenusVersionItemOpensTheAboutBox) {
+    bool shown = false;
+    responses.responder->AnswerDialog(133, [&shown](const ModalRequest& r) {
+        shown = r.widget != nullptr;
+        return IDOK;
+    });
+    EXPECT_TRUE(Update(57664).m_enabled);
+    frame->SendCommand(57664);
+    Pump();
+    EXPECT_TRUE(responses.responder->Problems().empty());
+    EXPECT_EQ(responses.responder->PendingSteps(), 0u);
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
