@@ -121,6 +121,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 if kind == "chunked":
                     self.wfile.write(b"0\r\n\r\n")
                 self.wfile.flush()
+                if kind == "chunkcut":
+                    # The network stack takes a close that arrives in the
+                    # same read as the last bytes for the end of the body;
+                    # a drop that follows a stall is what it can tell apart.
+                    time.sleep(0.3)
             except OSError:
                 pass
             self.close_connection = True
