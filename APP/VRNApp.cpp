@@ -1,3 +1,4 @@
+#include "APP/views/LabelEditBridge.h"
 #include "APP/VRNApp.h"
 #include "APP/ZantorAutomation.h"
 
@@ -188,6 +189,8 @@ BOOL CVRNApp::InitInstance() {
     Trace("messages");
     g_nRightViewInitMsg = ::RegisterWindowMessage("VRNRightViewInit");
     m_nSiblingMessage = ::RegisterWindowMessage("ZantorToLumora8_MESSAGE");
+    // The window layer's pages reach the active label document through this.
+    SetMainActiveDocumentProvider(&MainFrameLabelAccess);
     // 3-4: monitors and the application font.
     Trace("monitors");
     m_monitor.Init();
@@ -438,6 +441,7 @@ BOOL CVRNApp::OnIdle(LONG count) {
 int CVRNApp::ExitInstance() {
     if (m_exited) return m_nExitCode;
     m_exited = true;
+    SetMainActiveDocumentProvider(nullptr);
     // The workers end cooperatively: the scan finishes its folder, the news
     // worker its one download; neither is ever abandoned while running.
     if (m_scanThread.joinable()) m_scanThread.join();

@@ -96,6 +96,10 @@ public:
     void MoveByKey(int dxPixels, int dyPixels);
     void SelectNextObject(BOOL previous);
     BOOL HasPendingMove() const { return m_pendingMove != nullptr; }
+    // Turns one object by delta degrees. With recordUndo it is one step;
+    // with validate a turn that leaves the placeable area is refused (917)
+    // and undone. Callers pass both or neither.
+    void RotateObj(CObjBase* obj, int delta, BOOL recordUndo, BOOL validate);
     // Ends any transform mode of the mouse tools; none exists without them.
     void EndTransformMode() {}
 

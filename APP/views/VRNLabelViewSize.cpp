@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/undo/VRNCmdPacket.h"
 #include "objects/model/ObjParaBase.h"
@@ -20,36 +21,6 @@ enum : LRESULT {
     RECT_SEVERAL = 3,
     RECT_OUTSIDE = 4,
     RECT_NOT_RESIZABLE = 5,
-};
-
-// The step a command records when it changes the label's objects in place:
-// the label's objects before, and after, pushed only when something changed.
-class LabelStep {
-public:
-    LabelStep(CVRNDoc* doc, int label) : m_doc(doc), m_label(label) {
-        m_op = std::make_unique<CVRNCmdOperation>(doc);
-        CVRNCmdPacket packet(doc, Header());
-        m_op->StoreUndo(packet);
-    }
-    void Changed() { m_changed = true; }
-    ~LabelStep() {
-        if (!m_changed) return;
-        CVRNCmdPacket packet(m_doc, Header());
-        m_op->StoreRedo(packet);
-        m_doc->GetCmdStack().Push(std::move(m_op));
-        m_doc->SetModifiedFlag();
-    }
-    LabelStep(const LabelStep&) = delete;
-    LabelStep& operator=(const LabelStep&) = delete;
-
-private:
-    CmdPacketHeader Header() const {
-        return CmdPacketHeader{1, PACKET_LABEL, 0, OPERATION_GROUP, m_label};
-    }
-    CVRNDoc* m_doc;
-    int m_label;
-    std::unique_ptr<CCmdOperation> m_op;
-    bool m_changed = false;
 };
 
 bool IsLineOrCurveType(WORD type) {
@@ -69,18 +40,22 @@ LRESULT CVRNLabelView::ApplyObjectRect(const RECT* rect, LPARAM flags) {
     if (!doc) return RECT_NO_SELECTION;
 
     {
-        LabelStep step(doc, m_labelNo);
+        // Recorded only when something changed.
+        CStUndoRegister step(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, m_labelNo);
+        bool changed = false;
         if (flags & 1) {
             const int moved = MoveSelectedObjectTo(obj, POINT{rect->left, rect->top});
             if (moved < 0) {
+                step.Cancel();
                 UpdateStatusBar();
                 return RECT_OUTSIDE;
             }
-            if (moved > 0) step.Changed();
+            changed = moved > 0;
         }
         if ((flags & 2) && !obj->IsLocked() &&
             ResizeSelectedObject(obj, rect->right - rect->left, rect->bottom - rect->top))
-            step.Changed();
+            changed = true;
+        if (!changed) step.Cancel();
     }
     doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
     RebuildSelectionGroup(TRUE);
