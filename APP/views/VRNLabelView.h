@@ -16,6 +16,7 @@
 #include "objects/model/SelectedObjIDList.h"
 
 class CLabelObj;
+class CPropertyPage;
 class CDMObjSet;
 class CObjParaBase;
 class CCmdOperation;
@@ -100,6 +101,14 @@ public:
     // with validate a turn that leaves the placeable area is refused (917)
     // and undone. Callers pass both or neither.
     void RotateObj(CObjBase* obj, int delta, BOOL recordUndo, BOOL validate);
+
+    // ---- new objects from the panes ----
+    // Places the pane's copy on the label at its kind's default size as one
+    // undo step and selects it; the new object's id, 0 when none was made.
+    uint32_t CreateObjectFromPara(CObjParaBase* para, CPropertyPage* page, int flag);
+    CRect DefaultObjectRect(const CLabelObj* outline, int widthMm, int heightMm) const;
+    CRect DefaultTextRect(const CLabelObj* outline) const;
+    CRect FitIntoWorkArea(CRect rect);
     // Ends any transform mode of the mouse tools; none exists without them.
     void EndTransformMode() {}
 
