@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "objects/text/FontLookup.h"
+#include "objects/model/ObjParaText.h"
 #include "objects/shapes/GeometryArith.h"
 #include "objects/shapes/GeometryFunctions.h"
-#include "objects/model/ObjParaText.h"
+#include "objects/text/FontLookup.h"
 #include "objects/text/ObjText.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/Font.h"
@@ -268,8 +268,8 @@ void CDMDTextObjDrawer2::EndLine(Layout& layout, std::vector<CharInfo>& line, PO
     if (line.empty()) {
         // An empty line is as high (or, written down, as wide) as a space.
         const SIZE space = MeasureChar(" ", 1);
-        cells = vertical ? RECT{at.x - space.cx, at.y, at.x, at.y + space.cy}
-                         : RECT{at.x, at.y, at.x + space.cx, at.y + space.cy};
+        cells = vertical ? RECT{WrapSub(at.x, space.cx), at.y, at.x, WrapAdd(at.y, space.cy)}
+                         : RECT{at.x, at.y, WrapAdd(at.x, space.cx), WrapAdd(at.y, space.cy)};
     } else {
         int gap = 0;
         if (even) {
@@ -332,7 +332,8 @@ void CDMDTextObjDrawer2::PaintChar(const Layout& /*layout*/, POINT at, const Cha
     if (style & kShadow) {
         // The shadow's offset does not turn with the text.
         m_target->SetTextColor(data.shadowColor);
-        OutText(at.x + m_shadowDx, at.y + m_shadowDy, 0, &cell, chars, count, nullptr);
+        OutText(WrapAdd(at.x, m_shadowDx), WrapAdd(at.y, m_shadowDy), 0, &cell, chars, count,
+                nullptr);
         m_target->SetTextColor(textColor);
     }
     if (style & kEdged) {
@@ -357,20 +358,20 @@ void CDMDTextObjDrawer2::PaintUnderline(const Layout& layout, const RECT& m) {
     const TextData& data = m_object->GetTextData();
     POINT a, b;
     if (IsVertical()) {
-        const int x = m.left - m_shadowDx - (m_underlineGap + 1) / 2;
-        a = {x, m.top + kUnderlineInset};
-        b = {x, m.bottom - kUnderlineInset};
+        const int x = WrapSub(WrapSub(m.left, m_shadowDx), (m_underlineGap + 1) / 2);
+        a = {x, WrapAdd(m.top, kUnderlineInset)};
+        b = {x, WrapSub(m.bottom, kUnderlineInset)};
     } else {
-        a = {m.left + kUnderlineInset, m.bottom};
-        b = {m.right - kUnderlineInset, m.bottom};
+        a = {WrapAdd(m.left, kUnderlineInset), m.bottom};
+        b = {WrapSub(m.right, kUnderlineInset), m.bottom};
     }
     a = Turn(layout, a);
     b = Turn(layout, b);
     auto line = [&](COLORREF color, int dx, int dy) {
         CPen pen(PS_SOLID, kTargetUnderlinePen, color);
         CPen* old = m_target->SelectObject(&pen);
-        MoveTo(a.x + dx, a.y + dy);
-        LineTo(b.x + dx, b.y + dy);
+        MoveTo(WrapAdd(a.x, dx), WrapAdd(a.y, dy));
+        LineTo(WrapAdd(b.x, dx), WrapAdd(b.y, dy));
         if (old) m_target->SelectObject(old);
     };
     if (Style() & kShadow) line(data.shadowColor, m_shadowDx, m_shadowDy);
