@@ -293,12 +293,15 @@ std::optional<std::string> FontCatalog::ResolveFamily(std::string_view face) {
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcConfigSubstitute(config, p, FcMatchPattern);
     std::optional<std::string> result;
-    for (int i = 1; !result; ++i) {
+    // The bound family may come before the name itself (a preferring alias).
+    for (int i = 0; !result; ++i) {
         FcValue v;
         FcValueBinding binding;
         if (FcPatternGetWithBinding(p, FC_FAMILY, i, &v, &binding) != FcResultMatch) break;
         if (binding == FcValueBindingWeak || v.type != FcTypeString) break;
-        result = installed(reinterpret_cast<const char*>(v.u.s));
+        const char* family = reinterpret_cast<const char*>(v.u.s);
+        if (SameFaceName(family, name)) continue;
+        result = installed(family);
     }
     FcPatternDestroy(p);
     return result;

@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs/ScriptedResponder.h"
 
 #include <QtGui/QAccessible>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -131,6 +132,10 @@ TEST(DialogFont, TemplateFontReachesControlsAndFontHandlesDescribeThemselves) {
         EXPECT_EQ(info.family(), QStringLiteral("IPAPGothic")) << id;
         EXPECT_EQ(info.pixelSize(), 12) << id;
     }
+    // The toolkit's own font list answers to the face names documents use.
+    for (const char* face : {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝"})
+        EXPECT_TRUE(QFontDatabase::hasFamily(QString::fromUtf8(face))) << face;
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ 明朝"))).family(), QStringLiteral("IPAMincho"));
 }
 
 TEST(ControlPictures, IconsAndBitmapsShowOnStaticsAndButtons) {
