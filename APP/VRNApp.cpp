@@ -1,3 +1,4 @@
+#include "APP/ThumbnailDiskCache.h"
 #include "APP/views/LabelEditBridge.h"
 #include "APP/VRNApp.h"
 #include "APP/ZantorAutomation.h"
@@ -121,6 +122,7 @@ CVRNApp::CVRNApp() : CWinApp(nullptr), m_paperStore(true) {
 CVRNApp::~CVRNApp() {
     // A program that never got to its exit still stops its workers first.
     if (m_scanThread.joinable()) m_scanThread.join();
+    if (GetThumbnailDiskCache() == m_thumbnailDisk.get()) SetThumbnailDiskCache(nullptr);
     // The frame and its views go before the documents they show.
     if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
     m_pMainWnd = nullptr;
@@ -384,6 +386,9 @@ BOOL CVRNApp::InitInstance() {
     m_diskCache->Lock();
     m_diskCache->Init();
     m_diskCache->UnlockAndFlush();
+    // The file lists keep their thumbnails in it across runs.
+    m_thumbnailDisk = std::make_unique<CVRNFSThumbnailCache>(*m_diskCache);
+    SetThumbnailDiskCache(m_thumbnailDisk.get());
     // 26: the splash gives way to the start menu or the frame.
     if (m_splash && m_splash->m_hWnd) {
         Trace("splashdone");
@@ -442,6 +447,7 @@ int CVRNApp::ExitInstance() {
     if (m_exited) return m_nExitCode;
     m_exited = true;
     SetMainActiveDocumentProvider(nullptr);
+    if (GetThumbnailDiskCache() == m_thumbnailDisk.get()) SetThumbnailDiskCache(nullptr);
     // The workers end cooperatively: the scan finishes its folder, the news
     // worker its one download; neither is ever abandoned while running.
     if (m_scanThread.joinable()) m_scanThread.join();

@@ -159,6 +159,7 @@ private:
     CSingleDocTemplate* m_pLabelTemplate = nullptr; // owned by the document manager
     CSingleDocTemplate* m_pOpenTemplate = nullptr;
     std::unique_ptr<CVRNFS3> m_diskCache;
+    std::unique_ptr<class CVRNFSThumbnailCache> m_thumbnailDisk;
     std::unique_ptr<COnlineServices> m_online;
     std::unique_ptr<class CAppOnlineHost> m_onlineHost;
     CNamedMutex m_instanceMutex;

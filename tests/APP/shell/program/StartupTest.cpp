@@ -16,6 +16,10 @@
 #include "APP/frame/AboutDlg.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ProgressWindows.h"
+#include "framework/catalog/FileItem.h"
+#include "framework/thumbs/ThumbnailCache.h"
+#include "framework/thumbs/ThumbnailQueue.h"
+#include "platform/gdi/ImageDC.h"
 #include "document/VRNDoc.h"
 #include "framework/VRNEvent.h"
 #include "platform/ui/Clipboard.h"
@@ -237,6 +241,64 @@ TEST_F(StartupTest, ExitWaitsForBothWorkers) {
     EXPECT_FALSE(app.IsPaperScanRunning());
     EXPECT_FALSE(app.GetOnline());
     AppWriteProfileInt("ENVObject", "RssEnable", 0);
+}
+
+TEST_F(StartupTest, FileListThumbnailsAreKeptInTheApplicationsDiskCacheAcrossRuns) {
+    ResponderScope responses;
+    const fs::path dir = fs::path(::testing::TempDir()) / "thumbs-across-runs";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string picture = (dir / "sky.png").string();
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(20, 90, 200));
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+
+    auto storedFiles = [](const fs::path& root) {
+        size_t n = 0;
+        if (fs::exists(root))
+            for (const auto& e : fs::recursive_directory_iterator(root))
+                n += e.is_regular_file() ? 1 : 0;
+        return n;
+    };
+    auto draw = [&](const std::string& path) {
+        CFileItem item;
+        item.SetPath(path);
+        QImage out(120, 100, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        CImageDC dc(out);
+        item.DrawThumbnail(&dc, RECT{10, 10, 110, 90}, FID_INSET);
+        return out;
+    };
+    fs::path root;
+    QImage first;
+    {
+        TestApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NE(GetThumbnailDiskCache(), nullptr);
+        root = fs::path(app.GetAppDir()) / "cache" / "img";
+        GetFileItemBmpCacheMap().RemoveAll();
+        const size_t before = storedFiles(root);
+        first = draw(picture);
+        EXPECT_GT(storedFiles(root), before);
+        EXPECT_EQ(app.ExitInstance(), 0);
+        EXPECT_EQ(GetThumbnailDiskCache(), nullptr);
+    }
+    // The next run draws the stored thumbnail without decoding the picture.
+    {
+        TestApp app;
+        ASSERT_TRUE(app.InitInstance());
+        GetFileItemBmpCacheMap().RemoveAll();
+        int decoded = 0;
+        SetThumbnailLoader([&decoded](const std::string&, int, int, CDC*) -> HBITMAP {
+            ++decoded;
+            return nullptr;
+        });
+        EXPECT_EQ(draw(picture), first);
+        EXPECT_EQ(decoded, 0);
+        SetThumbnailLoader(nullptr);
+        app.ExitInstance();
+    }
+    fs::remove_all(dir);
 }
 
 // ---- shortcuts ---------------------------------------------------------------------------
