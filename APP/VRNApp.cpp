@@ -1,3 +1,5 @@
+#include "document/DocumentThumbnails.h"
+#include "images/PictureLoaders.h"
 #include "APP/ThumbnailDiskCache.h"
 #include "APP/views/LabelEditBridge.h"
 #include "APP/VRNApp.h"
@@ -191,6 +193,10 @@ BOOL CVRNApp::InitInstance() {
     Trace("messages");
     g_nRightViewInitMsg = ::RegisterWindowMessage("VRNRightViewInit");
     m_nSiblingMessage = ::RegisterWindowMessage("ZantorToLumora8_MESSAGE");
+    // Picture objects decode their files, and the file lists draw documents
+    // and templates, through the program's loaders.
+    InstallPictureDecoder();
+    RegisterDocumentThumbnailRenderers();
     // The window layer's pages reach the active label document through this.
     SetMainActiveDocumentProvider(&MainFrameLabelAccess);
     // 3-4: monitors and the application font.

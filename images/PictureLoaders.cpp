@@ -130,6 +130,10 @@ void RegisterThumbnailRenderer(uint32_t code, ThumbnailRenderer renderer) {
         Renderers().erase(code);
 }
 
+bool HasThumbnailRenderer(const char* path) {
+    return path && Renderers().count(CodeOf(path)) != 0;
+}
+
 HBITMAP LoadThumbnailDIB(const char* path, int width, int height, HPALETTE palette, CDC* dc) {
     if (!path || width <= 0 || height <= 0) return nullptr;
     const uint32_t code = CodeOf(path);

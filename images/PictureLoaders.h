@@ -27,6 +27,9 @@ HBITMAP LoadThumbnailDIB(const char* path, int width, int height, HPALETTE palet
 using ThumbnailRenderer =
     std::function<HBITMAP(const std::string& path, int width, int height, CDC* dc)>;
 void RegisterThumbnailRenderer(uint32_t extensionCode, ThumbnailRenderer renderer);
+// Whether the file's thumbnail comes from a registered renderer. Those read
+// documents, which only the GUI thread may do.
+bool HasThumbnailRenderer(const char* path);
 
 // Pictures over this many pixels (width rounded up to 4) get no thumbnail,
 // except JPEG files, which are decoded reduced to fit under it.

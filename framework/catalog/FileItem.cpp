@@ -1,3 +1,4 @@
+#include "images/PictureLoaders.h"
 #include "framework/catalog/FileItem.h"
 
 #include <sys/stat.h>
@@ -342,7 +343,11 @@ void CFileItem::DrawThumbnail(CDC* dc, const RECT& rect, UINT flags) {
                 const ThumbnailFileStatus status = ReadThumbnailFileStatus(m_path);
                 CThumbnailQueue* queue = CThumbnailQueueScope::Current();
                 if (!LoadThumbnailFromDisk(disk.Get(), key, status, dc, &bitmap, &mask)) {
-                    if (queue && !(flags & FID_NO_PICTURE)) {
+                    // Documents and templates are read on this thread: their
+                    // reading may speak to the user.
+                    if (queue && !(flags & FID_NO_PICTURE) &&
+                        !HasThumbnailRenderer(m_path.c_str()) &&
+                        !HasThumbnailRenderer(m_sourcePath.c_str())) {
                         // A worker makes it; the list repaints the cell when it comes.
                         queue->Request(key, m_path, m_sourcePath, request.width, request.height);
                         return;
