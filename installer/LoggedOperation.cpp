@@ -486,8 +486,13 @@ std::string CLoggedOperation::CopyFile(const std::string& source, const std::str
     std::stringstream data;
     data << in.rdbuf();
     const std::string native = Native(target);
+    // A copied program stays a program (the maintenance copy is run later);
+    // nobody but the owner may write it.
+    struct stat st;
+    const mode_t mode =
+        ::stat(Native(source).c_str(), &st) == 0 ? ((st.st_mode & 0755) | 0600) : 0644;
     const int fd =
-        ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return std::string();
     const std::string bytes = data.str();
     size_t done = 0;

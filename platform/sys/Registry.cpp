@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -119,8 +120,9 @@ bool UpdateStore(HKEY root, const std::function<bool(CRegFile&)>& change) {
     std::string file = Registry::StoreFile(root);
     if (file.empty()) return false;
     std::string folder = file.substr(0, file.rfind('/'));
-    std::string parent = folder.substr(0, folder.rfind('/'));
-    mkdir(parent.c_str(), 0700);
+    // A fresh account may lack the configuration folder, or even its home.
+    std::error_code ec;
+    std::filesystem::create_directories(folder.substr(0, folder.rfind('/')), ec);
     mkdir(folder.c_str(), 0700);
     int lock = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock < 0) return false;

@@ -860,6 +860,15 @@ LRESULT DeliverInputMessage(MSG* msg) {
     if (!IsWindow(msg->hwnd)) return 0;
     // Windows from the target up, each once.
     if (CWnd::WalkPreTranslateTree(nullptr, msg)) return 0;
+    // A dialog box run by the dialog functions alone has its keys (Tab,
+    // Enter, Escape, mnemonics) handled by the dialog manager, as the
+    // system's modal loop does; the class library's dialogs do it themselves.
+    if (msg->message >= WM_KEYDOWN && msg->message <= WM_SYSCHAR) {
+        HWND top = GetAncestorTopLevel(msg->hwnd);
+        if (IsWindow(top) && top->dialog && top->dialog->inModalLoop &&
+            !CWnd::FromHandlePermanent(top) && IsDialogMessage(top, msg))
+            return 0;
+    }
     return DispatchMessage(msg);
 }
 

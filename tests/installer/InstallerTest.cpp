@@ -496,6 +496,19 @@ TEST_F(OperationsTest, InstallSaveLogAndRollBackLeavesNothing) {
                   Lit(target + "\\copy\\g.txt") + ");"),
               "")
         << "no overwriting";
+    // A program stays runnable as its copy; plain files stay plain, and
+    // nobody else may write either.
+    fs::permissions(m_dir + "/Product/sub/f.txt", fs::perms(0777));
+    EXPECT_EQ(Run("CopyFile(" + Lit(target + "\\sub\\f.txt") + ", " +
+                  Lit(target + "\\copy\\run.sh") + ");"),
+              "true");
+    EXPECT_EQ(fs::status(m_dir + "/Product/copy/run.sh").permissions() & fs::perms::all,
+              fs::perms(0755));
+    EXPECT_EQ(fs::status(m_dir + "/Product/copy/g.txt").permissions() & fs::perms::all &
+                  ~fs::perms(0022),
+              fs::status(m_dir + "/Product/copy/g.txt").permissions() & fs::perms::all);
+    EXPECT_EQ(fs::status(m_dir + "/Product/copy/g.txt").permissions() & fs::perms::owner_exec,
+              fs::perms::none);
     EXPECT_EQ(Run("SaveLog(" + Lit(target + "\\install.log") + ");"), target + "\\install.log");
     const std::string saved = Slurp(m_dir + "/Product/install.log");
     EXPECT_EQ(saved.rfind("F" + target + "\\install.log\r\n", 0), 0u) << "newest first";

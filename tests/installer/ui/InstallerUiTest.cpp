@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QFileDialog>
 #include <array>
 #include <atomic>
@@ -323,6 +324,52 @@ TEST_F(InstallerWindows, TheTextDialogGivesTheTextAsLastTypedUnlessCancelled) {
         EXPECT_EQ(m_questions.size(), ending.questionAnswers.size());
         for (const std::string& q : m_questions)
             EXPECT_EQ(q, CancelQuestion());
+    }
+}
+
+TEST_F(InstallerWindows, KeysTypedInTheTextDialogReachItsButtons) {
+    // Real key events, as a user types them: Enter in the field is OK, Escape
+    // asks whether to stop.
+    struct Case {
+        Qt::Key key;
+        int questionAnswer; // 0: no question expected
+        bool answered;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, 0, true, false},
+        {Qt::Key_Escape, IDYES, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        m_questions.clear();
+        m_script.AnswerDialog(IDD_INST_EDIT, [&](const ModalRequest& r) {
+            HWND h = WindowOfWidget(r.widget);
+            QWidget* field = WidgetOfWindow(GetDlgItem(h, IDC_INST_VALUE));
+            if (!field) return 0;
+            field->setFocus();
+            QTest::keyClicks(field, "Taro");
+            if (c.questionAnswer) AnswerCancelQuestion(c.questionAnswer);
+            QTest::keyClick(field, c.key);
+            PumpMessages();
+            return 0;
+        });
+        CWindowUI ui;
+        std::string value;
+        bool ok = false, cancelled = false;
+        OnRunThread([&] {
+            try {
+                ok = ui.Edit(Utf8ToCp932("名前は"), value);
+            } catch (const std::runtime_error& e) {
+                cancelled = std::string(e.what()) == LoadResourceString(IDS_INST_CANCELLED);
+            }
+        });
+        EXPECT_EQ(ok, c.answered);
+        EXPECT_EQ(cancelled, c.cancelled);
+        if (c.answered) {
+            EXPECT_EQ(value, "Taro");
+        }
+        EXPECT_EQ(m_questions.size(), c.questionAnswer ? 1u : 0u);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sys/Registry.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,4 +198,18 @@ TEST_F(RegistryStore, BadHandlesAndRootsAreRefused) {
     EXPECT_EQ(Registry::RootFromName("HKEY_LOCAL_MACHINE"), HKEY_LOCAL_MACHINE);
     EXPECT_EQ(Registry::RootFromName("hkey_local_machine"), nullptr);
     EXPECT_EQ(Registry::RootFromName("HKLM"), nullptr);
+}
+
+TEST_F(RegistryStore, AFreshAccountWithoutItsConfigurationFolderKeepsWhatIsWritten) {
+    // Neither the configuration folder nor the home above it exists yet.
+    const std::string home = m_tree.Path("new-home");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_TRUE(Registry::SetString(HKEY_CURRENT_USER, "Software\\Fresh", "Dir", "/opt/x"));
+    std::string text;
+    EXPECT_TRUE(Registry::GetString(HKEY_CURRENT_USER, "Software\\Fresh", "Dir", text));
+    EXPECT_EQ(text, "/opt/x");
+    struct stat st {};
+    ASSERT_EQ(stat((home + "/.config/Lumora").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
