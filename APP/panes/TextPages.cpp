@@ -184,7 +184,10 @@ void CTextContentEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
         if (Room() >= 2) CEdit::OnChar(ch, repeat, flags);
         return;
     }
-    if (ch < 32 || ch == 127) {
+    // A control-key combination is the edit's own command, not a character
+    // (Ctrl with Alt is how some layouts type one).
+    const bool command = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+    if (ch < 32 || ch == 127 || command) {
         CEdit::OnChar(ch, repeat, flags);
         return;
     }
@@ -515,21 +518,31 @@ void CTextNormalPage::OnFontEdited() {
 
 void CTextNormalPage::OnSizeSelected() {
     if (m_loading) return;
-    ApplyTypedSize();
+    ApplySize(false);
 }
 
-void CTextNormalPage::ApplyTypedSize() {
+int32_t CTextNormalPage::ReadSizeBox(bool typed) {
+    if (!typed) return m_sizeBox.GetValue();
+    // The list keeps its last selection while the user types over it: the
+    // typed text is what counts.
+    int32_t value = 0;
+    const ScaledRead read = ReadScaledNumber(m_sizeBox.GetWindowText(), m_sizeBox.m_decimals,
+                                             ScaledRounding::Floor, &value);
+    if (read != ScaledRead::Number) throw numctrl_rangeerror(value);
+    m_sizeBox.ClampToRange(value);
+    return value;
+}
+
+void CTextNormalPage::ApplySize(bool typed) {
     CObjParaText& para = *TextPara();
     const int previous = para.Data().fontSize;
     int tenths = 0;
     try {
-        tenths = ConvertDecimals(m_sizeBox.m_decimals, 1, m_sizeBox.GetValue());
+        tenths = ConvertDecimals(m_sizeBox.m_decimals, 1, ReadSizeBox(typed));
     } catch (const numctrl_rangeerror&) {
         SetSizeBox(previous);
         return;
     }
-    // A text on a circle may fall back to its previous size when the new
-    // one is refused; the box then shows what the object keeps.
     Edit(
         [tenths](CObjParaText& p) {
             if (p.Data().fontSize == tenths) return false;
@@ -541,7 +554,7 @@ void CTextNormalPage::ApplyTypedSize() {
 
 LRESULT CTextNormalPage::OnDelayedChange(WPARAM wParam, LPARAM controlId) {
     if (controlId == IDC_TEXT_SIZE) {
-        ApplyTypedSize();
+        ApplySize(true);
         return TRUE;
     }
     return CTextBasePage::OnDelayedChange(wParam, controlId);

@@ -168,7 +168,11 @@ public:
     void OnFontSelected();
     void OnFontEdited();
     void OnSizeSelected();
-    void ApplyTypedSize();
+    // The size box's value into the copy: the selected item, or the typed
+    // text after the box's delay; an unreadable or out-of-range value puts
+    // the previous size back into the box.
+    void ApplySize(bool typed);
+    int32_t ReadSizeBox(bool typed);
     void OnAutoSize();
     void OnStyle(int id, BYTE bit);
     void OnHorizontalAlign(int id);

@@ -49,9 +49,10 @@ TEST_F(PlainPage, TypedAndCommittedCharactersReachTheTextOneStepEach) {
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::keyClicks(edit, "x");
     EXPECT_EQ(text->GetText(), "Ab1ラベル\r\nx");
-    // Writing the same text again records nothing.
+    // The pane writing the same text back records nothing.
     const int now = Steps();
-    ::SetWindowText(Item(Plain(), IDC_TEXT_EDIT), "Ab1ラベル\nx");
+    Select(text);
+    EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_EDIT), "Ab1ラベル\nx");
     EXPECT_EQ(Steps(), now);
     doc->OnEditUndo();
     EXPECT_EQ(text->GetText(), "Ab1ラベル\r\n");
