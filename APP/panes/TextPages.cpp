@@ -89,10 +89,16 @@ std::vector<std::string> TextFontNames() {
     return head;
 }
 
-void FillTextFontList(CComboBox& box, const std::string& current) {
+void FillFontComboBox(CComboBox& box, const std::string& name) {
     box.ResetContent();
     for (const std::string& face : TextFontNames())
         box.AddString(face.c_str());
+    box.SendMessage(CB_SELECTSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    box.SetWindowText(name.c_str());
+}
+
+void FillTextFontList(CComboBox& box, const std::string& current) {
+    FillFontComboBox(box, current);
     const int i = static_cast<int>(box.SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                    reinterpret_cast<LPARAM>(current.c_str())));
     box.SetCurSel(i);

@@ -64,6 +64,10 @@ int ConvertDecimals(int from, int to, int value);
 // the system's faces. Only outline faces of the Latin or Japanese set, no
 // vertical "@" variants.
 std::vector<std::string> TextFontNames();
+// The same list in any font box: the first entry that begins with the name
+// is selected and the box shows the name.
+void FillFontComboBox(CComboBox& box, const std::string& name);
+// The text pages select only the entry equal to the name.
 void FillTextFontList(CComboBox& box, const std::string& current);
 // The common point sizes; the current size in whole points is selected.
 void FillTextSizeList(CComboBox& box, int currentPoints);
