@@ -10,6 +10,8 @@ using PlainPage = TextPaneFixture;
 
 TEST_F(PlainPage, TheTextStepShowsThePaneAndPasteNewPlacesATextFromItsCopy) {
     ASSERT_EQ(Active(), &Plain());
+    EXPECT_TRUE(::IsWindowVisible(dialog->m_hWnd));
+    EXPECT_TRUE(::IsWindowVisible(Item(Plain(), IDC_TEXT_EDIT)));
     // Nothing selected: the page shows the prompt text and edits its copy.
     EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_EDIT), "ここに文字を入力してください");
     Click(Plain(), IDC_BOLD);
@@ -301,6 +303,20 @@ TEST_F(PlainPage, ALinkedTextShowsItsColumnAndKeepsItThroughEdits) {
     doc->GetMergeTable().SetLinkMode(0);
     Select(text);
     EXPECT_FALSE(::IsWindowEnabled(Item(Plain(), IDC_LINK_COLUMN)));
+}
+
+TEST_F(PlainPage, TheHelpButtonOpensThePageOfTheActiveTextKind) {
+    AppWriteProfileString("ENVObject", "HelpUrl", "help.example");
+    std::vector<std::string> opened;
+    CMainFrame::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    constexpr UINT kHelpButton = 126;
+    frame->SendCommand(kHelpButton);
+    dialog->m_sheet.SetActivePage(&Circle());
+    frame->SendCommand(kHelpButton);
+    CMainFrame::SetUrlOpener(nullptr);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0].find("id=769&"), std::string::npos) << opened[0];
+    EXPECT_NE(opened[1].find("id=771&"), std::string::npos) << opened[1];
 }
 
 } // namespace
