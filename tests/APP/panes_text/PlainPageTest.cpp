@@ -185,6 +185,16 @@ TEST_F(PlainControl, EveryControlIsOneUndoStep) {
              Pump(2);
          },
          [](const CObjText& t) { return t.GetTextData().fontSize == 120; }},
+        {"angle typed",
+         [](TextPaneFixture& f) {
+             QWidget* edit = f.Widget(f.Plain(), IDC_ANGLE);
+             edit->setFocus();
+             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(edit, "30");
+             AdvanceTimerClock(800);
+             Pump(2);
+         },
+         [](const CObjText& t) { return t.GetAngle() == 30; }},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +234,30 @@ TEST_F(PlainPage, AlignmentBitsRelabellingAndARefusedSize) {
     EXPECT_EQ(text->Data().fontSize, 240);
     EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_SIZE), "24.0");
     EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(PlainPage, AutoSizeFitsTheTextToItsFrameAndTheBoxShowsTheSize) {
+    const int b = view->GetBleed();
+    CObjText* text = AddText({b + 50, b + 50, b + 650, b + 250}, "大");
+    Select(text);
+    EXPECT_TRUE(::IsWindowEnabled(Item(Plain(), IDC_TEXT_SIZE)));
+    Click(Plain(), IDC_TEXT_AUTOSIZE);
+    EXPECT_EQ(text->Data().autoFit, 1);
+    const int fitted = text->Data().fontSize;
+    EXPECT_GT(fitted, 240); // one character in a 60 x 20 mm frame
+    EXPECT_FALSE(::IsWindowEnabled(Item(Plain(), IDC_TEXT_SIZE)));
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%d.%d", fitted / 10, fitted % 10);
+    EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_SIZE), shown);
+    // More text in the same frame: a smaller fitted size, shown again.
+    QWidget* edit = Widget(Plain(), IDC_TEXT_EDIT);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    Commit(edit, QString::fromUtf8("きな文字"));
+    EXPECT_LT(text->Data().fontSize, fitted);
+    std::snprintf(shown, sizeof shown, "%d.%d", text->Data().fontSize / 10,
+                  text->Data().fontSize % 10);
+    EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_SIZE), shown);
 }
 
 TEST_F(PlainPage, SeveralSelectedTextsEachTakeTheChangeInOneStep) {
