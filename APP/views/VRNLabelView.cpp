@@ -716,7 +716,8 @@ void CVRNLabelView::UpdatePropertyPane(CObjBase* obj, BOOL focus) {
 
 void CVRNLabelView::ShowProperties(CObjBase* obj, BOOL focus) {
     if (focus && m_hWnd) SetFocus();
-    if (CMainFrame* frame = Frame(); frame && obj) frame->ShowPropertiesFor(obj, FALSE, FALSE);
+    // A cleared selection reaches the pane as well: it empties its text.
+    if (CMainFrame* frame = Frame()) frame->ShowPropertiesFor(obj, FALSE, FALSE);
     UpdateStatusBar();
 }
 

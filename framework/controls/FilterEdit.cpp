@@ -152,25 +152,27 @@ std::string CFilterEdit::FilterPasted(const std::string& utf8) {
     return out;
 }
 
+std::string ClipboardUnicodeText() {
+    std::string pasted;
+    clipboard<HWND> clip;
+    if (!clip.IsOpen()) return pasted;
+    // The Unicode form, so that a character without a CP932 form is seen
+    // as such instead of as a question mark.
+    globalmem<char> block(static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT)));
+    if (const char* p = block.Lock()) {
+        QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(p), block.size() / 2);
+        const qsizetype nul = text.indexOf(QChar(0));
+        if (nul >= 0) text.truncate(nul);
+        pasted = text.toStdString();
+        block.Unlock();
+    }
+    return pasted;
+}
+
 void CFilterEdit::OnPaste() {
     const int room = Room();
     if (room <= 0) return;
-    std::string pasted;
-    {
-        clipboard<HWND> clip;
-        if (!clip.IsOpen()) return;
-        // The Unicode form, so that a character without a CP932 form is seen
-        // as such instead of as a question mark.
-        globalmem<char> block(static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT)));
-        if (const char* p = block.Lock()) {
-            QString text =
-                QString::fromUtf16(reinterpret_cast<const char16_t*>(p), block.size() / 2);
-            const qsizetype nul = text.indexOf(QChar(0));
-            if (nul >= 0) text.truncate(nul);
-            pasted = text.toStdString();
-            block.Unlock();
-        }
-    }
+    const std::string pasted = ClipboardUnicodeText();
     const std::string kept = CutToCp932Bytes(FilterPasted(pasted), static_cast<size_t>(room));
     if (!kept.empty()) SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kept.c_str()));
 }

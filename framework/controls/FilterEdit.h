@@ -56,6 +56,9 @@ protected:
     void InsertCode(uint32_t code);
 };
 
+// The clipboard's text in its Unicode form, as UTF-8 (empty without one).
+std::string ClipboardUnicodeText();
+
 // The CP932 code of a character (lead × 256 + trail), 0 when it has none.
 uint32_t Cp932CodeOf(char32_t ch);
 // The character of a CP932 code, 0 when it is none.
