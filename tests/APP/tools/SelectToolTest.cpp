@@ -1,0 +1,309 @@
+// The select tool with real mouse events on the label view: moving with and
+// without the one-axis rule, resizing upright, turned and mirrored objects,
+// multiple selections and groups, line end points and curve points, the
+// minimum size and keep-aspect, cursors over the handles, and Escape or a
+// right press during a drag.
+#include "../views/ViewFixture.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
+
+#include <cmath>
+
+#include "APP/tools/OMUIObjCreatSelect.h"
+#include "APP/tools/OMUIObjXform.h"
+#include "objects/model/ObjGroup.h"
+#include "objects/model/ObjVisitors.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/shapes/ObjShape.h"
+#include "platform/ui/Cursors.h"
+
+namespace {
+
+class SelectTool : public LabelViewFixture {
+protected:
+    // A press at a logical point, moves through the steps to the end, and
+    // the release there; the modifiers are held throughout.
+    void Drag(POINT from, POINT to, Qt::KeyboardModifiers mods = {}, int steps = 4) {
+        const QPoint a = Device(from), b = Device(to);
+        DragDevice(a, b, mods, steps);
+    }
+    void DragDevice(QPoint a, QPoint b, Qt::KeyboardModifiers mods = {}, int steps = 4) {
+        QTest::mousePress(widget, Qt::LeftButton, mods, a);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(widget, a + (b - a) * i / steps);
+        QTest::mouseRelease(widget, Qt::LeftButton, mods, b);
+        Pump();
+    }
+    POINT Logical(QPoint device) {
+        const CPoint p = view->DeviceToLogical(POINT{device.x(), device.y()});
+        return POINT{p.x, p.y};
+    }
+    int Steps() { return doc->GetCmdStack().GetCount(); }
+    void Key(int key, Qt::KeyboardModifiers mods = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+    int b() { return view->GetBleed(); }
+};
+
+double Distance(POINT p, POINT q) {
+    return std::hypot(double(p.x - q.x), double(p.y - q.y));
+}
+
+TEST_F(SelectTool, AMoveIsOneUndoStepAndShiftKeepsTheFirstAxis) {
+    CObjRect* a = AddRect({b() + 100, b() + 100, b() + 300, b() + 200}, true);
+    view->SelectObj(a, FALSE);
+    const CRect start = a->GetRect();
+    const int before = Steps();
+    const QPoint from = Device(POINT{b() + 200, b() + 150});
+    DragDevice(from, from + QPoint(40, 25));
+    const POINT moved{Logical(from + QPoint(40, 25)).x - Logical(from).x,
+                      Logical(from + QPoint(40, 25)).y - Logical(from).y};
+    EXPECT_EQ(a->GetRect(), CRect(start.left + moved.x, start.top + moved.y,
+                                  start.right + moved.x, start.bottom + moved.y));
+    EXPECT_EQ(Steps(), before + 1);
+    frame->SendCommand(57643);
+    EXPECT_EQ(doc->FindObject(1, a->GetId())->GetRect(), start);
+
+    // With Shift the first two moves fix the axis: mostly to the right, so
+    // the drift downwards is dropped.
+    a = static_cast<CObjRect*>(doc->FindObject(1, a->GetId()));
+    view->SelectObj(a, FALSE);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::ShiftModifier, from);
+    QTest::mouseMove(widget, from + QPoint(10, 1));
+    QTest::mouseMove(widget, from + QPoint(20, 2));
+    QTest::mouseMove(widget, from + QPoint(30, 12));
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::ShiftModifier, from + QPoint(30, 12));
+    Pump();
+    EXPECT_EQ(a->GetRect().top, start.top);
+    EXPECT_EQ(a->GetRect().left, start.left + Logical(from + QPoint(30, 0)).x - Logical(from).x);
+}
+
+TEST_F(SelectTool, CornerAndEdgeHandlesResizeWithTheMinimumAndKeepAspect) {
+    CObjRect* a = AddRect({b() + 100, b() + 100, b() + 300, b() + 200}, true);
+    view->SelectObj(a, FALSE);
+    const int before = Steps();
+    // Bottom-right by a drag: the corner lands under the pointer.
+    const QPoint br = Device(POINT{b() + 300, b() + 200});
+    DragDevice(br, br + QPoint(30, 20));
+    const POINT to = Logical(br + QPoint(30, 20));
+    EXPECT_EQ(a->GetRect(), CRect(b() + 100, b() + 100, to.x, to.y));
+    EXPECT_EQ(Steps(), before + 1);
+
+    // Past the fixed corner: it stops 16 pixels short.
+    const CRect now = a->GetRect();
+    const QPoint corner = Device(now.BottomRight());
+    DragDevice(corner, Device(POINT{b() + 20, b() + 20}));
+    const CSize minimum = view->DeviceToLogicalSize(SIZE{16, 16});
+    EXPECT_EQ(a->GetRect().Width(), std::abs(minimum.cx));
+    EXPECT_EQ(a->GetRect().Height(), std::abs(minimum.cy));
+
+    // An edge handle only moves its edge.
+    CObjRect* c = AddRect({b() + 400, b() + 100, b() + 600, b() + 200}, true);
+    view->SelectObj(c, FALSE);
+    const QPoint right = Device(POINT{b() + 600, b() + 150});
+    DragDevice(right, right + QPoint(25, 30));
+    EXPECT_EQ(c->GetRect(), CRect(b() + 400, b() + 100, Logical(right + QPoint(25, 0)).x,
+                                  b() + 200));
+
+    // Keep-aspect with Shift: 200 x 100 dragged to 300 x 300 gives 300 x 150.
+    CObjRect* k = AddRect({b() + 100, b() + 300, b() + 300, b() + 400}, true);
+    view->SelectObj(k, FALSE);
+    view->RestoreZoom(100, 40010);
+    Pump();
+    Drag(POINT{b() + 300, b() + 400}, POINT{b() + 400, b() + 600}, Qt::ShiftModifier);
+    const CRect kept = k->GetRect();
+    EXPECT_NEAR(kept.Width(), 300, 2);
+    EXPECT_NEAR(kept.Height(), 150, 2);
+    EXPECT_EQ(kept.TopLeft(), CPoint(b() + 100, b() + 300));
+}
+
+TEST_F(SelectTool, ATurnedOrMirroredRectangleKeepsItsOppositeCornerOnScreen) {
+    struct Case {
+        int angle;
+        bool mirrorH;
+    };
+    for (const Case& c : {Case{30, false}, Case{90, false}, Case{200, true}}) {
+        SCOPED_TRACE(c.angle);
+        CObjRect* a = AddRect({b() + 200, b() + 200, b() + 400, b() + 300}, true);
+        if (c.mirrorH) {
+            auto para = a->CreatePara();
+            para->FlipHorizontal(nullptr);
+            para->StoreToObject(a);
+        }
+        view->RotateObj(a, c.angle, FALSE, FALSE);
+        view->SelectObj(a, FALSE);
+        auto para = a->CreatePara();
+        POINT corners[4];
+        para->GetCornerPolygon(corners);
+        // Handle 3 (bottom-right of the upright shape) and the corner opposite it.
+        POINT pts[kMaxHandles];
+        int ids[kMaxHandles];
+        const int n = a->GetShapeHandles(pts, ids, nullptr);
+        POINT handle{}, opposite{};
+        for (int i = 0; i < n; ++i) {
+            if (ids[i] == HANDLE_BOTTOMRIGHT) handle = pts[i];
+            if (ids[i] == HANDLE_TOPLEFT) opposite = pts[i];
+        }
+        Drag(handle, POINT{handle.x + 60, handle.y + 40});
+        CObjBase* after = doc->FindObject(1, a->GetId());
+        ASSERT_NE(after, nullptr);
+        const int m = after->GetShapeHandles(pts, ids, nullptr);
+        POINT opposite2{};
+        for (int i = 0; i < m; ++i)
+            if (ids[i] == HANDLE_TOPLEFT) opposite2 = pts[i];
+        EXPECT_LE(Distance(opposite, opposite2), 3.0);
+        EXPECT_EQ(after->GetAngle(), c.angle);
+        view->ClearSelection();
+    }
+}
+
+TEST_F(SelectTool, SeveralObjectsAndAGroupResizeAsOneStep) {
+    CObjRect* a = AddRect({b() + 100, b() + 100, b() + 200, b() + 200}, true);
+    CObjRect* c = AddRect({b() + 300, b() + 100, b() + 400, b() + 200}, true);
+    view->SelectObj(a, FALSE);
+    view->SelectObj(c, TRUE);
+    ASSERT_EQ(view->GetSelectedCount(), 2);
+    view->RestoreZoom(100, 40010);
+    Pump();
+    const int before = Steps();
+    CRect group;
+    view->GetSelectionGroup().GetBounds(&group);
+    group.NormalizeRect();
+    // The right edge of the pair to twice the width: each doubles, the gap too.
+    Drag(POINT{group.right, (group.top + group.bottom) / 2},
+         POINT{group.left + 2 * group.Width(), (group.top + group.bottom) / 2});
+    EXPECT_EQ(Steps(), before + 1);
+    const CRect ra = doc->FindObject(1, a->GetId())->GetRect();
+    const CRect rc = doc->FindObject(1, c->GetId())->GetRect();
+    EXPECT_NEAR(ra.Width(), 200, 4);
+    EXPECT_NEAR(rc.Width(), 200, 4);
+    EXPECT_NEAR(rc.right - ra.left, 2 * group.Width(), 6);
+    EXPECT_EQ(ra.Height(), 100);
+    const uint32_t id = a->GetId();
+    frame->SendCommand(57643);
+    EXPECT_EQ(doc->FindObject(1, id)->GetRect().Width(), 100);
+}
+
+TEST_F(SelectTool, LineEndPointsSnapWithShiftAndCurvePointsFollow) {
+    CObjLine* line = AddLine(POINT{b() + 100, b() + 100}, POINT{b() + 300, b() + 100}, 5);
+    view->SelectObj(line, FALSE);
+    view->RestoreZoom(100, 40010);
+    Pump();
+    const int before = Steps();
+    Drag(POINT{b() + 300, b() + 100}, POINT{b() + 350, b() + 180});
+    auto* moved = static_cast<CObjLine*>(doc->FindObject(1, line->GetId()));
+    EXPECT_EQ(CPoint(moved->Data().start), CPoint(b() + 100, b() + 100));
+    EXPECT_NEAR(moved->Data().end.x, b() + 350, 1);
+    EXPECT_NEAR(moved->Data().end.y, b() + 180, 1);
+    EXPECT_EQ(Steps(), before + 1);
+    // Shift: the end lands on the 45-degree direction.
+    view->SelectObj(moved, FALSE);
+    Drag(moved->Data().end, POINT{b() + 300, b() + 290}, Qt::ShiftModifier);
+    moved = static_cast<CObjLine*>(doc->FindObject(1, line->GetId()));
+    const POINT d{moved->Data().end.x - moved->Data().start.x,
+                  moved->Data().end.y - moved->Data().start.y};
+    EXPECT_EQ(std::abs(d.x), std::abs(d.y));
+
+    auto* curve =
+        static_cast<CObjBezier*>(doc->CreateObject(nullptr, OBJ_BEZIER, view->GetLabelNo()));
+    curve->Data().p[0] = {b() + 400, b() + 300};
+    curve->Data().p[1] = {b() + 450, b() + 250};
+    curve->Data().p[2] = {b() + 550, b() + 250};
+    curve->Data().p[3] = {b() + 600, b() + 300};
+    curve->Data().lineWidth = 5;
+    curve->SetRect(CRect(b() + 400, b() + 250, b() + 600, b() + 300));
+    view->SelectObj(curve, FALSE);
+    Drag(POINT{b() + 550, b() + 250}, POINT{b() + 560, b() + 200});
+    auto* bent = static_cast<CObjBezier*>(doc->FindObject(1, curve->GetId()));
+    EXPECT_NEAR(bent->Data().p[2].x, b() + 560, 1);
+    EXPECT_NEAR(bent->Data().p[2].y, b() + 200, 1);
+    EXPECT_EQ(CPoint(bent->Data().p[1]), CPoint(b() + 450, b() + 250));
+}
+
+TEST_F(SelectTool, EscapeOrARightPressDuringADragRestoresAndRecordsNothing) {
+    CObjRect* a = AddRect({b() + 100, b() + 100, b() + 300, b() + 200}, true);
+    view->SelectObj(a, FALSE);
+    const QImage picture = Picture();
+    const CRect start = a->GetRect();
+    const int before = Steps();
+    struct Case {
+        POINT press;
+        bool escape;
+    };
+    for (const Case& c : {Case{{b() + 200, b() + 150}, true}, Case{{b() + 300, b() + 200}, true},
+                          Case{{b() + 200, b() + 150}, false}, Case{{b() + 300, b() + 150}, false}}) {
+        const QPoint p = Device(c.press);
+        QTest::mousePress(widget, Qt::LeftButton, {}, p);
+        QTest::mouseMove(widget, p + QPoint(10, 10));
+        QTest::mouseMove(widget, p + QPoint(30, 20));
+        // The outline is on the picture during the drag.
+        EXPECT_NE(BackBufferOf(view->m_hWnd), picture);
+        if (c.escape)
+            Key(Qt::Key_Escape);
+        else
+            QTest::mousePress(widget, Qt::RightButton, {}, p + QPoint(30, 20));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, p + QPoint(30, 20));
+        Pump();
+        EXPECT_EQ(a->GetRect(), start);
+        EXPECT_EQ(Steps(), before);
+        EXPECT_FALSE(GetSelectTool()->IsDragging());
+        view->UpdateWindow();
+        EXPECT_EQ(BackBufferOf(view->m_hWnd), picture);
+    }
+    // A band is dropped by Escape as well, and selects nothing.
+    view->ClearSelection();
+    const QPoint empty = Device(POINT{b() + 500, b() + 400});
+    QTest::mousePress(widget, Qt::LeftButton, {}, empty);
+    QTest::mouseMove(widget, Device(POINT{b() + 50, b() + 50}));
+    Key(Qt::Key_Escape);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, Device(POINT{b() + 50, b() + 50}));
+    Pump();
+    EXPECT_EQ(view->GetSelectedCount(), 0);
+}
+
+TEST_F(SelectTool, ClicksSelectAndTheCursorShowsTheHandleUnderThePointer) {
+    CObjRect* a = AddRect({b() + 100, b() + 100, b() + 300, b() + 200}, true);
+    CObjRect* c = AddRect({b() + 400, b() + 100, b() + 600, b() + 200}, true);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, Device(POINT{b() + 200, b() + 150}));
+    Pump();
+    EXPECT_EQ(view->GetFirstSelectedObj(), a);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::ControlModifier, Device(POINT{b() + 500, b() + 150}));
+    Pump();
+    EXPECT_EQ(view->GetSelectedCount(), 2);
+    // A plain click on one of several selects it alone.
+    QTest::mouseClick(widget, Qt::LeftButton, {}, Device(POINT{b() + 500, b() + 150}));
+    Pump();
+    EXPECT_EQ(view->GetSelectedCount(), 1);
+    EXPECT_EQ(view->GetFirstSelectedObj(), c);
+
+    // The cursor over each handle kind of a rectangle turned by 90 degrees:
+    // the shapes follow the turn.
+    view->RotateObj(c, 90, FALSE, FALSE);
+    view->SelectObj(c, FALSE);
+    POINT pts[kMaxHandles];
+    int ids[kMaxHandles];
+    CPreparedDC dc(view, nullptr);
+    const int n = c->GetShapeHandles(pts, ids, dc.get());
+    const std::map<int, UINT> turned = {
+        {HANDLE_TOPLEFT, IDC_SIZENESW}, {HANDLE_TOPRIGHT, IDC_SIZENWSE},
+        {HANDLE_LEFT, IDC_SIZENS},      {HANDLE_TOP, IDC_SIZEWE},
+    };
+    int tested = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPoint at = Device(pts[i]);
+        QCursor::setPos(widget->mapToGlobal(at));
+        ::SetCursorPos(widget->mapToGlobal(at).x(), widget->mapToGlobal(at).y());
+        ASSERT_TRUE(GetSelectTool()->OnSetCursor(view, HTCLIENT, WM_MOUSEMOVE));
+        if (auto it = turned.find(ids[i]); it != turned.end()) {
+            EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, it->second)) << ids[i];
+            ++tested;
+        }
+    }
+    EXPECT_EQ(tested, 4);
+}
+
+} // namespace
