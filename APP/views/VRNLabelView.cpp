@@ -758,7 +758,11 @@ void CVRNLabelView::OnLButtonDown(UINT flags, CPoint pt) {
     if (COMUIObjCreat* tool = Tool()) {
         POINT p = pt;
         tool->OnLButtonDown(this, flags, p);
-        UpdatePropertyPane(GetFirstSelectedObj(), TRUE);
+        // A pane switched now would end the transform mode the press began.
+        if (GetTransformMode() == 0)
+            UpdatePropertyPane(GetFirstSelectedObj(), TRUE);
+        else
+            SetFocus();
     } else {
         ClearSelection();
     }

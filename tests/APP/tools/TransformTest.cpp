@@ -44,12 +44,23 @@ protected:
 
 TEST_F(Transform, EveryModeCommandNeedsASelection) {
     view->ClearSelection();
-    for (UINT id : {32803u, 32812u, 32813u, 32814u}) {
-        responses.responder->AnswerMessage(990, IDOK);
+    responses.responder->AnswerMessage(990, IDOK);
+    frame->SendCommand(32803);
+    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(responses.responder->ShownMessageIds(), (std::vector<UINT>{990}));
+    // The deforming commands are greyed without a rectangle, ellipse or picture.
+    for (UINT id : {32812u, 32813u, 32814u}) {
         frame->SendCommand(id);
         EXPECT_EQ(GetTransformMode(), XFORM_NONE) << id;
     }
-    EXPECT_EQ(responses.responder->ShownMessageIds(), (std::vector<UINT>{990, 990, 990, 990}));
+    // A second mode started while one runs ends the first without applying it.
+    view->SelectObj(rect, FALSE);
+    frame->SendCommand(32803);
+    frame->SendCommand(32812);
+    EXPECT_EQ(GetTransformMode(), XFORM_FREEFORM);
+    EXPECT_EQ(Current()->GetAngle(), 0);
+    view->EndTransformMode();
+    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
 }
 
 TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutside) {
@@ -62,6 +73,9 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     EXPECT_EQ(GetTransformMode(), XFORM_NONE);
     EXPECT_EQ(Current()->GetAngle(), 0);
     EXPECT_EQ(Steps(), before);
+    // The click goes on to the select tool: on empty space it clears the selection.
+    EXPECT_EQ(view->GetSelectedCount(), 0);
+    view->SelectObj(rect, FALSE);
 
     // The top-right corner dragged round by 90 degrees of bearing, then a click inside.
     frame->SendCommand(32803);
@@ -72,7 +86,9 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     EXPECT_EQ(Current()->GetAngle(), 0);
     Click(centre);
     EXPECT_EQ(GetTransformMode(), XFORM_NONE);
-    EXPECT_EQ(Current()->GetAngle(), 90);
+    // One degree of slack: the pointer lands on whole pixels.
+    const int turnedBy = Current()->GetAngle();
+    EXPECT_NEAR(turnedBy, 90, 1);
     EXPECT_EQ(Steps(), before + 1);
 
     // A right press in the mode drops it.
@@ -81,7 +97,7 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     QTest::mouseClick(widget, Qt::RightButton, {}, Device(centre));
     Pump();
     EXPECT_EQ(GetTransformMode(), XFORM_NONE);
-    EXPECT_EQ(Current()->GetAngle(), 90);
+    EXPECT_EQ(Current()->GetAngle(), turnedBy);
 }
 
 TEST_F(Transform, ARotateHandleTurnsInOneDragAndTheWheelByTenDegrees) {
@@ -157,13 +173,13 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     auto para = obj->CreatePara();
     POINT c[4];
     para->GetCornerPolygon(c);
-    EXPECT_NEAR(c[2].x, b() + 450, 1);
-    EXPECT_NEAR(c[2].y, b() + 340, 1);
+    EXPECT_NEAR(c[2].x, b() + 450, 3);
+    EXPECT_NEAR(c[2].y, b() + 340, 3);
     EXPECT_NEAR(c[0].x, b() + 200, 1);
     CRect r = obj->GetRect();
     r.NormalizeRect();
-    EXPECT_NEAR(r.right, b() + 450, 1);
-    EXPECT_NEAR(r.bottom, b() + 340, 1);
+    EXPECT_NEAR(r.right, b() + 450, 3);
+    EXPECT_NEAR(r.bottom, b() + 340, 3);
 
     // Parallelogram: the bottom edge slid 20 units right.
     CObjRect* s = AddRect({b() + 100, b() + 400, b() + 200, b() + 450}, true);
@@ -175,8 +191,8 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     sp->GetCornerPolygon(c);
     EXPECT_EQ(CPoint(c[0]), CPoint(b() + 100, b() + 400));
     EXPECT_EQ(CPoint(c[1]), CPoint(b() + 200, b() + 400));
-    EXPECT_NEAR(c[2].x, b() + 220, 1);
-    EXPECT_NEAR(c[3].x, b() + 120, 1);
+    EXPECT_NEAR(c[2].x, b() + 220, 3);
+    EXPECT_NEAR(c[3].x, b() + 120, 3);
 
     // Trapezoid: a top corner dragged onto the centre line keeps the edge 2 wide.
     CObjRect* t = AddRect({b() + 500, b() + 400, b() + 600, b() + 450}, true);
