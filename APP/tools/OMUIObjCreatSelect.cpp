@@ -352,7 +352,7 @@ void COMUIObjCreatSelect::PostStatus(CVRNLabelView* view) {
         if (copy->GetShapeFlags() & SHAPE_FREEFORM)
             copy->GetBounds(&r);
         else
-            copy->GetRect(&r);
+            r = copy->GetUprightRect();
         CRect rect(r);
         rect.NormalizeRect();
         rect.OffsetRect(-b, -b);
@@ -362,7 +362,7 @@ void COMUIObjCreatSelect::PostStatus(CVRNLabelView* view) {
         event.m_flags = STATUS_RECT;
     } else if (m_group) {
         RECT r;
-        m_group->GetRect(&r);
+        r = m_group->GetUprightRect();
         event.m_point = POINT{std::min(r.left, r.right) - b, std::min(r.top, r.bottom) - b};
         event.m_flags = STATUS_POINT;
     }

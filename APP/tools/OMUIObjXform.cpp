@@ -111,7 +111,7 @@ void COMUIObjXform::BeginTransform(CVRNLabelView*, CObjBase* obj) {
     m_para = obj->CreatePara();
     if (m_para && obj->GetType() == OBJ_GRAPHIC) {
         RECT r;
-        m_para->GetRect(&r);
+        r = m_para->GetUprightRect();
         m_para->GetRotor().SetCenter(CRect(r).CenterPoint());
     }
 }

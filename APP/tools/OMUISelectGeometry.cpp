@@ -260,7 +260,7 @@ void COMUIObjCreatSelect::ResizeRect(CObjParaBase* copy, CObjParaBase* reference
         m_moving = pt;
         if (keep && reference) {
             RECT rr;
-            reference->GetRect(&rr);
+            rr = reference->GetUprightRect();
             const double w0 = std::abs(rr.right - rr.left), h0 = std::abs(rr.bottom - rr.top);
             if (w0 > 0 && h0 > 0) {
                 const double nw = std::abs(m_moving.x - m_fixed.x);
@@ -443,9 +443,9 @@ bool COMUIObjCreatSelect::ApplyCopies(CVRNLabelView* view) {
 }
 
 void COMUIObjCreatSelect::ApplyCopy(CVRNLabelView* view, CObjBase* obj, CObjParaBase* copy) {
-    RECT rr;
-    copy->GetRect(&rr);
-    const CRect rect(rr);
+    // The upright rectangle of the header; GetRect gives a turned copy's bounds.
+    const CRect rect = copy->GetUprightRect();
+    const RECT rr = rect;
     if (!IsLineOrCurve(copy->GetType()) && std::abs(rect.Width()) >= 2 &&
         std::abs(rect.Height()) >= 2 && !(copy->GetShapeFlags() & SHAPE_FREEFORM)) {
         POINT corners[4];
@@ -505,7 +505,7 @@ bool COMUIObjCreatSelect::ApplyGroupCopy(CVRNLabelView* view, CObjBase* target,
         old.NormalizeRect();
     }
     RECT nr;
-    copy->GetRect(&nr);
+    nr = copy->GetUprightRect();
     CRect fresh(nr);
     fresh.NormalizeRect();
     if (old.Width() == 0 || old.Height() == 0) return false;
