@@ -284,13 +284,13 @@ void COMUIObjCreatSelect::ResizeRect(CObjParaBase* copy, CObjParaBase* reference
                 return;
             }
         }
-    } else if (id == HANDLE_LEFT || id == HANDLE_RIGHT) {
-        if (keep) return;
+    } else if ((id == HANDLE_LEFT || id == HANDLE_RIGHT) && !keep) {
         m_moving.x = pt.x;
-    } else if (id == HANDLE_TOP || id == HANDLE_BOTTOM) {
-        if (keep) return;
+    } else if ((id == HANDLE_TOP || id == HANDLE_BOTTOM) && !keep) {
         m_moving.y = pt.y;
     } else {
+        // Unchanged, but upright again: the turn is put back after this.
+        copy->SetRect(copy->GetUprightRect(), FALSE);
         return;
     }
     CRect r(m_fixed, m_moving);
