@@ -318,3 +318,31 @@ TEST_F(SelectTool, ClicksSelectAndTheCursorShowsTheHandleUnderThePointer) {
 }
 
 } // namespace
+
+namespace {
+
+// The base tool's band with the platform's key state: a Shift tapped since
+// the last query still counts once, and a band last measured vertical (ratio
+// 0) keeps a square instead of dividing by zero.
+TEST(BandTool, ShiftTappedCountsOnceAndAZeroRatioKeepsASquare) {
+    SetKeyDown(VK_SHIFT, true);
+    SetKeyDown(VK_SHIFT, false);
+    COMUIObjCreat band;
+    EXPECT_TRUE(band.IsShiftDown());
+    EXPECT_FALSE(band.IsShiftDown());
+    SetKeyDown(VK_SHIFT, true);
+    EXPECT_EQ(::GetAsyncKeyState(VK_SHIFT) & 0x8001, 0x8001);
+    EXPECT_EQ(::GetAsyncKeyState(VK_SHIFT) & 0x8001, 0x8000);
+    SetKeyDown(VK_SHIFT, false);
+
+    band.SetAnchor(POINT{100, 100});
+    band.SetAspectRatio(0.0);
+    POINT pt{160, 40};
+    band.KeepAspect(pt);
+    EXPECT_EQ(CPoint(pt), CPoint(160, 40));
+    pt = POINT{130, 190};
+    band.KeepAspect(pt);
+    EXPECT_EQ(CPoint(pt), CPoint(130, 130));
+}
+
+} // namespace
