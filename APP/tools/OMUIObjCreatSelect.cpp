@@ -96,8 +96,9 @@ bool COMUIObjCreatSelect::HitHandles(CVRNLabelView* view, CObjBase* obj, POINT l
     CPreparedDC dc(view, nullptr);
     POINT pts[kMaxHandles];
     int ids[kMaxHandles];
-    const int n = (obj->GetShapeFlags() & SHAPE_FREEFORM) ? obj->GetFrameHandles(pts, ids, dc.get())
-                                                          : obj->GetShapeHandles(pts, ids, dc.get());
+    const int n = (obj->GetShapeFlags() & SHAPE_FREEFORM)
+                      ? obj->GetFrameHandles(pts, ids, dc.get())
+                      : obj->GetShapeHandles(pts, ids, dc.get());
     info.count = std::clamp(n, 0, kMaxHandles);
     for (int i = 0; i < info.count; ++i) {
         info.points[i] = pts[i];
@@ -105,8 +106,8 @@ bool COMUIObjCreatSelect::HitHandles(CVRNLabelView* view, CObjBase* obj, POINT l
         CRect r(CObjBase::GetHandleRect(dc.get(), pts[i], ids[i]));
         r.NormalizeRect();
         info.rects[i] = r;
-        if (info.index < 0 && logical.x >= r.left && logical.x <= r.right &&
-            logical.y >= r.top && logical.y <= r.bottom) {
+        if (info.index < 0 && logical.x >= r.left && logical.x <= r.right && logical.y >= r.top &&
+            logical.y <= r.bottom) {
             info.index = i;
             info.id = ids[i];
         }

@@ -179,7 +179,8 @@ void COMUIObjXformSlider::MapPoints(POINT* p, int count) {
     }
 }
 
-// ---- the trapezoid -------------------------------------------------------------------------------
+// ---- the trapezoid
+// -------------------------------------------------------------------------------
 
 void COMUIObjXformPyramid::DragCorner(CVRNLabelView* view, POINT client, POINT logical) {
     const int dx = client.x - m_pressClient.x, dy = client.y - m_pressClient.y;

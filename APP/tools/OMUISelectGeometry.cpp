@@ -199,16 +199,16 @@ void COMUIObjCreatSelect::DragHandle(CObjParaBase* copy, int id, POINT pt) {
     guard.Cancel(&m_pressRect);
     ConstrainCorner(id, pt, guard.GetStartAngle(), (flags & SHAPE_MIRRORH) != 0,
                     (flags & SHAPE_MIRRORV) != 0, (flags & SHAPE_ROTATED) != 0);
-    CObjParaBase* reference = copy == m_group.get() ? m_groupRef.get()
-                                                     : (m_ref.empty() ? nullptr : m_ref[0].get());
+    CObjParaBase* reference =
+        copy == m_group.get() ? m_groupRef.get() : (m_ref.empty() ? nullptr : m_ref[0].get());
     ResizeRect(copy, reference, id, pt);
     guard.Restore(&m_pressRect);
     m_outlineCount = 4;
     copy->GetCornerPolygon(m_outline);
 }
 
-void COMUIObjCreatSelect::ConstrainCorner(int id, POINT& pt, int angle, bool mirrorH,
-                                          bool mirrorV, bool mirrorFirst) const {
+void COMUIObjCreatSelect::ConstrainCorner(int id, POINT& pt, int angle, bool mirrorH, bool mirrorV,
+                                          bool mirrorFirst) const {
     int16_t a = static_cast<int16_t>(-angle % 360);
     NormalizeAngle360(a);
     constexpr double kPi = 3.1415926535;
@@ -393,7 +393,8 @@ bool COMUIObjCreatSelect::MoveSelectionTo(CVRNLabelView* view, POINT release) {
             united.UnionRect(&united, &b);
         first = false;
     }
-    if (!view->IsPlaceablePoint(united.TopLeft()) || !view->IsPlaceablePoint(united.BottomRight())) {
+    if (!view->IsPlaceablePoint(united.TopLeft()) ||
+        !view->IsPlaceablePoint(united.BottomRight())) {
         AfxMessageBox(IDP_OUT_OF_PLACEABLE_AREA, MB_OK);
         return false;
     }
@@ -420,7 +421,8 @@ bool COMUIObjCreatSelect::ApplyCopies(CVRNLabelView* view) {
     if (!list || !doc) return false;
     size_t i = 0;
     int pos = 0;
-    for (CObjBase* o = list->GetFirstAt(pos); o && i < m_work.size(); o = list->GetNextAt(pos), ++i) {
+    for (CObjBase* o = list->GetFirstAt(pos); o && i < m_work.size();
+         o = list->GetNextAt(pos), ++i) {
         CObjParaBase* copy = m_work[i].get();
         CRect b;
         if (o->GetType() == OBJ_GROUP) {

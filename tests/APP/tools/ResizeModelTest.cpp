@@ -51,8 +51,8 @@ TEST(ResizeModel, RandomDragsAgreeWithThePythonModel) {
         work->GetCornerPolygon(poly);
         const CRect upright = work->GetUprightRect();
         out << id << ' ' << angle << ' ' << ((flags & SHAPE_MIRRORH) ? 1 : 0) << ' '
-            << ((flags & SHAPE_MIRRORV) ? 1 : 0) << ' ' << ((flags & SHAPE_ROTATED) ? 1 : 0)
-            << ' ' << shift << ' ' << minimum.cx << ' ' << minimum.cy << ' ' << rect.left << ' '
+            << ((flags & SHAPE_MIRRORV) ? 1 : 0) << ' ' << ((flags & SHAPE_ROTATED) ? 1 : 0) << ' '
+            << shift << ' ' << minimum.cx << ' ' << minimum.cy << ' ' << rect.left << ' '
             << rect.top << ' ' << rect.right << ' ' << rect.bottom << ' ' << pt.x << ' ' << pt.y;
         for (const POINT& p : poly)
             out << ' ' << p.x << ' ' << p.y;

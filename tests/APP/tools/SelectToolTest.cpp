@@ -68,8 +68,8 @@ TEST_F(SelectTool, AMoveIsOneUndoStepAndShiftKeepsTheFirstAxis) {
     DragDevice(from, from + QPoint(40, 25));
     const POINT moved{Logical(from + QPoint(40, 25)).x - Logical(from).x,
                       Logical(from + QPoint(40, 25)).y - Logical(from).y};
-    EXPECT_EQ(a->GetRect(), CRect(start.left + moved.x, start.top + moved.y,
-                                  start.right + moved.x, start.bottom + moved.y));
+    EXPECT_EQ(a->GetRect(), CRect(start.left + moved.x, start.top + moved.y, start.right + moved.x,
+                                  start.bottom + moved.y));
     EXPECT_EQ(Steps(), before + 1);
     frame->SendCommand(57643);
     EXPECT_EQ(doc->FindObject(1, a->GetId())->GetRect(), start);
@@ -116,8 +116,8 @@ TEST_F(SelectTool, CornerAndEdgeHandlesResizeWithTheMinimumAndKeepAspect) {
     view->SelectObj(c, FALSE);
     const QPoint right = Device(POINT{b() + 600, b() + 150});
     DragDevice(right, right + QPoint(25, 30));
-    EXPECT_EQ(c->GetRect(), CRect(b() + 400, b() + 100, Logical(right + QPoint(25, 0)).x,
-                                  b() + 200));
+    EXPECT_EQ(c->GetRect(),
+              CRect(b() + 400, b() + 100, Logical(right + QPoint(25, 0)).x, b() + 200));
 
     // Keep-aspect with Shift: 200 x 100 dragged to 300 x 300 gives 300 x 150.
     CObjRect* k = AddRect({b() + 100, b() + 300, b() + 300, b() + 400}, true);
@@ -245,8 +245,9 @@ TEST_F(SelectTool, EscapeOrARightPressDuringADragRestoresAndRecordsNothing) {
         POINT press;
         bool escape;
     };
-    for (const Case& c : {Case{{b() + 200, b() + 150}, true}, Case{{b() + 300, b() + 200}, true},
-                          Case{{b() + 200, b() + 150}, false}, Case{{b() + 300, b() + 150}, false}}) {
+    for (const Case& c :
+         {Case{{b() + 200, b() + 150}, true}, Case{{b() + 300, b() + 200}, true},
+          Case{{b() + 200, b() + 150}, false}, Case{{b() + 300, b() + 150}, false}}) {
         const QPoint p = Device(c.press);
         QTest::mousePress(widget, Qt::LeftButton, {}, p);
         QTest::mouseMove(widget, p + QPoint(10, 10));
@@ -282,7 +283,8 @@ TEST_F(SelectTool, ClicksSelectAndTheCursorShowsTheHandleUnderThePointer) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, Device(POINT{b() + 200, b() + 150}));
     Pump();
     EXPECT_EQ(view->GetFirstSelectedObj(), a);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::ControlModifier, Device(POINT{b() + 500, b() + 150}));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::ControlModifier,
+                      Device(POINT{b() + 500, b() + 150}));
     Pump();
     EXPECT_EQ(view->GetSelectedCount(), 2);
     // A plain click on one of several selects it alone.
@@ -300,8 +302,10 @@ TEST_F(SelectTool, ClicksSelectAndTheCursorShowsTheHandleUnderThePointer) {
     CPreparedDC dc(view, nullptr);
     const int n = c->GetShapeHandles(pts, ids, dc.get());
     const std::map<int, UINT> turned = {
-        {HANDLE_TOPLEFT, IDC_SIZENESW}, {HANDLE_TOPRIGHT, IDC_SIZENWSE},
-        {HANDLE_LEFT, IDC_SIZENS},      {HANDLE_TOP, IDC_SIZEWE},
+        {HANDLE_TOPLEFT, IDC_SIZENESW},
+        {HANDLE_TOPRIGHT, IDC_SIZENWSE},
+        {HANDLE_LEFT, IDC_SIZENS},
+        {HANDLE_TOP, IDC_SIZEWE},
     };
     int tested = 0;
     for (int i = 0; i < n; ++i) {

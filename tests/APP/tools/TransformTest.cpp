@@ -122,7 +122,8 @@ TEST_F(Transform, ARotateHandleTurnsInOneDragAndTheWheelByTenDegrees) {
     view->SelectObj(Current(), FALSE);
     const int angle = Current()->GetAngle();
     frame->SendCommand(32803);
-    for (int i = 0; i < 3; ++i) view->OnMouseWheel(0, 120, CPoint(0, 0));
+    for (int i = 0; i < 3; ++i)
+        view->OnMouseWheel(0, 120, CPoint(0, 0));
     Click(centre);
     EXPECT_EQ(Current()->GetAngle(), (angle + 30) % 360);
 }
@@ -133,8 +134,8 @@ TEST_F(Transform, TheRotateDialogGivesASignedAngleInRange) {
         bool anticlockwise;
         const char* shown; // the edit after OK; null: the dialog ended
     };
-    const Step steps[] = {{"400", false, "359"}, {"-10", false, "0"}, {"abc", false, "abc"},
-                          {"45", true, nullptr}};
+    const Step steps[] = {
+        {"400", false, "359"}, {"-10", false, "0"}, {"abc", false, "abc"}, {"45", true, nullptr}};
     responses.responder->AnswerDialog(COMRotDlg::IDD, [&](const ModalRequest& r) {
         HWND h = WindowOfWidget(r.widget);
         EXPECT_EQ(GetWindowTextUtf8(h), "回転・任意角度");
