@@ -199,6 +199,43 @@ TEST_F(SelectTool, SeveralObjectsAndAGroupResizeAsOneStep) {
     EXPECT_EQ(doc->FindObject(1, id)->GetRect().Width(), 100);
 }
 
+TEST_F(SelectTool, AGroupScalesItsChildrenByAHandle) {
+    auto* group = static_cast<CObjGroup*>(doc->CreateObject(nullptr, OBJ_GROUP, 1));
+    ASSERT_NE(group, nullptr);
+    for (int x : {100, 300}) {
+        auto child = std::make_unique<CObjRect>(9000 + x);
+        auto para = child->CreatePara();
+        para->SetRect(RECT{b() + x, b() + 100, b() + x + 100, b() + 200}, TRUE);
+        para->StoreToObject(child.get());
+        child->Data().lineWidth = 0;
+        child->Data().fillKind = 1;
+        group->AddChild(std::move(child));
+    }
+    group->RecalcRect();
+    group->GetRotor().SetRect(group->GetRect(), TRUE);
+    view->RestoreZoom(100, 40010);
+    Pump();
+    view->SelectObj(group, FALSE);
+    const CRect before = group->GetRect();
+    const int steps = Steps();
+    const uint32_t id = group->GetId();
+    // The right edge to twice the group's width: both children double.
+    Drag(POINT{before.right, (before.top + before.bottom) / 2},
+         POINT{before.left + 2 * before.Width(), (before.top + before.bottom) / 2});
+    EXPECT_EQ(Steps(), steps + 1);
+    auto* scaled = static_cast<CObjGroup*>(doc->FindObject(1, id));
+    ASSERT_NE(scaled, nullptr);
+    ASSERT_EQ(scaled->GetChildren().GetSize(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CRect r = scaled->GetChildren().GetObjAt(i)->GetRect();
+        EXPECT_NEAR(r.Width(), 200, 4) << i;
+        EXPECT_EQ(r.Height(), 100) << i;
+    }
+    EXPECT_NEAR(scaled->GetRect().left, before.left, 3);
+    frame->SendCommand(57643);
+    EXPECT_EQ(doc->FindObject(1, id)->GetRect(), before);
+}
+
 TEST_F(SelectTool, LineEndPointsSnapWithShiftAndCurvePointsFollow) {
     CObjLine* line = AddLine(POINT{b() + 100, b() + 100}, POINT{b() + 300, b() + 100}, 5);
     view->SelectObj(line, FALSE);

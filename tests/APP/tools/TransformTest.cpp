@@ -128,6 +128,29 @@ TEST_F(Transform, ARotateHandleTurnsInOneDragAndTheWheelByTenDegrees) {
     EXPECT_EQ(Current()->GetAngle(), (angle + 30) % 360);
 }
 
+TEST_F(Transform, EscapeDuringACornerDragDropsTheModeWithoutAChange) {
+    for (UINT command : {32803u, 32812u, 32813u, 32814u}) {
+        SCOPED_TRACE(command);
+        view->SelectObj(Current(), FALSE);
+        const int before = Steps();
+        frame->SendCommand(command);
+        ASSERT_NE(GetTransformMode(), XFORM_NONE);
+        const QPoint corner = Device(POINT{b() + 400, b() + 300});
+        QTest::mousePress(widget, Qt::LeftButton, {}, corner);
+        QTest::mouseMove(widget, corner + QPoint(20, 30));
+        QTest::mouseMove(widget, corner + QPoint(40, 35));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &escape);
+        EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+        EXPECT_EQ(::GetCapture(), nullptr);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, corner + QPoint(40, 35));
+        Pump();
+        EXPECT_EQ(Steps(), before);
+        EXPECT_EQ(Current()->GetAngle(), 0);
+        EXPECT_FALSE(Current()->GetShapeFlags() & SHAPE_FREEFORM);
+    }
+}
+
 TEST_F(Transform, TheRotateDialogGivesASignedAngleInRange) {
     struct Step {
         const char* typed;
