@@ -356,6 +356,23 @@ TEST_F(SelectTool, ClicksSelectAndTheCursorShowsTheHandleUnderThePointer) {
         }
     }
     EXPECT_EQ(tested, 4);
+
+    // The other kinds: a rotate handle, the body, nothing, a line's end point.
+    auto cursorAt = [&](POINT logical) {
+        const QPoint global = widget->mapToGlobal(Device(logical));
+        ::SetCursorPos(global.x(), global.y());
+        return GetSelectTool()->OnSetCursor(view, HTCLIENT, WM_MOUSEMOVE) ? ::GetCursor() : nullptr;
+    };
+    for (int i = 0; i < n; ++i)
+        if (ids[i] == HANDLE_ROTATE_TOPLEFT) {
+            HCURSOR ring = ::LoadCursor(AfxGetResourceHandle(), IDC_XFORM_ROTATE);
+            EXPECT_EQ(cursorAt(pts[i]), ring ? ring : ::LoadCursor(nullptr, IDC_CROSS));
+        }
+    EXPECT_EQ(cursorAt(c->GetRect().CenterPoint()), ::LoadCursor(nullptr, IDC_SIZEALL));
+    EXPECT_EQ(cursorAt(POINT{b() + 700, b() + 600}), nullptr);
+    CObjLine* line = AddLine(POINT{b() + 100, b() + 400}, POINT{b() + 300, b() + 450}, 5);
+    view->SelectObj(line, FALSE);
+    EXPECT_EQ(cursorAt(POINT{b() + 300, b() + 450}), ::LoadCursor(nullptr, IDC_SIZENESW));
 }
 
 } // namespace
