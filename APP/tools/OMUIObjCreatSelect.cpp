@@ -400,8 +400,7 @@ void COMUIObjCreatSelect::OnLButtonUp(CWnd* wnd, UINT flags, POINT& pt) {
             m_current = m_anchor;
         CRect band(m_anchor, m_current);
         band.NormalizeRect();
-        // A click on empty space already cleared the selection at the press.
-        if (band.Width() > 0 || band.Height() > 0) view->SelectInRect(band);
+        view->SelectInRect(band);
         if (!m_pressed) view->UpdatePropertyPane(nullptr, FALSE);
         return;
     }

@@ -151,6 +151,32 @@ TEST_F(Transform, EscapeDuringACornerDragDropsTheModeWithoutAChange) {
     }
 }
 
+TEST_F(Transform, AFreeFormShapeScalesItsCornersByAHandle) {
+    frame->SendCommand(32812);
+    Drag(POINT{b() + 400, b() + 200}, POINT{b() + 440, b() + 200});
+    Click(POINT{b() + 300, b() + 250});
+    ASSERT_TRUE(Current()->GetShapeFlags() & SHAPE_FREEFORM);
+    view->SelectObj(Current(), FALSE);
+    CRect bounds;
+    Current()->GetBounds(&bounds);
+    bounds.NormalizeRect();
+    POINT before[4];
+    Current()->CreatePara()->GetCornerPolygon(before);
+    const int steps = Steps();
+    // The bottom-right frame handle pulled to twice the width and height.
+    Drag(bounds.BottomRight(),
+         POINT{bounds.left + 2 * bounds.Width(), bounds.top + 2 * bounds.Height()});
+    EXPECT_EQ(Steps(), steps + 1);
+    POINT after[4];
+    Current()->CreatePara()->GetCornerPolygon(after);
+    EXPECT_TRUE(Current()->GetShapeFlags() & SHAPE_FREEFORM);
+    for (int i = 0; i < 4; ++i) {
+        // Every corner keeps its place relative to the fixed top-left, doubled.
+        EXPECT_NEAR(after[i].x - bounds.left, 2 * (before[i].x - bounds.left), 6) << i;
+        EXPECT_NEAR(after[i].y - bounds.top, 2 * (before[i].y - bounds.top), 6) << i;
+    }
+}
+
 TEST_F(Transform, TheRotateDialogGivesASignedAngleInRange) {
     struct Step {
         const char* typed;
