@@ -1,7 +1,7 @@
-// 2,000 seeded random handle drags on turned and mirrored rectangles, with
-// and without Shift, checked against an independent model of the resize
-// rules in Python (check_resize.py, numpy): the upright rectangle and the
-// outline on screen must agree within one unit.
+// 2,000 seeded random handle drags on turned and mirrored rectangles and
+// 500 on free-form shapes, with and without Shift, checked against an
+// independent model of the resize rules in Python (check_resize.py, numpy):
+// the upright rectangle, the outline on screen and the free-form corners.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -59,6 +59,38 @@ TEST(ResizeModel, RandomDragsAgreeWithThePythonModel) {
         out << ' ' << upright.left << ' ' << upright.top << ' ' << upright.right << ' '
             << upright.bottom << '\n';
     }
+    // Free-form shapes: a random quadrilateral scaled by a frame handle.
+    for (int i = 0; i < 500; ++i) {
+        const int id = pick(0, 7);
+        const bool shift = pick(0, 1) == 1;
+        const SIZE minimum{pick(10, 40), pick(10, 40)};
+        const int left = pick(200, 800), top = pick(200, 800);
+        const int w = pick(60, 500), h = pick(60, 500);
+        POINT quad[4] = {{left + pick(0, w / 3), top + pick(0, h / 3)},
+                         {left + w - pick(0, w / 3), top + pick(0, h / 3)},
+                         {left + w - pick(0, w / 3), top + h - pick(0, h / 3)},
+                         {left + pick(0, w / 3), top + h - pick(0, h / 3)}};
+        auto* work = new CObjParaRect();
+        work->SetRect(CRect(left, top, left + w, top + h), TRUE);
+        work->SetCornerMode(TRUE);
+        work->SetFreeForm();
+        work->SetCorners(quad);
+        RECT bounds;
+        work->GetBounds(&bounds);
+        auto* reference = new CObjParaRect(*work);
+        tool.PrepareResize(work, reference, id, bounds, minimum, shift);
+        const POINT pt{pick(0, 1600), pick(0, 1600)};
+        tool.DragHandle(work, id, pt);
+        POINT poly[4];
+        work->GetCornerPolygon(poly);
+        out << "F " << id << ' ' << shift << ' ' << minimum.cx << ' ' << minimum.cy;
+        for (const POINT& p : quad)
+            out << ' ' << p.x << ' ' << p.y;
+        out << ' ' << pt.x << ' ' << pt.y;
+        for (const POINT& p : poly)
+            out << ' ' << p.x << ' ' << p.y;
+        out << '\n';
+    }
     out.close();
     const std::string report = std::string(LUMORA_TEST_TMPDIR) + "/drags-report.txt";
     const std::string command = std::string("/usr/bin/python3 ") + LUMORA_SOURCE_DIR +
@@ -69,6 +101,7 @@ TEST(ResizeModel, RandomDragsAgreeWithThePythonModel) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(rc, 0) << text;
     EXPECT_NE(text.find("2000 drags"), std::string::npos) << text;
+    EXPECT_NE(text.find("500 free-form drags"), std::string::npos) << text;
 }
 
 } // namespace

@@ -110,13 +110,92 @@ def resize(handle, press, pt, shift, minimum):
     return (left, top, right, bottom)
 
 
+def muldiv(a, b, c):
+    """The 64-bit product divided, rounded half away from zero."""
+    q = abs(a * b) * 2 // abs(c)
+    q = (q + 1) // 2
+    return q if (a * b >= 0) == (c > 0) else -q
+
+
+def free_form(v):
+    """A free-form shape scaled by a frame handle: percentages of the
+    distances from the fixed corner to the handle's corner at the press,
+    the smaller for both under Shift, corners scaled from the bounds'
+    top-left, then moved so that the fixed corner stays."""
+    handle, shift, minw, minh = v[:4]
+    quad = np.array(v[4:12]).reshape(4, 2)
+    pt = v[12:14]
+    got = np.array(v[14:22]).reshape(4, 2)
+    left, top = quad[:, 0].min(), quad[:, 1].min()
+    bounds = (left, top, quad[:, 0].max(), quad[:, 1].max())
+    fixed, moving = fixed_and_moving(handle, bounds)
+    x, y = pt
+    if handle == 1:
+        x, y = max(x, fixed[0] + minw), min(y, fixed[1] - minh)
+    elif handle == 2:
+        x, y = min(x, fixed[0] - minw), max(y, fixed[1] + minh)
+    elif handle in (3, 5, 7):
+        x, y = max(x, fixed[0] + minw), max(y, fixed[1] + minh)
+    else:
+        x, y = min(x, fixed[0] - minw), min(y, fixed[1] - minh)
+    w = max(1, abs(moving[0] - fixed[0]))
+    h = max(1, abs(moving[1] - fixed[1]))
+    px, py = muldiv(abs(fixed[0] - x), 100, w), muldiv(abs(fixed[1] - y), 100, h)
+    small = min(px, py)
+    ox = oy = 0
+    if handle in (4, 5, 6, 7) and shift:
+        return quad, got
+    if handle == 0:
+        ox, oy = x - moving[0], y - moving[1]
+        if shift:
+            px = py = small
+            ox, oy = w - muldiv(w, px, 100), h - muldiv(h, py, 100)
+    elif handle == 1:
+        oy = y - moving[1]
+        if shift:
+            px = py = small
+            oy = h - muldiv(h, py, 100)
+    elif handle == 2:
+        ox = x - moving[0]
+        if shift:
+            px = py = small
+            ox = w - muldiv(w, px, 100)
+    elif handle == 3:
+        if shift:
+            px = py = small
+    elif handle in (4, 5):
+        py = 100
+        if handle == 4:
+            ox = x - moving[0]
+    else:
+        px = 100
+        if handle == 6:
+            oy = y - moving[1]
+    if px == 100 and py == 100:
+        return quad, got
+    want = []
+    for cx, cy in quad:
+        nx = left + int(px * (cx - left) / 100)
+        ny = top + int(py * (cy - top) / 100)
+        want.append((nx + ox, ny + oy))
+    return np.array(want), got
+
+
 def main(path):
     bad = []
     count = 0
+    free = 0
     for line in open(path):
-        v = [int(t) for t in line.split()]
-        if not v:
+        words = line.split()
+        if not words:
             continue
+        if words[0] == "F":
+            free += 1
+            want, got = free_form([int(t) for t in words[1:]])
+            if np.max(np.abs(want - got)) > 1:
+                bad.append(f"{line.strip()}: corners {got.tolist()}, model {want.tolist()}")
+            continue
+        v = [int(t) for t in words]
         count += 1
         handle, angle, mh, mv, first, shift, minw, minh = v[:8]
         press = tuple(v[8:12])
@@ -137,10 +216,10 @@ def main(path):
             if np.min(np.max(np.abs(poly - c), axis=1)) > OUTLINE_TOLERANCE:
                 bad.append(f"{line.strip()}: outline {poly.tolist()}, model corner {c.tolist()}")
                 break
-    print(f"{count} drags, {len(bad)} differ")
+    print(f"{count} drags, {free} free-form drags, {len(bad)} differ")
     for b in bad[:20]:
         print(b)
-    return 1 if bad or count == 0 else 0
+    return 1 if bad or count == 0 or free == 0 else 0
 
 
 if __name__ == "__main__":
