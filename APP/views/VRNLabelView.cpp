@@ -806,8 +806,9 @@ void CVRNLabelView::OnMouseMove(UINT flags, CPoint pt) {
 void CVRNLabelView::OnRButtonDown(UINT flags, CPoint pt) {
     COMUIObjCreat* tool = Tool();
     // A right press during a drag drops it; otherwise a held capture ignores it.
-    if (::GetCapture() == m_hWnd && !(tool && tool->IsDragging())) return;
-    if (tool && (tool->IsDragging() || GetTransformMode() != 0)) {
+    const bool toTool = tool && (tool->IsDragging() || GetTransformMode() != 0);
+    if (::GetCapture() == m_hWnd && !toTool) return;
+    if (toTool) {
         POINT p = pt;
         tool->OnRButtonDown(this, flags, p);
         return;
