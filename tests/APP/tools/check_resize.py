@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""An independent model of the select tool's handle resize.
+"""An independent model of the select tool's handle resize and of the rotate
+tool's angle.
 
 Each line of the input holds one drag: handle id, angle, mirror flags, the
 rotation-applied flag, Shift, the minimum size, the press rectangle, the
@@ -181,13 +182,38 @@ def free_form(v):
     return np.array(want), got
 
 
+def bearing(centre, p):
+    """Whole degrees clockwise from straight up on the screen."""
+    dx, dy = p[0] - centre[0], p[1] - centre[1]
+    if dx == 0:
+        return 180 if dy > 0 else 0
+    if dy == 0:
+        return 270 if dx < 0 else 90
+    return int(np.trunc(180.0 - np.degrees(np.arctan2(dx, dy))))
+
+
+def rotation(v):
+    """A frame corner dragged in rotate mode and applied: the start angle
+    plus the change of bearing from the press to the release."""
+    start, cx, cy, px, py, rx, ry, got = v
+    turned = bearing((cx, cy), (rx, ry)) - bearing((cx, cy), (px, py)) + start
+    return turned % 360, got
+
+
 def main(path):
     bad = []
     count = 0
     free = 0
+    turns = 0
     for line in open(path):
         words = line.split()
         if not words:
+            continue
+        if words[0] == "R":
+            turns += 1
+            want, got = rotation([int(t) for t in words[1:]])
+            if want != got:
+                bad.append(f"{line.strip()}: angle {got}, model {want}")
             continue
         if words[0] == "F":
             free += 1
@@ -216,9 +242,14 @@ def main(path):
             if np.min(np.max(np.abs(poly - c), axis=1)) > OUTLINE_TOLERANCE:
                 bad.append(f"{line.strip()}: outline {poly.tolist()}, model corner {c.tolist()}")
                 break
-    print(f"{count} drags, {free} free-form drags, {len(bad)} differ")
+    if turns:
+        print(f"{turns} rotations, {len(bad)} differ")
+    else:
+        print(f"{count} drags, {free} free-form drags, {len(bad)} differ")
     for b in bad[:20]:
         print(b)
+    if turns:
+        return 1 if bad else 0
     return 1 if bad or count == 0 or free == 0 else 0
 
 
