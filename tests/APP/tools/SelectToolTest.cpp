@@ -366,7 +366,8 @@ TEST_F(SelectTool, ClicksSelectAndTheCursorShowsTheHandleUnderThePointer) {
     for (int i = 0; i < n; ++i)
         if (ids[i] == HANDLE_ROTATE_TOPLEFT) {
             HCURSOR ring = ::LoadCursor(AfxGetResourceHandle(), IDC_XFORM_ROTATE);
-            EXPECT_EQ(cursorAt(pts[i]), ring ? ring : ::LoadCursor(nullptr, IDC_CROSS));
+            ASSERT_NE(ring, nullptr);
+            EXPECT_EQ(cursorAt(pts[i]), ring);
         }
     EXPECT_EQ(cursorAt(c->GetRect().CenterPoint()), ::LoadCursor(nullptr, IDC_SIZEALL));
     EXPECT_EQ(cursorAt(POINT{b() + 700, b() + 600}), nullptr);

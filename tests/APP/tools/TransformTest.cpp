@@ -6,6 +6,8 @@
 
 #include <QtGui/QKeyEvent>
 
+#include "platform/ui/Cursors.h"
+
 #include "APP/tools/OMRotDlg.h"
 #include "APP/tools/OMUIObjXform.h"
 #include "APP/tools/OMUIObjXformDeform.h"
@@ -76,6 +78,22 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     // The click goes on to the select tool: on empty space it clears the selection.
     EXPECT_EQ(view->GetSelectedCount(), 0);
     view->SelectObj(rect, FALSE);
+
+    // The cursor tells where a click applies, where it leaves, and the corners.
+    frame->SendCommand(32803);
+    auto cursorAt = [&](POINT logical) {
+        const QPoint global = widget->mapToGlobal(Device(logical));
+        ::SetCursorPos(global.x(), global.y());
+        EXPECT_TRUE(GetTransformTool(XFORM_ROTATE)->OnSetCursor(view, HTCLIENT, WM_MOUSEMOVE));
+        return ::GetCursor();
+    };
+    EXPECT_EQ(cursorAt(centre), ::LoadCursor(AfxGetResourceHandle(), IDC_XFORM_APPLY));
+    EXPECT_EQ(cursorAt(POINT{b() + 700, b() + 600}),
+              ::LoadCursor(AfxGetResourceHandle(), IDC_XFORM_LEAVE));
+    EXPECT_EQ(cursorAt(POINT{b() + 400, b() + 200}),
+              ::LoadCursor(AfxGetResourceHandle(), IDC_XFORM_ROTATE));
+    EXPECT_NE(::LoadCursor(AfxGetResourceHandle(), IDC_XFORM_APPLY), nullptr);
+    view->EndTransformMode();
 
     // The top-right corner dragged round by 90 degrees of bearing, then a click inside.
     frame->SendCommand(32803);
