@@ -234,6 +234,30 @@ TEST_F(SelectTool, AGroupScalesItsChildrenByAHandle) {
     EXPECT_NEAR(scaled->GetRect().left, before.left, 3);
     frame->SendCommand(57643);
     EXPECT_EQ(doc->FindObject(1, id)->GetRect(), before);
+
+    // Turned by 90 degrees: the handle works in the group's own frame, the
+    // opposite corner stays and the turn is kept.
+    auto* turned = static_cast<CObjGroup*>(doc->FindObject(1, id));
+    view->RotateObj(turned, 90, FALSE, FALSE);
+    const CSize turnedSize = turned->GetRect().Size();
+    view->SelectObj(turned, FALSE);
+    POINT pts[kMaxHandles];
+    int ids[kMaxHandles];
+    const int n = turned->GetShapeHandles(pts, ids, nullptr);
+    POINT handle{}, opposite{};
+    for (int i = 0; i < n; ++i) {
+        if (ids[i] == HANDLE_BOTTOMRIGHT) handle = pts[i];
+        if (ids[i] == HANDLE_TOPLEFT) opposite = pts[i];
+    }
+    Drag(handle, POINT{handle.x - 50, handle.y + 60});
+    auto* after = static_cast<CObjGroup*>(doc->FindObject(1, id));
+    EXPECT_EQ(after->GetAngle(), 90);
+    EXPECT_NE(after->GetRect().Size(), turnedSize);
+    const int m = after->GetShapeHandles(pts, ids, nullptr);
+    for (int i = 0; i < m; ++i)
+        if (ids[i] == HANDLE_TOPLEFT) {
+            EXPECT_LE(Distance(opposite, pts[i]), 6.0);
+        }
 }
 
 TEST_F(SelectTool, LineEndPointsSnapWithShiftAndCurvePointsFollow) {
