@@ -58,6 +58,7 @@ void COMUIObjCreatSelect::ClearPressState() {
     m_fixed = m_moving = m_pressMoving = POINT{0, 0};
     m_pressCentre = m_pressOffset = m_pressTopLeft = m_lastPoint = POINT{0, 0};
     m_repaint.SetRectEmpty();
+    m_circleShift = POINT{0, 0};
     m_pressPending = m_firstMovePending = m_moved = m_band = false;
     m_outlineShown = false;
     m_work.clear();

@@ -116,6 +116,7 @@ private:
     POINT m_pressMoving{0, 0};
     SIZE m_minimum{0, 0};
     CRect m_repaint;
+    POINT m_circleShift{0, 0};
 };
 
 COMUIObjCreatSelect* GetSelectTool();

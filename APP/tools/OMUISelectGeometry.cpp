@@ -14,6 +14,7 @@
 #include "document/undo/VRNCmdPacket.h"
 #include "objects/model/ObjGroup.h"
 #include "objects/model/ObjParaBase.h"
+#include "objects/model/ObjParaTextCir.h"
 #include "objects/model/ObjSet.h"
 #include "objects/model/ObjVisitors.h"
 #include "objects/model/ParaShape.h"
@@ -39,6 +40,32 @@ CRect Bounds(CObjParaBase* copy) {
     copy->GetBounds(&r);
     CRect out(r);
     out.NormalizeRect();
+    return out;
+}
+
+// The outline of a text on a circle: its outer arc from the frame's top-left
+// (clockwise, as long as the frame is wide), the radial side to the inner
+// arc a frame's height nearer the centre (further out for inside text), the
+// inner arc back and the closing side.
+std::vector<POINT> CircleTextOutline(const CObjParaTextCir& circle) {
+    const CRect r = circle.GetUprightRect();
+    const POINT c = circle.CirData().centre;
+    const double outer = std::hypot(double(r.left - c.x), double(r.top - c.y));
+    if (outer < 1.0) return {};
+    const double inner = circle.CirData().inside ? outer + r.Height() : outer - r.Height();
+    const double start = std::atan2(double(r.left - c.x), double(c.y - r.top));
+    const double sweep = r.Width() / outer;
+    constexpr int kSteps = 24;
+    std::vector<POINT> out;
+    auto at = [&](double radius, double a) {
+        return POINT{c.x + static_cast<LONG>(radius * std::sin(a)),
+                     c.y - static_cast<LONG>(radius * std::cos(a))};
+    };
+    for (int i = 0; i <= kSteps; ++i)
+        out.push_back(at(outer, start + sweep * i / kSteps));
+    for (int i = kSteps; i >= 0; --i)
+        out.push_back(at(inner, start + sweep * i / kSteps));
+    out.push_back(out.front());
     return out;
 }
 
@@ -92,6 +119,24 @@ void COMUIObjCreatSelect::MoveCopy(CObjParaBase* copy, POINT from, POINT to) {
     if (!copy) return;
     if (IsShiftDown()) ConstrainPoint(from, to);
     const POINT d{to.x - from.x, to.y - from.y};
+    if (auto* circle = dynamic_cast<CObjParaTextCir*>(copy)) {
+        // The frame slides about the fixed centre; a step that would bring
+        // the text through the centre (the distance below the height or the
+        // radius the frame's width makes) is not taken.
+        CObjParaTextCir trial(*circle);
+        trial.Offset(d);
+        const CRect r = trial.GetUprightRect();
+        const POINT c = circle->CirData().centre;
+        const double distance = std::hypot(double(r.left - c.x), double(r.top - c.y));
+        constexpr double kTwoPi = 2 * 3.1415926535;
+        if (r.Width() / kTwoPi < distance && r.Height() < distance) {
+            *circle = trial;
+            const CPoint start =
+                m_ref.empty() ? CPoint(r.TopLeft()) : m_ref[0]->GetUprightRect().TopLeft();
+            m_circleShift = POINT{r.left - start.x, r.top - start.y};
+        }
+        return;
+    }
     if (auto* line = dynamic_cast<CObjParaLine*>(copy)) {
         LineData& data = line->Data();
         data.start.x += d.x;
@@ -169,6 +214,9 @@ void COMUIObjCreatSelect::DrawOutline(CVRNLabelView* view) {
     } else if (one && dynamic_cast<CObjParaCurve*>(one)) {
         dc->PolyBezier(m_outline, 4);
         dc->Polyline(m_outline, 4);
+    } else if (auto* circle = one ? dynamic_cast<CObjParaTextCir*>(one) : nullptr) {
+        const std::vector<POINT> ring = CircleTextOutline(*circle);
+        dc->Polyline(ring.data(), static_cast<int>(ring.size()));
     } else {
         dc->Polygon(m_outline, 4);
     }
@@ -405,13 +453,16 @@ bool COMUIObjCreatSelect::MoveSelectionTo(CVRNLabelView* view, POINT release) {
     CSelectedObjIDList* list = view->GetSelectionList();
     if (!doc || !set || !list) return false;
     CStUndoRegister reg(doc, 1, PACKET_LABEL, OPERATION_MOVE, 0, view->GetLabelNo());
-    if (offset.x == 0 && offset.y == 0) {
-        reg.Cancel();
-        return true;
-    }
+    bool moved = false;
     int pos = 0;
-    for (CObjBase* o = list->GetFirstAt(pos); o; o = list->GetNextAt(pos))
-        set->OffsetObjects(offset, o);
+    for (CObjBase* o = list->GetFirstAt(pos); o; o = list->GetNextAt(pos)) {
+        const POINT d = o->GetType() == OBJ_TEXTCIR ? m_circleShift : offset;
+        if (d.x == 0 && d.y == 0) continue;
+        set->OffsetObjects(d, o);
+        moved = true;
+    }
+    // Nothing moved: no step is recorded.
+    if (!moved) reg.Cancel();
     return true;
 }
 

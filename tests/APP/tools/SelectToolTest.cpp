@@ -17,6 +17,7 @@
 #include "objects/model/ObjVisitors.h"
 #include "objects/shapes/GeometryFunctions.h"
 #include "objects/shapes/ObjShape.h"
+#include "objects/text/ObjText.h"
 #include "platform/ui/Cursors.h"
 
 namespace {
@@ -426,6 +427,39 @@ TEST(BandTool, ShiftTappedCountsOnceAndAZeroRatioKeepsASquare) {
     pt = POINT{130, 190};
     band.KeepAspect(pt);
     EXPECT_EQ(CPoint(pt), CPoint(130, 130));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SelectTool, ATextOnACircleSlidesAboutItsCentreButNotThroughIt) {
+    view->RestoreZoom(100, 40010);
+    Pump();
+    auto* circle = static_cast<CObjTextCir*>(doc->CreateObject(nullptr, OBJ_TEXTCIR, 1));
+    ASSERT_NE(circle, nullptr);
+    const POINT centre{b() + 400, b() + 300};
+    circle->CirData().centre = centre;
+    circle->SetRect(RECT{centre.x, centre.y - 200, centre.x + 300, centre.y - 150});
+    circle->GetRotor().SetRect(circle->GetRect(), TRUE);
+    const uint32_t id = circle->GetId();
+    view->SelectObj(circle, FALSE);
+    const int steps = Steps();
+    // Upwards: the frame leaves the centre, which stays.
+    Drag(POINT{centre.x + 20, centre.y - 180}, POINT{centre.x + 20, centre.y - 230});
+    auto* moved = static_cast<CObjTextCir*>(doc->FindObject(1, id));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(CPoint(moved->CirData().centre), CPoint(centre));
+    EXPECT_NEAR(moved->GetRect().top, centre.y - 250, 3);
+    EXPECT_NEAR(moved->CirData().radius, 250, 3);
+    // Down past the centre: the frame stops short of it.
+    view->SelectObj(moved, FALSE);
+    Drag(POINT{centre.x + 20, centre.y - 230}, POINT{centre.x + 20, centre.y + 50}, {}, 12);
+    moved = static_cast<CObjTextCir*>(doc->FindObject(1, id));
+    const CRect r = moved->GetRect();
+    const double distance = std::hypot(double(r.left - centre.x), double(r.top - centre.y));
+    EXPECT_GT(distance, r.Height());
+    EXPECT_GT(distance, r.Width() / (2 * 3.1415926535));
 }
 
 } // namespace
