@@ -161,3 +161,18 @@ void BM_DragStepOf50Objects(benchmark::State& state) {
 BENCHMARK(BM_DragStepOf50Objects);
 
 } // namespace
+
+// The windows go before the program's statics: the view reports its cleared
+// selection to the event bus as it closes.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    Setup& s = Get();
+    s.tool->CancelDrag(s.view);
+    if (CWnd* host = s.view->GetParent()) host->DestroyWindow();
+    benchmark::Shutdown();
+    // The application object and the window layer's statics have no order
+    // between them at exit; the results are out, so nothing more is torn down.
+    std::fflush(stdout);
+    std::_Exit(0);
+}
