@@ -7,6 +7,7 @@
 #include "APP/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/tools/OMUIObjCreat.h"
+#include "APP/tools/OMUIObjXform.h"
 #include "APP/views/OMUISelClicker.h"
 #include "document/LabelObj.h"
 #include "document/LabelObjDraw.h"
@@ -61,6 +62,7 @@ CVRNLabelView::CVRNLabelView() {
     MapMessage(WM_VRN_OBJECT_RECT, [this](WPARAM w, LPARAM l) -> LRESULT {
         return ApplyObjectRect(reinterpret_cast<const RECT*>(w), l);
     });
+    MapToolCommands();
 }
 
 CVRNLabelView::~CVRNLabelView() = default;
@@ -751,11 +753,17 @@ CObjBase* CVRNLabelView::HitObjectAt(POINT clientPoint) {
 
 void CVRNLabelView::OnLButtonDown(UINT flags, CPoint pt) {
     UpdateWindow();
-    CVRNScrollView::OnLButtonDown(flags, pt);
+    // The press is the tool's: passed on to the default handling, it would
+    // come back to the captured view a second time through the parent.
+    if (::GetCapture() != m_hWnd) SetCapture();
     if (COMUIObjCreat* tool = Tool()) {
         POINT p = pt;
         tool->OnLButtonDown(this, flags, p);
-        UpdatePropertyPane(GetFirstSelectedObj(), TRUE);
+        // A pane switched now would end the transform mode the press began.
+        if (GetTransformMode() == 0)
+            UpdatePropertyPane(GetFirstSelectedObj(), TRUE);
+        else
+            SetFocus();
     } else {
         ClearSelection();
     }
@@ -797,9 +805,11 @@ void CVRNLabelView::OnMouseMove(UINT flags, CPoint pt) {
 }
 
 void CVRNLabelView::OnRButtonDown(UINT flags, CPoint pt) {
-    if (::GetCapture() == m_hWnd) return;
     COMUIObjCreat* tool = Tool();
-    if (tool && tool->IsDragging()) {
+    // A right press during a drag drops it; otherwise a held capture ignores it.
+    const bool toTool = tool && (tool->IsDragging() || GetTransformMode() != 0);
+    if (::GetCapture() == m_hWnd && !toTool) return;
+    if (toTool) {
         POINT p = pt;
         tool->OnRButtonDown(this, flags, p);
         return;

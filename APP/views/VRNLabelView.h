@@ -109,8 +109,15 @@ public:
     CRect DefaultObjectRect(const CLabelObj* outline, int widthMm, int heightMm) const;
     CRect DefaultTextRect(const CLabelObj* outline) const;
     CRect FitIntoWorkArea(CRect rect);
-    // Ends any transform mode of the mouse tools; none exists without them.
-    void EndTransformMode() {}
+    // ---- mouse tools: transform modes and drags ----
+    // Ends a running transform mode without applying it.
+    void EndTransformMode();
+    // Commands 32803, 32812-32814: a transform mode for the selected object.
+    void OnTransformCommand(int mode);
+    // Command 32802: the selection turned by the angle the rotate dialog gives.
+    void OnRotateAnyAngle();
+    // Escape during a drag of the select tool: true when one was cancelled.
+    bool CancelToolDrag();
 
     // ---- position and size from the size bar ----
     LRESULT ApplyObjectRect(const RECT* rect, LPARAM flags);
@@ -161,6 +168,7 @@ public:
 private:
     IDocumentView* Sender() { return static_cast<CView*>(this); }
     COMUIObjCreat* Tool();
+    void MapToolCommands();
     void SendHint(LPARAM hint);
     // TRUE when the object took a new size.
     bool ResizeSelectedObject(CObjBase* obj, int w, int h);

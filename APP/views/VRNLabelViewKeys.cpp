@@ -25,6 +25,7 @@ CmdPacketHeader MoveHeader(int label) {
 
 void CVRNLabelView::OnKeyDownHook(UINT key, UINT, UINT flags) {
     if (key == VK_SHIFT || key == VK_CONTROL) return;
+    if (key == VK_ESCAPE && CancelToolDrag()) return;
     EndTransformMode();
     const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
     const int step = ctrl ? 50 : (flags & kRepeatFlag) ? 5 : 1;

@@ -65,6 +65,8 @@ HWND g_focus = nullptr;
 bool g_keyboardFocus = false; // SetFocus on behalf of a key
 HWND g_active = nullptr;
 BYTE g_keys[256] = {};
+// What GetAsyncKeyState reports as "pressed since the last query".
+BYTE g_pressedSinceQuery[256] = {};
 std::vector<UINT> g_beeps;
 std::vector<HelpCall> g_helpCalls;
 bool g_helpMode = false;
@@ -967,7 +969,10 @@ namespace winlayer {
 void UpdateKeyState(UINT vk, bool down) {
     vk &= 0xFF;
     if (down) {
-        if (!(g_keys[vk] & 0x80)) g_keys[vk] ^= 0x01;
+        if (!(g_keys[vk] & 0x80)) {
+            g_keys[vk] ^= 0x01;
+            g_pressedSinceQuery[vk] = 1;
+        }
         g_keys[vk] |= 0x80;
     } else {
         g_keys[vk] &= static_cast<BYTE>(~0x80);
@@ -981,7 +986,10 @@ SHORT GetKeyState(int vk) {
 }
 
 SHORT GetAsyncKeyState(int vk) {
-    return static_cast<SHORT>((g_keys[vk & 0xFF] & 0x80) ? 0x8000 : 0);
+    // Bit 0: pressed since the last query, which the query clears.
+    const BYTE pressed = g_pressedSinceQuery[vk & 0xFF];
+    g_pressedSinceQuery[vk & 0xFF] = 0;
+    return static_cast<SHORT>(((g_keys[vk & 0xFF] & 0x80) ? 0x8000 : 0) | pressed);
 }
 
 void SetKeyDown(int vk, bool down) {
