@@ -1,0 +1,392 @@
+// Copy, cut, paste and delete in the label view, templates placed on the
+// label at the template pane's request, and picture files dropped from the
+// desktop. Each change is one undo step. What comes from outside (the
+// clipboard, a dropped file) is checked before anything on the label moves.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "APP/views/VRNLabelView.h"
+#include "document/DocApp.h"
+#include "document/VRNTemplateDoc.h"
+#include "document/undo/VRNCmdPacket.h"
+#include "objects/model/ObjSet.h"
+#include "objects/pictures/Dib.h"
+#include "objects/pictures/ObjPicture.h"
+#include "objects/pictures/VRNBitmap.h"
+#include "objects/text/ObjText.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/MemFile.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/MessageBox.h"
+
+namespace {
+
+constexpr UINT IDS_READ_FAILED = 919;
+constexpr UINT IDS_PICTURE_FAILED = 1007;
+constexpr const char* kTemplateReadFailed = "テンプレートの読み込みに失敗しました。";
+
+// Limits for what comes from outside: a block or file beyond them is not
+// what its format says it is.
+constexpr size_t kMinTemplateBlock = sizeof(VRNFileHeader) / 4;
+constexpr size_t kMaxClipboardBlock = 256u << 20;
+constexpr long long kMaxPictureFile = 256ll << 20;
+
+CmdPacketHeader Header(int operation, WORD type, int label) {
+    return CmdPacketHeader{1, PACKET_LABEL, type, operation, label};
+}
+
+// One step around a change of the label: undo image when opened, redo
+// image and push on Commit, the label put back on Restore.
+class CLabelEdit {
+public:
+    CLabelEdit(CVRNDoc* doc, const CmdPacketHeader& header) : m_doc(doc), m_header(header) {
+        m_op = std::make_unique<CVRNCmdOperation>(doc);
+        CVRNCmdPacket packet(doc, header);
+        m_op->StoreUndo(packet);
+    }
+    void Commit() {
+        if (!m_op) return;
+        CVRNCmdPacket packet(m_doc, m_header);
+        m_op->StoreRedo(packet);
+        m_doc->GetCmdStack().Push(std::move(m_op));
+        m_doc->SetModifiedFlag();
+    }
+    void Restore() {
+        if (m_op) m_op->Undo();
+        m_op.reset();
+    }
+
+private:
+    CVRNDoc* m_doc;
+    CmdPacketHeader m_header;
+    std::unique_ptr<CCmdOperation> m_op;
+};
+
+std::vector<BYTE> ClipboardBytes(UINT format, HWND owner, bool* present) {
+    std::vector<BYTE> bytes;
+    *present = false;
+    if (!OpenClipboard(owner)) return bytes;
+    if (HANDLE data = GetClipboardData(format)) {
+        *present = true;
+        auto block = static_cast<HGLOBAL>(data);
+        const size_t size = GlobalSize(block);
+        if (size <= kMaxClipboardBlock)
+            if (const void* p = GlobalLock(block)) {
+                bytes.assign(static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + size);
+                GlobalUnlock(block);
+            }
+    }
+    CloseClipboard();
+    return bytes;
+}
+
+// A packed DIB whose header, palette and bits lie inside the block.
+bool IsSoundDib(const std::vector<BYTE>& bytes) {
+    if (bytes.size() < sizeof(BITMAPINFOHEADER)) return false;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (h.biSize < sizeof h || h.biSize > bytes.size() || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biPlanes != 1)
+        return false;
+    const int bits = h.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return false;
+    const long long height = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
+    const long long stride = ((static_cast<long long>(h.biWidth) * bits + 31) / 32) * 4;
+    long long colours = h.biClrUsed ? h.biClrUsed : (bits <= 8 ? (1ll << bits) : 0);
+    if (h.biCompression == 3) colours += 3; // the three masks
+    if (colours > 4096) return false;
+    const long long need = h.biSize + colours * 4 + (h.biCompression == 0 || h.biCompression == 3
+                                                         ? stride * height
+                                                         : 0);
+    return need <= static_cast<long long>(bytes.size());
+}
+
+// Whether a template block reads as a template image, tried on a scratch
+// template so that nothing of the document is touched.
+bool IsReadableTemplate(CVRNDoc* doc, std::vector<BYTE>& bytes) {
+    if (bytes.size() < kMinTemplateBlock) return false;
+    try {
+        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&file, CArchive::load, 4096);
+        CVRNTemplateDoc probe(0, &doc->GetMergeTable(), &doc->GetFormFields());
+        probe.Serialize(ar);
+        return probe.GetLabelShape() != nullptr;
+    } catch (CException&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void CVRNLabelView::MapClipboardCommands() {
+    MapCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    MapUpdateUI(ID_EDIT_COPY, [this](CCmdUI* ui) { ui->Enable(GetSelectedCount() > 0); });
+    MapCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
+    MapUpdateUI(ID_EDIT_CUT, [this](CCmdUI* ui) { ui->Enable(CanRemoveSelection()); });
+    MapCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
+    MapUpdateUI(ID_EDIT_PASTE, [this](CCmdUI* ui) {
+        CVRNDoc* doc = GetDoc();
+        if (doc)
+            doc->CanPaste(this, ui);
+        else
+            ui->Enable(FALSE);
+    });
+    MapCommand(ID_EDIT_DELETE, [this] { OnEditDelete(); });
+    MapUpdateUI(ID_EDIT_DELETE, [this](CCmdUI* ui) { ui->Enable(CanRemoveSelection()); });
+}
+
+// ---- copy, cut, delete --------------------------------------------------------------
+
+void CVRNLabelView::OnEditCopy() {
+    CWaitCursor wait;
+    EndTransformMode();
+    CVRNDoc* doc = GetDoc();
+    if (!doc || !m_selection) return;
+    CDMObjArray clones(&doc->GetMergeTable());
+    std::string text;
+    HGLOBAL picture = nullptr;
+    int pos = 0;
+    for (CObjBase* o = m_selection->GetFirstAt(pos); o; o = m_selection->GetNextAt(pos)) {
+        clones.CloneObject(*o);
+        // The desktop gets the first picture as an image and the texts as text.
+        if (auto* graphic = dynamic_cast<CObjGraphic*>(o); graphic && !picture)
+            if (CDib* dib = graphic->GetBitmap().GetDib()) picture = dib->CreatePackedDib();
+        if (auto* t = dynamic_cast<CObjText*>(o)) {
+            if (!text.empty()) text += "\r\n";
+            text += t->GetText();
+        }
+    }
+    if (!clones.HasObjects()) return;
+    HGLOBAL block = nullptr;
+    try {
+        block = doc->CopyLabelAsTemplate(clones, 2, GetFaceAngle());
+    } catch (CException& e) {
+        if (picture) GlobalFree(picture);
+        ReportException(e);
+        return;
+    }
+    if (!block || !OpenClipboard(m_hWnd)) {
+        if (block) GlobalFree(block);
+        if (picture) GlobalFree(picture);
+        return;
+    }
+    EmptyClipboard();
+    SetClipboardData(GetDocumentApp().GetTemplateClipboardFormat(), block);
+    if (picture) SetClipboardData(CF_DIB, picture);
+    if (!text.empty()) {
+        const std::string bytes = Utf8ToCp932(text);
+        BYTE* p = nullptr;
+        if (HGLOBAL h = NewLockedGlobal(bytes.size() + 1, &p)) {
+            std::memcpy(p, bytes.c_str(), bytes.size() + 1);
+            GlobalUnlock(h);
+            SetClipboardData(CF_TEXT, h);
+        }
+    }
+    CloseClipboard();
+}
+
+void CVRNLabelView::OnEditCut() {
+    EndTransformMode();
+    OnEditCopy();
+    OnEditDelete();
+}
+
+void CVRNLabelView::OnEditDelete() {
+    CWaitCursor wait;
+    EndTransformMode();
+    CVRNDoc* doc = GetDoc();
+    if (!doc || !m_selection || GetSelectedCount() == 0) return;
+    CLabelEdit step(doc, Header(OPERATION_REMOVE_OR_ORDER, 0, m_labelNo));
+    if (GetSelectedCount() > 1) InvalidateSelectionGroup(TRUE);
+    std::vector<uint32_t> doomed;
+    int pos = 0;
+    for (CObjBase* o = m_selection->GetFirstAt(pos); o; o = m_selection->GetNextAt(pos)) {
+        if (o->IsLocked()) continue;
+        InvalidateObj(o, TRUE);
+        doomed.push_back(o->GetId());
+    }
+    ClearSelection();
+    for (uint32_t id : doomed)
+        doc->RemoveObject(Sender(), m_labelNo, id, FALSE);
+    doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
+    if (!doomed.empty()) step.Commit();
+}
+
+// ---- paste ------------------------------------------------------------------------------
+
+void CVRNLabelView::AddAllToSelection(const std::vector<CObjBase*>& objects) {
+    if (!m_selection) return;
+    for (CObjBase* obj : objects) {
+        if (!obj) continue;
+        m_selection->Add(obj->GetId());
+        if (obj->GetType() == OBJ_EDGE)
+            Invalidate(TRUE);
+        else
+            ShowHandles(obj, 1);
+    }
+    CObjBase* first = m_selection->GetFirst();
+    m_currentId = first ? first->GetId() : 0;
+    RebuildSelectionGroup(TRUE);
+}
+
+void CVRNLabelView::OnEditPaste() {
+    CWaitCursor wait;
+    EndTransformMode();
+    CVRNDoc* doc = GetDoc();
+    if (!doc || m_labelNo == 0) return;
+    // What another program left there is checked before the label changes.
+    bool dibPresent = false, templatePresent = false;
+    std::vector<BYTE> dib = ClipboardBytes(CF_DIB, m_hWnd, &dibPresent);
+    bool sound = false;
+    if (dibPresent) {
+        sound = IsSoundDib(dib);
+    } else {
+        std::vector<BYTE> block =
+            ClipboardBytes(GetDocumentApp().GetTemplateClipboardFormat(), m_hWnd, &templatePresent);
+        sound = templatePresent && IsReadableTemplate(doc, block);
+    }
+    if (!dibPresent && !templatePresent) return;
+    if (!sound) {
+        AfxMessageBox(IDS_READ_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CLabelEdit step(doc, Header(OPERATION_TEMPLATE, 0, m_labelNo));
+    ClearSelection();
+    CDMObjArray pasted(&doc->GetMergeTable());
+    doc->PasteFromClipboard(this, pasted, m_labelNo, 2, GetFaceAngle());
+    std::vector<CObjBase*> added;
+    for (int i = 0; i < pasted.GetSize(); ++i)
+        added.push_back(pasted.GetObjAt(i));
+    if (added.empty()) {
+        step.Restore();
+        return;
+    }
+    CDMObjSet* set = GetObjSet();
+    if (!set) set = doc->GetObjSetMgr().AddSet(m_labelNo);
+    if (!set) {
+        step.Restore();
+        return;
+    }
+    set->AddObjects(pasted, nullptr);
+    AddAllToSelection(added);
+    InvalidateSelectionGroup(TRUE);
+    UpdateWindow();
+    doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
+    step.Commit();
+    UpdatePropertyPane(GetFirstSelectedObj(), TRUE);
+}
+
+// ---- templates --------------------------------------------------------------------------
+
+LRESULT CVRNLabelView::PlaceTemplateFile(const std::string& path, int mode) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    CVRNDoc* doc = GetDoc();
+    if (!doc || m_labelNo == 0) return -1;
+    EndTransformMode();
+    CWaitCursor wait;
+    auto templ = std::make_unique<CVRNTemplateDoc>(1, &doc->GetMergeTable(), &doc->GetFormFields());
+    try {
+        if (!templ->OnOpenDocument(path)) return 0;
+        // Placed aside first: the label changes only once the template is in.
+        CDMObjArray placed(&doc->GetMergeTable());
+        doc->PlaceTemplate(*templ, m_labelNo, placed, 2, GetFaceAngle(), FALSE);
+        ClearSelection();
+        CLabelEdit step(doc, Header(OPERATION_TEMPLATE, 0, m_labelNo));
+        CDMObjSet* set = GetObjSet();
+        if (!set) set = doc->GetObjSetMgr().AddSet(m_labelNo);
+        if (!set) return -1;
+        std::vector<std::unique_ptr<CObjBase>> aside;
+        if (mode == 2)
+            set->DeleteAll();
+        else if (mode == 0)
+            aside = set->RemoveAll();
+        set->AddObjects(placed, nullptr);
+        for (auto& obj : aside)
+            if (obj) set->AddObject(std::move(obj), nullptr);
+        if (m_labelNo == 1) {
+            std::string titles = path;
+            const size_t dot = titles.find_last_of('.');
+            const size_t slash = titles.find_last_of('/');
+            if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                titles.erase(dot);
+            titles += ".qvl";
+            if (::stat(titles.c_str(), &st) == 0) {
+                doc->LoadColumnTitles(titles);
+                if (!doc->IsLinkMode()) doc->GetMergeTable().SetLinkMode(1);
+            }
+        }
+        doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
+        step.Commit();
+        Invalidate(TRUE);
+        return 0;
+    } catch (CUserException&) {
+        // Already told (no outline in the template).
+        return -1;
+    } catch (CException&) {
+        AfxMessageBox(kTemplateReadFailed, MB_OK | MB_ICONERROR);
+        return -1;
+    }
+}
+
+// ---- dropped files -----------------------------------------------------------------------
+
+void CVRNLabelView::OnDropFiles(HANDLE drop) {
+    auto files = static_cast<HDROP>(drop);
+    std::string path;
+    if (DragQueryFile(files, 0xFFFFFFFF, nullptr, 0) > 0) {
+        path.assign(DragQueryFile(files, 0, nullptr, 0) + 1, '\0');
+        path.resize(DragQueryFile(files, 0, path.data(), static_cast<UINT>(path.size())));
+    }
+    POINT at{0, 0};
+    DragQueryPoint(files, &at);
+    DragFinish(files);
+    if (!path.empty()) DropPictureFile(path, at);
+}
+
+BOOL CVRNLabelView::DropPictureFile(const std::string& path, POINT clientPoint) {
+    CVRNDoc* doc = GetDoc();
+    if (!doc || m_labelNo == 0) return FALSE;
+    EndTransformMode();
+    // Only a regular file of a sane size is read at all.
+    struct stat st {};
+    const bool readable = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                          st.st_size > 0 && st.st_size <= kMaxPictureFile;
+    CLabelEdit step(doc, Header(OPERATION_ADD, OBJ_GRAPHIC, m_labelNo));
+    auto* picture = readable ? dynamic_cast<CObjGraphic*>(
+                                   doc->CreateObject(Sender(), OBJ_GRAPHIC, m_labelNo))
+                             : nullptr;
+    if (!picture || !picture->LoadFile(path) || !picture->GetBitmap().GetDib()) {
+        // Nothing stays of the attempt, not even a label set made for it.
+        step.Restore();
+        AfxMessageBox(IDS_PICTURE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // The shorter side becomes the default size; a side of 0 counts as 1.
+    const CRect r = DefaultObjectRect(m_outline.get(), 30, 30);
+    CRect loaded = picture->GetRect();
+    loaded.NormalizeRect();
+    const int shorter = std::max(1, std::min(loaded.Width(), loaded.Height()));
+    picture->ScaleBy(SIZE{r.Width(), r.Height()}, SIZE{shorter, shorter});
+    const CPoint target = DeviceToLogical(clientPoint);
+    CRect now = picture->GetRect();
+    now.NormalizeRect();
+    picture->OffsetBy(POINT{target.x - now.CenterPoint().x, target.y - now.CenterPoint().y});
+    picture->SetName(doc->MakeObjectName(picture));
+    SelectObj(picture, FALSE);
+    UpdatePropertyPane(picture, TRUE);
+    InvalidateObj(picture, TRUE);
+    if (m_hWnd) SetFocus();
+    step.Commit();
+    doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo, picture);
+    return TRUE;
+}
