@@ -34,6 +34,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
+#include "images/PictureLoaders.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/PrintDialog.h"
@@ -313,6 +314,8 @@ BOOL CVRNApp::InitInstance() {
     ScanFilterPlugins(GetAppDir());
     SetDocumentApp(std::make_unique<CAppDocumentApp>(*this));
     InstallProgressWindows();
+    // Picture files (dropped, chosen, kept in documents) decode through the codecs.
+    InstallPictureDecoder();
 
     // 19: the frame starts hidden; the splash unless a file is opened.
     Trace("commandline");

@@ -244,15 +244,17 @@ void CVRNLabelView::OnEditPaste() {
     CVRNDoc* doc = GetDoc();
     if (!doc || m_labelNo == 0) return;
     // What another program left there is checked before the label changes.
+    // Our own objects come first: a copied picture also leaves its image for
+    // the desktop, which must not turn the paste into a bare picture.
     bool dibPresent = false, templatePresent = false;
-    std::vector<BYTE> dib = ClipboardBytes(CF_DIB, m_hWnd, &dibPresent);
+    std::vector<BYTE> block =
+        ClipboardBytes(GetDocumentApp().GetTemplateClipboardFormat(), m_hWnd, &templatePresent);
     bool sound = false;
-    if (dibPresent) {
-        sound = IsSoundDib(dib);
+    if (templatePresent) {
+        sound = IsReadableTemplate(doc, block);
     } else {
-        std::vector<BYTE> block =
-            ClipboardBytes(GetDocumentApp().GetTemplateClipboardFormat(), m_hWnd, &templatePresent);
-        sound = templatePresent && IsReadableTemplate(doc, block);
+        const std::vector<BYTE> dib = ClipboardBytes(CF_DIB, m_hWnd, &dibPresent);
+        sound = dibPresent && IsSoundDib(dib);
     }
     if (!dibPresent && !templatePresent) return;
     if (!sound) {
@@ -262,7 +264,24 @@ void CVRNLabelView::OnEditPaste() {
     CLabelEdit step(doc, Header(OPERATION_TEMPLATE, 0, m_labelNo));
     ClearSelection();
     CDMObjArray pasted(&doc->GetMergeTable());
-    doc->PasteFromClipboard(this, pasted, m_labelNo, 2, GetFaceAngle());
+    if (templatePresent) {
+        BYTE* p = nullptr;
+        HGLOBAL copy = NewLockedGlobal(block.size(), &p);
+        if (!copy) {
+            step.Restore();
+            return;
+        }
+        std::memcpy(p, block.data(), block.size());
+        GlobalUnlock(copy);
+        try {
+            doc->PasteTemplateMemory(pasted, copy, m_labelNo, 2, GetFaceAngle());
+        } catch (CException&) {
+            pasted.DeleteAll();
+        }
+        GlobalFree(copy);
+    } else {
+        doc->PasteFromClipboard(this, pasted, m_labelNo, 2, GetFaceAngle());
+    }
     std::vector<CObjBase*> added;
     for (int i = 0; i < pasted.GetSize(); ++i)
         added.push_back(pasted.GetObjAt(i));
