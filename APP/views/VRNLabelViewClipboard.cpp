@@ -158,8 +158,12 @@ void CVRNLabelView::OnEditCopy() {
     for (CObjBase* o = m_selection->GetFirstAt(pos); o; o = m_selection->GetNextAt(pos)) {
         clones.CloneObject(*o);
         // The desktop gets the first picture as an image and the texts as text.
-        if (auto* graphic = dynamic_cast<CObjGraphic*>(o); graphic && !picture)
-            if (CDib* dib = graphic->GetBitmap().GetDib()) picture = dib->CreatePackedDib();
+        // Packing empties a DIB: a copy of the picture is packed, not the picture.
+        if (auto* graphic = dynamic_cast<CObjGraphic*>(o); graphic && !picture) {
+            CVRNBitmap copy;
+            if (graphic->GetBitmap().GetDib() && copy.Copy(&graphic->GetBitmap(), FALSE))
+                if (CDib* dib = copy.GetDib()) picture = dib->CreatePackedDib();
+        }
         if (auto* t = dynamic_cast<CObjText*>(o)) {
             if (!text.empty()) text += "\r\n";
             text += t->GetText();
@@ -282,10 +286,10 @@ void CVRNLabelView::OnEditPaste() {
     } else {
         doc->PasteFromClipboard(this, pasted, m_labelNo, 2, GetFaceAngle());
     }
-    std::vector<CObjBase*> added;
+    std::vector<uint32_t> ids;
     for (int i = 0; i < pasted.GetSize(); ++i)
-        added.push_back(pasted.GetObjAt(i));
-    if (added.empty()) {
+        if (CObjBase* obj = pasted.GetObjAt(i)) ids.push_back(obj->GetId());
+    if (ids.empty()) {
         step.Restore();
         return;
     }
@@ -295,7 +299,15 @@ void CVRNLabelView::OnEditPaste() {
         step.Restore();
         return;
     }
+    // A face keeps its one background: a pasted second one is dropped.
     set->AddObjects(pasted, nullptr);
+    std::vector<CObjBase*> added;
+    for (uint32_t id : ids)
+        if (CObjBase* obj = set->FindById(id)) added.push_back(obj);
+    if (added.empty()) {
+        step.Restore();
+        return;
+    }
     AddAllToSelection(added);
     InvalidateSelectionGroup(TRUE);
     UpdateWindow();

@@ -89,8 +89,11 @@ TEST_F(ClipboardDrop, ACopiedPictureIsAnImageOnTheClipboardAndAPastedImageAPictu
         for (int x = 0; x < 4; ++x)
             para.GetPicture().SetPixel(red, x, y);
     para.SetRect(RECT{0, 0, 40, 20}, TRUE);
-    ASSERT_NE(view->CreateObjectFromPara(&para, nullptr, 0), 0u);
+    const uint32_t id = view->CreateObjectFromPara(&para, nullptr, 0);
+    ASSERT_NE(id, 0u);
     frame->SendCommand(ID_EDIT_COPY);
+    // The object keeps its own picture.
+    EXPECT_NE(static_cast<CObjGraphic*>(doc->FindObjectById(id))->GetBitmap().GetDib(), nullptr);
     const QImage image = QGuiApplication::clipboard()->image();
     ASSERT_EQ(image.size(), QSize(4, 2));
     EXPECT_EQ(image.pixelColor(3, 1), QColor(255, 0, 0));
