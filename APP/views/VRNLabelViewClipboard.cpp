@@ -19,6 +19,7 @@
 #include "objects/pictures/ObjPicture.h"
 #include "objects/pictures/VRNBitmap.h"
 #include "objects/text/ObjText.h"
+#include "objects/util/Log.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/core/TextCodec.h"
@@ -38,6 +39,12 @@ constexpr const char* kTemplateReadFailed = "テンプレートの読み込み�
 constexpr size_t kMinTemplateBlock = sizeof(VRNFileHeader) / 4;
 constexpr size_t kMaxClipboardBlock = 256u << 20;
 constexpr long long kMaxPictureFile = 256ll << 20;
+
+// The drop's trace in the program's log (level 1), one line per step.
+void TraceDrop(int line, const std::string& text) {
+    GetLog().WriteLine("APP/VRNLabelView:" + std::to_string(line), 1);
+    GetLog().WriteLine(text, 1);
+}
 
 CmdPacketHeader Header(int operation, WORD type, int label) {
     return CmdPacketHeader{1, PACKET_LABEL, type, operation, label};
@@ -374,10 +381,13 @@ LRESULT CVRNLabelView::PlaceTemplateFile(const std::string& path, int mode) {
 void CVRNLabelView::OnDropFiles(HANDLE drop) {
     auto files = static_cast<HDROP>(drop);
     std::string path;
-    if (DragQueryFile(files, 0xFFFFFFFF, nullptr, 0) > 0) {
+    const UINT count = DragQueryFile(files, 0xFFFFFFFF, nullptr, 0);
+    TraceDrop(__LINE__, "DragQueryFile(hdrop, (UINT)-1, NULL, 0):\t" + std::to_string(count));
+    if (count > 0) {
         path.assign(DragQueryFile(files, 0, nullptr, 0) + 1, '\0');
         path.resize(DragQueryFile(files, 0, path.data(), static_cast<UINT>(path.size())));
     }
+    TraceDrop(__LINE__, "GetFirstDropFile( pDataObject, str )\t" + (path.empty() ? "\t失敗" : path));
     POINT at{0, 0};
     DragQueryPoint(files, &at);
     DragFinish(files);
@@ -396,7 +406,9 @@ BOOL CVRNLabelView::DropPictureFile(const std::string& path, POINT clientPoint) 
     auto* picture = readable ? dynamic_cast<CObjGraphic*>(
                                    doc->CreateObject(Sender(), OBJ_GRAPHIC, m_labelNo))
                              : nullptr;
-    if (!picture || !picture->LoadFile(path) || !picture->GetBitmap().GetDib()) {
+    const bool loaded = picture && picture->LoadFile(path) && picture->GetBitmap().GetDib();
+    TraceDrop(__LINE__, "pObj->LoadGraphic( str ):\t" + path + (loaded ? "\t成功" : "\t失敗"));
+    if (!loaded) {
         // Nothing stays of the attempt, not even a label set made for it.
         step.Restore();
         AfxMessageBox(IDS_PICTURE_FAILED, MB_OK | MB_ICONEXCLAMATION);
@@ -404,9 +416,9 @@ BOOL CVRNLabelView::DropPictureFile(const std::string& path, POINT clientPoint) 
     }
     // The shorter side becomes the default size; a side of 0 counts as 1.
     const CRect r = DefaultObjectRect(m_outline.get(), 30, 30);
-    CRect loaded = picture->GetRect();
-    loaded.NormalizeRect();
-    const int shorter = std::max(1, std::min(loaded.Width(), loaded.Height()));
+    CRect sides = picture->GetRect();
+    sides.NormalizeRect();
+    const int shorter = std::max(1, std::min(sides.Width(), sides.Height()));
     picture->ScaleBy(SIZE{r.Width(), r.Height()}, SIZE{shorter, shorter});
     const CPoint target = DeviceToLogical(clientPoint);
     CRect now = picture->GetRect();

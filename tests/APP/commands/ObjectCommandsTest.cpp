@@ -239,4 +239,68 @@ TEST_F(Commands, TheContextMenuEnablesByTheSelection) {
     EXPECT_TRUE(enabled(ID_ROTATE_90));
 }
 
+TEST_F(Commands, SelectAllLeavesOutTheBackgroundAndCutKeepsLockedObjects) {
+    EXPECT_FALSE(Enabled(ID_SELECT_ALL));
+    CObjParaFrame background;
+    ASSERT_NE(view->CreateObjectFromPara(&background, nullptr, 0), 0u);
+    const int b = view->GetBleed();
+    CObjRect* a = AddRect({b + 10, b + 10, b + 60, b + 40}, true);
+    CObjRect* c = AddRect({b + 80, b + 10, b + 130, b + 40}, true);
+    frame->SendCommand(ID_SELECT_ALL);
+    EXPECT_EQ(view->GetSelectedCount(), 2);
+    ASSERT_TRUE(Enabled(ID_SELECT_NONE));
+    frame->SendCommand(ID_SELECT_NONE);
+    EXPECT_EQ(view->GetSelectedCount(), 0);
+    EXPECT_FALSE(Enabled(ID_SELECT_NONE));
+    // Cut with a locked object selected: it is copied but stays.
+    view->SelectObj(a, FALSE);
+    view->SelectObj(c, TRUE);
+    c->Lock();
+    const int steps = Steps();
+    frame->SendCommand(ID_EDIT_CUT);
+    EXPECT_EQ(Steps(), steps + 1);
+    ASSERT_EQ(Set().GetSize(), 2);
+    EXPECT_EQ(Set().GetObjAt(1), c);
+    frame->SendCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(Set().GetSize(), 4); // both came back from the clipboard
+}
+
+TEST_F(Commands, DistributingSpacesCentresEvenlyAsOneStep) {
+    const int b = view->GetBleed();
+    CObjRect* l = AddRect({b + 10, b + 10, b + 30, b + 30}, true);
+    CObjRect* m = AddRect({b + 40, b + 10, b + 80, b + 30}, true);
+    CObjRect* r = AddRect({b + 200, b + 10, b + 220, b + 30}, true);
+    view->SelectObj(l, FALSE);
+    view->SelectObj(m, TRUE);
+    view->SelectObj(r, TRUE);
+    const int steps = Steps();
+    view->DistributeSelection(TRUE);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(m->GetRect().left + m->GetRect().Width() / 2, (b + 20 + b + 210) / 2);
+    EXPECT_EQ(l->GetRect().left, b + 10);
+    EXPECT_EQ(r->GetRect().left, b + 200);
+}
+
+TEST_F(Commands, GridDisplayAndTheFaceTurnAreCheckedItems) {
+    auto checked = [&](UINT id) {
+        CCmdUI state;
+        state.m_nID = id;
+        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        return state.m_check;
+    };
+    EXPECT_EQ(checked(ID_GRID_SHOW), 0);
+    frame->SendCommand(ID_GRID_SHOW);
+    EXPECT_EQ(checked(ID_GRID_SHOW), 1);
+    EXPECT_TRUE(app.GetEnv()->m_bGridEnable);
+    frame->SendCommand(ID_GRID_SHOW);
+    EXPECT_EQ(checked(ID_TURN_FACE), 0);
+    const CSize upright = view->GetOutline()->GetRect().Size();
+    frame->SendCommand(ID_TURN_FACE);
+    EXPECT_EQ(checked(ID_TURN_FACE), 1);
+    EXPECT_EQ(view->GetFaceAngle(), 90);
+    EXPECT_EQ(view->GetOutline()->GetRect().Size(), CSize(upright.cy, upright.cx));
+    frame->SendCommand(ID_TURN_FACE);
+    EXPECT_EQ(view->GetFaceAngle(), 0);
+}
+
 } // namespace
