@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "APP/views/LabelUndoStep.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/DocApp.h"
 #include "document/VRNTemplateDoc.h"
@@ -50,32 +51,6 @@ CmdPacketHeader Header(int operation, WORD type, int label) {
     return CmdPacketHeader{1, PACKET_LABEL, type, operation, label};
 }
 
-// One step around a change of the label: undo image when opened, redo
-// image and push on Commit, the label put back on Restore.
-class CLabelEdit {
-public:
-    CLabelEdit(CVRNDoc* doc, const CmdPacketHeader& header) : m_doc(doc), m_header(header) {
-        m_op = std::make_unique<CVRNCmdOperation>(doc);
-        CVRNCmdPacket packet(doc, header);
-        m_op->StoreUndo(packet);
-    }
-    void Commit() {
-        if (!m_op) return;
-        CVRNCmdPacket packet(m_doc, m_header);
-        m_op->StoreRedo(packet);
-        m_doc->GetCmdStack().Push(std::move(m_op));
-        m_doc->SetModifiedFlag();
-    }
-    void Restore() {
-        if (m_op) m_op->Undo();
-        m_op.reset();
-    }
-
-private:
-    CVRNDoc* m_doc;
-    CmdPacketHeader m_header;
-    std::unique_ptr<CCmdOperation> m_op;
-};
 
 std::vector<BYTE> ClipboardBytes(UINT format, HWND owner, bool* present) {
     std::vector<BYTE> bytes;
@@ -216,7 +191,7 @@ void CVRNLabelView::OnEditDelete() {
     EndTransformMode();
     CVRNDoc* doc = GetDoc();
     if (!doc || !m_selection || GetSelectedCount() == 0) return;
-    CLabelEdit step(doc, Header(OPERATION_REMOVE_OR_ORDER, 0, m_labelNo));
+    CLabelUndoStep step(doc, Header(OPERATION_REMOVE_OR_ORDER, 0, m_labelNo));
     if (GetSelectedCount() > 1) InvalidateSelectionGroup(TRUE);
     std::vector<uint32_t> doomed;
     int pos = 0;
@@ -272,7 +247,7 @@ void CVRNLabelView::OnEditPaste() {
         AfxMessageBox(IDS_READ_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    CLabelEdit step(doc, Header(OPERATION_TEMPLATE, 0, m_labelNo));
+    CLabelUndoStep step(doc, Header(OPERATION_TEMPLATE, 0, m_labelNo));
     ClearSelection();
     CDMObjArray pasted(&doc->GetMergeTable());
     if (templatePresent) {
@@ -339,7 +314,7 @@ LRESULT CVRNLabelView::PlaceTemplateFile(const std::string& path, int mode) {
         CDMObjArray placed(&doc->GetMergeTable());
         doc->PlaceTemplate(*templ, m_labelNo, placed, 2, GetFaceAngle(), FALSE);
         ClearSelection();
-        CLabelEdit step(doc, Header(OPERATION_TEMPLATE, 0, m_labelNo));
+        CLabelUndoStep step(doc, Header(OPERATION_TEMPLATE, 0, m_labelNo));
         CDMObjSet* set = GetObjSet();
         if (!set) set = doc->GetObjSetMgr().AddSet(m_labelNo);
         if (!set) return -1;
@@ -402,7 +377,7 @@ BOOL CVRNLabelView::DropPictureFile(const std::string& path, POINT clientPoint) 
     struct stat st {};
     const bool readable = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
                           st.st_size > 0 && st.st_size <= kMaxPictureFile;
-    CLabelEdit step(doc, Header(OPERATION_ADD, OBJ_GRAPHIC, m_labelNo));
+    CLabelUndoStep step(doc, Header(OPERATION_ADD, OBJ_GRAPHIC, m_labelNo));
     auto* picture = readable ? dynamic_cast<CObjGraphic*>(
                                    doc->CreateObject(Sender(), OBJ_GRAPHIC, m_labelNo))
                              : nullptr;

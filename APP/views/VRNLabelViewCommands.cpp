@@ -12,6 +12,7 @@
 #include "APP/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/ObjRenameDlg.h"
+#include "APP/views/LabelUndoStep.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/LabelObj.h"
 #include "document/papers/ChangeOrient.h"
@@ -52,35 +53,6 @@ void FlattenGroup(CObjGroup& group, std::vector<std::unique_ptr<CObjBase>>& leav
     }
 }
 
-// One step around a change of the label's objects: the undo image when it
-// is opened, the redo image and the push when it is committed. Dropped
-// without a commit it records nothing.
-class CLabelStep {
-public:
-    CLabelStep(CVRNDoc* doc, const CmdPacketHeader& header) : m_doc(doc), m_header(header) {
-        m_op = std::make_unique<CVRNCmdOperation>(doc);
-        CVRNCmdPacket packet(doc, header);
-        m_op->StoreUndo(packet);
-    }
-    void Commit() {
-        if (!m_op) return;
-        CVRNCmdPacket packet(m_doc, m_header);
-        m_op->StoreRedo(packet);
-        m_doc->GetCmdStack().Push(std::move(m_op));
-        m_doc->SetModifiedFlag();
-    }
-    // Puts the captured objects back and records nothing.
-    void Restore() {
-        if (!m_op) return;
-        m_op->Undo();
-        m_op.reset();
-    }
-
-private:
-    CVRNDoc* m_doc;
-    CmdPacketHeader m_header;
-    std::unique_ptr<CCmdOperation> m_op;
-};
 
 } // namespace
 
@@ -295,7 +267,7 @@ void CVRNLabelView::RotateSelection(int angle) {
     EndTransformMode();
     const bool several = GetSelectedCount() > 1;
     if (several) InvalidateSelectionGroup(TRUE);
-    CLabelStep step(doc, LabelHeader(OPERATION_GROUP, m_labelNo));
+    CLabelUndoStep step(doc, LabelHeader(OPERATION_GROUP, m_labelNo));
     bool refused = false;
     int pos = 0;
     for (CObjBase* o = m_selection->GetFirstAt(pos); o; o = m_selection->GetNextAt(pos)) {
@@ -338,7 +310,7 @@ void CVRNLabelView::GroupSelection() {
     if (!doc || !set || !m_selection) return;
     m_selection->DropLocked();
     if (m_selection->GetCount() >= 2) {
-        CLabelStep step(doc, LabelHeader(OPERATION_GROUP, set->GetSetId()));
+        CLabelUndoStep step(doc, LabelHeader(OPERATION_GROUP, set->GetSetId()));
         CObjBase* first = GetFirstSelectedObj();
         auto* group = dynamic_cast<CObjGroup*>(set->CreateObject(OBJ_GROUP, nullptr));
         if (group) {
@@ -387,7 +359,7 @@ void CVRNLabelView::UngroupSelection() {
     if (!doc || !set || !m_selection) return;
     m_selection->DropLocked();
     if (m_selection->GetCount() == 0) return;
-    CLabelStep step(doc, LabelHeader(OPERATION_GROUP, set->GetSetId()));
+    CLabelUndoStep step(doc, LabelHeader(OPERATION_GROUP, set->GetSetId()));
     CObjBase* first = GetFirstSelectedObj();
     int insertAt = std::max(0, set->IndexOf(first));
     const bool turned = first && first->GetAngle() != 0;
@@ -440,7 +412,7 @@ void CVRNLabelView::LockSelection(BOOL lock) {
     CDMObjSet* set = GetObjSet();
     if (!doc || !set || !m_selection) return;
     if (lock) EndTransformMode();
-    CLabelStep step(doc, LabelHeader(OPERATION_MODIFY, set->GetSetId()));
+    CLabelUndoStep step(doc, LabelHeader(OPERATION_MODIFY, set->GetSetId()));
     const bool several = GetSelectedCount() > 1;
     int pos = 0;
     for (CObjBase* o = m_selection->GetFirstAt(pos); o; o = m_selection->GetNextAt(pos)) {
@@ -468,7 +440,7 @@ void CVRNLabelView::UnlockAll() {
     CVRNDoc* doc = GetDoc();
     CDMObjSet* set = GetObjSet();
     if (!doc || !set) return;
-    CLabelStep step(doc, LabelHeader(OPERATION_MODIFY, set->GetSetId()));
+    CLabelUndoStep step(doc, LabelHeader(OPERATION_MODIFY, set->GetSetId()));
     for (int i = 0; i < set->GetSize(); ++i) {
         CObjBase* obj = set->GetObjAt(i);
         if (!obj || !obj->IsLocked()) continue;
@@ -654,7 +626,7 @@ void CVRNLabelView::AlignSelection(int mode) {
         moves.push_back(Move{o, dx, dy, nullptr});
     }
     if (moves.empty()) return;
-    CLabelStep step(doc, LabelHeader(OPERATION_MODIFY, m_labelNo));
+    CLabelUndoStep step(doc, LabelHeader(OPERATION_MODIFY, m_labelNo));
     for (Move& m : moves) {
         if (m.circle) {
             m.circle->StoreToObject(m.obj);
@@ -697,7 +669,7 @@ void CVRNLabelView::DistributeSelection(BOOL horizontal) {
     };
     const int firstCentre = centre(objs.front());
     const int step = (centre(objs.back()) - firstCentre) / (n - 1);
-    CLabelStep record(doc, LabelHeader(OPERATION_MODIFY, m_labelNo));
+    CLabelUndoStep record(doc, LabelHeader(OPERATION_MODIFY, m_labelNo));
     for (int k = 1; k < n - 1; ++k) {
         const int d = firstCentre + k * step - centre(objs[k]);
         if (d != 0)

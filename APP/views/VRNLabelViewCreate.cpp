@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "APP/views/LabelUndoStep.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/LabelObj.h"
 #include "document/undo/VRNCmdPacket.h"
@@ -266,11 +267,7 @@ uint32_t CVRNLabelView::CreateShapeObject(CObjParaBase* para) {
 uint32_t CVRNLabelView::CreateTextObject(CObjParaBase* para) {
     CVRNDoc* doc = GetDoc();
     EndTransformMode();
-    auto op = std::make_unique<CVRNCmdOperation>(doc);
-    {
-        CVRNCmdPacket packet(doc, NewTextHeader(m_labelNo));
-        op->StoreUndo(packet);
-    }
+    CLabelUndoStep step(doc, NewTextHeader(m_labelNo));
     const CRect defaults = DefaultTextRect(m_outline.get());
     para->SetRect(defaults, TRUE);
     para->SetName(doc->MakeObjectName(OBJ_TEXT));
@@ -287,12 +284,7 @@ uint32_t CVRNLabelView::CreateTextObject(CObjParaBase* para) {
     para->SetRect(r, TRUE);
     RefitTextPara(para);
     para->StoreToObject(obj);
-    {
-        CVRNCmdPacket packet(doc, NewTextHeader(m_labelNo));
-        op->StoreRedo(packet);
-    }
-    doc->GetCmdStack().Push(std::move(op));
-    doc->SetModifiedFlag();
+    step.Commit();
     FinishNewObject(obj, TRUE);
     return id;
 }
@@ -300,11 +292,7 @@ uint32_t CVRNLabelView::CreateTextObject(CObjParaBase* para) {
 uint32_t CVRNLabelView::CreateEffectTextObject(CObjParaBase* para, CPropertyPage* page) {
     CVRNDoc* doc = GetDoc();
     EndTransformMode();
-    auto op = std::make_unique<CVRNCmdOperation>(doc);
-    {
-        CVRNCmdPacket packet(doc, NewTextHeader(m_labelNo));
-        op->StoreUndo(packet);
-    }
+    CLabelUndoStep step(doc, NewTextHeader(m_labelNo));
     auto* obj = dynamic_cast<CObjTextTrf*>(doc->CreateObject(Sender(), OBJ_TEXTTRF, m_labelNo));
     if (!obj) return 0;
     const std::string generated = obj->GetName();
@@ -325,12 +313,7 @@ uint32_t CVRNLabelView::CreateEffectTextObject(CObjParaBase* para, CPropertyPage
     obj->GetRotor().SetRect(r, TRUE);
     InvalidateObj(obj, TRUE);
     obj->SetName(generated);
-    {
-        CVRNCmdPacket packet(doc, NewTextHeader(m_labelNo));
-        op->StoreRedo(packet);
-    }
-    doc->GetCmdStack().Push(std::move(op));
-    doc->SetModifiedFlag();
+    step.Commit();
     doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
     FinishNewObject(obj, TRUE);
     return obj->GetId();
@@ -339,11 +322,7 @@ uint32_t CVRNLabelView::CreateEffectTextObject(CObjParaBase* para, CPropertyPage
 uint32_t CVRNLabelView::CreateCircleTextObject(CObjParaBase* para, CPropertyPage* page) {
     CVRNDoc* doc = GetDoc();
     EndTransformMode();
-    auto op = std::make_unique<CVRNCmdOperation>(doc);
-    {
-        CVRNCmdPacket packet(doc, NewTextHeader(m_labelNo));
-        op->StoreUndo(packet);
-    }
+    CLabelUndoStep step(doc, NewTextHeader(m_labelNo));
     const CRect label = m_outline->GetRect();
     const POINT centre = label.CenterPoint();
     const POINT start{centre.x, label.top};
@@ -364,18 +343,14 @@ uint32_t CVRNLabelView::CreateCircleTextObject(CObjParaBase* para, CPropertyPage
     SelectObj(obj, FALSE);
     auto* pane = dynamic_cast<INewObjectPage*>(page);
     if (pane && !pane->KeepNewCircleText(obj)) {
+        // Taken away again, without a step (and without a set made for it).
         ClearSelection();
-        doc->RemoveObject(Sender(), m_labelNo, id, FALSE);
+        step.Restore();
         UpdateWindow();
         doc->UpdateViews(Sender(), m_labelNo);
         return 0;
     }
-    {
-        CVRNCmdPacket packet(doc, NewTextHeader(m_labelNo));
-        op->StoreRedo(packet);
-    }
-    doc->GetCmdStack().Push(std::move(op));
-    doc->SetModifiedFlag();
+    step.Commit();
     doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
     FinishNewObject(obj, FALSE);
     return id;
