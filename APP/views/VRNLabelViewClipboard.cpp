@@ -326,21 +326,23 @@ LRESULT CVRNLabelView::PlaceTemplateFile(const std::string& path, int mode) {
         set->AddObjects(placed, nullptr);
         for (auto& obj : aside)
             if (obj) set->AddObject(std::move(obj), nullptr);
-        if (m_labelNo == 1) {
+        step.Commit();
+        Invalidate(TRUE);
+        CVRNDoc* const document = doc;
+        const int label = m_labelNo;
+        document->UpdateViews(Sender(), HINT_AFTER_CHANGE + label);
+        if (label == 1) {
+            // The titles beside the template; reading them switches link mode
+            // on, and the frame may then trade this view for another, so
+            // nothing of the view is touched after.
             std::string titles = path;
             const size_t dot = titles.find_last_of('.');
             const size_t slash = titles.find_last_of('/');
             if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
                 titles.erase(dot);
             titles += ".qvl";
-            if (::stat(titles.c_str(), &st) == 0) {
-                doc->LoadColumnTitles(titles);
-                if (!doc->IsLinkMode()) doc->GetMergeTable().SetLinkMode(1);
-            }
+            if (::stat(titles.c_str(), &st) == 0) document->LoadColumnTitles(titles);
         }
-        doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
-        step.Commit();
-        Invalidate(TRUE);
         return 0;
     } catch (CUserException&) {
         // Already told (no outline in the template).

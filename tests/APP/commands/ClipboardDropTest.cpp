@@ -181,6 +181,16 @@ TEST_F(ClipboardDrop, TemplatesAreAddedBelowKeptObjectsOrReplaceThemAndBadOnesCh
     EXPECT_EQ(view->SendMessage(0x8067, reinterpret_cast<WPARAM>(missing.c_str()), 2), -1);
     EXPECT_EQ(view->SendMessage(0x8067, reinterpret_cast<WPARAM>(dir.path().toUtf8().constData()), 2),
               -1);
+    // On label 1 the titles beside the template come with it, in link mode
+    // (the frame then shows the link step: the view is not used after).
+    std::ofstream(dir.filePath("t.qvl").toStdString(), std::ios::binary) << "Name\nAddress\n";
+    ASSERT_FALSE(doc->IsLinkMode());
+    EXPECT_EQ(view->SendMessage(0x8067, reinterpret_cast<WPARAM>(path.c_str()), 2), 0);
+    EXPECT_STREQ(doc->GetMergeTable().GetColumnTitle(0), "Name");
+    EXPECT_STREQ(doc->GetMergeTable().GetColumnTitle(1), "Address");
+    EXPECT_TRUE(doc->IsLinkMode());
+    ASSERT_EQ(doc->GetLabelObjects(1)->GetSize(), 1);
+    EXPECT_EQ(doc->GetLabelObjects(1)->GetObjAt(0)->GetName(), "箱");
 }
 
 TEST_F(ClipboardDrop, ADroppedPictureFileIsOnePictureAtTheDropPointShorterSideThreeHundred) {
