@@ -36,7 +36,9 @@ public:
     virtual BOOL KeepNewCircleText(CObjBase*) { return TRUE; }
 };
 
-// The editing commands of the label view (menus 100 and 277, toolbar 100).
+// The editing commands of the label view (menus 100 and 277, toolbar 100),
+// in a namespace of their own: other windows name the same ids their way.
+namespace LabelCmd {
 enum : UINT {
     ID_EDIT_DELETE = 32777,
     ID_SELECT_ALL = 32778,
@@ -72,6 +74,7 @@ enum : int {
     ALIGN_VCENTRE = 5,
     ALIGN_GRID = 6,
 };
+} // namespace LabelCmd
 
 // Update hints of the label view.
 constexpr LPARAM HINT_HANDLES = 0xD0000;        // + label

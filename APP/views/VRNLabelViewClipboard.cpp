@@ -29,6 +29,8 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 
+using namespace LabelCmd;
+
 namespace {
 
 constexpr UINT IDS_READ_FAILED = 919;
@@ -50,7 +52,6 @@ void TraceDrop(int line, const std::string& text) {
 CmdPacketHeader Header(int operation, WORD type, int label) {
     return CmdPacketHeader{1, PACKET_LABEL, type, operation, label};
 }
-
 
 std::vector<BYTE> ClipboardBytes(UINT format, HWND owner, bool* present) {
     std::vector<BYTE> bytes;
@@ -79,16 +80,14 @@ bool IsSoundDib(const std::vector<BYTE>& bytes) {
         h.biPlanes != 1)
         return false;
     const int bits = h.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
     const long long height = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
     const long long stride = ((static_cast<long long>(h.biWidth) * bits + 31) / 32) * 4;
     long long colours = h.biClrUsed ? h.biClrUsed : (bits <= 8 ? (1ll << bits) : 0);
     if (h.biCompression == 3) colours += 3; // the three masks
     if (colours > 4096) return false;
-    const long long need = h.biSize + colours * 4 + (h.biCompression == 0 || h.biCompression == 3
-                                                         ? stride * height
-                                                         : 0);
+    const long long need = h.biSize + colours * 4 +
+                           (h.biCompression == 0 || h.biCompression == 3 ? stride * height : 0);
     return need <= static_cast<long long>(bytes.size());
 }
 
@@ -364,7 +363,8 @@ void CVRNLabelView::OnDropFiles(HANDLE drop) {
         path.assign(DragQueryFile(files, 0, nullptr, 0) + 1, '\0');
         path.resize(DragQueryFile(files, 0, path.data(), static_cast<UINT>(path.size())));
     }
-    TraceDrop(__LINE__, "GetFirstDropFile( pDataObject, str )\t" + (path.empty() ? "\t失敗" : path));
+    TraceDrop(__LINE__,
+              "GetFirstDropFile( pDataObject, str )\t" + (path.empty() ? "\t失敗" : path));
     POINT at{0, 0};
     DragQueryPoint(files, &at);
     DragFinish(files);
@@ -377,12 +377,12 @@ BOOL CVRNLabelView::DropPictureFile(const std::string& path, POINT clientPoint) 
     EndTransformMode();
     // Only a regular file of a sane size is read at all.
     struct stat st {};
-    const bool readable = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                          st.st_size > 0 && st.st_size <= kMaxPictureFile;
+    const bool readable = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+                          st.st_size <= kMaxPictureFile;
     CLabelUndoStep step(doc, Header(OPERATION_ADD, OBJ_GRAPHIC, m_labelNo));
-    auto* picture = readable ? dynamic_cast<CObjGraphic*>(
-                                   doc->CreateObject(Sender(), OBJ_GRAPHIC, m_labelNo))
-                             : nullptr;
+    auto* picture =
+        readable ? dynamic_cast<CObjGraphic*>(doc->CreateObject(Sender(), OBJ_GRAPHIC, m_labelNo))
+                 : nullptr;
     const bool loaded = picture && picture->LoadFile(path) && picture->GetBitmap().GetDib();
     TraceDrop(__LINE__, "pObj->LoadGraphic( str ):\t" + path + (loaded ? "\t成功" : "\t失敗"));
     if (!loaded) {

@@ -11,8 +11,8 @@
 #include "APP/ENVObject.h"
 #include "APP/VRNApp.h"
 #include "APP/frame/MainFrame.h"
-#include "APP/views/ObjRenameDlg.h"
 #include "APP/views/LabelUndoStep.h"
+#include "APP/views/ObjRenameDlg.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/LabelObj.h"
 #include "document/papers/ChangeOrient.h"
@@ -28,6 +28,8 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
+
+using namespace LabelCmd;
 
 namespace {
 
@@ -52,7 +54,6 @@ void FlattenGroup(CObjGroup& group, std::vector<std::unique_ptr<CObjBase>>& leav
             leaves.push_back(std::move(child));
     }
 }
-
 
 } // namespace
 
@@ -84,9 +85,8 @@ void CVRNLabelView::MapEditCommands() {
     MapCommand(ID_LOCK, [this] { LockSelection(TRUE); });
     MapUpdateUI(ID_LOCK, [this](CCmdUI* ui) { ui->Enable(HasUnlockedSelection()); });
     MapCommand(ID_UNLOCK, [this] { LockSelection(FALSE); });
-    MapUpdateUI(ID_UNLOCK, [this](CCmdUI* ui) {
-        ui->Enable(m_selection && m_selection->CountLocked() > 0);
-    });
+    MapUpdateUI(ID_UNLOCK,
+                [this](CCmdUI* ui) { ui->Enable(m_selection && m_selection->CountLocked() > 0); });
     MapCommand(ID_UNLOCK_ALL, [this] { UnlockAll(); });
     MapUpdateUI(ID_UNLOCK_ALL, [this](CCmdUI* ui) {
         CDMObjSet* set = GetObjSet();
@@ -496,8 +496,8 @@ void CVRNLabelView::ReorderSelection(UINT id) {
 POINT CVRNLabelView::SnapToGrid(POINT pt) {
     CENVObject* env = Env();
     if (!m_outline || !env) return pt;
-    const int g = std::clamp<int>(env->m_nGridWidth, CENVObject::kMinGridWidth,
-                                  CENVObject::kMaxGridWidth);
+    const int g =
+        std::clamp<int>(env->m_nGridWidth, CENVObject::kMinGridWidth, CENVObject::kMaxGridWidth);
     const CPoint origin = m_outline->GetRect().TopLeft();
     auto axis = [g](int v, int o) {
         const int d = std::abs(v - o);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "APP/views/LabelUndoStep.h"
+#include "APP/views/OMUISelClicker.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/LabelObj.h"
 #include "document/undo/VRNCmdPacket.h"
@@ -25,7 +26,6 @@
 #include "objects/text/DMDTextObjDrawer2.h"
 #include "objects/text/FontLookup.h"
 #include "objects/text/ObjText.h"
-#include "APP/views/OMUISelClicker.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "symbols/ObjBarcode.h"
@@ -52,8 +52,8 @@ private:
 };
 
 CRect CentredOn(POINT centre, SIZE size) {
-    return CRect(centre.x - size.cx / 2, centre.y - size.cy / 2,
-                 centre.x - size.cx / 2 + size.cx, centre.y - size.cy / 2 + size.cy);
+    return CRect(centre.x - size.cx / 2, centre.y - size.cy / 2, centre.x - size.cx / 2 + size.cx,
+                 centre.y - size.cy / 2 + size.cy);
 }
 
 } // namespace
@@ -146,7 +146,8 @@ void CVRNLabelView::FinishNewObject(CObjBase* obj, BOOL select) {
     if (m_hWnd) SetFocus();
 }
 
-uint32_t CVRNLabelView::CreateObjectFromPara(CObjParaBase* para, CPropertyPage* page, int /*flag*/) {
+uint32_t CVRNLabelView::CreateObjectFromPara(CObjParaBase* para, CPropertyPage* page,
+                                             int /*flag*/) {
     CVRNDoc* doc = GetDoc();
     if (!para || !doc || m_labelNo == 0 || !m_outline) return 0;
     para->Header().angle = 0;
@@ -409,7 +410,8 @@ uint32_t CVRNLabelView::CreatePictureObject(CObjParaBase* para) {
     auto* copy = dynamic_cast<CObjParaGraph*>(para);
     if (!copy) return 0;
     if (copy->GetPath() == ".TWAIN") copy->SetPath("");
-    if (copy->GetPath().empty() && copy->GetPicture().GetDib() == nullptr && copy->GetFileBytes().empty())
+    if (copy->GetPath().empty() && copy->GetPicture().GetDib() == nullptr &&
+        copy->GetFileBytes().empty())
         return 0;
     CRect stored = copy->GetUprightRect();
     stored.NormalizeRect();
@@ -430,8 +432,8 @@ int CVRNLabelView::BarcodeLayout(CObjBarcode* barcode, CDC* /*dc*/, CRect* layou
     if (!barcode) return 0;
     std::vector<int32_t> widths;
     const int modules = barcode->Encode(widths);
-    const int bars = static_cast<int>(std::count_if(widths.begin(), widths.end(),
-                                                    [](int32_t w) { return w != 0; }));
+    const int bars = static_cast<int>(
+        std::count_if(widths.begin(), widths.end(), [](int32_t w) { return w != 0; }));
     if (modules <= 0 || bars == 0) return 0;
     int width = barcode->CalcBarsWidth(widths, modules);
     int height = barcode->GetBarHeight() / 10;

@@ -24,6 +24,8 @@
 #include "objects/text/ObjText.h"
 #include "platform/ui/Clipboard.h"
 
+using namespace LabelCmd;
+
 namespace {
 
 class ClipboardDrop : public LabelViewFixture {
@@ -131,8 +133,8 @@ TEST_F(ClipboardDrop, ShortBadOrFalseClipboardBlocksAreRefusedAndChangeNothing) 
         std::vector<BYTE> bytes;
     };
     const Case cases[] = {
-        {ours, {1, 2, 3}},                                           // too short
-        {ours, std::vector<BYTE>(4096, 0x5A)},                       // not a template
+        {ours, {1, 2, 3}},                                          // too short
+        {ours, std::vector<BYTE>(4096, 0x5A)},                      // not a template
         {ours, std::vector<BYTE>(whole.begin(), whole.end() - 40)}, // cut short
     };
     const int count = Count();
@@ -179,8 +181,9 @@ TEST_F(ClipboardDrop, TemplatesAreAddedBelowKeptObjectsOrReplaceThemAndBadOnesCh
     EXPECT_EQ(Steps(), after);
     const std::string missing = dir.filePath("none.qvt").toStdString();
     EXPECT_EQ(view->SendMessage(0x8067, reinterpret_cast<WPARAM>(missing.c_str()), 2), -1);
-    EXPECT_EQ(view->SendMessage(0x8067, reinterpret_cast<WPARAM>(dir.path().toUtf8().constData()), 2),
-              -1);
+    EXPECT_EQ(
+        view->SendMessage(0x8067, reinterpret_cast<WPARAM>(dir.path().toUtf8().constData()), 2),
+        -1);
     // On label 1 the titles beside the template come with it, in link mode
     // (the frame then shows the link step: the view is not used after).
     std::ofstream(dir.filePath("t.qvl").toStdString(), std::ios::binary) << "Name\nAddress\n";

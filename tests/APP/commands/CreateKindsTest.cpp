@@ -13,6 +13,8 @@
 #include "objects/text/ObjText.h"
 #include "symbols/ObjParaQRCode.h"
 
+using namespace LabelCmd;
+
 namespace {
 
 class CreateKinds : public LabelViewFixture {

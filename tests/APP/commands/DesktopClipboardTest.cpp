@@ -14,6 +14,8 @@
 #include "objects/pictures/ObjPicture.h"
 #include "objects/pictures/VRNBitmap.h"
 
+using namespace LabelCmd;
+
 namespace {
 
 class DesktopClipboard : public LabelViewFixture {
@@ -53,7 +55,8 @@ TEST_F(DesktopClipboard, AnotherProgramReadsCopiesAndHandsInPictures) {
     ASSERT_NE(id, 0u);
     frame->SendCommand(ID_EDIT_COPY);
     QImage png;
-    ASSERT_TRUE(png.loadFromData(Xclip({"-selection", "clipboard", "-t", "image/png", "-o"}), "PNG"));
+    ASSERT_TRUE(
+        png.loadFromData(Xclip({"-selection", "clipboard", "-t", "image/png", "-o"}), "PNG"));
     ASSERT_EQ(png.size(), QSize(6, 3));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 6; ++x)

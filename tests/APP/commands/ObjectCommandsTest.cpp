@@ -10,6 +10,8 @@
 #include "objects/model/ObjParaFrame.h"
 #include "platform/ui/Menu.h"
 
+using namespace LabelCmd;
+
 namespace {
 
 class Commands : public LabelViewFixture {
@@ -119,15 +121,15 @@ TEST_F(Commands, AlignAndCentreASingleObjectOnTheLabel) {
     view->AlignSelection(ALIGN_LEFT);
     EXPECT_EQ(a->GetRect().left, Label().left);
     view->AlignSelection(ALIGN_HCENTRE);
-    EXPECT_EQ((a->GetRect().left + a->GetRect().right) / 2,
-              (Label().left + Label().right) / 2);
+    EXPECT_EQ((a->GetRect().left + a->GetRect().right) / 2, (Label().left + Label().right) / 2);
     view->AlignSelection(ALIGN_TOP);
     EXPECT_EQ(a->GetRect().top, Label().top);
     EXPECT_EQ(Steps(), steps + 3);
     doc->OnEditUndo();
     doc->OnEditUndo();
     doc->OnEditUndo();
-    EXPECT_EQ(CRect(Set().FindById(a->GetId())->GetRect()), CRect(b + 100, b + 50, b + 200, b + 90));
+    EXPECT_EQ(CRect(Set().FindById(a->GetId())->GetRect()),
+              CRect(b + 100, b + 50, b + 200, b + 90));
 }
 
 TEST_F(Commands, AGridSnapThatOneObjectRefusesMovesNoneAndRecordsNothing) {
@@ -140,8 +142,10 @@ TEST_F(Commands, AGridSnapThatOneObjectRefusesMovesNoneAndRecordsNothing) {
     int left = area.right - 100;
     left -= ((left - ox) % 50 + 50) % 50;
     left += 30;
-    CObjRect* out = AddRect({left, area.top + 200, left + (area.right - left), area.top + 240}, true);
-    CObjRect* fine = AddRect({Label().left + 12, Label().top + 12, Label().left + 60, Label().top + 40}, true);
+    CObjRect* out =
+        AddRect({left, area.top + 200, left + (area.right - left), area.top + 240}, true);
+    CObjRect* fine =
+        AddRect({Label().left + 12, Label().top + 12, Label().left + 60, Label().top + 40}, true);
     SelectBoth(fine, out);
     ASSERT_TRUE(Enabled(ID_SNAP_TO_GRID));
     const CRect outBefore = out->GetRect(), fineBefore = fine->GetRect();

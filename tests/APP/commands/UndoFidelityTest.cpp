@@ -12,8 +12,6 @@
 #include <random>
 
 #include "APP/ENVObject.h"
-#include "platform/archive/Archive.h"
-#include "platform/archive/MemFile.h"
 #include "document/LabelObj.h"
 #include "document/VRNTemplateDoc.h"
 #include "objects/model/ObjParaFrame.h"
@@ -22,8 +20,12 @@
 #include "objects/model/ObjParaTextCir.h"
 #include "objects/model/ObjParaTextTrf.h"
 #include "objects/model/ParaShape.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/MemFile.h"
 #include "symbols/ObjParaBarcode.h"
 #include "symbols/ObjParaQRCode.h"
+
+using namespace LabelCmd;
 
 namespace {
 
@@ -146,10 +148,10 @@ TEST_F(UndoFidelity, ThreeHundredRandomEditsUndoAndRedoByteForByte) {
     ASSERT_TRUE(Image() == before);
 
     std::mt19937 rng(43);
-    const UINT commands[] = {ID_ROTATE_90,  ID_ROTATE_180, ID_GROUP,     ID_UNGROUP,
-                             ID_LOCK,       ID_UNLOCK,     ID_UNLOCK_ALL, ID_TO_FRONT,
-                             ID_FORWARD,    ID_BACKWARD,   ID_TO_BACK,    ID_SNAP_TO_GRID,
-                             ID_EDIT_DELETE, ID_EDIT_CUT,  ID_EDIT_PASTE};
+    const UINT commands[] = {ID_ROTATE_90,   ID_ROTATE_180, ID_GROUP,      ID_UNGROUP,
+                             ID_LOCK,        ID_UNLOCK,     ID_UNLOCK_ALL, ID_TO_FRONT,
+                             ID_FORWARD,     ID_BACKWARD,   ID_TO_BACK,    ID_SNAP_TO_GRID,
+                             ID_EDIT_DELETE, ID_EDIT_CUT,   ID_EDIT_PASTE};
     // Every edit is one step or leaves the document as it was.
     std::vector<std::vector<char>> states{before};
     std::vector<std::string> names;
