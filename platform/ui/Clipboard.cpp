@@ -337,8 +337,9 @@ BOOL DragQueryPoint(HDROP drop, POINT* pt) {
     const auto* header = static_cast<const DROPFILES*>(GlobalLock(drop));
     if (!header) return FALSE;
     *pt = header->pt;
+    const BOOL client = !header->fNC;
     GlobalUnlock(drop);
-    return !header->fNC;
+    return client;
 }
 
 void DragFinish(HDROP drop) {

@@ -1,7 +1,8 @@
 // Qt events become messages: one application-wide filter turns keys, mouse,
-// wheel, focus, size and input-method commits into messages for the window
-// procedures, and lets Qt handle an event only when its message reached the
-// default procedure.
+// wheel, focus, size, input-method commits and files dropped from the desktop
+// into messages for the window procedures, and lets Qt handle an event only
+// when its message reached the default procedure.
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WindowInternal.h"
 
@@ -14,14 +15,13 @@
 #include <QtWidgets/QAccessibleWidget>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
-#include <QtGui/QDropEvent>
-#include <QtCore/QMimeData>
-#include <QtCore/QUrl>
-#include "platform/ui/Clipboard.h"
 #include <QtWidgets/QApplication>
 
 namespace winlayer {
