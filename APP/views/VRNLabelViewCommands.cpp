@@ -314,7 +314,7 @@ void CVRNLabelView::GroupSelection() {
         CObjBase* first = GetFirstSelectedObj();
         auto* group = dynamic_cast<CObjGroup*>(set->CreateObject(OBJ_GROUP, nullptr));
         if (group) {
-            group->SetName(doc->MakeObjectName(OBJ_GROUP));
+            group->SetName(doc->MakeObjectName(group));
             set->MoveObjectAfter(first, group);
             std::vector<CObjBase*> members;
             int pos = 0;

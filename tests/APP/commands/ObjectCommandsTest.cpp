@@ -77,6 +77,7 @@ TEST_F(Commands, GroupingFlattensInnerGroupsAndUngroupingPutsChildrenInItsPlace)
     auto* outer = dynamic_cast<CObjGroup*>(Set().GetObjAt(0));
     ASSERT_NE(outer, nullptr);
     EXPECT_EQ(outer->GetChildren().GetSize(), 3);
+    EXPECT_EQ(outer->GetName(), "グループ 2"); // the inner group still bore 1
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(outer->GetChildren().GetObjAt(i)->GetType(), OBJ_GROUP);
     ASSERT_TRUE(Enabled(ID_UNGROUP));
@@ -124,7 +125,11 @@ TEST_F(Commands, AlignAndCentreASingleObjectOnTheLabel) {
     EXPECT_EQ((a->GetRect().left + a->GetRect().right) / 2, (Label().left + Label().right) / 2);
     view->AlignSelection(ALIGN_TOP);
     EXPECT_EQ(a->GetRect().top, Label().top);
-    EXPECT_EQ(Steps(), steps + 3);
+    // Right edges meet on the screen, one pixel inside the label's edge.
+    view->AlignSelection(ALIGN_RIGHT);
+    EXPECT_EQ(Device(POINT{a->GetRect().right, 0}).x(), Device(POINT{Label().right, 0}).x() - 1);
+    EXPECT_EQ(Steps(), steps + 4);
+    doc->OnEditUndo();
     doc->OnEditUndo();
     doc->OnEditUndo();
     doc->OnEditUndo();
