@@ -11,11 +11,17 @@
 #include "objects/pictures/ObjBackground.h"
 #include "objects/pictures/ObjPicture.h"
 #include "objects/text/ObjText.h"
+#include "objects/model/ObjParaTextTrf.h"
+#include "symbols/ObjParaBarcode.h"
 #include "symbols/ObjParaQRCode.h"
+#include "symbols/BarcodeLib.h"
 
 using namespace LabelCmd;
 
 namespace {
+
+// The encoder library beside the program, as the program finds it.
+const bool kLibraryFolderSet = (SetEncoderLibraryFolder(LUMORA_APPDIR), true);
 
 class CreateKinds : public LabelViewFixture {
 protected:
@@ -121,6 +127,30 @@ TEST_F(CreateKinds, APictureIsRaisedToThreeHundredKeepingItsProportions) {
     // Without source nor picture nothing is made.
     CObjParaGraph empty;
     EXPECT_EQ(view->CreateObjectFromPara(&empty, nullptr, 0), 0u);
+}
+
+TEST_F(CreateKinds, AnEffectTextIsThirtyMillimetresAndABarcodeTakesItsBarsSize) {
+    CObjParaTextTrf effect;
+    effect.SetText("AB");
+    effect.SetFontName("ＭＳ ゴシック");
+    effect.Data().fontSize = 100;
+    CObjBase* text = Create(effect);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetType(), OBJ_TEXTTRF);
+    EXPECT_EQ(CRect(text->GetRect()).Width(), std::min(300, Label().Width()));
+    EXPECT_EQ(text->GetAngle(), 0);
+    EXPECT_FALSE(text->GetName().empty());
+
+    CObjParaBarcode code;
+    code.SetSymbology(0);
+    code.ApplySymbologyDefaults();
+    code.SetText("4901234567894");
+    CObjBase* barcode = Create(code);
+    ASSERT_NE(barcode, nullptr);
+    const CRect r = barcode->GetRect();
+    // Sized to its bars, quiet zones and digits about the default's centre.
+    EXPECT_NE(r.Width(), std::min(300, Label().Width()));
+    EXPECT_NEAR(r.CenterPoint().x, Label().CenterPoint().x, 2);
 }
 
 TEST_F(CreateKinds, ASecondBackgroundRefitsTheFirstInstead) {
