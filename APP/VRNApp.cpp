@@ -37,6 +37,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
+#include "images/PictureLoaders.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/PrintDialog.h"

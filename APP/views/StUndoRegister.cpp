@@ -14,6 +14,12 @@ CStUndoRegister::CStUndoRegister(CVRNDoc* doc, BYTE kind, BYTE type, int operati
     m_op->StoreUndo(packet);
 }
 
+void CStUndoRegister::Restore() {
+    if (m_op) m_op->Undo();
+    m_op.reset();
+    m_commit = false;
+}
+
 CStUndoRegister::~CStUndoRegister() {
     if (!m_commit || !m_op || !m_doc) return;
     m_doc->SetModifiedFlag();

@@ -25,6 +25,9 @@ public:
     // A cancelled register pushes nothing and sends no hint; the caller has
     // put the objects back itself.
     void Cancel() { m_commit = false; }
+    // Puts back what the register captured and cancels it: a change refused
+    // after it was made leaves neither a trace nor a step.
+    void Restore();
     bool IsCommitted() const { return m_commit; }
 
 protected:

@@ -63,6 +63,12 @@ CVRNLabelView::CVRNLabelView() {
         return ApplyObjectRect(reinterpret_cast<const RECT*>(w), l);
     });
     MapToolCommands();
+    // The editing commands and the template message.
+    MapEditCommands();
+    MapMessage(WM_VRN_TEMPLATE, [this](WPARAM w, LPARAM l) -> LRESULT {
+        const char* path = reinterpret_cast<const char*>(w);
+        return PlaceTemplateFile(path ? path : "", static_cast<int>(l));
+    });
 }
 
 CVRNLabelView::~CVRNLabelView() = default;
@@ -71,8 +77,7 @@ CVRNLabelView::~CVRNLabelView() = default;
 
 int CVRNLabelView::OnCreate(CREATESTRUCT* cs) {
     if (CVRNScrollView::OnCreate(cs) == -1) return -1;
-    // Files dropped on the canvas come with the clipboard and template issue;
-    // the window takes them already.
+    // Picture files dropped from the desktop.
     DragAcceptFiles(TRUE);
     return 0;
 }
@@ -878,10 +883,5 @@ void CVRNLabelView::OnKillFocus(CWnd* next) {
 }
 
 BOOL CVRNLabelView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (message == WM_VRN_TEMPLATE) {
-        // Template placing comes with the clipboard and template commands.
-        *result = 0;
-        return TRUE;
-    }
     return CVRNScrollView::OnWndMsg(message, wParam, lParam, result);
 }

@@ -21,6 +21,60 @@ class CDMObjSet;
 class CObjParaBase;
 class CCmdOperation;
 class COMUIObjCreat;
+class CObjEdge;
+class CObjBarcode;
+class CObjTextTrf;
+class CMenu;
+
+// What a pane page that hands new objects to the label view may add: the
+// effect a new effect text copies (null: the pane's copy itself), and
+// whether a new text on a circle stays once the page has read it back.
+class INewObjectPage {
+public:
+    virtual ~INewObjectPage() = default;
+    virtual const CObjTextTrf* GetEffectSource() { return nullptr; }
+    virtual BOOL KeepNewCircleText(CObjBase*) { return TRUE; }
+};
+
+// The editing commands of the label view (menus 100 and 277, toolbar 100),
+// in a namespace of their own: other windows name the same ids their way.
+namespace LabelCmd {
+enum : UINT {
+    ID_EDIT_DELETE = 32777,
+    ID_SELECT_ALL = 32778,
+    ID_SELECT_NONE = 32779,
+    ID_ROTATE_90 = 32800,
+    ID_ROTATE_180 = 32801,
+    ID_OBJ_PROPERTIES = 32826,
+    ID_GROUP = 32865,
+    ID_UNGROUP = 32866,
+    ID_LOCK = 32867,
+    ID_UNLOCK = 32868,
+    ID_TO_FRONT = 32869,
+    ID_FORWARD = 32870,
+    ID_BACKWARD = 32871,
+    ID_TO_BACK = 32872,
+    ID_SNAP_TO_GRID = 32879,
+    ID_TURN_FACE = 32961,
+    ID_RENAME = 32976,
+    ID_GRID_SHOW = 33024,
+    ID_UNLOCK_ALL = 33029,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+};
+
+// Modes of AlignSelection: the layout pane's edges and centres, and the grid.
+enum : int {
+    ALIGN_LEFT = 0,
+    ALIGN_RIGHT = 1,
+    ALIGN_TOP = 2,
+    ALIGN_BOTTOM = 3,
+    ALIGN_HCENTRE = 4,
+    ALIGN_VCENTRE = 5,
+    ALIGN_GRID = 6,
+};
+} // namespace LabelCmd
 
 // Update hints of the label view.
 constexpr LPARAM HINT_HANDLES = 0xD0000;        // + label
@@ -118,6 +172,54 @@ public:
     void OnRotateAnyAngle();
     // Escape during a drag of the select tool: true when one was cancelled.
     bool CancelToolDrag();
+    // Width and height of a new text (105, 107) in 0.1 mm; 0, 0 otherwise.
+    SIZE MeasureNewText(CObjBase* obj, CDC* dc);
+    // A fit-to-frame text copy gets the size that fits its rectangle; TRUE
+    // when it changed.
+    BOOL RefitTextPara(CObjParaBase* para);
+    // Fits the label's background to the outline and its picture to it.
+    void ApplyBackground(CObjEdge* edge);
+    // The number of bars and the rectangle bars, quiet zones and text need.
+    int BarcodeLayout(CObjBarcode* barcode, CDC* dc, CRect* layout);
+
+    // ---- commands on the selection ----
+    void OnSelectAll();
+    // Turns every unlocked selected object; one step, or none when an
+    // object refuses (all are put back).
+    void RotateSelection(int angle);
+    void GroupSelection();
+    void UngroupSelection();
+    void LockSelection(BOOL lock);
+    void UnlockAll();
+    void ReorderSelection(UINT id);
+    // Edges and centres (modes 0-5) for the layout pane, the grid (6);
+    // every object is checked first, so it is one step or nothing.
+    void AlignSelection(int mode);
+    void DistributeSelection(BOOL horizontal);
+    POINT SnapToGrid(POINT pt);
+    void OnRename();
+    void RenameObj(CObjBase* obj, const std::string& name);
+    void OnTurnFace();
+    void SetFaceAngle(int angle);
+    BOOL CanRotateSelection(int angle);
+    BOOL CanSnapToGrid();
+    BOOL CanUngroup();
+    BOOL CanReorderSelection();
+    BOOL IsSingleEditable();
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
+
+    // ---- clipboard, templates, dropped files ----
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDelete();
+    // Places a template file (0x8067): 0 handled, -1 no such file or a
+    // failed read.
+    LRESULT PlaceTemplateFile(const std::string& path, int mode);
+    // A picture file dropped at a client point: one step, or a message and
+    // nothing when it is not a picture.
+    BOOL DropPictureFile(const std::string& path, POINT clientPoint);
+    void OnDropFiles(HANDLE drop) override;
 
     // ---- position and size from the size bar ----
     LRESULT ApplyObjectRect(const RECT* rect, LPARAM flags);
@@ -174,6 +276,20 @@ private:
     bool ResizeSelectedObject(CObjBase* obj, int w, int h);
     // 1 moved, 0 already there, -1 refused (outside the placeable area).
     int MoveSelectedObjectTo(CObjBase* obj, POINT target);
+    // The creators of the kinds.
+    uint32_t CreateShapeObject(CObjParaBase* para);
+    uint32_t CreateTextObject(CObjParaBase* para);
+    uint32_t CreateEffectTextObject(CObjParaBase* para, CPropertyPage* page);
+    uint32_t CreateCircleTextObject(CObjParaBase* para, CPropertyPage* page);
+    uint32_t CreateBackgroundObject(CObjParaBase* para);
+    uint32_t CreatePictureObject(CObjParaBase* para);
+    void FitBarcodeToBars(CObjBase* obj, const CRect& defaults);
+    void FinishNewObject(CObjBase* obj, BOOL select);
+    void MapEditCommands();
+    void MapClipboardCommands();
+    BOOL RotateObjChecked(CObjBase* obj, int delta);
+    int PixelEdgeOffset(int edge, int reference, bool horizontal);
+    void AddAllToSelection(const std::vector<CObjBase*>& objects);
 
     std::unique_ptr<CSelectedObjIDList> m_selection;
     CObjGroup m_selectionGroup;
@@ -187,4 +303,5 @@ private:
     std::unique_ptr<CCmdOperation> m_pendingMove;
     bool m_layoutPaneMode = false;
     CDC* m_measureDC = nullptr;
+    bool m_lastRotateRefused = false;
 };

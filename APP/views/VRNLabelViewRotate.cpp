@@ -1,7 +1,6 @@
 // Turning one object of the label by a number of degrees, as the angle
 // fields of the panes ask. A turn that would leave the placeable area is
-// taken as one step and then undone through the undo command, so the label
-// looks as before while the step stays above the cursor until the next edit.
+// put back and leaves no undo step.
 #include <memory>
 
 #include "APP/views/StUndoRegister.h"
@@ -13,8 +12,6 @@
 #include "platform/ui/WinApi.h"
 
 namespace {
-
-constexpr UINT ID_EDIT_UNDO_COMMAND = 57643;
 
 // The area a turned copy must keep inside the label: its bounds, and for a
 // text on a circle the whole circle.
@@ -93,8 +90,10 @@ void CVRNLabelView::RotateObj(CObjBase* obj, int delta, BOOL recordUndo, BOOL va
                 para->StoreToObject(obj);
             }
         }
+        // A refused turn is put back at once and records nothing: an undone
+        // step above the cursor would bring it back with redo.
+        if (!accepted && reg) reg->Restore();
         InvalidateObj(obj, TRUE);
     }
-    if (!accepted && recordUndo)
-        if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, ID_EDIT_UNDO_COMMAND);
+    m_lastRotateRefused = !accepted;
 }

@@ -332,6 +332,16 @@ UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size) {
     return index == 0xFFFFFFFF ? count : result;
 }
 
+BOOL DragQueryPoint(HDROP drop, POINT* pt) {
+    if (!pt || GlobalSize(drop) < sizeof(DROPFILES)) return FALSE;
+    const auto* header = static_cast<const DROPFILES*>(GlobalLock(drop));
+    if (!header) return FALSE;
+    *pt = header->pt;
+    const BOOL client = !header->fNC;
+    GlobalUnlock(drop);
+    return client;
+}
+
 void DragFinish(HDROP drop) {
     GlobalFree(drop);
 }

@@ -57,3 +57,5 @@ HGLOBAL MakeDropFiles(const std::vector<std::string>& paths);
 // length, copied (cut) into the buffer when one is given.
 UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 void DragFinish(HDROP drop);
+// Where the files were dropped, in the receiving window's client coordinates.
+BOOL DragQueryPoint(HDROP drop, POINT* pt);

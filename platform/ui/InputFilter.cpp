@@ -1,7 +1,8 @@
 // Qt events become messages: one application-wide filter turns keys, mouse,
-// wheel, focus, size and input-method commits into messages for the window
-// procedures, and lets Qt handle an event only when its message reached the
-// default procedure.
+// wheel, focus, size, input-method commits and files dropped from the desktop
+// into messages for the window procedures, and lets Qt handle an event only
+// when its message reached the default procedure.
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WindowInternal.h"
 
@@ -14,6 +15,9 @@
 #include <QtWidgets/QAccessibleWidget>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -369,6 +373,54 @@ bool HandleWheel(QWidget* w, QWheelEvent* we) {
     return !DeliverForQt(&m);
 }
 
+// The window that takes files dropped on the widget (WS_EX_ACCEPTFILES),
+// and the local files a drag carries: a file manager's text/uri-list.
+HWND FileDropTarget(QWidget* w) {
+    HWND h = NearestHandle(w);
+    return h && (h->exStyle & WS_EX_ACCEPTFILES) ? h : nullptr;
+}
+
+std::vector<std::string> DraggedFiles(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& u : mime->urls())
+        if (u.isLocalFile()) paths.push_back(u.toLocalFile().toStdString());
+    return paths;
+}
+
+// Dragging files over such a window offers a copy; anything else, nothing.
+// The drop reaches the window as WM_DROPFILES with a file list it frees.
+bool HandleDrop(QWidget* w, QEvent* e) {
+    HWND target = FileDropTarget(w);
+    if (!target) return false;
+    auto* de = static_cast<QDropEvent*>(e);
+    const std::vector<std::string> paths = DraggedFiles(de->mimeData());
+    if (paths.empty()) {
+        de->ignore();
+        return true;
+    }
+    if (e->type() != QEvent::Drop) {
+        de->setDropAction(Qt::CopyAction);
+        de->accept();
+        return true;
+    }
+    de->setDropAction(Qt::CopyAction);
+    de->accept();
+    HGLOBAL drop = MakeDropFiles(paths);
+    if (auto* header = static_cast<DROPFILES*>(GlobalLock(drop))) {
+        const QPoint at = de->position().toPoint();
+        POINT pt{at.x(), at.y()};
+        if (HWND natural = HandleOf(w); natural && natural != target) {
+            ClientToScreen(natural, &pt);
+            ScreenToClient(target, &pt);
+        }
+        header->pt = pt;
+        GlobalUnlock(drop);
+    }
+    SendMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    return true;
+}
+
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -389,6 +441,10 @@ public:
             return HandleMouse(w, static_cast<QMouseEvent*>(e));
         case QEvent::Wheel:
             return HandleWheel(w, static_cast<QWheelEvent*>(e));
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return HandleDrop(w, e);
         case QEvent::Resize: {
             HWND h = HandleOf(w);
             if (!h) return false;

@@ -76,7 +76,7 @@ TEST_F(Registers, RotateObjTurnsLinesByTheirPointsAndSkipsBackgroundsAndUnrecord
     EXPECT_EQ(doc->GetCmdStack().GetCount(), now);
 }
 
-TEST_F(Registers, ATurnOutOfThePlaceableAreaIsRefusedAndUndoneButStaysRedoable) {
+TEST_F(Registers, ATurnOutOfThePlaceableAreaIsRefusedAndLeavesNoStep) {
     const CRect area = view->GetWorkArea();
     // A long thin bar across the label: a quarter turn cannot fit.
     CObjRect* bar = AddRect({area.left + 5, area.top + area.Height() / 2 - 10, area.right - 5,
@@ -93,8 +93,8 @@ TEST_F(Registers, ATurnOutOfThePlaceableAreaIsRefusedAndUndoneButStaysRedoable) 
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(now->GetAngle(), 0);
     EXPECT_EQ(now->GetRect(), before);
-    // The refused step lies above the cursor until the next push drops it.
-    EXPECT_EQ(doc->GetCmdStack().GetCount(), pushed + 1);
+    // A refused turn leaves no step: redo cannot bring it back.
+    EXPECT_EQ(doc->GetCmdStack().GetCount(), pushed);
     EXPECT_EQ(doc->GetCmdStack().GetCursor(), pushed);
 }
 
