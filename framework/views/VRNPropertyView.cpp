@@ -20,8 +20,9 @@ CDialog* CVRNPropertyView::GetDialog() {
     return m_dialog.get();
 }
 
-void CVRNPropertyView::SetObject(CView* source, CObjBase* obj) {
-    if (!m_dialog || !source) return;
+void CVRNPropertyView::SetObject(CView*, CObjBase* obj) {
+    // The frame hands the selection over without a sender view.
+    if (!m_dialog || !m_dialog->m_hWnd) return;
     if (auto* objDialog = dynamic_cast<CVRNObjDialog*>(m_dialog.get())) objDialog->SetObject(obj);
 }
 
