@@ -9,7 +9,6 @@
 IMPLEMENT_DYNCREATE(CLayoutPropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CTemplatePropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CTextPropView, CVRNPropertyView)
-IMPLEMENT_DYNCREATE(CPicturePropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CLayoutLabelPropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CPrintPropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CLinkTextPropView, CVRNPropertyView)
