@@ -234,25 +234,30 @@ void CFigureBasePage::DoDataExchange(CDataExchange* dx) {
     }
 }
 
-void CFigureBasePage::Edit(ShapeValue what, int value) {
+BOOL EditSelectedShapes(ShapeValue what, int value) {
     CVRNLabelView* view = ActiveLabelView();
     CVRNDoc* doc = DocOf(view);
-    if (view && doc && view->GetSelectedCount() > 1) {
-        std::vector<CObjBase*> selected;
-        for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
-            selected.push_back(o);
-        CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, view->GetLabelNo());
-        reg.SetView(view);
-        bool changed = false;
-        for (CObjBase* o : selected) {
-            std::unique_ptr<CObjParaBase> para = o->CreatePara();
-            if (!para || !SetShapeValue(*para, what, value)) continue;
-            view->InvalidateObj(o, TRUE);
-            para->StoreToObject(o);
-            view->InvalidateObj(o, TRUE);
-            changed = true;
-        }
-        if (!changed) reg.Cancel();
+    if (!view || !doc || view->GetSelectedCount() < 2) return FALSE;
+    std::vector<CObjBase*> selected;
+    for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
+        selected.push_back(o);
+    CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, view->GetLabelNo());
+    reg.SetView(view);
+    bool changed = false;
+    for (CObjBase* o : selected) {
+        std::unique_ptr<CObjParaBase> para = o->CreatePara();
+        if (!para || !SetShapeValue(*para, what, value)) continue;
+        view->InvalidateObj(o, TRUE);
+        para->StoreToObject(o);
+        view->InvalidateObj(o, TRUE);
+        changed = true;
+    }
+    if (!changed) reg.Cancel();
+    return TRUE;
+}
+
+void CFigureBasePage::Edit(ShapeValue what, int value) {
+    if (EditSelectedShapes(what, value)) {
         SetOwnValue(what, value);
         return;
     }
@@ -607,6 +612,7 @@ CFigurePropDialog::CFigurePropDialog() : CVRNAutoSizeTabDialog(IDD_FIGURE_PANE, 
     AddPage(&m_linePage);
     AddPage(&m_circlePage);
     AddPage(&m_squarePage);
+    AddPage(&m_samplePage);
     MapCommand(IDC_PASTE_NEW, [this] { PasteNew(); });
     MapMessage(WM_VRN_HELP_QUERY, [this](WPARAM, LPARAM) {
         static constexpr WPARAM kTopics[] = {1281, 1282, 1283, 1284};
@@ -629,6 +635,8 @@ int CFigurePropDialog::PageOfType(WORD type) {
         return 1;
     case OBJ_RECT:
         return 2;
+    case OBJ_SHAPESMPL:
+        return 3;
     default:
         return -1;
     }
@@ -642,22 +650,31 @@ BOOL CFigurePropDialog::OnInitDialog() {
 
 void CFigurePropDialog::SetObject(CObjBase* obj) {
     CVRNAutoSizeTabDialog::SetObject(obj);
-    CFigureBasePage* page = nullptr;
     int index = -1;
+    CPropertyPage* page = nullptr;
     if (obj) {
         index = PageOfType(obj->GetType());
         if (index < 0) return;
-        page = dynamic_cast<CFigureBasePage*>(m_sheet.GetPage(index));
+        page = m_sheet.GetPage(index);
     } else {
-        page = dynamic_cast<CFigureBasePage*>(GetActivePage());
+        page = GetActivePage();
     }
     if (!page) return;
-    page->ShowObject(obj);
+    // The page's copy takes the object's values.
+    auto show = [page, obj] {
+        if (auto* figure = dynamic_cast<CFigureBasePage*>(page)) {
+            figure->ShowObject(obj);
+        } else if (auto* other = dynamic_cast<CVRNPropertyPage*>(page)) {
+            CObjParaBase* para = other->GetParaObject();
+            if (obj && para && para->GetType() == obj->GetType()) para->LoadFromObject(obj);
+        }
+    };
+    show();
     if (m_sheet.m_hWnd && index >= 0 && m_sheet.GetActiveIndex() != index) {
         HWND focus = ::GetFocus();
         m_sheet.SetActivePage(index);
         if (focus && ::IsWindow(focus)) ::SetFocus(focus);
-        page->ShowObject(obj);
+        show();
     }
     if (page->m_hWnd) page->UpdateData(FALSE);
 }

@@ -4,6 +4,7 @@
 // for the whole run: every edit refreshes it from the selected object,
 // changes one value and writes it back as one undo step, and the copy that
 // remains is the template of the next object pasted from the pane.
+#include "APP/panes/SampleShapePage.h"
 #include "framework/controls/NumEdit2.h"
 #include "framework/controls/OwnerButtons.h"
 #include "framework/dialogs/VRNPropertyPage.h"
@@ -33,6 +34,11 @@ constexpr int IDC_PASTE_NEW = 2006;
 enum class ShapeValue { FillKind, LineWidth, LineColor, FillColor, LinePattern, RoundRate, Arrow };
 int GetShapeValue(const CObjParaBase& para, ShapeValue what);
 BOOL SetShapeValue(CObjParaBase& para, ShapeValue what, int value);
+
+// A change while several objects are selected: the value goes into each
+// selected object that has it, as one undo step for all. FALSE (nothing
+// done) unless several are selected.
+BOOL EditSelectedShapes(ShapeValue what, int value);
 
 // The label view showing the current label of the main window's document,
 // and that document; null without them.
@@ -156,6 +162,7 @@ public:
     CFigureLinePage m_linePage;
     CFigureCirclePage m_circlePage;
     CFigureSquarePage m_squarePage;
+    CPictureSamplePage m_samplePage;
 };
 
 class CFigurePropView : public CVRNPropertyView {
