@@ -50,6 +50,11 @@ TEST_F(FigurePane, TheSelectedObjectPicksItsPageAndFillsItsControls) {
     auto* square = dynamic_cast<CFigureSquarePage*>(ActivePage());
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->m_lineWidthView.m_row, LineWidthRow(8));
+    const QImage width = BackBufferOf(square->m_lineWidthView.m_hWnd);
+    int black = 0;
+    for (int x = 0; x < width.width(); ++x)
+        black += width.pixelColor(x, width.height() / 2) == QColor(0, 0, 0);
+    EXPECT_GT(black, 10); // the width's bar is drawn
     EXPECT_EQ(square->m_fillColorBar.m_color, RGB(10, 20, 30));
     EXPECT_EQ(square->m_patternCombo.GetCurSel(), 3);
     EXPECT_EQ(square->GetDlgItemText(IDC_OBJECT_NAME), "四角 7");

@@ -87,6 +87,13 @@ TEST_F(PicturePane, AChosenFileIsShownAndPastedAsANewPicture) {
     Open(file);
     EXPECT_EQ(page->GetSelectedPath(), file);
     EXPECT_EQ(page->m_preview.GetPicture().GetSize(), CSize(60, 30));
+    // The preview paints the file's own picture: both its halves show.
+    page->m_preview.Invalidate();
+    page->m_preview.UpdateWindow();
+    const QImage shown = BackBufferOf(page->m_preview.m_hWnd);
+    EXPECT_TRUE(shown.allGray() == false &&
+                shown.pixelColor(shown.width() / 2 - 10, shown.height() / 2) == QColor(200, 40, 40))
+        << shown.width() << "x" << shown.height();
     EXPECT_EQ(Steps(), 0); // nothing selected: nothing changed yet
     CObjGraphic* picture = PasteNew();
     ASSERT_NE(picture, nullptr);

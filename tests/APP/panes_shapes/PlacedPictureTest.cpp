@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "APP/panes/PicturePane.h"
+#include "objects/model/ObjParaGraph.h"
 #include "objects/pictures/ObjPicture.h"
 
 namespace {
@@ -38,6 +39,8 @@ TEST_F(PlacedPicture, DrawsAsPillowResizesTheSameFile) {
     CPicturePropDialog* dialog = pane->GetPictureDialog();
     ASSERT_NE(dialog, nullptr);
     view->RestoreZoom(200, 0);
+    // The page's copy keeps the options of earlier pictures: plain ones here.
+    CPictureSelectPage::Copy().SetOptions(0, 0);
     for (const char* name : {"pic.png", "pic.jpg", "pic.tif", "pic.bmp"}) {
         SCOPED_TRACE(name);
         const std::string file = (folder / name).string();
