@@ -241,3 +241,51 @@ TEST_F(FigurePane, ALineBecomesACurveAndBackAsOneStepEach) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FigurePane, NameAndAngleTypedInThePageRenameAndTurnTheObject) {
+    const int b = view->GetBleed();
+    CObjRect* rect = AddRect({b + 100, b + 100, b + 300, b + 200}, true, 5);
+    const uint32_t id = rect->GetId();
+    Select(rect);
+    CFigureBasePage* page = ActivePage();
+    ASSERT_NE(page, nullptr);
+    auto type = [&](int control, const char* text) {
+        QWidget* edit = WidgetOfWindow(::GetDlgItem(page->m_hWnd, control));
+        ASSERT_NE(edit, nullptr);
+        auto* line = qobject_cast<QLineEdit*>(edit) ? qobject_cast<QLineEdit*>(edit)
+                                                    : edit->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        AdvanceTimerClock(700);
+        Pump();
+    };
+    type(IDC_OBJECT_NAME, "Box7");
+    EXPECT_EQ(doc->FindObject(view->GetLabelNo(), id)->GetName(), "Box7");
+    const int steps = Steps();
+    type(IDC_ANGLE, "30");
+    EXPECT_EQ(doc->FindObject(view->GetLabelNo(), id)->GetAngle(), 30);
+    EXPECT_EQ(Steps(), steps + 1);
+}
+
+TEST_F(FigurePane, TheHelpQueryNamesTheActivePagesTopic) {
+    AppWriteProfileString("ENVObject", "HelpUrl", "help.example.test");
+    std::vector<std::string> opened;
+    CMainFrame::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    const struct {
+        int page;
+        const char* topic;
+    } cases[] = {{0, "id=1281"}, {1, "id=1282"}, {2, "id=1283"}, {3, "id=1284"}};
+    for (const auto& c : cases) {
+        dialog->m_sheet.SetActivePage(c.page);
+        Pump();
+        frame->SendMessage(0x806E, 0, 0);
+        ASSERT_FALSE(opened.empty());
+        EXPECT_NE(opened.back().find(c.topic), std::string::npos) << opened.back();
+    }
+    CMainFrame::SetUrlOpener(nullptr);
+}
+
+} // namespace
