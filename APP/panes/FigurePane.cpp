@@ -176,6 +176,12 @@ CObjBase* CFigureBasePage::GetTargetObject() {
     return owner ? owner->GetObject() : nullptr;
 }
 
+BOOL CFigureBasePage::RenameObject(const std::string& oldName, const std::string& newName) {
+    CObjBase* target = GetTargetObject();
+    if (!target || target->GetType() != GetParaType()) return FALSE;
+    return CVRNPropertyPage::RenameObject(oldName, newName);
+}
+
 void CFigureBasePage::ShowObject(CObjBase* obj) {
     CObjParaBase* para = GetParaObject();
     if (obj && para && obj->GetType() == para->GetType()) para->LoadFromObject(obj);

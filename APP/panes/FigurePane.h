@@ -69,6 +69,8 @@ public:
     // copy's kind.
     CObjBase* GetTargetObject() override;
     void ReloadFromObject(CObjBase*) override { LoadFromObject(); }
+    // A page opened by its tab over an object of another kind names only its copy.
+    BOOL RenameObject(const std::string& oldName, const std::string& newName) override;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;

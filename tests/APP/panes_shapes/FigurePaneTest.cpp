@@ -289,3 +289,22 @@ TEST_F(FigurePane, TheHelpQueryNamesTheActivePagesTopic) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FigurePane, APageOfAnotherKindChangesOnlyItsCopy) {
+    const int b = view->GetBleed();
+    CObjRect* rect = AddRect({b + 100, b + 100, b + 300, b + 200}, true, 5);
+    Select(rect);
+    dialog->m_sheet.SetActivePage(1); // the circle page, the rectangle still selected
+    Pump();
+    ASSERT_EQ(view->GetFirstSelectedObj(), rect);
+    const int steps = Steps();
+    AnswerLineWidth(*responses.responder, 40);
+    Click(ActivePage(), 1492);
+    EXPECT_EQ(rect->GetLineWidth(), 5);
+    EXPECT_EQ(CFigureCirclePage::Copy().Data().lineWidth, 40);
+    EXPECT_EQ(Steps(), steps);
+}
+
+} // namespace
