@@ -1,5 +1,7 @@
 #include "APP/panes/PicturePane.h"
 
+#include "APP/AppUtil.h"
+#include "APP/VRNApp.h"
 #include "APP/panes/FigurePane.h"
 #include "APP/panes/GraphTrimDlg.h"
 #include "APP/views/StUndoRegister.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/dialogs/MessageBox.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -36,6 +39,9 @@ constexpr int IDC_FAINT = 2008;
 constexpr int IDC_MIRROR_H = 2009;
 constexpr int IDC_TRIMMING = 2193;
 constexpr int IDC_FILE_NAME = 2243;
+constexpr int IDC_MATERIALS = 2020;
+constexpr int IDC_MY_PICTURES = 2021;
+constexpr UINT IDS_MATERIALS_FOLDER = 815;
 
 // A scanned picture has this in place of a path.
 constexpr const char* kScannedPath = ".TWAIN";
@@ -160,6 +166,21 @@ CPictureSelectPage::CPictureSelectPage()
     MapCommand(IDC_MIRROR_H, [this] { OnMirror(TRUE); });
     MapCommand(IDC_MIRROR_V, [this] { OnMirror(FALSE); });
     MapCommand(IDC_TRIMMING, [this] { OnTrimming(); });
+    MapCommand(IDC_MATERIALS, [this] { OpenIn(MaterialsFolder()); });
+    MapCommand(IDC_MY_PICTURES, [this] { OpenIn(GetMyPicturesFolder()); });
+}
+
+std::string CPictureSelectPage::MaterialsFolder() {
+    CVRNApp* app = GetVRNApp();
+    if (!app) return {};
+    char text[1024];
+    std::snprintf(text, sizeof text, LoadResourceString(IDS_MATERIALS_FOLDER).c_str(), "");
+    return StoredPathToNative(Utf8ToCp932(text), app->GetExeDir());
+}
+
+void CPictureSelectPage::OpenIn(const std::string& folder) {
+    if (!folder.empty()) LastFolder() = folder;
+    OnOpenFile();
 }
 
 CObjParaGraph& CPictureSelectPage::Copy() {

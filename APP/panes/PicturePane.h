@@ -74,6 +74,10 @@ public:
 
 protected:
     std::string& LastFolder() override;
+    // The application's picture materials ("サンプル画像"), native.
+    static std::string MaterialsFolder();
+    // The file dialog, opened in the folder.
+    void OpenIn(const std::string& folder);
     void OnOptionBox(int controlId);
     void OnMirror(BOOL horizontal);
     void OnTrimming();

@@ -259,3 +259,22 @@ TEST_F(PicturePane, TrimmingCutsOnlyOnOkAndTakesBackItsCuts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PicturePane, TheFolderButtonsOpenTheFileDialogThere) {
+    const std::string materials = std::string(LUMORA_APPDIR) + "/サンプル画像";
+    std::string shown;
+    responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
+        auto* files = qobject_cast<QFileDialog*>(r.widget);
+        if (files) shown = files->directory().absolutePath().toStdString();
+        return IDCANCEL;
+    });
+    Click(2020);
+    EXPECT_EQ(std::filesystem::weakly_canonical(shown),
+              std::filesystem::weakly_canonical(materials));
+    EXPECT_TRUE(page->GetSelectedPath().empty()); // cancelled: nothing chosen
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+} // namespace
