@@ -28,6 +28,7 @@
 #include "document/VRNTemplateDoc.h"
 #include "framework/VRNAccel.h"
 #include "framework/views/VRNPropertyView.h"
+#include "objects/shapes/ObjShape.h"
 #include "objects/util/Log.h"
 #include "online/OnlineServices.h"
 #include "online/RssManager.h"
@@ -236,6 +237,8 @@ BOOL CVRNApp::InitInstance() {
     }
     m_strExeDir = m_strExePath.substr(0, m_strExePath.rfind('/') + 1);
     m_strExeName = fs::path(m_strExePath).stem().string();
+    // Sample shapes and masks name their metafiles relative to this folder.
+    CObjShapeSmpl::SetAppFolder(m_strExeDir);
     // 9: the version block names the company, which names the profile.
     Trace("version");
     m_pVersionInfo = std::make_unique<CVersionInfoHolder>(m_strExePath.c_str());

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/undo/VRNCmdPacket.h"
+#include "images/PictureLoaders.h"
 #include "objects/model/ObjParaBase.h"
 #include "objects/model/ObjParaTextCir.h"
 #include "objects/text/ObjText.h"
@@ -31,9 +32,10 @@ CVRNDoc::CVRNDoc()
     m_objSets.SetFormFieldContext(&m_formFields);
     m_objSets.SetMergeContext(&m_mergeTable);
     SetEditedSide(0);
-    // Documents hold barcodes and QR codes: their kinds must be known
-    // before any record is read.
-    static const bool registered = (RegisterSymbolObjectKinds(), true);
+    // Documents hold barcodes and QR codes, and pictures kept as their files'
+    // bytes: their kinds and the picture codecs must be known before any
+    // record is read.
+    static const bool registered = (RegisterSymbolObjectKinds(), InstallPictureDecoder(), true);
     (void)registered;
 }
 

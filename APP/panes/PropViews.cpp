@@ -8,8 +8,6 @@
 
 IMPLEMENT_DYNCREATE(CLayoutPropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CTemplatePropView, CVRNPropertyView)
-IMPLEMENT_DYNCREATE(CPicturePropView, CVRNPropertyView)
-IMPLEMENT_DYNCREATE(CFigurePropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CLayoutLabelPropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CPrintPropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CLinkTextPropView, CVRNPropertyView)

@@ -3,6 +3,8 @@
 // step's object dialog; a pane whose dialog is not there yet shows the
 // property view's empty face.
 #include "APP/panes/TextPropView.h"
+#include "APP/panes/FigurePane.h"
+#include "APP/panes/PicturePane.h"
 #include "framework/views/VRNPropertyView.h"
 
 #define LUMORA_PROPERTY_PANE(name)                                                                 \
@@ -13,8 +15,6 @@
     };
 
 LUMORA_PROPERTY_PANE(CTemplatePropView)
-LUMORA_PROPERTY_PANE(CPicturePropView)
-LUMORA_PROPERTY_PANE(CFigurePropView)
 LUMORA_PROPERTY_PANE(CLayoutLabelPropView)
 LUMORA_PROPERTY_PANE(CPrintPropView)
 LUMORA_PROPERTY_PANE(CLinkTextPropView)

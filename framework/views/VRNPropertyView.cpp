@@ -31,7 +31,7 @@ void CVRNPropertyView::OnInitialUpdate() {
     CDialog* dlg = GetDialog();
     if (!dlg) return;
     if (dlg->m_hWnd) dlg->DestroyWindow();
-    dlg->Create(dlg->m_lpszTemplateName, this);
+    if (dlg->Create(dlg->m_lpszTemplateName, this)) dlg->ShowWindow(SW_SHOW);
     LayoutDialog();
 }
 

@@ -1,0 +1,392 @@
+#include "APP/panes/PicturePane.h"
+
+#include "APP/AppUtil.h"
+#include "APP/VRNApp.h"
+#include "APP/panes/FigurePane.h"
+#include "APP/panes/GraphTrimDlg.h"
+#include "APP/views/StUndoRegister.h"
+#include "APP/views/VRNLabelView.h"
+#include "document/VRNDoc.h"
+#include "objects/model/ObjParaGraph.h"
+#include "objects/model/ObjVisitors.h"
+#include "objects/pictures/ObjPicture.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/dialogs/FileDialog.h"
+#include "platform/ui/dialogs/MessageBox.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+IMPLEMENT_DYNCREATE(CPicturePropView, CVRNPropertyView)
+
+namespace {
+
+constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
+constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
+constexpr UINT IDS_PICTURE_FILTER = 835;
+constexpr UINT IDP_PICTURE_UNREADABLE = 1007;
+
+constexpr int IDC_KEEP_ASPECT = 2005;
+constexpr int IDC_TRANSPARENT = 2006;
+constexpr int IDC_MIRROR_V = 2007;
+constexpr int IDC_FAINT = 2008;
+constexpr int IDC_MIRROR_H = 2009;
+constexpr int IDC_TRIMMING = 2193;
+constexpr int IDC_FILE_NAME = 2243;
+constexpr int IDC_MATERIALS = 2020;
+constexpr int IDC_MY_PICTURES = 2021;
+constexpr UINT IDS_MATERIALS_FOLDER = 815;
+
+// A scanned picture has this in place of a path.
+constexpr const char* kScannedPath = ".TWAIN";
+
+std::string StoredOf(const std::string& nativePath) {
+    return Cp932ToUtf8(NativePathToStored(nativePath));
+}
+std::string NativeOf(const std::string& storedPath) {
+    return storedPath.empty() ? std::string() : StoredPathToNative(Utf8ToCp932(storedPath));
+}
+bool SameFolder(const std::string& a, const std::string& b) {
+    const std::string fa = std::filesystem::path(a).parent_path().string();
+    const std::string fb = std::filesystem::path(b).parent_path().string();
+    return AsciiCompareNoCase(fa, fb) == 0;
+}
+
+} // namespace
+
+// ---- CPicturePreview -----------------------------------------------------------------------
+
+BOOL CPicturePreview::ShowFile(const std::string& nativePath) {
+    m_picture.Clear();
+    const BOOL ok = !nativePath.empty() && CObjGraphic::Decode(nativePath, m_picture);
+    if (!ok) m_picture.Clear();
+    if (m_hWnd) Invalidate();
+    return ok;
+}
+
+void CPicturePreview::OnPaint() {
+    CPaintDC dc(this);
+    RECT r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, GetSysColor(COLOR_WINDOW));
+    CDib* dib = m_picture.GetDib();
+    if (!dib) return;
+    InflateRect(&r, -2, -2);
+    const CSize px = m_picture.GetSize();
+    const int boxW = std::max<int>(r.right - r.left, 1), boxH = std::max<int>(r.bottom - r.top, 1);
+    // The whole picture, as large as fits, never enlarged.
+    int w = px.cx, h = px.cy;
+    if (w > boxW || h > boxH) {
+        if (int64_t{w} * boxH > int64_t{h} * boxW) {
+            h = std::max(1, static_cast<int>(int64_t{h} * boxW / w));
+            w = boxW;
+        } else {
+            w = std::max(1, static_cast<int>(int64_t{w} * boxH / h));
+            h = boxH;
+        }
+    }
+    dib->Draw(&dc, r.left + (boxW - w) / 2, r.top + (boxH - h) / 2, w, h);
+}
+
+// ---- CPictureBasePage -----------------------------------------------------------------------
+
+CPictureBasePage::CPictureBasePage(UINT templateId, UINT filterStringId)
+    : CVRNPropertyPage(templateId, 0), m_filterStringId(filterStringId) {
+    MapCommand(IDC_FILE_OPEN, [this] { OnOpenFile(); });
+}
+
+BOOL CPictureBasePage::IsExistingFile(const std::string& nativePath) {
+    std::error_code ec;
+    return !nativePath.empty() && std::filesystem::is_regular_file(nativePath, ec);
+}
+
+void CPictureBasePage::SelectFile(const std::string& nativePath) {
+    m_selectedPath = nativePath;
+    if (m_preview.m_hWnd) m_preview.ShowFile(nativePath);
+    if (::GetDlgItem(m_hWnd, IDC_FILE_NAME))
+        SetDlgItemText(IDC_FILE_NAME,
+                       std::filesystem::path(nativePath).filename().string().c_str());
+}
+
+void CPictureBasePage::OnOpenFile() {
+    const std::string patterns = LoadResourceString(m_filterStringId);
+    const std::string filter = patterns + "|" + patterns + "||";
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.c_str(),
+                       this);
+    std::string& folder = LastFolder();
+    if (folder.empty() && !m_selectedPath.empty())
+        folder = std::filesystem::path(m_selectedPath).parent_path().string();
+    dialog.m_initialDir = folder;
+    if (dialog.DoModal() != IDOK) return;
+    const std::string chosen = dialog.GetPathName();
+    folder = std::filesystem::path(chosen).parent_path().string();
+    SelectFile(chosen);
+    OnOK();
+}
+
+BOOL CPictureBasePage::OnInitDialog() {
+    CVRNPropertyPage::OnInitDialog();
+    if (::GetDlgItem(m_hWnd, IDC_FILE_PREVIEW)) m_preview.SubclassDlgItem(IDC_FILE_PREVIEW, this);
+    m_angleEdit.m_min = 0;
+    m_angleEdit.m_max = 359;
+    m_angleEdit.m_wrap = true;
+    if (::GetDlgItem(m_hWnd, IDC_ANGLE)) m_angleEdit.SubclassDlgItem(IDC_ANGLE, this);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CPictureBasePage::OnSetActive() {
+    CVRNPropertyPage::OnSetActive();
+    m_angleEdit.m_min = 0;
+    m_angleEdit.m_max = 359;
+    if (m_angleEdit.m_hWnd) {
+        m_angleEdit.UpdateSpinRange();
+        CObjParaBase* para = GetParaObject();
+        m_angleEdit.SetValue(para ? para->GetAngle() : 0);
+    }
+    return TRUE;
+}
+
+void CPictureBasePage::DoDataExchange(CDataExchange* dx) {
+    CVRNPropertyPage::DoDataExchange(dx);
+}
+
+// ---- CPictureSelectPage -----------------------------------------------------------------------
+
+CPictureSelectPage::CPictureSelectPage()
+    : CPictureBasePage(IDD_PICTURE_SELECT, IDS_PICTURE_FILTER) {
+    for (int id : {IDC_KEEP_ASPECT, IDC_TRANSPARENT, IDC_FAINT})
+        MapCommand(static_cast<UINT>(id), [this, id] { OnOptionBox(id); });
+    MapCommand(IDC_MIRROR_H, [this] { OnMirror(TRUE); });
+    MapCommand(IDC_MIRROR_V, [this] { OnMirror(FALSE); });
+    MapCommand(IDC_TRIMMING, [this] { OnTrimming(); });
+    MapCommand(IDC_MATERIALS, [this] { OpenIn(MaterialsFolder()); });
+    MapCommand(IDC_MY_PICTURES, [this] { OpenIn(GetMyPicturesFolder()); });
+}
+
+std::string CPictureSelectPage::MaterialsFolder() {
+    CVRNApp* app = GetVRNApp();
+    if (!app) return {};
+    char text[1024];
+    std::snprintf(text, sizeof text, LoadResourceString(IDS_MATERIALS_FOLDER).c_str(), "");
+    return StoredPathToNative(Utf8ToCp932(text), app->GetExeDir());
+}
+
+void CPictureSelectPage::OpenIn(const std::string& folder) {
+    if (!folder.empty()) LastFolder() = folder;
+    OnOpenFile();
+}
+
+CObjParaGraph& CPictureSelectPage::Copy() {
+    static CObjParaGraph copy;
+    return copy;
+}
+
+CObjParaBase* CPictureSelectPage::GetParaObject() {
+    return &Copy();
+}
+
+std::string& CPictureSelectPage::LastFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void CPictureSelectPage::DoDataExchange(CDataExchange* dx) {
+    CPictureBasePage::DoDataExchange(dx);
+    CVRNLabelView* view = ActiveLabelView();
+    if (!view) return;
+    CObjParaGraph& copy = Copy();
+    CObjBase* target = GetTargetObject();
+    if (dx->m_bSaveAndValidate) return;
+    LoadFromObject();
+    const BYTE flags = copy.GetShapeFlags();
+    CheckDlgButton(IDC_MIRROR_H, (flags & SHAPE_MIRRORH) != 0);
+    CheckDlgButton(IDC_MIRROR_V, (flags & SHAPE_MIRRORV) != 0);
+    CheckDlgButton(IDC_KEEP_ASPECT, (copy.GetHeader().lockFlags & LOCK_KEEPASPECT) != 0);
+    CheckDlgButton(IDC_TRANSPARENT, copy.GetOptions()[0] != 0);
+    CheckDlgButton(IDC_FAINT, copy.GetOptions()[1] != 0);
+    if (::GetDlgItem(m_hWnd, IDC_OBJECT_NAME))
+        SetDlgItemText(IDC_OBJECT_NAME, copy.GetName().c_str());
+    if (m_angleEdit.m_hWnd) m_angleEdit.SetValue(copy.GetAngle());
+    // The preview follows the selected picture's own file.
+    if (target && copy.GetPath() != kScannedPath) {
+        const std::string file = NativeOf(copy.GetPath());
+        if (file != m_selectedPath) SelectFile(IsExistingFile(file) ? file : std::string());
+    }
+}
+
+void CPictureSelectPage::ApplyToObject() {
+    CVRNLabelView* view = ActiveLabelView();
+    CObjBase* target = GetTargetObject();
+    if (!view || !target) return;
+    if (!view->CheckPlaceablePara(&Copy(), TRUE)) {
+        view->InvalidateObj(target, TRUE);
+        return;
+    }
+    CPictureBasePage::ApplyToObject();
+}
+
+void CPictureSelectPage::OnOptionBox(int controlId) {
+    CVRNLabelView* view = ActiveLabelView();
+    if (!view) return;
+    CObjParaGraph& copy = Copy();
+    CObjBase* target = GetTargetObject();
+    LoadFromObject();
+    const bool wasKept = (copy.GetHeader().lockFlags & LOCK_KEEPASPECT) != 0;
+    const bool keep = IsDlgButtonChecked(IDC_KEEP_ASPECT) != 0;
+    copy.SetKeepAspect(keep);
+    copy.SetOptions(IsDlgButtonChecked(IDC_TRANSPARENT) ? 1 : 0,
+                    IsDlgButtonChecked(IDC_FAINT) ? 1 : 0);
+    if (controlId == IDC_KEEP_ASPECT && keep && !wasKept && target) {
+        // The picture's own proportions, about as large as the frame it had.
+        view->InvalidateObj(target, TRUE);
+        const CSize px = copy.GetPicture().GetSize();
+        if (px.cx > 0 && px.cy > 0) {
+            SIZE fitted;
+            FitSizeRatio(&fitted, static_cast<WORD>(std::min<LONG>(px.cx, 0xFFFF)),
+                         static_cast<WORD>(std::min<LONG>(px.cy, 0xFFFF)), target->GetRect());
+            SetParaSize(&copy, fitted);
+        }
+    }
+    ApplyToObject();
+    if (controlId == IDC_KEEP_ASPECT) UpdateData(FALSE);
+}
+
+void CPictureSelectPage::OnMirror(BOOL horizontal) {
+    CVRNLabelView* view = ActiveLabelView();
+    if (!view) return;
+    CObjParaGraph& copy = Copy();
+    LoadFromObject();
+    const BYTE bit = horizontal ? SHAPE_MIRRORH : SHAPE_MIRRORV;
+    const bool ticked = IsDlgButtonChecked(horizontal ? IDC_MIRROR_H : IDC_MIRROR_V) != 0;
+    if (((copy.GetShapeFlags() & bit) != 0) == ticked) return;
+    copy.UpdateRotatedFlag();
+    if (horizontal)
+        copy.FlipHorizontal(nullptr);
+    else
+        copy.FlipVertical(nullptr);
+    ApplyToObject();
+    UpdateData(FALSE);
+}
+
+void CPictureSelectPage::OnOK() {
+    const std::string path = GetSelectedPath();
+    CObjParaGraph& copy = Copy();
+    LoadFromObject();
+    if (path.empty() || path == NativeOf(copy.GetPath()) || !IsExistingFile(path)) return;
+    copy.SetPath(StoredOf(path));
+    auto* target = dynamic_cast<CObjGraphic*>(GetTargetObject());
+    CVRNLabelView* view = ActiveLabelView();
+    CVRNDoc* doc = view ? view->GetDoc() : nullptr;
+    if (!target || !doc) return;
+    CStUndoModifyRegister reg(doc, 1, 4, 6, target->GetType(), static_cast<int>(target->GetId()));
+    reg.SetView(view);
+    CObjGraphic loaded;
+    if (!loaded.LoadFile(path)) {
+        // The picture keeps what it showed; an unchanged step is not recorded.
+        reg.Cancel();
+        AfxMessageBox(IDP_PICTURE_UNREADABLE, MB_ICONERROR);
+        return;
+    }
+    target->SetBitmap(loaded.GetBitmap());
+    target->SetFileBytes(loaded.GetFileData());
+    if (target->GetHeader().lockFlags & LOCK_KEEPASPECT) {
+        view->InvalidateObj(target, TRUE);
+        const CSize px = loaded.GetBitmap().GetSize();
+        std::unique_ptr<CObjParaBase> para = target->CreatePara();
+        if (para && px.cx > 0 && px.cy > 0) {
+            SIZE fitted;
+            FitSizeRatio(&fitted, static_cast<WORD>(std::min<LONG>(px.cx, 0xFFFF)),
+                         static_cast<WORD>(std::min<LONG>(px.cy, 0xFFFF)), target->GetRect());
+            SetParaSize(para.get(), fitted);
+            para->StoreToObject(target);
+        }
+    }
+    target->SetPath(StoredOf(path));
+    view->InvalidateObj(target, TRUE);
+}
+
+BOOL CPictureSelectPage::PrepareNewPicture() {
+    CObjParaGraph& copy = Copy();
+    const bool scanned = copy.GetPath() == kScannedPath;
+    const std::string file = NativeOf(copy.GetPath());
+    if (!scanned &&
+        (!IsExistingFile(file) || m_selectedPath.empty() || !SameFolder(file, m_selectedPath)))
+        return FALSE;
+    copy.ClearFlags();
+    if (scanned) return TRUE;
+    CObjGraphic loaded;
+    if (!loaded.LoadFile(file)) {
+        AfxMessageBox(IDP_PICTURE_UNREADABLE, MB_ICONERROR);
+        return FALSE;
+    }
+    copy.GetPicture().Copy(&loaded.GetBitmap(), FALSE);
+    const CSize px = loaded.GetBitmap().GetSize();
+    copy.SetRect(RECT{0, 0, px.cx, px.cy}, TRUE);
+    copy.CopyFileBytes(loaded.GetFileData());
+    return TRUE;
+}
+
+void CPictureSelectPage::OnTrimming() {
+    auto* target = dynamic_cast<CObjGraphic*>(GetTargetObject());
+    CVRNLabelView* view = ActiveLabelView();
+    CVRNDoc* doc = view ? view->GetDoc() : nullptr;
+    if (!target || !doc) return;
+    CStUndoModifyRegister reg(doc, 1, 4, 6, target->GetType(), static_cast<int>(target->GetId()));
+    reg.SetView(view);
+    COMGraphTrimDlg trim(this);
+    trim.SetPicture(target->GetBitmap());
+    if (trim.DoModal() != IDOK || !trim.m_bCut) {
+        reg.Cancel();
+        return;
+    }
+    view->InvalidateObj(target, TRUE);
+    target->SetImageNoFile(trim.GetPicture());
+    view->InvalidateObj(target, TRUE);
+    SetModified(TRUE);
+}
+
+// ---- CPicturePropDialog -----------------------------------------------------------------------
+
+CPicturePropDialog::CPicturePropDialog() : CVRNAutoSizeTabDialog(IDD_PICTURE_PANE, nullptr) {
+    AddPage(&m_selectPage);
+    MapCommand(IDC_PASTE_NEW, [this] { PasteNew(); });
+    MapMessage(WM_VRN_HELP_QUERY, [this](WPARAM, LPARAM) {
+        if (CWnd* main = AfxGetMainWnd())
+            main->SendMessage(WM_VRN_HELP_TOPIC, 1024, GetDlgCtrlID());
+        return LRESULT{1};
+    });
+}
+
+BOOL CPicturePropDialog::OnInitDialog() {
+    CVRNAutoSizeTabDialog::OnInitDialog();
+    SetObject(GetObject());
+    return TRUE;
+}
+
+void CPicturePropDialog::SetObject(CObjBase* obj) {
+    CVRNAutoSizeTabDialog::SetObject(obj);
+    if (obj && obj->GetType() != OBJ_GRAPHIC) return;
+    if (m_sheet.m_hWnd && m_sheet.GetActiveIndex() != 0) {
+        HWND focus = ::GetFocus();
+        m_sheet.SetActivePage(0);
+        if (focus && ::IsWindow(focus)) ::SetFocus(focus);
+    }
+    if (m_selectPage.m_hWnd) m_selectPage.UpdateData(FALSE);
+}
+
+void CPicturePropDialog::PasteNew() {
+    CVRNLabelView* view = ActiveLabelView();
+    if (!view || !m_selectPage.PrepareNewPicture()) return;
+    view->CreateObjectFromPara(&CPictureSelectPage::Copy(), &m_selectPage, 1);
+}
+
+std::unique_ptr<CDialog> CPicturePropView::CreateDialogObject() {
+    return std::make_unique<CPicturePropDialog>();
+}

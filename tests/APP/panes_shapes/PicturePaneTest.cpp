@@ -1,0 +1,280 @@
+// The picture pane as a user meets it: a file chosen with the open button is
+// shown, goes into the selected picture as one undo step or is pasted as a
+// new picture; the options, mirroring and trimming change the selected
+// picture one step at a time.
+#include "../views/ViewFixture.h"
+
+#include <QtWidgets/QFileDialog>
+
+#include <filesystem>
+#include <fstream>
+
+#include "APP/panes/GraphTrimDlg.h"
+#include "APP/panes/PicturePane.h"
+#include "objects/model/ObjParaGraph.h"
+#include "objects/pictures/ObjPicture.h"
+
+namespace {
+
+class PicturePane : public LabelViewFixture {
+protected:
+    static constexpr UINT kPictureStep = 1996;
+
+    void SetUp() override {
+        LabelViewFixture::SetUp();
+        if (HasFatalFailure()) return;
+        frame->SendCommand(kPictureStep);
+        Pump();
+        auto* pane = dynamic_cast<CPicturePropView*>(frame->GetLeftPane());
+        ASSERT_NE(pane, nullptr);
+        dialog = pane->GetPictureDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->m_hWnd, nullptr);
+        page = &dialog->m_selectPage;
+        ASSERT_NE(page->m_hWnd, nullptr);
+        folder = std::filesystem::path(LUMORA_TEST_TMPDIR) / "pictures";
+        std::filesystem::create_directories(folder);
+    }
+
+    // A picture file of two colour halves, left and right.
+    std::string MakePicture(const std::string& name, int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(QColor(200, 40, 40));
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x)
+                img.setPixelColor(x, y, QColor(30, 60, 220));
+        const std::string path = (folder / name).string();
+        EXPECT_TRUE(img.save(QString::fromStdString(path)));
+        return path;
+    }
+    // Chooses the file with the open button; the message that choosing it
+    // shows, when one is expected, is answered OK.
+    void Open(const std::string& path, UINT expectedMessage = 0) {
+        responses.responder->AnswerFileDialog([path](const ModalRequest& r) {
+            auto* files = qobject_cast<QFileDialog*>(r.widget);
+            if (!files) return IDCANCEL;
+            files->selectFile(QString::fromStdString(path));
+            return IDOK;
+        });
+        if (expectedMessage) responses.responder->AnswerMessage(expectedMessage, IDOK);
+        Click(IDC_FILE_OPEN);
+    }
+    void Click(int id) {
+        HWND button = ::GetDlgItem(page->m_hWnd, id);
+        ASSERT_NE(button, nullptr) << id;
+        ::SendMessage(button, BM_CLICK, 0, 0);
+        Pump();
+    }
+    CObjGraphic* PasteNew() {
+        ::SendMessage(::GetDlgItem(dialog->m_hWnd, 2006), BM_CLICK, 0, 0);
+        Pump();
+        return dynamic_cast<CObjGraphic*>(view->GetFirstSelectedObj());
+    }
+    void Select(CObjBase* obj) {
+        view->SelectObj(obj, FALSE);
+        view->UpdatePropertyPane(obj, FALSE);
+        Pump();
+    }
+    int Steps() { return doc->GetCmdStack().GetCount(); }
+
+    CPicturePropDialog* dialog = nullptr;
+    CPictureSelectPage* page = nullptr;
+    std::filesystem::path folder;
+};
+
+TEST_F(PicturePane, AChosenFileIsShownAndPastedAsANewPicture) {
+    const std::string file = MakePicture("wide.png", 60, 30);
+    Open(file);
+    EXPECT_EQ(page->GetSelectedPath(), file);
+    EXPECT_EQ(page->m_preview.GetPicture().GetSize(), CSize(60, 30));
+    // The preview paints the file's own picture: both its halves show.
+    page->m_preview.Invalidate();
+    page->m_preview.UpdateWindow();
+    const QImage shown = BackBufferOf(page->m_preview.m_hWnd);
+    EXPECT_TRUE(shown.allGray() == false &&
+                shown.pixelColor(shown.width() / 2 - 10, shown.height() / 2) == QColor(200, 40, 40))
+        << shown.width() << "x" << shown.height();
+    EXPECT_EQ(Steps(), 0); // nothing selected: nothing changed yet
+    CObjGraphic* picture = PasteNew();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(picture->GetBitmap().GetSize(), CSize(60, 30));
+    EXPECT_EQ(picture->GetNativePath(), file);
+    EXPECT_EQ(picture->GetFileData().size(), std::filesystem::file_size(file));
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+TEST_F(PicturePane, AFileChosenForTheSelectedPictureIsOneStepAndABadFileNone) {
+    Open(MakePicture("first.png", 40, 40));
+    CObjGraphic* picture = PasteNew();
+    ASSERT_NE(picture, nullptr);
+    const uint32_t id = picture->GetId();
+    const int steps = Steps();
+
+    const std::string second = MakePicture("second.png", 20, 10);
+    Open(second);
+    auto* now = dynamic_cast<CObjGraphic*>(doc->FindObject(view->GetLabelNo(), id));
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetBitmap().GetSize(), CSize(20, 10));
+    EXPECT_EQ(now->GetNativePath(), second);
+    EXPECT_EQ(Steps(), steps + 1);
+    // The keep-aspect picture took the new proportions within its frame.
+    EXPECT_NEAR(static_cast<double>(now->GetRect().Width()) / now->GetRect().Height(), 2.0, 0.05);
+    // The same file again: nothing.
+    Open(second);
+    EXPECT_EQ(Steps(), steps + 1);
+
+    // A file that does not decode: message 1007, the picture stays, no step.
+    const std::string bad = (folder / "bad.png").string();
+    std::ofstream(bad) << "not a picture";
+    Open(bad, 1007);
+    now = dynamic_cast<CObjGraphic*>(doc->FindObject(view->GetLabelNo(), id));
+    EXPECT_EQ(now->GetBitmap().GetSize(), CSize(20, 10));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_TRUE(responses.responder->Problems().empty());
+
+    doc->OnEditUndo();
+    now = dynamic_cast<CObjGraphic*>(doc->FindObject(view->GetLabelNo(), id));
+    EXPECT_EQ(now->GetBitmap().GetSize(), CSize(40, 40));
+}
+
+TEST_F(PicturePane, OptionsAndMirroringAreOneStepEachAndKeepAspectRefits) {
+    Open(MakePicture("square.png", 40, 40));
+    CObjGraphic* picture = PasteNew();
+    ASSERT_NE(picture, nullptr);
+    const uint32_t id = picture->GetId();
+    auto current = [&] {
+        return dynamic_cast<CObjGraphic*>(doc->FindObject(view->GetLabelNo(), id));
+    };
+    // Stretch it without keeping the aspect.
+    ASSERT_TRUE(page->IsDlgButtonChecked(2005));
+    Click(2005); // a click turns the box over
+    EXPECT_EQ(current()->GetHeader().lockFlags & LOCK_KEEPASPECT, 0);
+    auto para = current()->CreatePara();
+    CRect r = current()->GetRect();
+    para->SetRect(CRect(r.left, r.top, r.left + 200, r.top + 50), TRUE);
+    para->StoreToObject(current());
+    Select(current());
+
+    const int steps = Steps();
+    Click(2005);
+    EXPECT_EQ(Steps(), steps + 1);
+    r = current()->GetRect();
+    EXPECT_NEAR(r.Width(), r.Height(), 2); // the picture's own proportions again
+
+    const struct {
+        int id;
+        std::function<bool()> holds;
+    } boxes[] = {
+        {2006, [&] { return current()->GetOptions()[0] != 0; }},
+        {2008, [&] { return current()->GetOptions()[1] != 0; }},
+        {2009, [&] { return (current()->GetHeader().shapeFlags & SHAPE_MIRRORH) != 0; }},
+        {2007, [&] { return (current()->GetHeader().shapeFlags & SHAPE_MIRRORV) != 0; }},
+    };
+    int expected = steps + 1;
+    for (const auto& box : boxes) {
+        Click(box.id);
+        EXPECT_TRUE(box.holds()) << box.id;
+        EXPECT_EQ(Steps(), ++expected) << box.id;
+    }
+    doc->OnEditUndo();
+    EXPECT_EQ(current()->GetHeader().shapeFlags & SHAPE_MIRRORV, 0);
+}
+
+// Drags a band over the trimming view, in its client pixels.
+void DragBand(COMGraphTrimDlg& trim, POINT from, POINT to) {
+    CWnd& v = trim.m_view;
+    v.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    v.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    v.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
+COMGraphTrimDlg* TrimOf(const ModalRequest& r) {
+    return dynamic_cast<COMGraphTrimDlg*>(CWnd::FromHandlePermanent(WindowOfWidget(r.widget)));
+}
+
+TEST_F(PicturePane, TrimmingCutsOnlyOnOkAndTakesBackItsCuts) {
+    Open(MakePicture("trim.png", 80, 40));
+    CObjGraphic* picture = PasteNew();
+    ASSERT_NE(picture, nullptr);
+    const uint32_t id = picture->GetId();
+    auto current = [&] {
+        return dynamic_cast<CObjGraphic*>(doc->FindObject(view->GetLabelNo(), id));
+    };
+    const int steps = Steps();
+
+    // Two cuts follow one another; a click without a drag cuts nothing; the
+    // zoom shows the cut picture; Cancel leaves the picture as it was.
+    responses.responder->AnswerDialog(IDD_GRAPH_TRIM, [](const ModalRequest& r) {
+        COMGraphTrimDlg* trim = TrimOf(r);
+        if (!trim) return IDCANCEL;
+        EXPECT_EQ(trim->m_zoomIndex, 3); // 100 %
+        DragBand(*trim, {10, 5}, {50, 35});
+        EXPECT_EQ(trim->GetPicture().GetSize(), CSize(40, 30));
+        DragBand(*trim, {0, 0}, {20, 10});
+        EXPECT_EQ(trim->GetPicture().GetSize(), CSize(20, 10));
+        DragBand(*trim, {5, 5}, {5, 5});
+        EXPECT_EQ(trim->GetPicture().GetSize(), CSize(20, 10));
+        trim->ApplyZoom(1); // 200 %: a band of 20 × 20 client pixels is 10 × 10
+        DragBand(*trim, {0, 0}, {20, 20});
+        EXPECT_EQ(trim->GetPicture().GetSize(), CSize(10, 10));
+        EXPECT_TRUE(trim->m_bCut);
+        return IDCANCEL;
+    });
+    Click(2193);
+    EXPECT_EQ(current()->GetBitmap().GetSize(), CSize(80, 40));
+    EXPECT_EQ(Steps(), steps);
+
+    // Taken back, the cut is gone: OK without a cut records nothing.
+    responses.responder->AnswerDialog(IDD_GRAPH_TRIM, [](const ModalRequest& r) {
+        COMGraphTrimDlg* trim = TrimOf(r);
+        if (!trim) return IDCANCEL;
+        DragBand(*trim, {10, 5}, {50, 35});
+        ::SendMessage(::GetDlgItem(trim->m_hWnd, IDC_TRIM_UNDO), BM_CLICK, 0, 0);
+        EXPECT_EQ(trim->GetPicture().GetSize(), CSize(80, 40));
+        EXPECT_FALSE(trim->m_bCut);
+        return IDOK;
+    });
+    Click(2193);
+    EXPECT_EQ(Steps(), steps);
+
+    // OK with a cut: the picture's own pixels, without its file, one step.
+    responses.responder->AnswerDialog(IDD_GRAPH_TRIM, [](const ModalRequest& r) {
+        COMGraphTrimDlg* trim = TrimOf(r);
+        if (!trim) return IDCANCEL;
+        DragBand(*trim, {40, 0}, {80, 40}); // the blue right half
+        return IDOK;
+    });
+    Click(2193);
+    EXPECT_EQ(Steps(), steps + 1);
+    ASSERT_EQ(current()->GetBitmap().GetSize(), CSize(40, 40));
+    BYTE rgb[4];
+    ASSERT_TRUE(current()->GetBitmap().GetPixel(rgb, 0, 0, FALSE));
+    EXPECT_EQ(rgb[2], 220);
+    EXPECT_TRUE(current()->GetPath().empty());
+    EXPECT_TRUE(current()->GetFileData().empty());
+    doc->OnEditUndo();
+    EXPECT_EQ(current()->GetBitmap().GetSize(), CSize(80, 40));
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PicturePane, TheFolderButtonsOpenTheFileDialogThere) {
+    const std::string materials = std::string(LUMORA_APPDIR) + "/サンプル画像";
+    std::string shown;
+    responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
+        auto* files = qobject_cast<QFileDialog*>(r.widget);
+        if (files) shown = files->directory().absolutePath().toStdString();
+        return IDCANCEL;
+    });
+    Click(2020);
+    EXPECT_EQ(std::filesystem::weakly_canonical(shown),
+              std::filesystem::weakly_canonical(materials));
+    EXPECT_TRUE(page->GetSelectedPath().empty()); // cancelled: nothing chosen
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+} // namespace

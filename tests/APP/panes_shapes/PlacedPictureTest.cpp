@@ -1,0 +1,75 @@
+// Pictures that Pillow wrote (PNG, JPEG, TIFF, BMP), placed through the
+// picture pane, draw in the label view at their placed size as Pillow's own
+// resize of the same file, within the loaders' tolerance.
+#include "../views/ViewFixture.h"
+
+#include <QtWidgets/QFileDialog>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "APP/panes/PicturePane.h"
+#include "objects/model/ObjParaGraph.h"
+#include "objects/pictures/ObjPicture.h"
+
+namespace {
+
+std::string RunPython(const std::string& args) {
+    const std::string command = std::string("/usr/bin/python3 ") + LUMORA_SOURCE_DIR +
+                                "/tests/APP/panes_shapes/pillow_pictures.py " + args + " 2>&1";
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return "cannot run python3";
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p))
+        out += buf;
+    return pclose(p) == 0 ? std::string() : out.empty() ? "failed" : out;
+}
+
+using PlacedPicture = LabelViewFixture;
+
+TEST_F(PlacedPicture, DrawsAsPillowResizesTheSameFile) {
+    const std::filesystem::path folder = std::filesystem::path(LUMORA_TEST_TMPDIR) / "pillow";
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(RunPython("make " + folder.string()), "");
+    frame->SendCommand(1996);
+    Pump();
+    auto* pane = dynamic_cast<CPicturePropView*>(frame->GetLeftPane());
+    ASSERT_NE(pane, nullptr);
+    CPicturePropDialog* dialog = pane->GetPictureDialog();
+    ASSERT_NE(dialog, nullptr);
+    view->RestoreZoom(200, 0);
+    // The page's copy keeps the options of earlier pictures: plain ones here.
+    CPictureSelectPage::Copy().SetOptions(0, 0);
+    for (const char* name : {"pic.png", "pic.jpg", "pic.tif", "pic.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string file = (folder / name).string();
+        responses.responder->AnswerFileDialog([file](const ModalRequest& r) {
+            auto* files = qobject_cast<QFileDialog*>(r.widget);
+            if (!files) return IDCANCEL;
+            files->selectFile(QString::fromStdString(file));
+            return IDOK;
+        });
+        ::SendMessage(::GetDlgItem(dialog->m_selectPage.m_hWnd, IDC_FILE_OPEN), BM_CLICK, 0, 0);
+        ::SendMessage(::GetDlgItem(dialog->m_hWnd, 2006), BM_CLICK, 0, 0);
+        Pump();
+        auto* picture = dynamic_cast<CObjGraphic*>(view->GetFirstSelectedObj());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetBitmap().GetSize(), CSize(160, 100));
+        const CRect placed = picture->GetRect();
+        // Without its handle marks, the picture as the view draws it.
+        view->ClearSelection();
+        const QImage shown = Picture();
+        const QPoint a = Device(placed.TopLeft()), b = Device(placed.BottomRight());
+        const QRect area = QRect(a, b).normalized().adjusted(0, 0, -1, -1);
+        ASSERT_GT(area.width(), 100);
+        const std::string ours = (folder / (std::string(name) + ".drawn.png")).string();
+        ASSERT_TRUE(shown.copy(area).save(QString::fromStdString(ours)));
+        EXPECT_EQ(RunPython("compare " + file + " " + ours), "");
+        // The next picture goes in place of this one.
+        doc->OnEditUndo();
+    }
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+} // namespace
