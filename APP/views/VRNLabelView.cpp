@@ -472,6 +472,14 @@ void CVRNLabelView::SelectInRect(const RECT& rect) {
 }
 
 void CVRNLabelView::ClearSelection() {
+    // The pane that hears of the empty selection may switch its page, and a
+    // page without an object clears the selection again: once is enough.
+    if (m_clearingSelection) return;
+    m_clearingSelection = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_clearingSelection};
     EndTransformMode();
     if (m_selection) {
         InvalidateSelectionGroup(TRUE);

@@ -295,6 +295,7 @@ private:
     CObjGroup m_selectionGroup;
     std::vector<CObjBase*> m_groupMembers; // borrowed
     uint32_t m_currentId = 0;
+    bool m_clearingSelection = false;
     std::unique_ptr<CLabelObj> m_outline;
     WORD m_labelNo = 0;
     int m_labelLeft = 0;
