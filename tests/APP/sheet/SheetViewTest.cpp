@@ -1,0 +1,257 @@
+// The sheet view: picking labels on both sides and on a free layout, the
+// copies, the clipboard and the deletes, each one undo step.
+#include "SheetFixture.h"
+
+#include <vector>
+
+#include "document/LabelObj.h"
+#include "platform/ui/Menu.h"
+
+namespace {
+
+std::vector<int> Drawn(CVRNDoc* doc, int first, int last) {
+    std::vector<int> labels;
+    for (int k = first; k <= last; ++k)
+        if (doc->GetObjSetMgr().HasObjects(k)) labels.push_back(k);
+    return labels;
+}
+
+} // namespace
+
+using SheetView = SheetFixture;
+
+TEST_F(SheetView, AClickPicksTheCellOfTheEditedSide) {
+    // Third label of the second row of the 3-column sheet.
+    Click(6);
+    EXPECT_EQ(doc->GetCurrentLabelNo(), 6);
+    EXPECT_EQ(sheet->GetCurrentLabelNo(), 6);
+    EXPECT_EQ(sheet->GetDragSource(), -1);
+    // Outside every cell nothing changes.
+    const CPoint corner = sheet->LogicalToDevice(POINT{3, 3});
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(corner.x, corner.y));
+    Pump();
+    EXPECT_EQ(doc->GetCurrentLabelNo(), 6);
+
+    // The back side: its cells lie at the mirror places; label 24 + 6 is
+    // where the front's label 4 is drawn.
+    SetEditedSide(1);
+    doc->UpdateViews(nullptr, 0xB0000);
+    Pump();
+    Click(24 + 6);
+    EXPECT_EQ(doc->GetCurrentLabelNo(), 30);
+    EXPECT_EQ(sheet->GetCurrentLabelNo(), 30);
+    EXPECT_EQ(sheet->GetPage() % 2, 1);
+    const CRect back6 = doc->GetFormManager()->GetLabelRect(29, FALSE);
+    const CRect front4 = doc->GetFormManager()->GetLabelRect(3, FALSE);
+    EXPECT_TRUE(front4.PtInRect(back6.CenterPoint()));
+}
+
+TEST_F(SheetView, TheMenuCopiesToAllLabelsOfTheSideAsOneStep) {
+    AddRect(2, {100, 100, 300, 200});
+    AddRect(7, {10, 10, 20, 20});
+    Click(2);
+    const int before = Steps();
+    frame->SendCommand(32883);
+    Pump();
+    EXPECT_EQ(Steps(), before + 1);
+    for (int k = 1; k <= 24; ++k)
+        EXPECT_EQ(Objects(k), 1) << k;
+    // Label 7's own design was replaced.
+    EXPECT_EQ(doc->GetObjSetMgr().FindSet(7)->GetObjAt(0)->GetRect().Width(), 200);
+    EXPECT_TRUE(Drawn(doc, 25, 48).empty());
+    EXPECT_TRUE(doc->IsModified());
+    frame->SendCommand(57643);
+    Pump();
+    EXPECT_EQ((std::vector<int>{2, 7}), Drawn(doc, 1, 48));
+    EXPECT_EQ(doc->GetObjSetMgr().FindSet(7)->GetObjAt(0)->GetRect().Width(), 10);
+}
+
+TEST_F(SheetView, RowAndColumnCopiesOnBothSides) {
+    struct Case {
+        int side;
+        int label;
+        UINT command;
+        std::vector<int> expected;
+    } cases[] = {
+        {0, 5, 32885, {4, 5, 6}},
+        {0, 5, 32884, {2, 5, 8, 11, 14, 17, 20, 23}},
+        {1, 29, 32885, {28, 29, 30}},
+        {1, 29, 32884, {26, 29, 32, 35, 38, 41, 44, 47}},
+        {1, 29, 32883, {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
+                        37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        SetEditedSide(c.side);
+        doc->UpdateViews(nullptr, 0xB0000);
+        Pump();
+        doc->GetObjSetMgr().DeleteAllSets();
+        AddRect(c.label, {50, 50, 150, 150});
+        Click(c.label);
+        ASSERT_EQ(doc->GetCurrentLabelNo(), c.label);
+        const int before = Steps();
+        frame->SendCommand(c.command);
+        Pump();
+        EXPECT_EQ(Drawn(doc, 1, 48), c.expected);
+        EXPECT_EQ(Steps(), before + 1);
+    }
+}
+
+TEST_F(SheetView, DraggingACellCopiesItsDesign) {
+    AddRect(1, {100, 100, 300, 200});
+    const int before = Steps();
+    QTest::mousePress(widget, Qt::LeftButton, {}, CellCentre(1));
+    EXPECT_EQ(sheet->GetDragSource(), 1);
+    QTest::mouseMove(widget, CellCentre(6));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, CellCentre(6));
+    Pump();
+    EXPECT_EQ((std::vector<int>{1, 6}), Drawn(doc, 1, 48));
+    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_EQ(sheet->GetDragSource(), -1);
+    // Onto itself, or outside every cell: nothing, and no step.
+    for (QPoint end : {CellCentre(1), QPoint(2, 2)}) {
+        QTest::mousePress(widget, Qt::LeftButton, {}, CellCentre(1));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, end);
+        Pump();
+    }
+    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_EQ((std::vector<int>{1, 6}), Drawn(doc, 1, 48));
+}
+
+TEST_F(SheetView, TheClipboardMovesADesignAndPasteKeepsTheFace) {
+    AddRect(1, {100, 100, 300, 200});
+    AddRect(1, {10, 10, 40, 40});
+    doc->GetObjSetMgr().SetSetPair(3, 700, 400);
+    AddRect(3, {0, 0, 30, 30});
+    Click(1);
+    const int before = Steps();
+    frame->SendCommand(57635); // cut
+    Pump();
+    EXPECT_EQ(Objects(1), 0);
+    EXPECT_EQ(Steps(), before + 1);
+    Click(3);
+    frame->SendCommand(32887);
+    Pump();
+    EXPECT_EQ(Objects(3), 2);
+    EXPECT_EQ(Steps(), before + 2);
+    EXPECT_EQ(doc->GetObjSetMgr().GetSetPair(3).cx, 700);
+    EXPECT_EQ(doc->GetObjSetMgr().GetSetPair(3).cy, 400);
+    frame->SendCommand(57643);
+    Pump();
+    EXPECT_EQ(Objects(3), 1);
+}
+
+TEST_F(SheetView, DeletesAreOneStepEach) {
+    for (int k : {1, 2, 5, 24, 25, 30})
+        AddRect(k, {10, 10, 50, 50});
+    Click(5);
+    int steps = Steps();
+    frame->SendCommand(32888);
+    Pump();
+    EXPECT_EQ((std::vector<int>{1, 2, 24, 25, 30}), Drawn(doc, 1, 48));
+    EXPECT_EQ(Steps(), ++steps);
+    frame->SendCommand(57643);
+    Pump();
+    EXPECT_EQ((std::vector<int>{1, 2, 5, 24, 25, 30}), Drawn(doc, 1, 48));
+    steps = Steps();
+
+    // The others of the front side; the back keeps its designs.
+    frame->SendCommand(130);
+    Pump();
+    EXPECT_EQ((std::vector<int>{5, 25, 30}), Drawn(doc, 1, 48));
+    EXPECT_EQ(Steps(), ++steps);
+
+    frame->SendCommand(32889);
+    Pump();
+    EXPECT_TRUE(Drawn(doc, 1, 48).empty());
+    EXPECT_EQ(Steps(), ++steps);
+    frame->SendCommand(57643);
+    Pump();
+    EXPECT_EQ((std::vector<int>{5, 25, 30}), Drawn(doc, 1, 48));
+}
+
+TEST_F(SheetView, TheCellsShowTheLabelsDesigns) {
+    AddRect(6, {0, 0, 635, 339}, RGB(0, 0, 255));
+    const QImage picture = Picture();
+    const QPoint inside = CellCentre(6);
+    EXPECT_EQ(picture.pixelColor(inside), QColor(0, 0, 255));
+    EXPECT_NE(picture.pixelColor(CellCentre(5)), QColor(0, 0, 255));
+}
+
+TEST_F(SheetView, PageQueryAnswersTheSide) {
+    int32_t page = -1;
+    EXPECT_EQ(sheet->SendMessage(0x8065, 0, reinterpret_cast<LPARAM>(&page)), 1);
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(sheet->SendMessage(0x8064, 0, 0), 0);
+}
+
+// The two-sided business-card sheet: the form bar's side buttons reach the
+// sheet view through the document bridge.
+class TwoSidedSheet : public SheetFixture {
+    const char* Paper() const override { return "C10A4"; }
+};
+
+TEST_F(TwoSidedSheet, TheBackButtonTurnsTheSheet) {
+    Click(3);
+    ASSERT_EQ(doc->GetCurrentLabelNo(), 3);
+    frame->SendMessageToDescendants(WM_COMMAND, 2056, 0, TRUE, TRUE);
+    Pump();
+    EXPECT_EQ(GetEditedSide(), 1);
+    EXPECT_EQ(doc->GetCurrentLabelNo(), 13);
+    int32_t page = -1;
+    sheet->SendMessage(0x8065, 0, reinterpret_cast<LPARAM>(&page));
+    Picture();
+    sheet->SendMessage(0x8065, 0, reinterpret_cast<LPARAM>(&page));
+    EXPECT_EQ(page, 1);
+}
+
+// A free layout of two discs.
+class FreeSheet : public SheetFixture {
+    const char* Paper() const override { return "D02A4"; }
+};
+
+TEST_F(FreeSheet, AClickPicksTheDiscAndADragCopiesOntoTheOther) {
+    ASSERT_FALSE(doc->GetFormManager()->IsGrid());
+    Click(2);
+    EXPECT_EQ(doc->GetCurrentLabelNo(), 2);
+    EXPECT_EQ(sheet->GetCurrentLabelNo(), 2);
+    AddRect(2, {300, 300, 600, 600});
+    QTest::mousePress(widget, Qt::LeftButton, {}, CellCentre(2));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, CellCentre(1));
+    Pump();
+    EXPECT_EQ((std::vector<int>{1, 2}), Drawn(doc, 1, 4));
+    // The grid copies are for grids only.
+    const int steps = Steps();
+    frame->SendCommand(32883);
+    Pump();
+    EXPECT_EQ(Steps(), steps);
+}
+
+// One column of two rows: no row copy, the column copy works.
+class OneColumnSheet : public SheetFixture {
+    const char* Paper() const override { return "J01A4"; }
+};
+
+TEST_F(OneColumnSheet, TheMenuGraysWhatTheGridCannotDo) {
+    AddRect(1, {10, 10, 60, 60});
+    Click(1);
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(CVRNFormView::IDM_SHEET_POPUP));
+    HMENU popup = menu.GetSubMenu(0)->GetSafeHmenu();
+    sheet->UpdateMenuState(popup);
+    auto grayed = [&](UINT id) { return (::GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    EXPECT_TRUE(grayed(32885));
+    EXPECT_FALSE(grayed(32884));
+    EXPECT_FALSE(grayed(32883));
+    EXPECT_FALSE(grayed(32886));
+    EXPECT_TRUE(grayed(32776));
+    const int steps = Steps();
+    frame->SendCommand(32885);
+    Pump();
+    EXPECT_EQ(Steps(), steps);
+    frame->SendCommand(32884);
+    Pump();
+    EXPECT_EQ((std::vector<int>{1, 2}), Drawn(doc, 1, 4));
+    sheet->UpdateMenuState(popup);
+    EXPECT_FALSE(grayed(57643));
+}
