@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "document/LabelObj.h"
+#include "framework/views/VRNView.h"
+
+#include <cstdlib>
+#include <vector>
 #include "platform/ui/Menu.h"
 
 namespace {
@@ -254,4 +258,69 @@ TEST_F(OneColumnSheet, TheMenuGraysWhatTheGridCannotDo) {
     EXPECT_EQ((std::vector<int>{1, 2}), Drawn(doc, 1, 4));
     sheet->UpdateMenuState(popup);
     EXPECT_FALSE(grayed(57643));
+}
+
+// The sheet view and the print step's page both come from the label drawers:
+// the same sheet, scaled to the same size, shows the same designs in the
+// same places.
+TEST_F(SheetView, TheSheetMatchesThePrintPreviewsPage) {
+    const COLORREF colours[] = {RGB(220, 40, 40), RGB(40, 160, 40), RGB(40, 40, 220)};
+    const int labels[] = {1, 6, 20};
+    for (int i = 0; i < 3; ++i) {
+        const CRect r = doc->GetLabelRect(labels[i], FALSE);
+        AddRect(labels[i], {60, 40, r.Width() - 40, r.Height() - 30}, colours[i]);
+    }
+    Click(12); // the selection marks sit on a label without a design
+    const QImage sheetPicture = Picture();
+    const CSize paper = doc->GetPaperSize();
+    const CPoint sheetOrigin = sheet->LogicalToDevice(POINT{0, 0});
+    const CPoint sheetFar = sheet->LogicalToDevice(POINT{paper.cx, paper.cy});
+    const QSize sheetPage(sheetFar.x - sheetOrigin.x, sheetFar.y - sheetOrigin.y);
+
+    // A 7 x 7 grid of points over every label, kept off the edges of the
+    // designs and the outlines, where the two scalings may round apart.
+    struct Sample {
+        int label;
+        QPoint inPage;
+        QColor colour;
+    };
+    std::vector<Sample> samples;
+    for (int k = 1; k <= 24; ++k) {
+        if (k == 12) continue; // under the current label's hatch
+        const CRect r = doc->GetLabelRect(k, FALSE);
+        for (int i = 1; i <= 7; ++i)
+            for (int j = 1; j <= 7; ++j) {
+                const int x = r.left + r.Width() * i / 8, y = r.top + r.Height() * j / 8;
+                const int dx = x - r.left, dy = y - r.top;
+                const bool nearEdge = std::abs(dx - 60) < 15 ||
+                                      std::abs(dx - (r.Width() - 40)) < 15 ||
+                                      std::abs(dy - 40) < 15 ||
+                                      std::abs(dy - (r.Height() - 30)) < 15;
+                if (nearEdge) continue;
+                const CPoint d = sheet->LogicalToDevice(POINT{x, y});
+                samples.push_back({k, QPoint(d.x - sheetOrigin.x, d.y - sheetOrigin.y),
+                                   sheetPicture.pixelColor(d.x, d.y)});
+            }
+    }
+    ASSERT_GT(samples.size(), 23u * 20u);
+
+    frame->SendCommand(1846); // the sheet view goes
+    Pump();
+    auto* print = dynamic_cast<CVRNView*>(frame->GetRightView());
+    ASSERT_NE(print, nullptr);
+    print->Invalidate(TRUE);
+    print->UpdateWindow();
+    POINT page[2] = {{0, 0}, {paper.cx, paper.cy}};
+    print->LogicalToDevice(page);
+    const QImage printPicture =
+        BackBufferOf(print->m_hWnd)
+            .copy(page[0].x, page[0].y, page[1].x - page[0].x, page[1].y - page[0].y)
+            .scaled(sheetPage, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    int designed = 0;
+    for (const Sample& s : samples) {
+        ASSERT_TRUE(printPicture.rect().contains(s.inPage));
+        EXPECT_EQ(s.colour, printPicture.pixelColor(s.inPage)) << "label " << s.label;
+        if (s.colour != QColor(255, 255, 255)) ++designed;
+    }
+    EXPECT_GT(designed, 3 * 10);
 }
