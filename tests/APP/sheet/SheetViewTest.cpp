@@ -324,3 +324,4 @@ TEST_F(SheetView, TheSheetMatchesThePrintPreviewsPage) {
     }
     EXPECT_GT(designed, 3 * 10);
 }
+
