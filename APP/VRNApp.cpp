@@ -23,6 +23,7 @@
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"
+#include "images/PictureLoaders.h"
 #include "framework/VRNAccel.h"
 #include "framework/views/VRNPropertyView.h"
 #include "objects/util/Log.h"
@@ -310,6 +311,8 @@ BOOL CVRNApp::InitInstance() {
     // 18: the clipboard format and the plug-in list.
     Trace("clipboard");
     m_cfTemplate = ::RegisterClipboardFormat("LUMORA TEMPLATE");
+    // Picture objects and picture backgrounds read their files through the codecs.
+    InstallPictureDecoder();
     ScanFilterPlugins(GetAppDir());
     SetDocumentApp(std::make_unique<CAppDocumentApp>(*this));
     InstallProgressWindows();

@@ -1,6 +1,5 @@
 #include "APP/panes/PropViews.h"
 
-IMPLEMENT_DYNCREATE(CTemplatePropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CTextPropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CPicturePropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CFigurePropView, CVRNPropertyView)

@@ -3,6 +3,7 @@
 // step's object dialog; a pane whose dialog is not there yet shows the
 // property view's empty face.
 #include "APP/panes/LayoutPane.h"
+#include "APP/panes/TemplatePane.h"
 #include "framework/views/VRNPropertyView.h"
 
 #define LUMORA_PROPERTY_PANE(name)                                                                 \
@@ -12,7 +13,6 @@
         name() = default;                                                                          \
     };
 
-LUMORA_PROPERTY_PANE(CTemplatePropView)
 LUMORA_PROPERTY_PANE(CTextPropView)
 LUMORA_PROPERTY_PANE(CPicturePropView)
 LUMORA_PROPERTY_PANE(CFigurePropView)
