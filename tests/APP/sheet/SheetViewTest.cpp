@@ -325,3 +325,64 @@ TEST_F(SheetView, TheSheetMatchesThePrintPreviewsPage) {
     EXPECT_GT(designed, 3 * 10);
 }
 
+
+TEST_F(SheetView, CopyingToAllLabelsRepaintsOnce) {
+    static int paints = 0;
+    static WNDPROC previous = nullptr;
+    struct Counter {
+        static LRESULT Proc(HWND h, UINT message, WPARAM w, LPARAM l) {
+            if (message == WM_PAINT) ++paints;
+            return ::CallWindowProc(previous, h, message, w, l);
+        }
+    };
+    AddRect(1, {100, 100, 300, 200});
+    Click(1);
+    Pump();
+    paints = 0;
+    previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(
+        sheet->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Counter::Proc)));
+    frame->SendCommand(32883);
+    Pump();
+    ::SetWindowLongPtr(sheet->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    EXPECT_EQ(Objects(24), 1);
+    EXPECT_EQ(paints, 1);
+}
+
+TEST_F(SheetView, ThePointerIsShownInMillimetresOfTheSheet) {
+    const CRect r = doc->GetLabelRect(5, FALSE);
+    const CPoint d = sheet->LogicalToDevice(r.TopLeft());
+    QTest::mouseMove(widget, QPoint(d.x, d.y));
+    Pump();
+    const CPoint logical = sheet->DeviceToLogical(d);
+    EXPECT_EQ(frame->GetStatusBar()->GetPaneText(CVRNStatusBar::PANE_POSITION),
+              CMainFrame::FormatPosition(logical));
+    EXPECT_NEAR(logical.x, r.left, 5);
+}
+
+TEST_F(SheetView, InLinkModeOnlyTheFirstDesignIsEdited) {
+    AddRect(1, {100, 100, 300, 200});
+    doc->GetMergeTable().SetLinkMode(1);
+    Click(1);
+    ASSERT_EQ(doc->GetCurrentLabelNo(), 1);
+    // Another label cannot be picked, and nothing copies onto others.
+    Click(5);
+    EXPECT_EQ(doc->GetCurrentLabelNo(), 1);
+    const int steps = Steps();
+    for (UINT command : {32883u, 32884u, 32885u})
+        frame->SendCommand(command);
+    QTest::mousePress(widget, Qt::LeftButton, {}, CellCentre(1));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, CellCentre(2));
+    Pump();
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ((std::vector<int>{1}), Drawn(doc, 1, 48));
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(CVRNFormView::IDM_SHEET_POPUP));
+    HMENU popup = menu.GetSubMenu(0)->GetSafeHmenu();
+    sheet->UpdateMenuState(popup);
+    for (UINT id : {32883u, 32884u, 32885u, 32886u, 32887u, 32888u})
+        EXPECT_TRUE(::GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    // Copying to the clipboard still works.
+    frame->SendCommand(32886);
+    EXPECT_TRUE(doc->CanPaste(nullptr, nullptr));
+    doc->GetMergeTable().SetLinkMode(0);
+}
