@@ -47,8 +47,9 @@ CVRNDoc* CLayoutPaneDialog::ActiveDoc() {
 // ---- the sheet-layout pane ------------------------------------------------------------------
 
 CLayoutPropDialog::CLayoutPropDialog() : CLayoutPaneDialog(IDD, kSheetLayoutTopic) {
-    for (UINT button : std::initializer_list<UINT>{IDC_COPY_ALL, IDC_COPY_ROW, IDC_COPY_COLUMN, IDC_COPY, IDC_PASTE,
-                        IDC_DELETE, IDC_DELETE_OTHERS, IDC_DELETE_ALL})
+    for (UINT button :
+         std::initializer_list<UINT>{IDC_COPY_ALL, IDC_COPY_ROW, IDC_COPY_COLUMN, IDC_COPY,
+                                     IDC_PASTE, IDC_DELETE, IDC_DELETE_OTHERS, IDC_DELETE_ALL})
         MapCommand(button, [this, button] { SendToSheet(button); });
 }
 
@@ -88,8 +89,8 @@ void CLayoutPropDialog::SendToSheet(UINT button) {
 
 BOOL CLayoutPropDialog::GetButtonBitmap(int index, ButtonBitmap* out) {
     static constexpr ButtonBitmap table[] = {
-        {IDC_COPY, 538}, {IDC_COPY_ALL, 535}, {IDC_COPY_ROW, 536},
-        {IDC_COPY_COLUMN, 537}, {IDC_PASTE, 653}, {0, 0},
+        {IDC_COPY, 538},        {IDC_COPY_ALL, 535}, {IDC_COPY_ROW, 536},
+        {IDC_COPY_COLUMN, 537}, {IDC_PASTE, 653},    {0, 0},
     };
     if (index < 0 || index >= static_cast<int>(std::size(table))) return FALSE;
     *out = table[index];
@@ -107,11 +108,10 @@ BOOL CLayoutPropDialog::OnInitDialog() {
     ScreenToClient(&place);
     const DWORD style = static_cast<DWORD>(::GetWindowLong(control, GWL_STYLE));
     ::DestroyWindow(control);
-    HWND plain = ::CreateWindowEx(0, AfxRegisterWndClass(0), "",
-                                  WS_CHILD | WS_VISIBLE | (style & WS_BORDER), place.left,
-                                  place.top, place.right - place.left, place.bottom - place.top,
-                                  m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_PREVIEW)),
-                                  nullptr, nullptr);
+    HWND plain = ::CreateWindowEx(
+        0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE | (style & WS_BORDER), place.left,
+        place.top, place.right - place.left, place.bottom - place.top, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_PREVIEW)), nullptr, nullptr);
     if (!plain) return TRUE;
     auto view = std::make_unique<CVRNObjectView>();
     view->SetDocument(ActiveDoc());
@@ -152,8 +152,7 @@ public:
         if (Doc()) Doc()->RenameObj(obj, name);
     }
     int GetCurrentLabelNo() override { return Doc() ? Doc()->GetCurrentLabelNo() : 0; }
-    void ModifyObject(const CObjParaBase& para, int labelNo, uint32_t objId,
-                      BOOL record) override {
+    void ModifyObject(const CObjParaBase& para, int labelNo, uint32_t objId, BOOL record) override {
         if (Doc()) Doc()->ModifyObject(para, labelNo, objId, record);
     }
     int GetLabelObjectCount() override { return Doc() ? Doc()->GetLabelObjectCount() : 0; }
@@ -175,9 +174,10 @@ void CLayoutLabelPropDialog::SetArranger(Arranger arranger) {
 CLayoutLabelPropDialog::CLayoutLabelPropDialog()
     : CLayoutPaneDialog(IDD, kLabelLayoutTopic), m_access(std::make_unique<ActiveAccess>()),
       m_list(m_access.get()) {
-    for (UINT button : std::initializer_list<UINT>{IDC_ALIGN_LEFT, IDC_ALIGN_RIGHT, IDC_ALIGN_HCENTRE, IDC_ALIGN_TOP, IDC_ALIGN_BOTTOM,
-          IDC_ALIGN_VCENTRE, IDC_DISTRIBUTE_V, IDC_DISTRIBUTE_H, IDC_TO_FRONT, IDC_FORWARD,
-          IDC_BACKWARD, IDC_TO_BACK, 32865u, 32866u, 32867u, 33029u, ID_UNLOCK})
+    for (UINT button : std::initializer_list<UINT>{
+             IDC_ALIGN_LEFT, IDC_ALIGN_RIGHT, IDC_ALIGN_HCENTRE, IDC_ALIGN_TOP, IDC_ALIGN_BOTTOM,
+             IDC_ALIGN_VCENTRE, IDC_DISTRIBUTE_V, IDC_DISTRIBUTE_H, IDC_TO_FRONT, IDC_FORWARD,
+             IDC_BACKWARD, IDC_TO_BACK, 32865u, 32866u, 32867u, 33029u, ID_UNLOCK})
         MapCommand(button, [this, button] { OnButton(button); });
 }
 
@@ -251,12 +251,23 @@ void CLayoutLabelPropDialog::OnButton(UINT button) {
 
 BOOL CLayoutLabelPropDialog::GetButtonBitmap(int index, ButtonBitmap* out) {
     static constexpr ButtonBitmap table[] = {
-        {IDC_ALIGN_LEFT, 548},    {IDC_ALIGN_RIGHT, 553},   {IDC_ALIGN_HCENTRE, 552},
-        {IDC_ALIGN_TOP, 549},     {IDC_ALIGN_BOTTOM, 547},  {IDC_ALIGN_VCENTRE, 546},
-        {IDC_DISTRIBUTE_V, 550},  {IDC_DISTRIBUTE_H, 551},  {IDC_TO_FRONT, 598},
-        {IDC_TO_BACK, 595},       {IDC_FORWARD, 596},       {IDC_BACKWARD, 599},
-        {32865, 601},             {32866, 600},             {32867, 597},
-        {33029, 594},             {0, 0},
+        {IDC_ALIGN_LEFT, 548},
+        {IDC_ALIGN_RIGHT, 553},
+        {IDC_ALIGN_HCENTRE, 552},
+        {IDC_ALIGN_TOP, 549},
+        {IDC_ALIGN_BOTTOM, 547},
+        {IDC_ALIGN_VCENTRE, 546},
+        {IDC_DISTRIBUTE_V, 550},
+        {IDC_DISTRIBUTE_H, 551},
+        {IDC_TO_FRONT, 598},
+        {IDC_TO_BACK, 595},
+        {IDC_FORWARD, 596},
+        {IDC_BACKWARD, 599},
+        {32865, 601},
+        {32866, 600},
+        {32867, 597},
+        {33029, 594},
+        {0, 0},
     };
     if (index < 0 || index >= static_cast<int>(std::size(table))) return FALSE;
     *out = table[index];

@@ -121,8 +121,9 @@ BOOL CTemplatePropPage::OnInitDialog() {
     if (state.templateFolder.empty()) state.templateFolder = ProgramFolder(IDS_TEMPLATE_FOLDER);
     if (::GetDlgItem(m_hWnd, IDC_FILES)) m_files.SubclassDlgItem(IDC_FILES, this);
     FillList();
-    const UINT radio = state.pasteMode == 1 ? IDC_FRONT : state.pasteMode == 0 ? IDC_BEHIND
-                                                                              : IDC_REPLACE;
+    const UINT radio = state.pasteMode == 1   ? IDC_FRONT
+                       : state.pasteMode == 0 ? IDC_BEHIND
+                                              : IDC_REPLACE;
     CheckRadioButton(IDC_FRONT, IDC_REPLACE, radio);
     return TRUE;
 }
@@ -280,9 +281,8 @@ void CTemplateBgPage::LoadFromBackground() {
     SetDlgItemInt(IDC_SIZE, static_cast<UINT>(size), FALSE);
     if (edge) SetColour(edge->GetForeColor());
     if (edge && edge->HasPicture() && m_files.m_hWnd) {
-        const std::string name = std::filesystem::path(edge->GetPicture().GetNativePath())
-                                     .filename()
-                                     .string();
+        const std::string name =
+            std::filesystem::path(edge->GetPicture().GetNativePath()).filename().string();
         int found = -1;
         for (int i = 0; !name.empty() && i < m_files.GetCount() && found < 0; ++i)
             if (m_files.GetText(i) == name) found = i;

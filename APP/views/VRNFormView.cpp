@@ -436,8 +436,8 @@ void CVRNFormView::OnLButtonUp(UINT flags, CPoint pt) {
     if (!doc || doc->IsLinkMode()) return;
     const int hit = HitTestCell(DeviceToLogical(pt));
     const int target = hit >= 0 ? hit + 1 : -1;
-    if (m_dragSource >= 1 && m_dragSource <= kMaxLabelNo && target >= 1 &&
-        target <= kMaxLabelNo && target != m_dragSource)
+    if (m_dragSource >= 1 && m_dragSource <= kMaxLabelNo && target >= 1 && target <= kMaxLabelNo &&
+        target != m_dragSource)
         CopyLabelTo(m_dragSource, target);
     m_dragSource = -1;
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));

@@ -111,18 +111,22 @@ TEST_F(LayoutPanes, TheLabelPanesButtonsReachTheLabelView) {
     });
     {
         CommandSpy spy(label->m_hWnd);
-        for (UINT id : {2004u, 2006u, 2005u, 2007u, 2009u, 2008u, 2011u, 2010u, 2012u, 2013u,
-                        2014u, 2015u, 32865u, 32866u, 32867u, 33029u})
+        for (UINT id : {2004u, 2006u, 2005u, 2007u, 2009u, 2008u, 2011u, 2010u, 2012u, 2013u, 2014u,
+                        2015u, 32865u, 32866u, 32867u, 33029u})
             Press(dialog, id);
         dialog->SendMessage(WM_COMMAND, 32868, 0);
-        EXPECT_EQ(CommandSpy::commands,
-                  (std::vector<UINT>{32869, 32870, 32871, 32872, 32865, 32866, 32867, 33029,
-                                     32868}));
+        EXPECT_EQ(CommandSpy::commands, (std::vector<UINT>{32869, 32870, 32871, 32872, 32865, 32866,
+                                                           32867, 33029, 32868}));
     }
     CLayoutLabelPropDialog::SetArranger(nullptr);
-    EXPECT_EQ(arranged, (std::vector<std::pair<bool, int>>{
-                            {false, 0}, {false, 4}, {false, 1}, {false, 2}, {false, 5},
-                            {false, 3}, {true, TRUE}, {true, FALSE}}));
+    EXPECT_EQ(arranged, (std::vector<std::pair<bool, int>>{{false, 0},
+                                                           {false, 4},
+                                                           {false, 1},
+                                                           {false, 2},
+                                                           {false, 5},
+                                                           {false, 3},
+                                                           {true, TRUE},
+                                                           {true, FALSE}}));
 
     // A new object on the label shows in the list at the next update.
     AddRect(1, {10, 10, 40, 40});

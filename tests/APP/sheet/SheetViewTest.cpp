@@ -7,9 +7,9 @@
 #include "document/LabelObj.h"
 #include "framework/views/VRNView.h"
 
+#include "platform/ui/Menu.h"
 #include <cstdlib>
 #include <vector>
-#include "platform/ui/Menu.h"
 
 namespace {
 
@@ -243,7 +243,9 @@ TEST_F(OneColumnSheet, TheMenuGraysWhatTheGridCannotDo) {
     ASSERT_TRUE(menu.LoadMenu(CVRNFormView::IDM_SHEET_POPUP));
     HMENU popup = menu.GetSubMenu(0)->GetSafeHmenu();
     sheet->UpdateMenuState(popup);
-    auto grayed = [&](UINT id) { return (::GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    auto grayed = [&](UINT id) {
+        return (::GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
     EXPECT_TRUE(grayed(32885));
     EXPECT_FALSE(grayed(32884));
     EXPECT_FALSE(grayed(32883));
@@ -292,10 +294,9 @@ TEST_F(SheetView, TheSheetMatchesThePrintPreviewsPage) {
             for (int j = 1; j <= 7; ++j) {
                 const int x = r.left + r.Width() * i / 8, y = r.top + r.Height() * j / 8;
                 const int dx = x - r.left, dy = y - r.top;
-                const bool nearEdge = std::abs(dx - 60) < 15 ||
-                                      std::abs(dx - (r.Width() - 40)) < 15 ||
-                                      std::abs(dy - 40) < 15 ||
-                                      std::abs(dy - (r.Height() - 30)) < 15;
+                const bool nearEdge =
+                    std::abs(dx - 60) < 15 || std::abs(dx - (r.Width() - 40)) < 15 ||
+                    std::abs(dy - 40) < 15 || std::abs(dy - (r.Height() - 30)) < 15;
                 if (nearEdge) continue;
                 const CPoint d = sheet->LogicalToDevice(POINT{x, y});
                 samples.push_back({k, QPoint(d.x - sheetOrigin.x, d.y - sheetOrigin.y),
@@ -324,7 +325,6 @@ TEST_F(SheetView, TheSheetMatchesThePrintPreviewsPage) {
     }
     EXPECT_GT(designed, 3 * 10);
 }
-
 
 TEST_F(SheetView, CopyingToAllLabelsRepaintsOnce) {
     static int paints = 0;
