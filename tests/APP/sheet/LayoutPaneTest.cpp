@@ -49,6 +49,9 @@ TEST_F(LayoutPanes, TheSheetPanesButtonsDriveTheSheetView) {
     ASSERT_NE(pane, nullptr);
     CDialog* dialog = pane->GetDialog();
     ASSERT_TRUE(dialog && dialog->m_hWnd);
+    // The buttons carry their pictures.
+    for (UINT id : {2009u, 2010u, 2011u, 57634u, 57637u})
+        EXPECT_NE(dialog->SendDlgItemMessage(id, BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << id;
     // Every button sends its sheet command to the sheet view.
     {
         CommandSpy spy(sheet->m_hWnd);
