@@ -29,6 +29,7 @@
 #include "framework/VRNAccel.h"
 #include "framework/views/VRNPropertyView.h"
 #include "objects/shapes/ObjShape.h"
+#include "images/PictureLoaders.h"
 #include "objects/util/Log.h"
 #include "online/OnlineServices.h"
 #include "online/RssManager.h"

@@ -493,7 +493,7 @@ BOOL CMainFrame::SwitchPanes(const CRuntimeClass* left, const CRuntimeClass* rig
                 sheet->RestoreZoom(100, 40009);
                 defaultZoom = true;
             }
-            if (sheet->GetCurrentLabel() <= 0) sheet->SelectLabel(0);
+            if (sheet->GetCurrentLabelNo() <= 0) sheet->SelectLabel(0);
         }
     }
     m_wndSplitter.RecalcLayout();
@@ -686,7 +686,7 @@ void CMainFrame::OnSheetLabelToCurrent() {
     auto* sheet = dynamic_cast<CVRNFormView*>(m_pRightView);
     if (!doc || !sheet) return;
     int n = doc->GetCurrentLabelNo();
-    if (sheet->GetCurrentLabel() > 0) n = sheet->GetCurrentLabel();
+    if (sheet->GetCurrentLabelNo() > 0) n = sheet->GetCurrentLabelNo();
     sheet->SelectLabel(n - 1);
     doc->SetCurrentLabelNo(n);
 }

@@ -6,6 +6,7 @@
 #include "APP/frame/MainFrame.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "document/papers/LabelFormManager.h"
 #include "objects/model/ObjParaBase.h"
 #include "objects/model/ObjSet.h"
 
@@ -67,6 +68,15 @@ void CLabelEditBridge::MapCurrentLabelToSide() {
 
 void CLabelEditBridge::UpdateAllViews(LPARAM hint) {
     if (m_doc) m_doc->UpdateViews(nullptr, hint);
+}
+
+bool CLabelEditBridge::HasBackSide() {
+    return m_doc && m_doc->GetFormFlag() != 0;
+}
+
+std::string CLabelEditBridge::GetProductNumber() {
+    CLabelFormManager* form = m_doc ? m_doc->GetFormManager() : nullptr;
+    return form ? form->m_formInfo.m_paperName : std::string();
 }
 
 int CLabelEditBridge::GetLabelObjectCount() {

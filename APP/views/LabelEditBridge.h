@@ -27,6 +27,8 @@ public:
     void SetEditedSide(int side) override;
     void MapCurrentLabelToSide() override;
     void UpdateAllViews(LPARAM hint) override;
+    bool HasBackSide() override;
+    std::string GetProductNumber() override;
     int GetLabelObjectCount() override;
     CObjBase* GetLabelObject(int index) override;
     void SelectObj(CObjBase* obj, BOOL add) override;

@@ -1,3 +1,0 @@
-#include "APP/views/EditViews.h"
-
-IMPLEMENT_DYNCREATE(CVRNFormView, CVRNScrollView)
