@@ -1,3 +1,4 @@
+#include "APP/views/VRNLabelView.h"
 #include "APP/panes/LayoutPane.h"
 
 #include <initializer_list>
@@ -217,32 +218,42 @@ void CLayoutLabelPropDialog::OnButton(UINT button) {
         view->SendMessage(WM_COMMAND, command, 0);
         return;
     }
-    Arranger& arrange = TheArranger();
-    if (!arrange) return;
+    // The label view aligns and distributes its selection itself; a test
+    // may stand in for it.
+    auto arrange = [view](bool distribute, int value) {
+        if (Arranger& standIn = TheArranger()) {
+            standIn(view, distribute, value);
+        } else if (auto* label = dynamic_cast<CVRNLabelView*>(view)) {
+            if (distribute)
+                label->DistributeSelection(value);
+            else
+                label->AlignSelection(value);
+        }
+    };
     switch (button) {
     case IDC_ALIGN_LEFT:
-        arrange(view, false, 0);
+        arrange(false, 0);
         break;
     case IDC_ALIGN_RIGHT:
-        arrange(view, false, 1);
+        arrange(false, 1);
         break;
     case IDC_ALIGN_TOP:
-        arrange(view, false, 2);
+        arrange(false, 2);
         break;
     case IDC_ALIGN_BOTTOM:
-        arrange(view, false, 3);
+        arrange(false, 3);
         break;
     case IDC_ALIGN_HCENTRE:
-        arrange(view, false, 4);
+        arrange(false, 4);
         break;
     case IDC_ALIGN_VCENTRE:
-        arrange(view, false, 5);
+        arrange(false, 5);
         break;
     case IDC_DISTRIBUTE_H:
-        arrange(view, true, TRUE);
+        arrange(true, TRUE);
         break;
     case IDC_DISTRIBUTE_V:
-        arrange(view, true, FALSE);
+        arrange(true, FALSE);
         break;
     default:
         break;

@@ -141,6 +141,30 @@ TEST_F(LayoutPanes, TheLabelPanesButtonsReachTheLabelView) {
     EXPECT_EQ(top, doc->GetObjSetMgr().FindSet(1)->GetObjAt(2));
 }
 
+TEST_F(LayoutPanes, TheAlignButtonsMoveTheLabelsSelectionAsOneStep) {
+    AddRect(1, {100, 100, 300, 200});
+    AddRect(1, {400, 150, 500, 250});
+    frame->SendCommand(1993);
+    Pump();
+    auto* pane = dynamic_cast<CLayoutLabelPropView*>(frame->GetLeftPane());
+    ASSERT_NE(pane, nullptr);
+    auto* label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
+    ASSERT_NE(label, nullptr);
+    CDMObjSet* set = doc->GetObjSetMgr().FindSet(1);
+    ASSERT_NE(set, nullptr);
+    const uint32_t a = set->GetObjAt(0)->GetId(), b = set->GetObjAt(1)->GetId();
+    label->SelectObjById(a, FALSE);
+    label->SelectObjById(b, TRUE);
+    const int steps = doc->GetCmdStack().GetCount();
+    Press(pane->GetLayoutDialog(), 2007); // the top edges
+    set = doc->GetObjSetMgr().FindSet(1);
+    EXPECT_EQ(set->FindById(a)->GetRect().top, set->FindById(b)->GetRect().top);
+    EXPECT_EQ(doc->GetCmdStack().GetCount(), steps + 1);
+    doc->OnEditUndo();
+    set = doc->GetObjSetMgr().FindSet(1);
+    EXPECT_EQ(set->FindById(b)->GetRect().top, 150);
+}
+
 TEST_F(LayoutPanes, WithoutALabelViewTheLabelButtonsDoNothing) {
     // The sheet step shows no label view: a label-layout dialog made there
     // finds none for the current label.
