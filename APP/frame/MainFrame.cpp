@@ -18,6 +18,7 @@
 #include "APP/AppUtil.h"
 #include "APP/ENVObject.h"
 #include "APP/VRNApp.h"
+#include "framework/VRNAccel.h"
 #include "APP/frame/ENVFldSysDlg.h"
 #include "APP/frame/ENVSetupDlg.h"
 #include "APP/frame/GuideDlgBar.h"
@@ -291,6 +292,17 @@ CDocument* CMainFrame::GetActiveDocument() {
         if (!docs.empty()) return docs.front();
     }
     return CPersistentFrame::GetActiveDocument();
+}
+
+HACCEL CMainFrame::GetDefaultAccelerator() {
+    return GetDocAccelerator().GetHandle();
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    if (!msg || !m_pRightView || !m_pRightView->m_hWnd) return FALSE;
+    HWND right = m_pRightView->m_hWnd;
+    if (msg->hwnd != right && !::IsChild(right, msg->hwnd)) return FALSE;
+    return CFrameWnd::PreTranslateMessage(msg);
 }
 
 CVRNDoc* CMainFrame::GetLabelDocument() {

@@ -160,6 +160,11 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
     BOOL OnEvent() override { return TRUE; }
     CDocument* GetActiveDocument() override;
+    // The documents' accelerators act on the editing view on the right;
+    // keys typed into a pane's controls stay theirs (only the application's
+    // global shortcuts reach past them).
+    BOOL PreTranslateMessage(MSG* msg) override;
+    HACCEL GetDefaultAccelerator() override;
 
     // Opens a web page through the desktop (http and https only), or the
     // opener a test installed; an empty address is logged, not opened.

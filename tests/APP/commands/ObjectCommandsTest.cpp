@@ -3,6 +3,8 @@
 // one undo step it leaves (or none when it is refused).
 #include "../views/ViewFixture.h"
 
+#include <QtWidgets/QLineEdit>
+
 #include "APP/ENVObject.h"
 #include "APP/views/ObjRenameDlg.h"
 #include "document/LabelObj.h"
@@ -310,6 +312,43 @@ TEST_F(Commands, GridDisplayAndTheFaceTurnAreCheckedItems) {
     EXPECT_EQ(view->GetOutline()->GetRect().Size(), CSize(upright.cy, upright.cx));
     frame->SendCommand(ID_TURN_FACE);
     EXPECT_EQ(view->GetFaceAngle(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Commands, EditKeysActOnTheLabelViewButNotInAPanesFields) {
+    const int b = view->GetBleed();
+    CObjRect* a = AddRect({b + 100, b + 100, b + 200, b + 160}, true);
+    view->SelectObj(a, FALSE);
+    widget->setFocus();
+    Pump();
+    QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    Pump();
+    ASSERT_EQ(Set().GetSize(), 2);
+    QTest::keyClick(widget, Qt::Key_Delete);
+    Pump();
+    EXPECT_EQ(Set().GetSize(), 1);
+
+    // Typed into a field of the pane, the same keys edit the field.
+    view->SelectObj(Set().GetObjAt(0), FALSE);
+    QWidget* pane = WidgetOfWindow(frame->GetLeftPane()->m_hWnd);
+    ASSERT_NE(pane, nullptr);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* e : pane->findChildren<QLineEdit*>())
+        if (e->isVisible() && !e->isReadOnly()) field = e;
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->setText("ab");
+    field->setCursorPosition(0);
+    const int steps = Steps();
+    QTest::keyClick(field, Qt::Key_Delete);
+    Pump();
+    EXPECT_EQ(Set().GetSize(), 1);
+    EXPECT_EQ(field->text(), "b");
+    EXPECT_EQ(Steps(), steps);
 }
 
 } // namespace
