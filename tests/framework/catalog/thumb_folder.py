@@ -85,15 +85,17 @@ def magick_options(ext, kind):
     return [[], palette + ["-compress", "None"], palette + ["-compress", "RLE"]][kind % 3]
 
 
-def magick_picture(rng, w, h, ext, kind):
-    # Settings stay inside their parentheses (-respect-parentheses).
+def magick_picture(rng, w, h, ext, kind, target):
+    # Settings stay inside their parentheses (-respect-parentheses); the
+    # gradient is made at 16 bits, written at 8, without its alpha channel.
     return (["(", "-size", "%dx%d" % (w, h),
              "gradient:%s-%s" % (hex_colour(colour(rng)), hex_colour(colour(rng))),
              "-fill", hex_colour(colour(rng)),
              "-draw", "circle %d,%d %d,%d" % (w // 3, h // 3, w // 3 + min(w, h) // 5, h // 3),
              "-fill", hex_colour(colour(rng)),
              "-draw", "rectangle %d,%d %d,%d" % (w // 2, h * 3 // 5, w - w // 8, h - h // 10)]
-            + magick_options(ext, kind) + ["-alpha", "off", "-depth", "8", "-strip", "-write", "PREFIX", "+delete", ")"])
+            + magick_options(ext, kind)
+            + ["-alpha", "off", "-depth", "8", "-strip", "-write", target, "+delete", ")"])
 
 
 def make(folder, count, emfwrite):
@@ -108,10 +110,9 @@ def make(folder, count, emfwrite):
         if i % 8 < 4:
             save_with_pillow(pillow_picture(rng, w, h), path, kind)
         else:
-            part = magick_picture(rng, w, h, ext, kind)
             prefix = {"png": "PNG24:" if kind % 3 == 0 else "PNG:", "bmp": "BMP3:"}.get(ext, "")
-            part[part.index("PREFIX")] = prefix + path
-            magick += part
+            magick += magick_picture(rng, w, h, ext, kind, prefix + path)
+    # convert wants a picture left at the end to write: one thrown away.
     magick += ["-size", "1x1", "xc:white", "null:"]
     subprocess.run(magick, check=True)
     if emfwrite:
