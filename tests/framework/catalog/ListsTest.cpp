@@ -22,18 +22,7 @@
 
 namespace {
 
-class Parent : public CWnd {
-public:
-    Parent() {
-        CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 420, 420, nullptr, nullptr);
-    }
-    ~Parent() override { DestroyWindow(); }
-    std::vector<int> codes;
-    BOOL OnCommand(WPARAM wParam, LPARAM) override {
-        codes.push_back(HIWORD_W(wParam));
-        return TRUE;
-    }
-};
+using Parent = ListHost;
 
 struct Numbers : public CItemLB {
     std::vector<int> values;

@@ -5,6 +5,7 @@
 #include "images/BitmapFunctions.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/ui/WinApi.h"
 
 #include <QtGui/QPainter>
 
@@ -43,6 +44,19 @@ CountingLoader::CountingLoader() {
 
 CountingLoader::~CountingLoader() {
     SetThumbnailLoader(nullptr);
+}
+
+ListHost::ListHost(int width, int height) {
+    CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr);
+}
+
+ListHost::~ListHost() {
+    DestroyWindow();
+}
+
+BOOL ListHost::OnCommand(WPARAM wParam, LPARAM) {
+    codes.push_back(HIWORD_W(wParam));
+    return TRUE;
 }
 
 QImage ImageOfBitmap(HBITMAP bitmap) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/thumbs/ThumbnailCache.h"
+#include "platform/ui/Wnd.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,16 @@ struct CountingLoader {
     CountingLoader();
     ~CountingLoader();
     std::atomic<int> calls{0};
+};
+
+// A top-level window for the lists, which records the notification codes
+// they send it.
+class ListHost : public CWnd {
+public:
+    explicit ListHost(int width = 420, int height = 420);
+    ~ListHost() override;
+    std::vector<int> codes;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override;
 };
 
 // The picture of a device bitmap.
