@@ -225,6 +225,11 @@ TEST_F(QRPane, EachPhoneKindsDialogFillsItsPayload) {
         shown.resize(c.typed.size());
         EXPECT_EQ(shown, c.typed);
         view->ClearSelection();
+        Pump();
+        // Leaving the code keeps what the dialog gave it.
+        const std::vector<QRContentField> kept = QRNow(id)->GetContent().GetFields();
+        for (size_t n = 0; n < c.typed.size(); ++n)
+            EXPECT_EQ(*kept[n].text, c.typed[n]) << "after leaving, field " << n;
     }
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
