@@ -91,6 +91,30 @@ TEST_F(QRPane, PhoneKindsFollowTheListAndAnAuMailKeepsItsKind) {
     EXPECT_EQ(QRNow(mailId)->GetBlock().level, 2);
 }
 
+TEST_F(QRPane, AnotherAddressBookTakesTheSameFieldsCutToItsMaximum) {
+    const int b = view->GetBleed();
+    CObjQRCode* qr = AddQRCode({b + 100, b + 100, b + 300, b + 300}, "", QRK_AU_ADDR);
+    const uint32_t id = qr->GetId();
+    CQRContentAuAddr& au = qr->GetContents().AuAddr();
+    au.m_name = "あいうえおかきくけこさしすせそ"; // 30 bytes; DoCoMo keeps 24
+    au.m_tel1 = "03-1111-2222";
+    au.m_tel3 = "090-3333-4444"; // DoCoMo has no third telephone
+    au.m_mail1 = "a@example.jp";
+    Select(qr);
+    CQRCodePage* page = QRPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_phoneKind.GetCurSel(), 1);
+    const int steps = Steps();
+    Choose(page, Q::IDC_PHONE_KIND, 0);
+    EXPECT_EQ(Steps(), steps + 1);
+    const CQRContentDocomoAddr& docomo = QRNow(id)->GetContents().DocomoAddr();
+    EXPECT_EQ(QRNow(id)->GetKind(), QRK_DOCOMO_ADDR);
+    EXPECT_EQ(docomo.m_name, "あいうえおかきくけこさし");
+    EXPECT_EQ(docomo.m_tel1, "03-1111-2222");
+    EXPECT_EQ(docomo.m_mail1, "a@example.jp");
+    EXPECT_EQ(QRNow(id)->GetContents().AuAddr().m_tel3, "090-3333-4444"); // kept for switching back
+}
+
 TEST_F(QRPane, VersionAndModuleSizeOnlyForManualSize) {
     const int b = view->GetBleed();
     CObjQRCode* qr = AddQRCode({b + 100, b + 100, b + 300, b + 300}, "", QRK_VODAFONE_ADDR);
