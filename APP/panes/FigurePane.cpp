@@ -619,6 +619,8 @@ CFigurePropDialog::CFigurePropDialog() : CVRNAutoSizeTabDialog(IDD_FIGURE_PANE, 
     AddPage(&m_circlePage);
     AddPage(&m_squarePage);
     AddPage(&m_samplePage);
+    AddPage(&m_barcodePage);
+    AddPage(&m_qrPage);
     MapCommand(IDC_PASTE_NEW, [this] { PasteNew(); });
     MapMessage(WM_VRN_HELP_QUERY, [this](WPARAM, LPARAM) {
         static constexpr WPARAM kTopics[] = {1281, 1282, 1283, 1284};
@@ -643,6 +645,10 @@ int CFigurePropDialog::PageOfType(WORD type) {
         return 2;
     case OBJ_SHAPESMPL:
         return 3;
+    case OBJ_BARCODE:
+        return 4;
+    case OBJ_QRCODE:
+        return 5;
     default:
         return -1;
     }
@@ -672,7 +678,12 @@ void CFigurePropDialog::SetObject(CObjBase* obj) {
             figure->ShowObject(obj);
         } else if (auto* other = dynamic_cast<CVRNPropertyPage*>(page)) {
             CObjParaBase* para = other->GetParaObject();
-            if (obj && para && para->GetType() == obj->GetType()) para->LoadFromObject(obj);
+            // The symbol pages keep more than the copy: the chosen symbology
+            // or the payloads they work on.
+            if (obj && para && para->GetType() == obj->GetType()) {
+                para->LoadFromObject(obj);
+                other->ReloadFromObject(obj);
+            }
         }
     };
     show();

@@ -1,9 +1,11 @@
 #pragma once
 // The shape and line pane: a sheet of pages for lines and curves, ellipses,
-// rectangles and sample shapes. Each page keeps one parameter copy per kind
+// rectangles, sample shapes, barcodes and QR codes. Each page keeps one parameter copy per kind
 // for the whole run: every edit refreshes it from the selected object,
 // changes one value and writes it back as one undo step, and the copy that
 // remains is the template of the next object pasted from the pane.
+#include "APP/panes/BarcodePage.h"
+#include "APP/panes/QRCodePage.h"
 #include "APP/panes/SampleShapePage.h"
 #include "framework/controls/NumEdit2.h"
 #include "framework/controls/OwnerButtons.h"
@@ -165,6 +167,8 @@ public:
     CFigureCirclePage m_circlePage;
     CFigureSquarePage m_squarePage;
     CPictureSamplePage m_samplePage;
+    CBarcodePage m_barcodePage;
+    CQRCodePage m_qrPage;
 };
 
 class CFigurePropView : public CVRNPropertyView {
