@@ -6,6 +6,7 @@
 #include "objects/drawing/DrawContext.h"
 #include "objects/effects/transforms/TextTransBase.h"
 #include "objects/text/ObjText.h"
+#include "platform/core/MulDiv.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/PaintDC.h"
@@ -39,26 +40,48 @@ void COMFreeTextPreview::EnsureTransform() {
     m_builtKind = kind;
 }
 
+RECT COMFreeTextPreview::PreviewExtent() const {
+    RECT extent{0, 0, 0, 0};
+    CTextTransBase* transform = m_object ? m_object->GetTransform() : nullptr;
+    if (!transform) return extent;
+    transform->GetExtent(&extent);
+    // Some kinds bend the letters past the frame: the whole text is shown.
+    const RECT drawn = transform->GetConvertedExtent();
+    if (drawn.left < drawn.right && drawn.top < drawn.bottom) {
+        extent.left = std::min(extent.left, drawn.left);
+        extent.top = std::min(extent.top, drawn.top);
+        extent.right = std::max(extent.right, drawn.right);
+        extent.bottom = std::max(extent.bottom, drawn.bottom);
+    }
+    return extent;
+}
+
 bool COMFreeTextPreview::PrepareMapping(CDC* dc, SIZE client) {
     if (!m_object || !m_object->GetOutline(false)) return false;
     EnsureTransform();
     CTextTransBase* transform = m_object->GetTransform();
     if (!transform || !transform->Transform()) return false;
-    RECT extent;
-    transform->GetExtent(&extent);
+    const RECT extent = PreviewExtent();
     const int w = extent.right - extent.left, h = extent.bottom - extent.top;
     if (w <= 0 || h <= 0) return false;
-    transform->SetOrigin({-extent.left, -extent.top});
+    // The text stays at its frame's origin and the viewport moves instead,
+    // in whole pixels, as the object's own drawer does it: the preview is
+    // then that drawer's picture.
+    transform->SetOrigin({0, 0});
     const int vw = std::max(1, static_cast<int>(client.cx) - 2 * kMargin);
     const int vh = std::max(1, static_cast<int>(client.cy) - 2 * kMargin);
-    dc->SetMapMode(MM_ISOTROPIC);
+    // The same scale on both axes, worked out here so that every kind of
+    // device context maps alike.
+    int ew = vw, eh = vh;
+    if (static_cast<int64_t>(w) * vh > static_cast<int64_t>(h) * vw)
+        eh = std::max(1, MulDiv(h, vw, w));
+    else
+        ew = std::max(1, MulDiv(w, vh, h));
+    dc->SetMapMode(MM_ANISOTROPIC);
     dc->SetWindowExt(w, h);
-    dc->SetViewportExt(vw, vh);
-    // The isotropic adjustment shrinks one axis: centre what is left.
-    SIZE used{w, h};
-    dc->LPtoDP(&used);
-    dc->SetViewportOrg(kMargin + (vw - std::abs(static_cast<int>(used.cx))) / 2,
-                       kMargin + (vh - std::abs(static_cast<int>(used.cy))) / 2);
+    dc->SetViewportExt(ew, eh);
+    dc->SetViewportOrg(kMargin + (vw - ew) / 2 - MulDiv(extent.left, ew, w),
+                       kMargin + (vh - eh) / 2 - MulDiv(extent.top, eh, h));
     return true;
 }
 
@@ -73,10 +96,9 @@ bool COMFreeTextPreview::Render(CDC* dc, SIZE client) {
     dc->FillRect(&all,
                  static_cast<HBRUSH>(GetStockObject(m_grey && chars ? GRAY_BRUSH : WHITE_BRUSH)));
     if (!chars) return false;
-    RECT extent;
-    transform->GetExtent(&extent);
+    const RECT extent = PreviewExtent();
     if (m_grey) {
-        RECT paper{0, 0, extent.right - extent.left, extent.bottom - extent.top};
+        RECT paper = extent;
         dc->FillRect(&paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     const BYTE decoration = m_object->TrfData().decoration;
@@ -98,24 +120,33 @@ bool COMFreeTextPreview::Render(CDC* dc, SIZE client) {
         // The model draws about the anchor; the offset puts its extent where
         // the flat text stands.
         const POINT anchor = m_object->GetTextData().anchor;
-        const POINT offset{-anchor.x - extent.left, -anchor.y - extent.top};
+        const POINT offset{-anchor.x, -anchor.y};
         m_object->Draw(dc, nullptr, &offset);
     }
     m_object->SetDrawContext(saved);
     return true;
 }
 
+// The window's own device context is never mapped: every picture is made
+// in an image of the client size and copied over in device units.
 void COMFreeTextPreview::OnPaint() {
     CPaintDC dc(this);
     const SIZE client = ClientSize();
     if (client.cx <= 0 || client.cy <= 0) return;
     auto image = std::make_unique<COwnedImageDC>(client.cx, client.cy);
     Render(image.get(), client);
-    dc.BitBlt(0, 0, client.cx, client.cy, image.get(), 0, 0, SRCCOPY);
     // The clean picture under the rubber band while a handle is dragged.
-    m_clean = std::move(image);
-    if (m_handles && m_object && m_object->TrfData().decoration < 2 && PrepareMapping(&dc, client))
-        if (CTextTransBase* transform = m_object->GetTransform()) transform->DrawRubber(&dc);
+    image->SetMapMode(MM_TEXT);
+    image->SetViewportOrg(0, 0);
+    m_clean = std::make_unique<COwnedImageDC>(client.cx, client.cy);
+    m_clean->BitBlt(0, 0, client.cx, client.cy, image.get(), 0, 0, SRCCOPY);
+    if (m_handles && m_object && m_object->TrfData().decoration < 2 &&
+        PrepareMapping(image.get(), client))
+        if (CTextTransBase* transform = m_object->GetTransform())
+            transform->DrawRubber(image.get());
+    image->SetMapMode(MM_TEXT);
+    image->SetViewportOrg(0, 0);
+    dc.BitBlt(0, 0, client.cx, client.cy, image.get(), 0, 0, SRCCOPY);
 }
 
 void COMFreeTextPreview::Repaint() {
@@ -125,9 +156,9 @@ void COMFreeTextPreview::Repaint() {
 }
 
 POINT COMFreeTextPreview::ToLogical(CPoint pt) {
-    CClientDC dc(this);
+    COwnedImageDC probe(1, 1);
     POINT p{pt.x, pt.y};
-    if (PrepareMapping(&dc, ClientSize())) dc.DPtoLP(&p);
+    if (PrepareMapping(&probe, ClientSize())) probe.DPtoLP(&p);
     return p;
 }
 
@@ -160,12 +191,15 @@ void COMFreeTextPreview::OnMouseMove(UINT flags, CPoint pt) {
     if (m_dragging && GetCapture() == this && transform) {
         // A drag step repaints the preview only: the clean picture, then the
         // transform's rubber band over it.
-        CClientDC dc(this);
         const SIZE client = ClientSize();
-        if (m_clean) dc.BitBlt(0, 0, client.cx, client.cy, m_clean.get(), 0, 0, SRCCOPY);
+        COwnedImageDC frame(client.cx, client.cy);
+        if (m_clean) frame.BitBlt(0, 0, client.cx, client.cy, m_clean.get(), 0, 0, SRCCOPY);
         POINT p = ToLogical(pt);
-        PrepareMapping(&dc, client);
-        transform->DoTrack(&dc, &p);
+        if (PrepareMapping(&frame, client)) transform->DoTrack(&frame, &p);
+        frame.SetMapMode(MM_TEXT);
+        frame.SetViewportOrg(0, 0);
+        CClientDC dc(this);
+        dc.BitBlt(0, 0, client.cx, client.cy, &frame, 0, 0, SRCCOPY);
         return;
     }
     if (transform) {

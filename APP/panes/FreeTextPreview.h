@@ -27,6 +27,8 @@ public:
     // Sets the preview's mapping for the client size on the device context;
     // false without an extent to map.
     bool PrepareMapping(CDC* dc, SIZE client);
+    // What the preview fits into its window (0.1 mm about the frame).
+    RECT PreviewExtent() const;
     // Repaints at once.
     void Repaint();
 

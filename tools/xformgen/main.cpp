@@ -18,6 +18,7 @@
 #include "objects/text/ObjText.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/File.h"
+#include "platform/core/MulDiv.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"
 
@@ -41,18 +42,29 @@ bool Render(CObjTextTrf& obj, QImage& image) {
     if (!obj.GetOutline(false) || !transform || !transform->Transform()) return false;
     RECT extent;
     transform->GetExtent(&extent);
+    // Some kinds bend the letters past the frame: the picture holds them all.
+    const RECT drawn = transform->GetConvertedExtent();
+    if (drawn.left < drawn.right && drawn.top < drawn.bottom) {
+        extent.left = std::min(extent.left, drawn.left);
+        extent.top = std::min(extent.top, drawn.top);
+        extent.right = std::max(extent.right, drawn.right);
+        extent.bottom = std::max(extent.bottom, drawn.bottom);
+    }
     const int w = extent.right - extent.left, h = extent.bottom - extent.top;
     if (w <= 0 || h <= 0) return false;
     transform->SetOrigin({-extent.left, -extent.top});
     const int margin = 2;
-    dc.SetMapMode(MM_ISOTROPIC);
+    const int vw = image.width() - 2 * margin, vh = image.height() - 2 * margin;
+    // One scale for both axes.
+    int ew = vw, eh = vh;
+    if (static_cast<int64_t>(w) * vh > static_cast<int64_t>(h) * vw)
+        eh = std::max(1, MulDiv(h, vw, w));
+    else
+        ew = std::max(1, MulDiv(w, vh, h));
+    dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(w, h);
-    dc.SetViewportExt(image.width() - 2 * margin, image.height() - 2 * margin);
-    SIZE used{w, h};
-    dc.LPtoDP(&used);
-    dc.SetViewportOrg(
-        margin + (image.width() - 2 * margin - std::abs(static_cast<int>(used.cx))) / 2,
-        margin + (image.height() - 2 * margin - std::abs(static_cast<int>(used.cy))) / 2);
+    dc.SetViewportExt(ew, eh);
+    dc.SetViewportOrg(margin + (vw - ew) / 2, margin + (vh - eh) / 2);
     transform->DrawPaths(&dc);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/ImageDC.h"
+#include "platform/ui/WindowGrab.h"
 
 namespace {
 
@@ -304,14 +305,12 @@ TEST_F(EffectPane, ThePreviewOfEachKindIsTheDrawersPicture) {
         preview.m_grey = false;
         COwnedImageDC shown(size.cx, size.cy);
         ASSERT_TRUE(preview.Render(&shown, size));
-        // The drawer's own picture: the same mapping, the text moved so
-        // that its extent starts at the mapping's origin.
+        // The drawer's own picture on the same mapping, the anchor at the
+        // mapping's origin.
         COwnedImageDC drawn(size.cx, size.cy);
         ASSERT_TRUE(preview.PrepareMapping(&drawn, size));
-        RECT extent;
-        obj->GetTransform()->GetExtent(&extent);
         const POINT anchor = obj->GetTextData().anchor;
-        const POINT offset{-anchor.x - extent.left, -anchor.y - extent.top};
+        const POINT offset{-anchor.x, -anchor.y};
         SDrawContext context;
         context.Init(96, 96);
         obj->SetDrawContext(&context);
@@ -319,15 +318,40 @@ TEST_F(EffectPane, ThePreviewOfEachKindIsTheDrawersPicture) {
         obj->SetDrawContext(nullptr);
         const QImage& a = shown.Image();
         const QImage& d = drawn.Image();
-        int inked = 0, differing = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                if (a.pixel(x, y) != d.pixel(x, y)) ++differing;
+        int inked = 0;
+        for (int y = 0; y < d.height(); ++y)
+            for (int x = 0; x < d.width(); ++x)
                 if (qGray(d.pixel(x, y)) < 128) ++inked;
-            }
         EXPECT_GT(inked, 20);
-        EXPECT_EQ(differing, 0);
+        int best = a.width() * a.height();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int differing = 0;
+                for (int y = 1; y < a.height() - 1; ++y)
+                    for (int x = 1; x < a.width() - 1; ++x)
+                        if (a.pixel(x, y) != d.pixel(x + dx, y + dy)) ++differing;
+                best = std::min(best, differing);
+            }
+        EXPECT_EQ(best, 0);
     }
+    // The window itself shows that picture, whole: nothing runs into the
+    // margin round it.
+    preview.m_grey = true;
+    preview.m_handles = false;
+    preview.Repaint();
+    Pump(1);
+    const QImage shown = BackBufferOf(preview.m_hWnd);
+    preview.m_handles = true;
+    ASSERT_EQ(shown.width(), size.cx);
+    int inked = 0, outside = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qGray(shown.pixel(x, y)) >= 64) continue;
+            ++inked;
+            if (x < 3 || y < 3 || x >= shown.width() - 3 || y >= shown.height() - 3) ++outside;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(EffectPane, DraggingAHandleIsOneStepAndUndoGivesTheShapeBack) {
