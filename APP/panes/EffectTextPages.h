@@ -232,7 +232,7 @@ private:
     CTextTrfColorPage m_color;
     CTextTrf3dPage m_3d;
     std::unique_ptr<CStUndoModifyRegister> m_pending;
-    CMfcEdit m_textEdit;
+    CTextContentEdit m_textEdit;
     CMfcComboBox m_fontBox;
     CMfcComboBox m_sizeBox;
     bool m_loading = false;
