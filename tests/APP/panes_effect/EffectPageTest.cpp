@@ -393,6 +393,18 @@ TEST_F(EffectPane, DraggingAHandleIsOneStepAndUndoGivesTheShapeBack) {
     obj = dynamic_cast<CObjTextTrf*>(Find(id));
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(Record(obj), before);
+
+    // A 3-D text has no handles to drag.
+    Select(obj);
+    Show(Page().ThreeDPage());
+    Click(Page().ThreeDPage(), 2152);
+    Show(Page().KindPage());
+    const int solid = Steps();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(handle.x, handle.y));
+    QTest::mouseMove(w, QPoint(handle.x, handle.y + 12));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(handle.x, handle.y + 12));
+    Pump(1);
+    EXPECT_EQ(Steps(), solid);
 }
 
 } // namespace
