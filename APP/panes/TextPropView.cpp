@@ -21,6 +21,7 @@ BOOL CTextPropDialog::OnInitDialog() {
     // The sheet loses its pages with the window; a new window gets them again.
     if (m_sheet.GetPageCount() == 0) {
         AddPage(&m_normalPage);
+        AddPage(&m_effectPage);
         AddPage(&m_circlePage);
     }
     return CVRNAutoSizeTabDialog::OnInitDialog();
@@ -34,6 +35,8 @@ CTextBasePage* CTextPropDialog::PageForType(WORD type) {
     switch (type) {
     case OBJ_TEXT:
         return &m_normalPage;
+    case OBJ_TEXTTRF:
+        return &m_effectPage;
     case OBJ_TEXTCIR:
         return &m_circlePage;
     default:

@@ -1,10 +1,10 @@
 #pragma once
 // The text pane of the text step: the property view, and the object dialog
-// with its sheet of text pages. The effect-text page joins the sheet when it
-// is built; until then the sheet holds the plain and circle pages.
+// with its sheet of the plain, effect and circle pages.
 #include <memory>
 
 #include "APP/panes/CircleTextPage.h"
+#include "APP/panes/EffectTextPages.h"
 #include "APP/panes/TextPages.h"
 #include "framework/views/VRNPropertyView.h"
 
@@ -25,11 +25,13 @@ public:
     CTextBasePage* GetActiveTextPage();
     CTextNormalPage& GetNormalPage() { return m_normalPage; }
     CTextCirclePage& GetCirclePage() { return m_circlePage; }
+    CTextTrfPage& GetEffectPage() { return m_effectPage; }
 
 private:
     CTextBasePage* PageForType(WORD type);
 
     CTextNormalPage m_normalPage;
+    CTextTrfPage m_effectPage;
     CTextCirclePage m_circlePage;
 };
 

@@ -56,7 +56,7 @@ TEST_F(CirclePage, ItsTabEndsAPlainSelectionAndPastesACircleTextFromItsCopy) {
     const int b = view->GetBleed();
     CObjText* plain = AddText({b + 50, b + 50, b + 450, b + 200}, "平");
     Select(plain);
-    ClickTab(1);
+    ClickTab(2);
     ASSERT_EQ(Active(), &Circle());
     EXPECT_EQ(view->GetSelectedCount(), 0);
     // Without a circle text the controls change the copy only.

@@ -1,0 +1,410 @@
+// The effect-text page: its tab in the text pane, the kind buttons and the
+// samples the build makes, the decoration pages, and the live preview
+// whose handles the user drags. Every change is one undo step.
+#include "../panes_text/TextPaneFixture.h"
+
+#include <cstring>
+
+#include "APP/panes/EffectTextPages.h"
+#include "objects/drawing/DrawContext.h"
+#include "objects/effects/transforms/TextTransBase.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/MemFile.h"
+#include "platform/gdi/ImageDC.h"
+#include "platform/ui/WindowGrab.h"
+
+namespace {
+
+class EffectPane : public TextPaneFixture {
+public:
+    CTextTrfPage& Page() { return dialog->GetEffectPage(); }
+
+    CObjTextTrf* AddEffect(RECT r, const std::string& text, DWORD kind = 1) {
+        auto* obj =
+            static_cast<CObjTextTrf*>(doc->CreateObject(nullptr, OBJ_TEXTTRF, view->GetLabelNo()));
+        obj->SetText(text);
+        obj->Data().anchor = {r.left, r.top};
+        obj->SetRect(r);
+        obj->GetRotor().SetRect(r, TRUE);
+        obj->SetEffectKindValue(kind);
+        obj->SetTransform(CreateTextTrans(obj, kind));
+        return obj;
+    }
+    void ClickTab(CPropertySheet& sheet, int index) {
+        HWND tab = sheet.GetTabControl()->m_hWnd;
+        RECT r{};
+        ::SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&r));
+        QTest::mouseClick(WidgetOfWindow(tab), Qt::LeftButton, {},
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Pump(1);
+    }
+    // The sub-page of the effect page's own sheet by its tab.
+    void Show(CPropertyPage& sub) {
+        CVRNPropertySheet& sheet = Page().SubSheet();
+        ClickTab(sheet, sheet.GetPageIndex(&sub));
+        ASSERT_EQ(GetActivePageIfAny(&sheet), &sub);
+    }
+    void Type(CWnd& page, int id, const char* text) {
+        QWidget* edit = Widget(page, id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        Pump(1);
+    }
+    // The object's record as the document saves it.
+    static std::vector<BYTE> Record(CObjTextTrf* obj) {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            obj->SerializeRecord(ar, FALSE);
+            ar.Close();
+        }
+        const auto size = static_cast<size_t>(file.GetLength());
+        std::vector<BYTE> bytes(size);
+        file.SeekToBegin();
+        file.Read(bytes.data(), static_cast<UINT>(size));
+        return bytes;
+    }
+    CObjTextTrf* Find(uint32_t id) {
+        return dynamic_cast<CObjTextTrf*>(doc->FindObject(view->GetLabelNo(), id));
+    }
+    CObjTextTrf* Selected() {
+        Pump(1);
+        return dynamic_cast<CObjTextTrf*>(view->GetFirstSelectedObj());
+    }
+};
+
+TEST_F(EffectPane, SelectingAnEffectTextShowsItsPageAndTypingIsOneStep) {
+    const int b = view->GetBleed();
+    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "変形");
+    Select(obj);
+    ASSERT_EQ(Active(), &Page());
+    EXPECT_EQ(GetDlgItemTextUtf8(Page().m_hWnd, IDC_TEXT_EDIT), "変形");
+    EXPECT_EQ(GetActivePageIfAny(&Page().SubSheet()), &Page().SamplePage());
+    const int steps = Steps();
+    Type(Page(), IDC_TEXT_EDIT, "AB");
+    EXPECT_EQ(obj->GetText(), "AB");
+    // One step per changed text: "A" over the selection, then "AB".
+    EXPECT_EQ(Steps(), steps + 2);
+    doc->OnEditUndo();
+    EXPECT_EQ(obj->GetText(), "A");
+}
+
+TEST_F(EffectPane, KindButtonsResetAndThreeDAreOneStepEach) {
+    const int b = view->GetBleed();
+    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "Arc");
+    Select(obj);
+    Show(Page().KindPage());
+    CTextTrfTrfmPage& kinds = Page().KindPage();
+    EXPECT_EQ(kinds.IsDlgButtonChecked(1434), BST_CHECKED);
+    const int steps = Steps();
+    Click(kinds, 1433 + 17);
+    obj = Selected();
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->TrfData().effectKind, 17u);
+    EXPECT_EQ(kinds.IsDlgButtonChecked(1450), BST_CHECKED);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_TRUE(doc->IsModified());
+    Click(kinds, CTextTrfTrfmPage::IDC_RESET);
+    EXPECT_EQ(Steps(), steps + 2);
+    doc->OnEditUndo();
+    doc->OnEditUndo();
+    obj = dynamic_cast<CObjTextTrf*>(Find(obj->GetId()));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->TrfData().effectKind, 1u);
+
+    // With 3-D on no kind is checked; choosing one turns 3-D off.
+    Select(obj);
+    Show(Page().ThreeDPage());
+    Click(Page().ThreeDPage(), 2152);
+    obj = Selected();
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->TrfData().decoration, 2);
+    Show(kinds);
+    for (int id = 1434; id <= 1459; ++id)
+        EXPECT_EQ(kinds.IsDlgButtonChecked(id), BST_UNCHECKED) << id;
+    Click(kinds, 1433 + 5);
+    obj = Selected();
+    EXPECT_EQ(obj->TrfData().decoration, 0);
+    EXPECT_EQ(obj->TrfData().effectKind, 5u);
+    EXPECT_EQ(kinds.IsDlgButtonChecked(1438), BST_CHECKED);
+}
+
+TEST_F(EffectPane, ASampleChangesTheEffectKeepsTextAndPlaceAndIsOneStep) {
+    const int b = view->GetBleed();
+    const RECT frame{b + 60, b + 70, b + 460, b + 220};
+    CObjTextTrf* obj = AddEffect(frame, "見本");
+    obj->SetName("effect-a");
+    Select(obj);
+    CTextTrfSamplePage& samples = Page().SamplePage();
+    EXPECT_EQ(samples.GetSampleCount(), kEffectSampleCount);
+    const auto before = Record(obj);
+    const int steps = Steps();
+    samples.ApplySample(3);
+    obj = Selected();
+    ASSERT_NE(obj, nullptr);
+    // The sample's own record, read as the page reads it.
+    CObjTextTrf sample;
+    {
+        CFile file(EffectSamplePath(4), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        ar.SetObjectSchema(1);
+        WORD type = 0;
+        ar >> type;
+        sample.SerializeRecord(ar, FALSE);
+    }
+    EXPECT_EQ(obj->TrfData().effectKind, sample.TrfData().effectKind);
+    EXPECT_EQ(obj->TrfData().decoration, sample.TrfData().decoration);
+    EXPECT_EQ(obj->GetHeader().color1, sample.GetHeader().color1);
+    EXPECT_EQ(obj->GetText(), "見本");
+    EXPECT_EQ(obj->GetName(), "effect-a");
+    EXPECT_EQ(obj->GetRect(), CRect(frame));
+    EXPECT_EQ(obj->GetTextData().anchor.x, frame.left);
+    EXPECT_EQ(Steps(), steps + 1);
+    // Cells past the samples found do nothing.
+    samples.ApplySample(kEffectSampleCount);
+    EXPECT_EQ(Steps(), steps + 1);
+    doc->OnEditUndo();
+    obj = dynamic_cast<CObjTextTrf*>(Find(obj->GetId()));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(Record(obj), before);
+}
+
+// Each decoration control, clicked or typed as a user does: its field and one step.
+TEST_F(EffectPane, DecorationPagesChangeTheirFieldsAsOneStepEach) {
+    const int b = view->GetBleed();
+    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "影");
+    obj->TrfData().outlineWidth = 0;
+    const uint32_t id = obj->GetId();
+    Select(obj);
+    struct Case {
+        const char* what;
+        int page; // 2 shadow, 3 frame, 4 colour, 5 3-D
+        int control;
+        const char* typed; // null: a click
+        std::function<bool(const CObjTextTrf&)> check;
+    };
+    const Case cases[] = {
+        {"shadow on, flat", 2, 2097, nullptr,
+         [](const CObjTextTrf& o) {
+             return o.TrfData().decoration == 1 && o.TrfData().shadowKind == 1;
+         }},
+        {"sheared shadow", 2, 2100, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().shadowKind == 3; }},
+        {"shadow on again: flat", 2, 2097, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().shadowKind == 1; }},
+        {"offset x", 2, 2102, "-7", [](const CObjTextTrf& o) { return o.TrfData().dx == -7; }},
+        {"edging on: width 2", 3, 2115, nullptr,
+         [](const CObjTextTrf& o) {
+             return o.TrfData().outlineFlag == 1 && o.TrfData().outlineWidth == 2;
+         }},
+        {"edging width", 3, 2118, "9",
+         [](const CObjTextTrf& o) { return o.TrfData().outlineWidth == 9; }},
+        {"pattern fill", 4, 2126, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().fillKind == 1; }},
+        {"gradation top-left", 4, 2133, nullptr,
+         [](const CObjTextTrf& o) {
+             return o.TrfData().fillKind == 2 && o.TrfData().gradDirection == 1;
+         }},
+        {"two-way", 4, 2131, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().gradBothWays == 1; }},
+        {"gradation none is solid", 4, 2137, nullptr,
+         [](const CObjTextTrf& o) {
+             return o.TrfData().fillKind == 0 && o.TrfData().gradDirection == 0;
+         }},
+        {"3-D on, shadow off", 5, 2152, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().decoration == 2 && o.Get3DRecord(); }},
+        {"3-D thickness", 5, 2188, "45",
+         [](const CObjTextTrf& o) { return (o.TrfData().thickness & 0xFF) == 45; }},
+        {"3-D light", 5, 2155, "90",
+         [](const CObjTextTrf& o) { return o.TrfData().angle3d == 90; }},
+        {"3-D off", 5, 2151, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().decoration == 0; }},
+    };
+    CTextTrfBasePage* pages[6] = {&Page().SamplePage(), &Page().KindPage(),  &Page().ShadowPage(),
+                                  &Page().FramePage(),  &Page().ColorPage(), &Page().ThreeDPage()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show(*pages[c.page]);
+        const int steps = Steps();
+        if (c.typed) {
+            // Typing replaces the text in several changes: each is a step.
+            Type(*pages[c.page], c.control, c.typed);
+            EXPECT_GT(Steps(), steps);
+        } else {
+            Click(*pages[c.page], c.control);
+            EXPECT_EQ(Steps(), steps + 1);
+        }
+        obj = dynamic_cast<CObjTextTrf*>(Find(id));
+        ASSERT_NE(obj, nullptr);
+        EXPECT_TRUE(c.check(*obj));
+    }
+    // The shadow page shows what is stored once 3-D is gone.
+    Show(Page().ShadowPage());
+    EXPECT_EQ(Page().ShadowPage().IsDlgButtonChecked(2096), BST_CHECKED);
+    EXPECT_FALSE(::IsWindowEnabled(Item(Page().ShadowPage(), 2102)));
+}
+
+TEST_F(EffectPane, WithNothingSelectedTheWorkingTextIsPastedWithItsEffect) {
+    ClickTab(dialog->m_sheet, 1);
+    ASSERT_EQ(Active(), &Page());
+    Show(Page().KindPage());
+    const int steps = Steps();
+    Click(Page().KindPage(), 1433 + 21);
+    Type(Page(), IDC_TEXT_EDIT, "NEW");
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Page().WorkingObject().TrfData().effectKind, 21u);
+    CObjText* made = PasteNew();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->GetType(), OBJ_TEXTTRF);
+    EXPECT_EQ(made->GetText(), "NEW");
+    EXPECT_EQ(static_cast<CObjTextTrf*>(made)->TrfData().effectKind, 21u);
+    EXPECT_EQ(Steps(), steps + 1);
+}
+
+TEST_F(EffectPane, WithTwoSelectedTheEffectGoesToTheShownOneAsOneStep) {
+    const int b = view->GetBleed();
+    CObjTextTrf* first = AddEffect({b + 50, b + 50, b + 450, b + 200}, "一");
+    CObjTextTrf* second = AddEffect({b + 50, b + 250, b + 450, b + 400}, "二");
+    Select(first);
+    Select(second, true);
+    Show(Page().KindPage());
+    const int steps = Steps();
+    Click(Page().KindPage(), 1433 + 9);
+    EXPECT_EQ(Steps(), steps + 1);
+    // The pane edits the text it shows; the other keeps its effect.
+    const bool firstShown = dialog->GetObject()->GetId() == first->GetId();
+    auto* a = dynamic_cast<CObjTextTrf*>(Find((firstShown ? first : second)->GetId()));
+    auto* c = dynamic_cast<CObjTextTrf*>(Find((firstShown ? second : first)->GetId()));
+    ASSERT_TRUE(a && c);
+    EXPECT_EQ(a->TrfData().effectKind, 9u);
+    EXPECT_EQ(c->TrfData().effectKind, 1u);
+}
+
+// The preview's picture of every kind is the effect drawer's own picture of
+// the object, scaled to the preview.
+TEST_F(EffectPane, ThePreviewOfEachKindIsTheDrawersPicture) {
+    const int b = view->GetBleed();
+    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "Ab字");
+    const uint32_t id = obj->GetId();
+    Select(obj);
+    Show(Page().KindPage());
+    COMFreeTextPreview& preview = Page().KindPage().Preview();
+    RECT client;
+    preview.GetClientRect(&client);
+    const SIZE size{client.right, client.bottom};
+    ASSERT_GT(size.cx, 20);
+    for (int kind = 1; kind <= kEffectKindCount; ++kind) {
+        SCOPED_TRACE(kind);
+        Click(Page().KindPage(), 1433 + kind);
+        obj = dynamic_cast<CObjTextTrf*>(Find(id));
+        ASSERT_NE(obj, nullptr);
+        ASSERT_EQ(preview.GetObject(), obj);
+        preview.m_grey = false;
+        COwnedImageDC shown(size.cx, size.cy);
+        ASSERT_TRUE(preview.Render(&shown, size));
+        // The drawer's own picture on the same mapping, the anchor at the
+        // mapping's origin.
+        COwnedImageDC drawn(size.cx, size.cy);
+        ASSERT_TRUE(preview.PrepareMapping(&drawn, size));
+        const POINT anchor = obj->GetTextData().anchor;
+        const POINT offset{-anchor.x, -anchor.y};
+        SDrawContext context;
+        context.Init(96, 96);
+        obj->SetDrawContext(&context);
+        obj->Draw(&drawn, nullptr, &offset);
+        obj->SetDrawContext(nullptr);
+        const QImage& a = shown.Image();
+        const QImage& d = drawn.Image();
+        int inked = 0;
+        for (int y = 0; y < d.height(); ++y)
+            for (int x = 0; x < d.width(); ++x)
+                if (qGray(d.pixel(x, y)) < 128) ++inked;
+        EXPECT_GT(inked, 20);
+        int best = a.width() * a.height();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int differing = 0;
+                for (int y = 1; y < a.height() - 1; ++y)
+                    for (int x = 1; x < a.width() - 1; ++x)
+                        if (a.pixel(x, y) != d.pixel(x + dx, y + dy)) ++differing;
+                best = std::min(best, differing);
+            }
+        EXPECT_EQ(best, 0);
+    }
+    // The window itself shows that picture, whole: nothing runs into the
+    // margin round it.
+    preview.m_grey = true;
+    preview.m_handles = false;
+    preview.Repaint();
+    Pump(1);
+    const QImage shown = BackBufferOf(preview.m_hWnd);
+    preview.m_handles = true;
+    ASSERT_EQ(shown.width(), size.cx);
+    int inked = 0, outside = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qGray(shown.pixel(x, y)) >= 64) continue;
+            ++inked;
+            if (x < 3 || y < 3 || x >= shown.width() - 3 || y >= shown.height() - 3) ++outside;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(EffectPane, DraggingAHandleIsOneStepAndUndoGivesTheShapeBack) {
+    const int b = view->GetBleed();
+    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "Arc", 17);
+    const uint32_t id = obj->GetId();
+    Select(obj);
+    Show(Page().KindPage());
+    COMFreeTextPreview& preview = Page().KindPage().Preview();
+    QWidget* w = WidgetOfWindow(preview.m_hWnd);
+    ASSERT_NE(w, nullptr);
+    const auto before = Record(obj);
+    // The first handle's place on the screen.
+    RECT client;
+    preview.GetClientRect(&client);
+    COwnedImageDC probe(client.right, client.bottom);
+    ASSERT_TRUE(preview.PrepareMapping(&probe, {client.right, client.bottom}));
+    CTextTransBase* transform = obj->GetTransform();
+    transform->DrawRubber(nullptr);
+    ASSERT_GT(transform->GetHandleCount(), 0);
+    POINT handle;
+    transform->GetHandlePoint(&handle, 0);
+    probe.LPtoDP(&handle);
+    const int steps = Steps();
+    doc->SetModifiedFlag(FALSE);
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(handle.x, handle.y));
+    QTest::mouseMove(w, QPoint(handle.x, handle.y + 6));
+    Pump(1);
+    EXPECT_EQ(Steps(), steps); // a drag step touches the preview only
+    QTest::mouseMove(w, QPoint(handle.x, handle.y + 12));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(handle.x, handle.y + 12));
+    Pump(1);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_TRUE(doc->IsModified());
+    obj = dynamic_cast<CObjTextTrf*>(Find(id));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_NE(Record(obj), before);
+    doc->OnEditUndo();
+    obj = dynamic_cast<CObjTextTrf*>(Find(id));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(Record(obj), before);
+
+    // A 3-D text has no handles to drag.
+    Select(obj);
+    Show(Page().ThreeDPage());
+    Click(Page().ThreeDPage(), 2152);
+    Show(Page().KindPage());
+    const int solid = Steps();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(handle.x, handle.y));
+    QTest::mouseMove(w, QPoint(handle.x, handle.y + 12));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(handle.x, handle.y + 12));
+    Pump(1);
+    EXPECT_EQ(Steps(), solid);
+}
+
+} // namespace
