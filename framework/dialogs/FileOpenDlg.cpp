@@ -114,7 +114,10 @@ void CFileOpenDlg::OnDialogReady(QFileDialog& dialog) {
     m_endCode = 1;
     auto* panel = new CFileOpenPanel;
     m_child.reset(panel);
-    if (panel->Create(m_templateId, nullptr)) {
+    // A child window needs a parent to be made; its widget then moves into
+    // Qt's dialog.
+    CWnd* host = m_pParentWnd && ::IsWindow(m_pParentWnd->m_hWnd) ? m_pParentWnd : AfxGetMainWnd();
+    if (host && panel->Create(m_templateId, host)) {
         HWND child = m_child->m_hWnd;
         if (HWND place = ::GetDlgItem(child, IDC_FOD_STDPLACE)) ::ShowWindow(place, SW_HIDE);
         if (::GetDlgItem(child, IDC_FOD_PREVIEW)) {

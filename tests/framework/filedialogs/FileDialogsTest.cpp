@@ -67,9 +67,13 @@ protected:
         COpenDocFile::LastFolder().clear();
         CFileOpenDlg::s_bPreview = TRUE;
     }
+    // On the editing view of the document in front (opening one makes a new view).
     void CtrlO() {
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_O, Qt::ControlModifier);
+        CWnd* right = frame->GetRightView();
+        QWidget* target = right ? WidgetOfWindow(right->m_hWnd) : nullptr;
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
         Pump();
     }
     std::string ActivePath() {
@@ -143,7 +147,8 @@ TEST_F(FileDialogs, CtrlOSwitchesBetweenBothFacesAndOpensTheChosenDocument) {
     EXPECT_TRUE(otherTypeDisables);
     EXPECT_TRUE(fs::equivalent(secondFolder, folder)) << secondFolder;
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<std::string>{"alpha.qvd", "beta.qvd"}));
+    // Its documents and its folder; not the text file.
+    EXPECT_EQ(listed, (std::vector<std::string>{"alpha.qvd", "beta.qvd", "sub"}));
     EXPECT_TRUE(fs::equivalent(ActivePath(), beta)) << ActivePath();
     EXPECT_NE(frame->GetWindowText().find("beta.qvd"), std::string::npos);
 
