@@ -243,6 +243,8 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
         auto* files = qobject_cast<QFileDialog*>(r.widget);
         if (!files) return IDCANCEL;
+        files->show();
+        QCoreApplication::processEvents();
         doc1 = preview(files, alpha);
         pic = preview(files, png);
         ::SendMessage(PanelControl(files, IDC_FOD_PREVIEW_CHECK), BM_CLICK, 0, 0);
@@ -285,6 +287,8 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
         auto* files = qobject_cast<QFileDialog*>(r.widget);
         if (!files) return IDCANCEL;
+        files->show();
+        QCoreApplication::processEvents();
         emit files->currentChanged(QString::fromStdString(broken));
         return IDCANCEL;
     });
