@@ -322,6 +322,19 @@ TEST_F(PicturePane, TheTrimmingViewZoomsCentresAndKeepsTheBandInPicturePixels) {
         // A drag past the picture's edge ends at the edge.
         DragBand(*trim, {20, 10}, {400, 300});
         EXPECT_EQ(trim->GetPicture().GetSize(), CSize(70, 35));
+
+        // A picture larger than the window starts at its top left.
+        CVRNBitmap large;
+        EXPECT_TRUE(large.Create(CSize(600, 400)));
+        v.SetZoom(100);
+        v.SetBitmap(&large);
+        EXPECT_EQ(v.GetPictureSizeLometric().cx, 1587);
+        EXPECT_EQ(v.GetPictureSizeLometric().cy, 1058);
+        v.GetClientRect(&client);
+        EXPECT_LT(client.right, 600);
+        EXPECT_LT(client.bottom, 400);
+        EXPECT_EQ(v.PictureToClient(0, 0), CPoint(0, 0));
+        v.SetBitmap(&trim->m_picture);
         return IDCANCEL;
     });
     Click(2193);
