@@ -60,10 +60,12 @@ void CGraphViewCtrl::SetZoom(int percent) {
     m_nZoom = p;
     ClampZoom(p);
     CVRNScrollView::SetZoom(p, p);
-    // The base recomputes its scroll sizes from a document; this view has
-    // none, so its device sizes follow the zoom here.
-    SetScrollSizesLometric(m_totalLog);
     if (m_hWnd) Invalidate(TRUE);
+}
+
+void CGraphViewCtrl::RecalcScrollSizes(BOOL redraw) {
+    SetScrollSizesLometric(m_totalLog);
+    if (redraw && m_hWnd) Invalidate(TRUE);
 }
 
 void CGraphViewCtrl::GetSelRect(RECT* out) const {

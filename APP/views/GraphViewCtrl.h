@@ -40,6 +40,9 @@ public:
 
     void OnInitialUpdate() override;
     void OnDraw(CDC* dc) override;
+    // The view has no document to size it: every zoom change, the wheel's
+    // included, rescales the picture's own total.
+    void RecalcScrollSizes(BOOL redraw) override;
 
     // Read and cleared by the owner.
     BOOL m_bFinished = FALSE;

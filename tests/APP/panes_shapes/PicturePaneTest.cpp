@@ -334,6 +334,11 @@ TEST_F(PicturePane, TheTrimmingViewZoomsCentresAndKeepsTheBandInPicturePixels) {
         EXPECT_LT(client.right, 600);
         EXPECT_LT(client.bottom, 400);
         EXPECT_EQ(v.PictureToClient(0, 0), CPoint(0, 0));
+        // Ctrl and the wheel zoom in one step; the scroll range follows.
+        v.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
+        EXPECT_EQ(v.GetZoom(), 125);
+        EXPECT_NEAR(v.m_totalDev.cx, 750, 2);
+        EXPECT_NEAR(v.m_totalDev.cy, 500, 2);
         v.SetBitmap(&trim->m_picture);
         return IDCANCEL;
     });
