@@ -1,5 +1,7 @@
 #include "APP/VRNDocManager.h"
 
+#include "APP/OpenFiles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -260,20 +262,14 @@ CDocument* CVRNDocManager::OpenDocumentPath(const std::string& input, BOOL& alre
     return best->OpenDocumentFile(path.c_str(), TRUE);
 }
 
-BOOL CVRNDocManager::DoPromptFileName(std::string& fileName, UINT titleId, DWORD flags,
-                                      BOOL openDialog, CDocTemplate* docTemplate) {
+BOOL CVRNDocManager::DoPromptFileName(std::string& fileName, UINT, DWORD flags, BOOL openDialog,
+                                      CDocTemplate* docTemplate) {
     // Saving offers every type; opening the one the caller asked for.
     const std::string filter = FileFilter(openDialog ? docTemplate : nullptr);
-    CFileDialog dialog(openDialog, nullptr, fileName.empty() ? nullptr : fileName.c_str(), flags,
-                       filter.c_str(), AfxGetMainWnd());
-    dialog.m_filterIndex = m_fileType;
-    std::string title = LoadResourceString(titleId);
-    const size_t nl = title.find('\n');
-    if (nl != std::string::npos) title = title.substr(nl + 1);
-    dialog.m_title = title;
-    if (dialog.DoModal() != IDOK) return FALSE;
-    fileName = dialog.GetPathName();
-    return TRUE;
+    int filterIndex = m_fileType;
+    const INT_PTR result = COpenDocFile::DoModal(fileName, flags, openDialog, filter, filterIndex);
+    m_fileType = filterIndex;
+    return result == IDOK && !fileName.empty();
 }
 
 void CVRNDocManager::OnFileOpen() {

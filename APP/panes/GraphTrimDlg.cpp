@@ -1,82 +1,8 @@
 #include "APP/panes/GraphTrimDlg.h"
 
-#include "platform/gdi/GdiObject.h"
-#include "platform/ui/PaintDC.h"
 #include "platform/ui/dialogs/DataExchange.h"
 
 #include <algorithm>
-
-// ---- CGraphViewCtrl -----------------------------------------------------------------------
-
-void CGraphViewCtrl::SetBitmap(const CVRNBitmap* picture) {
-    m_picture = picture;
-    m_hasBand = m_finished = m_dragging = FALSE;
-    if (m_hWnd) Invalidate();
-}
-
-CPoint CGraphViewCtrl::ToPicture(POINT client) const {
-    return CPoint(static_cast<int>(int64_t{client.x} * 100 / m_zoom),
-                  static_cast<int>(int64_t{client.y} * 100 / m_zoom));
-}
-
-CRect CGraphViewCtrl::GetSelRect() const {
-    if (!m_hasBand || !m_picture) return CRect();
-    CRect band(ToPicture(m_from), ToPicture(m_to));
-    band.NormalizeRect();
-    const CSize size = m_picture->GetSize();
-    CRect clipped;
-    const CRect whole(0, 0, size.cx, size.cy);
-    clipped.IntersectRect(&band, &whole);
-    return clipped.IsRectEmpty() ? CRect() : clipped;
-}
-
-void CGraphViewCtrl::OnPaint() {
-    CPaintDC dc(this);
-    RECT client;
-    GetClientRect(&client);
-    dc.FillSolidRect(&client, GetSysColor(COLOR_BTNSHADOW));
-    const CDib* dib = m_picture ? m_picture->GetDib() : nullptr;
-    if (!dib) return;
-    const CSize size = m_picture->GetSize();
-    const_cast<CDib*>(dib)->Draw(&dc, 0, 0, static_cast<int>(int64_t{size.cx} * m_zoom / 100),
-                                 static_cast<int>(int64_t{size.cy} * m_zoom / 100));
-    if (m_hasBand) {
-        CRect band(m_from, m_to);
-        band.NormalizeRect();
-        CPen pen(PS_DOT, 1, RGB(0, 0, 0));
-        CPen* oldPen = dc.SelectObject(&pen);
-        CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
-        dc.Rectangle(&band);
-        dc.SelectObject(oldBrush);
-        dc.SelectObject(oldPen);
-    }
-}
-
-void CGraphViewCtrl::OnLButtonDown(UINT, CPoint pt) {
-    if (!m_bRubberBand) return;
-    SetCapture();
-    m_from = m_to = pt;
-    m_dragging = m_hasBand = TRUE;
-    m_finished = FALSE;
-    Invalidate();
-}
-
-void CGraphViewCtrl::OnMouseMove(UINT, CPoint pt) {
-    if (!m_dragging) return;
-    m_to = pt;
-    Invalidate();
-}
-
-void CGraphViewCtrl::OnLButtonUp(UINT, CPoint pt) {
-    if (m_dragging) {
-        m_to = pt;
-        m_dragging = FALSE;
-        m_finished = TRUE;
-        if (::GetCapture() == m_hWnd) ReleaseCapture();
-        Invalidate();
-    }
-    if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, WM_LBUTTONUP, 0, 0);
-}
 
 // ---- COMGraphTrimDlg ---------------------------------------------------------------------------
 
@@ -100,8 +26,7 @@ void COMGraphTrimDlg::SetPicture(const CVRNBitmap& picture) {
 
 BOOL COMGraphTrimDlg::OnInitDialog() {
     CVRNDialog::OnInitDialog();
-    if (!m_view.m_hWnd && ::GetDlgItem(m_hWnd, IDC_TRIM_VIEW)) {
-        m_view.SubclassDlgItem(IDC_TRIM_VIEW, this);
+    if (!m_view.m_hWnd && m_view.CreateInPlaceOf(this, IDC_TRIM_VIEW)) {
         m_view.SetBitmap(&m_picture);
         m_view.m_bRubberBand = TRUE;
     }
@@ -156,9 +81,9 @@ BOOL COMGraphTrimDlg::CutTo(const CRect& pixels) {
 }
 
 void COMGraphTrimDlg::OnViewButtonUp() {
-    if (!m_view.m_hWnd || !m_view.IsBandFinished()) return;
+    if (!m_view.m_hWnd || !m_view.m_bFinished) return;
     const CRect band = m_view.GetSelRect();
-    m_view.ConsumeBand();
+    m_view.m_bFinished = FALSE;
     // A click without a drag leaves an empty band: nothing to cut.
     if (!band.IsRectEmpty()) CutTo(band);
 }

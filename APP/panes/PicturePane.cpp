@@ -1,6 +1,7 @@
 #include "APP/panes/PicturePane.h"
 
 #include "APP/AppUtil.h"
+#include "APP/OpenFiles.h"
 #include "APP/VRNApp.h"
 #include "APP/panes/FigurePane.h"
 #include "APP/panes/GraphTrimDlg.h"
@@ -117,15 +118,11 @@ void CPictureBasePage::SelectFile(const std::string& nativePath) {
 void CPictureBasePage::OnOpenFile() {
     const std::string patterns = LoadResourceString(m_filterStringId);
     const std::string filter = patterns + "|" + patterns + "||";
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.c_str(),
-                       this);
     std::string& folder = LastFolder();
     if (folder.empty() && !m_selectedPath.empty())
         folder = std::filesystem::path(m_selectedPath).parent_path().string();
-    dialog.m_initialDir = folder;
-    if (dialog.DoModal() != IDOK) return;
-    const std::string chosen = dialog.GetPathName();
-    folder = std::filesystem::path(chosen).parent_path().string();
+    std::string chosen;
+    if (COpenGrpFile::DoModal(chosen, filter, folder, this) != IDOK || chosen.empty()) return;
     SelectFile(chosen);
     OnOK();
 }

@@ -1517,6 +1517,8 @@ COLORREF GetSysColor(int index) {
         return of(pal.color(QPalette::Active, QPalette::Base));
     case COLOR_WINDOWTEXT:
         return of(pal.color(QPalette::Active, QPalette::Text));
+    case COLOR_APPWORKSPACE:
+        return of(pal.color(QPalette::Active, QPalette::Dark));
     case COLOR_HIGHLIGHT:
         return of(pal.color(QPalette::Active, QPalette::Highlight));
     case COLOR_HIGHLIGHTTEXT:

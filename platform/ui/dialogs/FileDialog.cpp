@@ -85,11 +85,13 @@ INT_PTR CFileDialog::DoModal() {
     if (!m_initialDir.empty()) dialog.setDirectory(QString::fromStdString(m_initialDir));
     if (!m_fileName.empty()) dialog.selectFile(QString::fromStdString(m_fileName));
 
+    OnDialogReady(dialog);
     ModalRequest request;
     request.kind = ModalKind::FileDialog;
     request.text = m_title;
     request.widget = &dialog;
     const int answer = RunModal(request);
+    OnDialogEnded(dialog);
     const QStringList chosen = dialog.selectedFiles();
     if (answer != IDOK || chosen.isEmpty() || chosen.front().isEmpty()) return IDCANCEL;
     m_paths.clear();

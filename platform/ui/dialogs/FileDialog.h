@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class QFileDialog;
+
 enum : DWORD {
     OFN_READONLY = 0x00000001,
     OFN_OVERWRITEPROMPT = 0x00000002,
@@ -54,6 +56,13 @@ public:
     std::string m_title;
     int m_filterIndex = 1; // 1-based, as the platform counts
     CWnd* m_pParentWnd;
+
+protected:
+    // The Qt dialog, set up and not yet shown: subclasses add their own
+    // controls beside it and follow its folder, type and selection.
+    virtual void OnDialogReady(QFileDialog& /*dialog*/) {}
+    // The Qt dialog has ended and is about to go.
+    virtual void OnDialogEnded(QFileDialog& /*dialog*/) {}
 
 private:
     std::vector<std::string> m_paths;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "APP/OpenFiles.h"
 #include "APP/panes/GraphTrimDlg.h"
 #include "APP/panes/PicturePane.h"
 #include "objects/model/ObjParaGraph.h"
@@ -34,6 +35,8 @@ protected:
         ASSERT_NE(page->m_hWnd, nullptr);
         folder = std::filesystem::path(LUMORA_TEST_TMPDIR) / "pictures";
         std::filesystem::create_directories(folder);
+        // The standard face of the picture flow, as after a switch to it.
+        COpenGrpFile::PictureMode() = COpenGrpFile::kStandard;
     }
 
     // A picture file of two colour halves, left and right.
@@ -181,9 +184,13 @@ TEST_F(PicturePane, OptionsAndMirroringAreOneStepEachAndKeepAspectRefits) {
     EXPECT_EQ(current()->GetHeader().shapeFlags & SHAPE_MIRRORV, 0);
 }
 
-// Drags a band over the trimming view, in its client pixels.
+// Drags a band over the trimming view, in client pixels from the corner
+// of the (centred) picture.
 void DragBand(COMGraphTrimDlg& trim, POINT from, POINT to) {
-    CWnd& v = trim.m_view;
+    CGraphViewCtrl& v = trim.m_view;
+    const CPoint corner = v.PictureToClient(0, 0);
+    from = CPoint(from) + corner;
+    to = CPoint(to) + corner;
     v.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
     v.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
     v.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
@@ -255,6 +262,87 @@ TEST_F(PicturePane, TrimmingCutsOnlyOnOkAndTakesBackItsCuts) {
     EXPECT_TRUE(current()->GetFileData().empty());
     doc->OnEditUndo();
     EXPECT_EQ(current()->GetBitmap().GetSize(), CSize(80, 40));
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+// The trimming view as the dialog shows it: zoom steps, the picture
+// centred on black, the band in picture pixels, a right click cancelling.
+TEST_F(PicturePane, TheTrimmingViewZoomsCentresAndKeepsTheBandInPicturePixels) {
+    Open(MakePicture("view.png", 80, 40));
+    CObjGraphic* picture = PasteNew();
+    ASSERT_NE(picture, nullptr);
+    responses.responder->AnswerDialog(IDD_GRAPH_TRIM, [](const ModalRequest& r) {
+        COMGraphTrimDlg* trim = TrimOf(r);
+        if (!trim) return IDCANCEL;
+        CGraphViewCtrl& v = trim->m_view;
+        EXPECT_EQ(v.GetDlgCtrlID(), IDC_TRIM_VIEW);
+        // 80 × 40 pixels on a 96-dpi screen.
+        EXPECT_EQ(v.GetPictureSizeLometric().cx, 211);
+        EXPECT_EQ(v.GetPictureSizeLometric().cy, 105);
+
+        struct {
+            int asked, stored, shown;
+        } zooms[] = {{5, 10, 25}, {800, 500, 500}, {150, 150, 150}, {0x10000 + 200, 200, 200}};
+        for (const auto& z : zooms) {
+            v.SetZoom(z.asked);
+            EXPECT_EQ(v.GetZoomSetting(), z.stored) << z.asked;
+            EXPECT_EQ(v.GetZoom(), z.shown) << z.asked;
+        }
+
+        // Centred at 100 %: black margins all round, the picture's halves
+        // where the view says they are.
+        v.SetZoom(100);
+        v.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        RECT client;
+        v.GetClientRect(&client);
+        const CPoint corner = v.PictureToClient(0, 0);
+        EXPECT_NEAR(corner.x, (client.right - 80) / 2, 1);
+        EXPECT_NEAR(corner.y, (client.bottom - 40) / 2, 1);
+        const QImage shown = BackBufferOf(v.m_hWnd);
+        EXPECT_EQ(shown.pixelColor(2, 2), QColor(0, 0, 0));
+        EXPECT_EQ(shown.pixelColor(client.right - 3, client.bottom - 3), QColor(0, 0, 0));
+        EXPECT_EQ(shown.pixelColor(corner.x + 10, corner.y + 20), QColor(200, 40, 40));
+        EXPECT_EQ(shown.pixelColor(corner.x + 70, corner.y + 20), QColor(30, 60, 220));
+        EXPECT_EQ(v.ClientToPicture(corner.x + 30, corner.y + 7), CPoint(30, 7));
+
+        // At 200 % the band's client pixels count half.
+        trim->ApplyZoom(1);
+        const CPoint corner2 = v.PictureToClient(0, 0);
+        EXPECT_EQ(v.ClientToPicture(corner2.x + 40, corner2.y + 20), CPoint(20, 10));
+
+        // A right click during the drag removes the band: nothing is cut.
+        v.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(corner2.x + 2, corner2.y + 2));
+        v.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(corner2.x + 30, corner2.y + 30));
+        v.SendMessage(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON,
+                      MAKELPARAM(corner2.x + 30, corner2.y + 30));
+        v.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(corner2.x + 30, corner2.y + 30));
+        EXPECT_FALSE(v.m_bFinished);
+        EXPECT_EQ(trim->GetPicture().GetSize(), CSize(80, 40));
+
+        // A drag past the picture's edge ends at the edge.
+        DragBand(*trim, {20, 10}, {400, 300});
+        EXPECT_EQ(trim->GetPicture().GetSize(), CSize(70, 35));
+
+        // A picture larger than the window starts at its top left.
+        CVRNBitmap large;
+        EXPECT_TRUE(large.Create(CSize(600, 400)));
+        v.SetZoom(100);
+        v.SetBitmap(&large);
+        EXPECT_EQ(v.GetPictureSizeLometric().cx, 1587);
+        EXPECT_EQ(v.GetPictureSizeLometric().cy, 1058);
+        v.GetClientRect(&client);
+        EXPECT_LT(client.right, 600);
+        EXPECT_LT(client.bottom, 400);
+        EXPECT_EQ(v.PictureToClient(0, 0), CPoint(0, 0));
+        // Ctrl and the wheel zoom in one step; the scroll range follows.
+        v.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
+        EXPECT_EQ(v.GetZoom(), 125);
+        EXPECT_NEAR(v.m_totalDev.cx, 750, 2);
+        EXPECT_NEAR(v.m_totalDev.cy, 500, 2);
+        v.SetBitmap(&trim->m_picture);
+        return IDCANCEL;
+    });
+    Click(2193);
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
 

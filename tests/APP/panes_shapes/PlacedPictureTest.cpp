@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "APP/OpenFiles.h"
 #include "APP/panes/PicturePane.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/pictures/ObjPicture.h"
@@ -41,6 +42,8 @@ TEST_F(PlacedPicture, DrawsAsPillowResizesTheSameFile) {
     view->RestoreZoom(200, 0);
     // The page's copy keeps the options of earlier pictures: plain ones here.
     CPictureSelectPage::Copy().SetOptions(0, 0);
+    // The standard face of the picture flow, as after a switch to it.
+    COpenGrpFile::PictureMode() = COpenGrpFile::kStandard;
     for (const char* name : {"pic.png", "pic.jpg", "pic.tif", "pic.bmp"}) {
         SCOPED_TRACE(name);
         const std::string file = (folder / name).string();

@@ -1,0 +1,152 @@
+#include "APP/OpenFiles.h"
+
+#include "APP/VRNApp.h"
+#include "framework/dialogs/FileOpenDlg.h"
+#include "framework/dialogs/FileSelectDlg.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/Resources.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr UINT IDS_MATERIALS_FOLDER = 815;
+constexpr UINT ID_PAPER_SELECT = 32775;
+constexpr UINT ID_NEW_BY_PURPOSE = 32774;
+
+// A folder string of the resources ("%sサンプル画像") under the program's folder.
+std::string ExeSubfolder(UINT stringId) {
+    CVRNApp* app = GetVRNApp();
+    if (!app) return {};
+    char text[1024];
+    std::snprintf(text, sizeof text, LoadResourceString(stringId).c_str(), "");
+    return StoredPathToNative(Utf8ToCp932(text), app->GetExeDir());
+}
+
+// The patterns of one filter entry, ";"-separated, for the catalogue.
+std::string PatternsOf(const std::string& filter, int index) {
+    const auto entries = ParseFileFilter(filter);
+    if (index < 1 || index > static_cast<int>(entries.size())) return "*.*";
+    std::string joined;
+    for (const std::string& p : entries[static_cast<size_t>(index - 1)].second)
+        joined += (joined.empty() ? "" : ";") + p;
+    return joined.empty() ? "*.*" : joined;
+}
+
+bool IsFace(INT_PTR result) {
+    return result == IDC_FOD_CATALOGUE || result == IDC_FOD_STANDARD;
+}
+
+void PostToMain(UINT command) {
+    if (CWnd* main = AfxGetMainWnd()) ::PostMessage(main->m_hWnd, WM_COMMAND, command, 0);
+}
+
+} // namespace
+
+// ---- documents -----------------------------------------------------------------------------
+
+std::string& COpenDocFile::LastFolder() {
+    static std::string folder;
+    return folder;
+}
+
+INT_PTR COpenDocFile::DoModal(std::string& fileName, DWORD flags, BOOL openDialog,
+                              const std::string& filter, int& filterIndex) {
+    CWnd* main = AfxGetMainWnd();
+    CFileOpenDlg standard(openDialog, nullptr, nullptr,
+                          OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | flags,
+                          filter.empty() ? nullptr : filter.c_str(), main);
+    standard.SetTemplate(openDialog ? IDD_FILEOPEN_OPEN : IDD_FILEOPEN_SAVE, IDC_FOD_NEWDOC);
+    standard.m_filterIndex = filterIndex > 0 ? filterIndex : 1;
+    if (!fileName.empty()) standard.m_fileName = fileName;
+    // The catalogue shows documents only: its button serves the first type.
+    const int types = static_cast<int>(ParseFileFilter(filter).size());
+    for (int i = 2; i <= types; ++i)
+        standard.SetFilterFlag(i, 1, FALSE);
+    CFileSelectDlg catalogue(main, IDD_FILESELECT);
+
+    std::string& last = LastFolder();
+    if (last.empty())
+        if (CVRNApp* app = GetVRNApp()) last = app->GetUserDataDir();
+    std::string folder = last;
+    INT_PTR face = IDC_FOD_STANDARD;
+    INT_PTR result = IDCANCEL;
+    for (;;) {
+        if (face == IDC_FOD_STANDARD) {
+            standard.SetInitialDir(folder.c_str());
+            result = standard.DoModal();
+            folder = standard.GetFolder();
+        } else {
+            catalogue.SetFolder(folder);
+            catalogue.SetFilter(PatternsOf(filter, standard.m_filterIndex));
+            result = catalogue.DoModal();
+            folder = catalogue.GetFolderPath();
+        }
+        if (result == IDC_FOD_PAPER || result == IDC_FOD_PURPOSE) {
+            last = folder;
+            PostToMain(result == IDC_FOD_PAPER ? ID_PAPER_SELECT : ID_NEW_BY_PURPOSE);
+            return 0;
+        }
+        if (result == IDOK || result == IDCANCEL) break;
+        if (!IsFace(result)) {
+            result = IDCANCEL;
+            break;
+        }
+        face = result;
+    }
+    last = folder;
+    if (result == IDOK)
+        fileName = face == IDC_FOD_STANDARD ? standard.GetPathName() : catalogue.GetPathName();
+    filterIndex = standard.m_filterIndex;
+    return result;
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+int& COpenGrpFile::PictureMode() {
+    static int mode = kCatalogue;
+    return mode;
+}
+
+std::string COpenGrpFile::DefaultFolder() {
+    return ExeSubfolder(IDS_MATERIALS_FOLDER);
+}
+
+INT_PTR COpenGrpFile::DoModal(std::string& path, const std::string& filter, std::string& folder,
+                              CWnd* parent) {
+    CGraphicFileOpenDlg standard(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                                 filter.c_str(), parent);
+    standard.SetCaption("標準-ｲﾒｰｼﾞｵﾌﾞｼﾞｪｸﾄ");
+    standard.SetTemplate(IDD_FILEOPEN_PICTURE, 0);
+    CFileSelectDlg catalogue(parent, IDD_FILESELECT);
+    if (folder.empty()) folder = DefaultFolder();
+    int& mode = PictureMode();
+    INT_PTR result = IDCANCEL;
+    std::string chosen;
+    for (;;) {
+        if (mode == kCatalogue) {
+            catalogue.SetFolder(folder);
+            catalogue.SetFilter(PatternsOf(filter, 1));
+            result = catalogue.DoModal();
+            folder = catalogue.GetFolderPath();
+            chosen = catalogue.GetPathName();
+        } else {
+            standard.SetInitialDir(folder.c_str());
+            result = standard.DoModal();
+            folder = standard.GetFolder();
+            chosen = standard.GetPathName();
+        }
+        if (result == IDOK || result == IDCANCEL) break;
+        if (result == IDC_FOD_STANDARD)
+            mode = kStandard;
+        else if (result == IDC_FOD_CATALOGUE)
+            mode = kCatalogue;
+        else {
+            result = IDCANCEL;
+            break;
+        }
+    }
+    if (result == IDOK) path = chosen;
+    return result;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The requests for a document, a picture or a template: each lets the user
+// go back and forth between the standard file dialog and the catalogue of
+// thumbnails, and remembers for the rest of the run the folder it ended in.
+#include "platform/ui/WinApi.h"
+
+#include <string>
+
+class CWnd;
+
+class COpenDocFile {
+public:
+    // fileName receives the chosen path. filter as the file dialog takes
+    // it; filterIndex (from 1) in and out. IDOK, IDCANCEL, or 0 when a
+    // main-window command took over.
+    static INT_PTR DoModal(std::string& fileName, DWORD flags, BOOL openDialog,
+                           const std::string& filter, int& filterIndex);
+    static std::string& LastFolder();
+};
+
+class COpenGrpFile {
+public:
+    enum : int { kCatalogue = 10120, kStandard = 16191 };
+    // The page's filter and its remembered folder (empty: the sample
+    // pictures); path receives the choice. IDOK or IDCANCEL.
+    static INT_PTR DoModal(std::string& path, const std::string& filter, std::string& folder,
+                           CWnd* parent);
+    // The face the next request opens with.
+    static int& PictureMode();
+    static std::string DefaultFolder();
+};
