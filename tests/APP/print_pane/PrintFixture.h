@@ -33,6 +33,11 @@ protected:
     virtual void Prepare() {}
 
     void SetUp() override {
+        // A quit message left by the previous test's application would end
+        // this one's first print run at its first look at the queue.
+        MSG stale;
+        while (::PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+        }
         TestApp::MarkNotFirstRun();
         AppWriteProfileInt("ENVObject", "RssEnable", 0);
         AppWriteProfileInt("ENVObject", "GridEnable", 0);
@@ -98,6 +103,14 @@ protected:
         ASSERT_NE(w, nullptr) << id;
         QTest::mouseClick(w, Qt::LeftButton, {},
                           QPoint(std::min(8, w->width() / 2), w->height() / 2));
+        Pump(1);
+    }
+    // The button's own click (the print run's status window may take the
+    // mouse from a synthetic press while the job starts).
+    static void ClickButton(CWnd* parent, UINT id) {
+        CWnd* button = parent->GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(button, nullptr) << id;
+        button->SendMessage(BM_CLICK, 0, 0);
         Pump(1);
     }
     // Replaces an edit's text as a user does: select all, type.
