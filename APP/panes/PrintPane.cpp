@@ -193,14 +193,15 @@ void CPrintSetupPage::RunDesignDialog(int mode) {
         dialog.m_printFlags[i] = config.IsCellOff(i) ? 0 : 1;
         dialog.m_turnFlags[i] = config.IsCellTurned(i) ? 1 : 0;
     }
-    if (dialog.DoModal() == IDOK) {
+    const bool taken = dialog.DoModal() == IDOK;
+    if (taken) {
         for (int i = 0; i < CPRUILabelDlg::kCells; ++i) {
             if (mode == 1) config.m_cellOff[i] = dialog.m_printFlags[i] == 0;
             if (mode == 2) config.m_cellTurned[i] = dialog.m_turnFlags[i] != 0;
         }
         if (mode == 3) config.m_selectedDesign = dialog.m_selectedDesign;
     }
-    SettingsChanged(doc);
+    SettingsChanged(doc, taken);
 }
 
 // ---- the link settings page -----------------------------------------------------------------

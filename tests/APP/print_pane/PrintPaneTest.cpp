@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "document/views/PRUILabelDlg.h"
+#include "document/views/ViewIsotropicPrintCfg.h"
 #include "framework/dialogs/LumoraDialog.h"
 #include "framework/pickers/ColorTable.h"
 #include "platform/ui/controls/CtrlWrappers.h"
@@ -60,6 +62,31 @@ TEST_F(PrintPane, SettingsPageControlsWriteTheirSettings) {
         EXPECT_EQ(c.setting(), c.after) << c.control;
         EXPECT_TRUE(doc->IsModified()) << c.control;
     }
+}
+
+TEST_F(PrintPane, DesignButtonsRunTheDesignDialogInTheirMode) {
+    CPrintSetupPage& page = pane->GetSetupPage();
+    doc->SetModifiedFlag(FALSE);
+    responses.responder->AnswerDialog(IDD_PRUI_LABEL, IDCANCEL);
+    ClickButton(&page, CPrintSetupPage::IDC_DESIGN_PER_CELL);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(Config().IsCellOff(0));
+    int mode = 0;
+    responses.responder->AnswerDialog(IDD_PRUI_LABEL, [&](const ModalRequest& request) {
+        auto* dialog =
+            dynamic_cast<CPRUILabelDlg*>(CWnd::FromHandlePermanent(WindowOfWidget(request.widget)));
+        if (!dialog) return IDCANCEL;
+        mode = dialog->m_clickMode;
+        // The user turns the third design and presses OK.
+        if (dialog->GetView()) dialog->GetView()->SetCellTurned(2, 1);
+        if (CWnd* ok = dialog->GetDlgItem(IDOK)) ok->SendMessage(BM_CLICK, 0, 0);
+        return IDOK;
+    });
+    ClickButton(&page, CPrintSetupPage::IDC_DESIGN_TURN);
+    EXPECT_EQ(mode, 2);
+    EXPECT_TRUE(Config().IsCellTurned(2));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
 TEST_F(PrintPane, OneSidedPaperOffersTheFrontOnly) {
