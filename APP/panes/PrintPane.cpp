@@ -71,7 +71,7 @@ std::vector<BYTE> DevNamesBytes(HGLOBAL block) {
 // Millimetres typed with a decimal point, in 0.1 mm cut towards zero.
 int TenthsOfText(const std::string& text) {
     const double mm = std::strtod(text.c_str(), nullptr);
-    // The small bias keeps 2.35 from becoming 23.4999.. and so 23 stays 23.
+    // 0.3 mm is 2.999.. tenths in binary: the small bias keeps it 3.
     const double tenths = mm * 10.0 + (mm >= 0 ? 1e-9 : -1e-9);
     return static_cast<int>(tenths);
 }
