@@ -25,6 +25,7 @@
 #include "APP/frame/ProgressWindows.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
+#include "merge/TextTable.h"
 #include "document/VRNTemplateDoc.h"
 #include "framework/VRNAccel.h"
 #include "framework/views/VRNPropertyView.h"
@@ -202,6 +203,15 @@ BOOL CVRNApp::InitInstance() {
     RegisterDocumentThumbnailRenderers();
     // The window layer's pages reach the active label document through this.
     SetMainActiveDocumentProvider(&MainFrameLabelAccess);
+    // The merge tables print the rows that the active document's print
+    // settings choose; without this source a merge job would count no rows.
+    CTextTable::SetPrintRowRangeSource([this](int& first, int& last) {
+        CMainFrame* frame = GetMainFrame();
+        CVRNDoc* doc = frame ? frame->GetLabelDocument() : nullptr;
+        if (!doc) return false;
+        doc->GetPrintConfig().GetRowRange(first, last);
+        return true;
+    });
     // 3-4: monitors and the application font.
     Trace("monitors");
     m_monitor.Init();
@@ -458,6 +468,7 @@ int CVRNApp::ExitInstance() {
     if (m_exited) return m_nExitCode;
     m_exited = true;
     SetMainActiveDocumentProvider(nullptr);
+    CTextTable::SetPrintRowRangeSource(nullptr);
     if (GetThumbnailDiskCache() == m_thumbnailDisk.get()) SetThumbnailDiskCache(nullptr);
     // The workers end cooperatively: the scan finishes its folder, the news
     // worker its one download; neither is ever abandoned while running.

@@ -26,6 +26,7 @@
 #include "APP/frame/SiblingListener.h"
 #include "APP/frame/TopMenuDlg2.h"
 #include "APP/ZantorAutomation.h"
+#include "APP/panes/PrintPanePreview.h"
 #include "APP/panes/PropViews.h"
 #include "APP/papers/DlgPaperInfo.h"
 #include "APP/papers/LSUISelDlg.h"
@@ -157,7 +158,7 @@ const std::array<GuideStep, CMainFrame::kStepCount>& CMainFrame::GetGuideSteps()
         {ID_STEP_FIGURE, RUNTIME_CLASS(CFigurePropView), nullptr, RUNTIME_CLASS(CVRNLabelView)},
         {ID_STEP_LAYOUT, RUNTIME_CLASS(CLayoutLabelPropView), nullptr,
          RUNTIME_CLASS(CVRNLabelView)},
-        {ID_STEP_PRINT, RUNTIME_CLASS(CPrintPropView), nullptr,
+        {ID_STEP_PRINT, RUNTIME_CLASS(CPrintPropView), RUNTIME_CLASS(CPreviewDlgBar),
          RUNTIME_CLASS(CViewIsotropicPrinting)},
         {ID_STEP_LINKTEXT, RUNTIME_CLASS(CLinkTextPropView), RUNTIME_CLASS(CFormDlgBar),
          RUNTIME_CLASS(CVRNFormView)},

@@ -98,6 +98,8 @@ public:
     const GuideStep* GetCurrentStep() const;
 
     CWnd* GetRightView() const { return m_pRightView; }
+    // The band above the right view (the sheet or page bar), or null.
+    CVRNDlgBar* GetBand() const { return m_pBand.get(); }
     CWnd* GetLeftPane() const;
     CVRNDoc* GetLabelDocument();
     CGuideDlgBar* GetGuideBar() const { return m_pGuideBar.get(); }

@@ -6,6 +6,7 @@
 #include "APP/panes/FigurePane.h"
 #include "APP/panes/PicturePane.h"
 #include "APP/panes/LayoutPane.h"
+#include "APP/panes/PrintPane.h"
 #include "APP/panes/TemplatePane.h"
 #include "framework/views/VRNPropertyView.h"
 
@@ -16,7 +17,6 @@
         name() = default;                                                                          \
     };
 
-LUMORA_PROPERTY_PANE(CPrintPropView)
 LUMORA_PROPERTY_PANE(CLinkTextPropView)
 
 #undef LUMORA_PROPERTY_PANE

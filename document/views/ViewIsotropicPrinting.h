@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/VRNDoc.h"
 #include "document/views/ViewIsotropicChild.h"
 #include "framework/PrintableArea.h"
 
@@ -36,11 +37,27 @@ std::string PrintJobName(const std::string& title);
 // in any letter case.
 bool IsBitmapPrintDriver(const std::string& driverPath);
 
-class CViewIsotropicPrinting : public CViewIsotropicChild, public CPrintableAreaShade {
+class CViewIsotropicPrinting : public CViewIsotropicChild,
+                               public CPrintableAreaShade,
+                               public IVRNDocView {
     DECLARE_DYNCREATE(CViewIsotropicPrinting)
 public:
     CViewIsotropicPrinting();
     ~CViewIsotropicPrinting() override;
+
+    // The document reaches its print view by kind, and the page bar and the
+    // print pane talk to it through the document's views.
+    Kind GetDocViewKind() const override { return PrintView; }
+    LRESULT SendViewMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return m_hWnd ? SendMessage(message, wParam, lParam) : 0;
+    }
+    HWND GetViewWindow() const override { return m_hWnd; }
+    void OnDocumentUpdate(IDocumentView* sender, LPARAM hint, CObject* hintObject) override {
+        CViewIsotropicChild::OnDocumentUpdate(sender, hint, hintObject);
+    }
+    void OnDocumentAttached(CDocument* doc) override {
+        CViewIsotropicChild::OnDocumentAttached(doc);
+    }
 
     CFormEditDoc* GetFormDocument() const override;
     virtual CVRNDoc* GetLabelDocument() const;

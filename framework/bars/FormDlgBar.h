@@ -32,10 +32,10 @@ public:
     virtual void OnFrontSide();
     virtual void OnBackSide();
 
-    void OnUpdatePrevPage(CCmdUI* ui);
-    void OnUpdateNextPage(CCmdUI* ui);
-    void OnUpdateFrontSide(CCmdUI* ui);
-    void OnUpdateBackSide(CCmdUI* ui);
+    virtual void OnUpdatePrevPage(CCmdUI* ui);
+    virtual void OnUpdateNextPage(CCmdUI* ui);
+    virtual void OnUpdateFrontSide(CCmdUI* ui);
+    virtual void OnUpdateBackSide(CCmdUI* ui);
     void OnUpdateProductNumber(CCmdUI* ui);
 
 protected:

@@ -5,6 +5,8 @@
                      drawn over it at run time, 90 pixels down;
   toolbar100.bmp     the main toolbar's 13 images of 16 x 15 side by side on
                      light grey (the toolbar's transparent colour);
+  previewbar134.bmp  the print preview's toolbar: 5 images of 16 x 17
+                     (previous, next, zoom in, zoom out, close);
   guidebg491.bmp     the guide bar's background tile, 32 x 32;
   guide623.bmp ...   the guide bar's buttons, 85 x 48 each: a normal and a
   guide642.bmp       "current" picture per step (the current one lit).
@@ -102,6 +104,30 @@ def toolbar():
     return im
 
 
+def preview_toolbar():
+    im = Image.new('RGB', (16 * 5, 17), GREY)
+    d = ImageDraw.Draw(im)
+    # previous and next page: a sheet with an arrow
+    for i, left in ((0, True), (1, False)):
+        x = 16 * i
+        d.rectangle((x + 3, 2, x + 12, 14), fill=PAPER, outline=INK)
+        if left:
+            d.polygon([(x + 5, 8), (x + 10, 4), (x + 10, 12)], fill=ACCENT)
+        else:
+            d.polygon([(x + 10, 8), (x + 5, 4), (x + 5, 12)], fill=ACCENT)
+    for i, plus in ((2, True), (3, False)):
+        x = 16 * i
+        d.ellipse((x + 2, 2, x + 10, 10), outline=INK)
+        d.line((x + 9, 9, x + 14, 14), fill=INK, width=2)
+        d.line((x + 4, 6, x + 8, 6), fill=ACCENT)
+        if plus:
+            d.line((x + 6, 4, x + 6, 8), fill=ACCENT)
+    x = 16 * 4
+    d.line((x + 3, 3, x + 12, 13), fill=INK, width=2)
+    d.line((x + 12, 3, x + 3, 13), fill=INK, width=2)
+    return im
+
+
 def guide_background():
     im = Image.new('RGB', (32, 32), (226, 234, 242))
     d = ImageDraw.Draw(im)
@@ -148,6 +174,7 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     splash().save(out / 'splash121.bmp')
     toolbar().save(out / 'toolbar100.bmp')
+    preview_toolbar().save(out / 'previewbar134.bmp')
     guide_background().save(out / 'guidebg491.bmp')
     for index, (_, normal, current, text) in enumerate(GUIDE):
         guide_button(text, False, index).save(out / f'guide{normal}.bmp')

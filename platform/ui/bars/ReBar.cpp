@@ -1,7 +1,8 @@
 #include "platform/ui/bars/ReBar.h"
 
-#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/docview/FrameWnd.h"
+#include "platform/ui/docview/View.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -368,6 +369,18 @@ CSize CReBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
 }
 
 void CReBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
-    // The bands' own bars update themselves; the rest are plain controls.
-    UpdateDialogControls(target, disableIfNoHandler);
+    // The bands' own bars update themselves and a band's view is no command:
+    // neither may be disabled for want of a handler of its window id. The
+    // rest are plain controls.
+    if (!IsWindow(m_hWnd)) return;
+    for (HWND c : std::vector<HWND>(m_hWnd->children)) {
+        if (!IsWindow(c) || c->id <= 0) continue;
+        CWnd* child = CWnd::FromHandlePermanent(c);
+        if (dynamic_cast<CControlBar*>(child) || dynamic_cast<CView*>(child)) continue;
+        CCmdUI state;
+        state.m_nID = static_cast<UINT>(c->id);
+        state.m_pOther = CWnd::FromHandle(c);
+        if (CCmdTarget::OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr)) continue;
+        state.DoUpdate(target, disableIfNoHandler);
+    }
 }

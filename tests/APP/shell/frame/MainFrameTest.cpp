@@ -11,7 +11,6 @@
 #include "../AppTestSupport.h"
 #include "APP/AppProfile.h"
 #include "APP/frame/GuideDlgBar.h"
-#include "framework/controls/OwnerButtons.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ObjSizeUIWnd.h"
 #include "APP/panes/PropViews.h"
@@ -19,6 +18,7 @@
 #include "document/VRNDoc.h"
 #include "document/views/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
+#include "framework/controls/OwnerButtons.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
@@ -64,7 +64,7 @@ TEST_F(MainFrameTest, EachGuideStepShowsItsPaneBandAndView) {
         {1996, RUNTIME_CLASS(CPicturePropView), RUNTIME_CLASS(CVRNLabelView), 114, false},
         {1997, RUNTIME_CLASS(CFigurePropView), RUNTIME_CLASS(CVRNLabelView), 114, false},
         {1993, RUNTIME_CLASS(CLayoutLabelPropView), RUNTIME_CLASS(CVRNLabelView), 114, false},
-        {1846, RUNTIME_CLASS(CPrintPropView), RUNTIME_CLASS(CViewIsotropicPrinting), 470, false},
+        {1846, RUNTIME_CLASS(CPrintPropView), RUNTIME_CLASS(CViewIsotropicPrinting), 470, true},
         {1852, RUNTIME_CLASS(CLinkTextPropView), RUNTIME_CLASS(CVRNFormView), 119, true},
     };
     for (const Case& c : cases) {
@@ -255,8 +255,9 @@ TEST_F(MainFrameTest, HelpTopicsOpenTheWebHelpPage) {
     AppWriteProfileString("ENVObject", "HelpUrl", "help.example.test");
     frame->SendMessage(0x806F, 769, 0);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0],
-              "https://help.example.test/apl/reference/information.php?view=help&id=769&client=qv82");
+    EXPECT_EQ(
+        opened[0],
+        "https://help.example.test/apl/reference/information.php?view=help&id=769&client=qv82");
     AppWriteProfileString("ENVObject", "HelpUrl", nullptr);
     frame->SendMessage(0x806F, 769, 0);
     EXPECT_EQ(opened.size(), 1u) << "no address, no page";
@@ -362,7 +363,8 @@ TEST_F(MainFrameTest, SavingReachesTheDocumentAndRenamesTheCaption) {
     frame->SendCommand(57604);
     Pump();
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_NE(frame->GetWindowText().find("caption.qvd"), std::string::npos) << frame->GetWindowText();
+    EXPECT_NE(frame->GetWindowText().find("caption.qvd"), std::string::npos)
+        << frame->GetWindowText();
 }
 
 } // namespace
