@@ -1,4 +1,3 @@
 #include "APP/panes/PropViews.h"
 
 IMPLEMENT_DYNCREATE(CPrintPropView, CVRNPropertyView)
-IMPLEMENT_DYNCREATE(CLinkTextPropView, CVRNPropertyView)

@@ -7,6 +7,7 @@
 #include "APP/panes/PicturePane.h"
 #include "APP/panes/LayoutPane.h"
 #include "APP/panes/TemplatePane.h"
+#include "APP/panes/LinkTextPane.h"
 #include "framework/views/VRNPropertyView.h"
 
 #define LUMORA_PROPERTY_PANE(name)                                                                 \
@@ -17,6 +18,5 @@
     };
 
 LUMORA_PROPERTY_PANE(CPrintPropView)
-LUMORA_PROPERTY_PANE(CLinkTextPropView)
 
 #undef LUMORA_PROPERTY_PANE
