@@ -150,6 +150,11 @@ public:
     bool Editing() const { return state() == QAbstractItemView::EditingState; }
 
     void keyPressEvent(QKeyEvent* e) override {
+        if (Editing()) {
+            // Keys the editor left over belong to the edit, not to the grid.
+            QTableView::keyPressEvent(e);
+            return;
+        }
         short key = static_cast<short>(VirtualKey(e));
         if (m_grid.events.keyDown && key) {
             m_grid.events.keyDown(key, ShiftState(e->modifiers()));

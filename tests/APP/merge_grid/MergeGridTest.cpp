@@ -49,8 +49,17 @@ protected:
         Pump();
         frame->SendCommand(1852);
         Pump();
+        // Every data row is in the print range, so rebuilt print rows show.
+        CTextTable::SetPrintRowRangeSource([](int& first, int& last) {
+            first = 0;
+            last = CTextTable::kRows - 1;
+            return true;
+        });
     }
-    void TearDown() override { app.ExitInstance(); }
+    void TearDown() override {
+        CTextTable::SetPrintRowRangeSource(nullptr);
+        app.ExitInstance();
+    }
 
     CLinkTextPropView* Pane() { return dynamic_cast<CLinkTextPropView*>(frame->GetLeftPane()); }
 
@@ -153,17 +162,20 @@ TEST_F(MergeGridFixture, TypingEditsCellsAndMarksTheDocumentOnlyWhenTextChanged)
 TEST_F(MergeGridFixture, MouseTogglesFlagsSelectsAndEditsTitles) {
     ASSERT_NE(OpenGrid(), nullptr);
     CVSFlexGrid& g = grid->GetGrid();
-    const int before = Table().GetPrintFlag(4);
+    for (int r = 0; r < 10; ++r)
+        Table().SetCell(0, r, "x");
+    ASSERT_EQ(Table().BuildPrintRows(), 10);
+    grid->Refresh(false);
     doc->SetModifiedFlag(FALSE);
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(5, 1));
     Pump(1);
-    EXPECT_NE(Table().GetPrintFlag(4), before);
+    EXPECT_EQ(Table().GetPrintFlag(4), 0);
+    EXPECT_EQ(Table().GetRowsToPrintCount(), 9); // rebuilt each time
     EXPECT_TRUE(doc->IsModified());
-    const int printed = Table().GetRowsToPrintCount();
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(5, 1));
     Pump(1);
-    EXPECT_EQ(Table().GetPrintFlag(4), before);
-    EXPECT_NE(Table().GetRowsToPrintCount(), printed); // rebuilt each time
+    EXPECT_EQ(Table().GetPrintFlag(4), 1);
+    EXPECT_EQ(Table().GetRowsToPrintCount(), 10);
     // A drag selects a block; Shift+click moves its other end.
     QTest::mousePress(Viewport(), Qt::LeftButton, {}, CellCentre(2, 3));
     QTest::mouseMove(Viewport(), CellCentre(4, 5));
@@ -426,13 +438,16 @@ TEST_F(MergeGridFixture, SortAndSerialDialogsDriveTheTable) {
     for (int r = 0; r < 3; ++r)
         Table().SetCell(2, r, numbers[r]);
     grid->Refresh(false);
-    // The second key entry stands for the third column; numeric, descending.
+    // Without the second title the second key entry stands for the third
+    // column; numeric, descending.
     responses.responder->AnswerDialog(CLTTSortDlg::IDD, [](const ModalRequest& r) {
         HWND h = WindowOfWidget(r.widget);
-        EXPECT_EQ(SendDlgItemMessage(h, 1370, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(SendDlgItemMessage(h, 1370, CB_GETCOUNT, 0, 0), 25);
         SendDlgItemMessage(h, 1370, CB_SETCURSEL, 1, 0);
-        CheckRadioButton(h, 1362, 2363, 2363);
-        CheckRadioButton(h, 2364, 2367, 2365);
+        CheckDlgButton(h, 1362, BST_UNCHECKED);
+        CheckDlgButton(h, 2363, BST_CHECKED);
+        CheckDlgButton(h, 2364, BST_UNCHECKED);
+        CheckDlgButton(h, 2365, BST_CHECKED);
         SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                     reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
         return IDOK;
@@ -444,7 +459,12 @@ TEST_F(MergeGridFixture, SortAndSerialDialogsDriveTheTable) {
     EXPECT_STREQ(Table().GetCell(2, 2), "9");
     EXPECT_EQ(g.GetTextMatrix(1, 4), "100");
 
-    // Serial numbers from C5 down, three of them.
+    // Serial numbers from C5 down, three of them, from the settings' defaults.
+    for (const char* entry : {"bDigit", "Begin", "Digit"})
+        AppWriteProfileInt("SerialMaker", entry, 0);
+    AppWriteProfileInt("SerialMaker", "Diff", 1);
+    AppWriteProfileString("SerialMaker", "Head", "");
+    AppWriteProfileString("SerialMaker", "Foot", "");
     responses.responder->AnswerDialog(CLinkTextSerialMakerDlg::IDD, [](const ModalRequest& r) {
         HWND h = WindowOfWidget(r.widget);
         EXPECT_EQ(GetDlgItemInt(h, 2006, nullptr, FALSE), 1u);
