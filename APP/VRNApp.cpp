@@ -3,6 +3,7 @@
 #include "APP/ThumbnailDiskCache.h"
 #include "APP/views/LabelEditBridge.h"
 #include "APP/VRNApp.h"
+#include "merge/TextTable.h"
 #include "APP/ZantorAutomation.h"
 
 #include <clocale>
@@ -202,6 +203,14 @@ BOOL CVRNApp::InitInstance() {
     RegisterDocumentThumbnailRenderers();
     // The window layer's pages reach the active label document through this.
     SetMainActiveDocumentProvider(&MainFrameLabelAccess);
+    // The rows a merge print visits stop at the print settings' row range.
+    CTextTable::SetPrintRowRangeSource([this](int& first, int& last) {
+        CMainFrame* frame = GetMainFrame();
+        CVRNDoc* doc = frame ? frame->GetLabelDocument() : nullptr;
+        if (!doc) return false;
+        doc->GetPrintConfig().GetRowRange(first, last);
+        return true;
+    });
     // 3-4: monitors and the application font.
     Trace("monitors");
     m_monitor.Init();
@@ -458,6 +467,7 @@ int CVRNApp::ExitInstance() {
     if (m_exited) return m_nExitCode;
     m_exited = true;
     SetMainActiveDocumentProvider(nullptr);
+    CTextTable::SetPrintRowRangeSource(nullptr);
     if (GetThumbnailDiskCache() == m_thumbnailDisk.get()) SetThumbnailDiskCache(nullptr);
     // The workers end cooperatively: the scan finishes its folder, the news
     // worker its one download; neither is ever abandoned while running.

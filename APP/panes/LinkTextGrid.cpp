@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QTableView>
 
 #include "APP/AppProfile.h"
 #include "APP/VRNApp.h"
@@ -83,6 +84,7 @@ BOOL TextLinkTableWnd::OnInitDialog() {
     WireGrid();
     m_grid.SetTextMatrix(0, 1, LoadResourceString(914));
     NumberRows();
+    m_grid.AutoSizeColumns(1, 1);
     m_grid.SetEditMaxLength(800);
     m_grid.SetRow(1);
     m_grid.SetCol(2);
@@ -238,18 +240,24 @@ void TextLinkTableWnd::Refresh(bool onlyIfChanged) {
     m_shownDoc = GetActiveDoc();
     CTextTable* table = GetTable();
     if (!table || !m_grid.IsCreated()) return;
-    m_grid.SetRedraw(false);
+    FillGrid(m_grid, *table);
+    if (m_shownDoc) SetWindowText((m_shownDoc->GetTitle() + LoadResourceString(827)).c_str());
+}
+
+void TextLinkTableWnd::FillGrid(CVSFlexGrid& grid, const CTextTable& table) {
+    grid.SetRedraw(false);
     for (int r = 0; r < CTextTable::kRows; ++r) {
         for (int c = 0; c < CTextTable::kColumns; ++c)
-            m_grid.SetTextMatrix(r + 1, c + 2, table->GetCell(c, r));
-        m_grid.SetTextMatrix(r + 1, 1, std::to_string(table->GetPrintFlag(r)));
+            grid.SetTextMatrix(r + 1, c + 2, table.GetCell(c, r));
+        grid.SetTextMatrix(r + 1, 1, std::to_string(table.GetPrintFlag(r)));
     }
     for (int c = 0; c < CTextTable::kColumns; ++c)
-        m_grid.SetTextMatrix(0, c + 2, table->GetColumnTitle(c));
+        grid.SetTextMatrix(0, c + 2, table.GetColumnTitle(c));
+    // A width of 0 would hide the column for good: such columns keep the
+    // grid's own width.
     for (int c = 0; c < kColumns; ++c)
-        if (table->GetColumnWidth(c) >= 0) m_grid.SetColWidth(c, table->GetColumnWidth(c));
-    m_grid.SetRedraw(true);
-    if (m_shownDoc) SetWindowText((m_shownDoc->GetTitle() + LoadResourceString(827)).c_str());
+        if (table.GetColumnWidth(c) > 0) grid.SetColWidth(c, table.GetColumnWidth(c));
+    grid.SetRedraw(true);
 }
 
 void TextLinkTableWnd::NumberRows() {
@@ -716,6 +724,12 @@ void TextLinkTableWnd::OnDestroy() {
     m_grid.Destroy();
     if (CVRNDoc* doc = GetActiveDoc()) doc->SetLinkTableCursor(-1, -1);
     CWnd::OnDestroy();
+}
+
+void TextLinkTableWnd::OnSetFocus(CWnd* old) {
+    CWnd::OnSetFocus(old);
+    // The keys belong to the grid inside.
+    if (QTableView* view = m_grid.GetView()) view->setFocus();
 }
 
 UINT TextLinkTableWnd::OnGetDlgCode() {

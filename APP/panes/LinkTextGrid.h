@@ -66,6 +66,8 @@ public:
     CVSFlexGrid& GetGrid() { return m_grid; }
     int GetFontSize() const { return m_fontSize; }
 
+    // Every text, flag and width of the table into the grid, repainted once.
+    static void FillGrid(CVSFlexGrid& grid, const CTextTable& table);
     void TogglePrintFlag(int column, int row);
     void NumberRows();
 
@@ -116,6 +118,7 @@ protected:
     void OnDestroy() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     UINT OnGetDlgCode() override;
+    void OnSetFocus(CWnd* old) override;
 
 private:
     void MapCommands();

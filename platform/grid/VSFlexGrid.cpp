@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+// Widths go in and out in pixels, as the documents' records hold them.
+constexpr int kTwipsPerPixel = 1;
 
 int ShiftState(Qt::KeyboardModifiers mods) {
     int s = 0;
@@ -348,6 +349,8 @@ BOOL CVSFlexGrid::Create(CWnd* parent, const RECT& rect) {
     view->setTabKeyNavigation(false);
     view->setWordWrap(false);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setDefaultSectionSize(80);
+    view->horizontalHeader()->setMinimumSectionSize(8);
     view->horizontalHeader()->setHighlightSections(false);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setHighlightSections(false);
@@ -562,10 +565,10 @@ int CVSFlexGrid::GetColWidth(int column) const {
     return px * kTwipsPerPixel;
 }
 
-void CVSFlexGrid::SetColWidth(int column, int twips) {
+void CVSFlexGrid::SetColWidth(int column, int width) {
     GridView* v = m_parts->view;
     if (!v || column < 0 || column >= m_cols) return;
-    const int px = std::max(twips / kTwipsPerPixel, 1);
+    const int px = std::max(width / kTwipsPerPixel, 1);
     if (column == 0)
         v->verticalHeader()->setFixedWidth(px);
     else

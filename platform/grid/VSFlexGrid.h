@@ -5,7 +5,7 @@
 // 1000 rows by 28 columns scroll and edit without lag.
 //
 // Row 0 and column 0 are the fixed ones; they show as the view's headers.
-// Column widths are in twips (15 to a pixel), as documents store them.
+// Column widths are in pixels, as documents store them.
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,7 +85,7 @@ public:
     bool IsEditing() const;
 
     int GetColWidth(int column) const;
-    void SetColWidth(int column, int twips);
+    void SetColWidth(int column, int width);
     // Widths of the columns to their texts.
     void AutoSizeColumns(int first, int last);
 
