@@ -35,8 +35,8 @@ Setup& Get() {
         auto* setup = new Setup;
         setup->app = new QApplication(argc, argv);
         setup->host = std::make_unique<CWnd>();
-        setup->host->CreateEx(0, AfxRegisterWndClass(0), "grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                              0, 800, 600, nullptr, nullptr);
+        setup->host->CreateEx(0, AfxRegisterWndClass(0), "grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              0, 0, 800, 600, nullptr, nullptr);
         setup->grid.SetRows(TextLinkTableWnd::kRows);
         setup->grid.SetCols(TextLinkTableWnd::kColumns);
         setup->grid.Create(setup->host.get(), RECT{0, 0, 800, 600});
@@ -44,8 +44,8 @@ Setup& Get() {
         for (int t = 0; t < 2; ++t)
             for (int r = 0; r < CTextTable::kRows; ++r)
                 for (int c = 0; c < CTextTable::kColumns; ++c)
-                    setup->tables[t].SetCell(c, r, (t ? "データ" : "行") + std::to_string(r) +
-                                                       "-" + std::to_string(c));
+                    setup->tables[t].SetCell(
+                        c, r, (t ? "データ" : "行") + std::to_string(r) + "-" + std::to_string(c));
         return setup;
     }();
     return *s;

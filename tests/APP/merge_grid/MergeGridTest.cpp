@@ -22,6 +22,8 @@
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "APP/panes/LinkTextPane.h"
+#include "APP/panes/TextPropView.h"
+#include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
 #include "merge/TextTable.h"
 #include "objects/model/ObjBase.h"
@@ -520,6 +522,46 @@ TEST_F(MergeGridFixture, LinkSettingBindsAnObjectToAColumn) {
     frame->SendCommand(33045);
     EXPECT_EQ(text->GetLink().GetColumn(), 1);
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The text pane's link button opens the same dialog on the selected text.
+TEST_F(MergeGridFixture, TextPaneLinkButtonBindsTheSelectedText) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CObjBase* text = doc->CreateObject(nullptr, OBJ_TEXT, 1);
+    ASSERT_NE(text, nullptr);
+    text->GetLink().SetColumn(-1);
+    frame->SendCommand(1995);
+    Pump();
+    auto* label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
+    ASSERT_NE(label, nullptr);
+    label->SelectObj(text, FALSE);
+    label->UpdatePropertyPane(label->GetFirstSelectedObj(), FALSE);
+    Pump();
+    auto* pane = dynamic_cast<CTextPropView*>(frame->GetLeftPane());
+    ASSERT_NE(pane, nullptr);
+    CTextBasePage* page =
+        pane->GetTextDialog() ? pane->GetTextDialog()->GetActiveTextPage() : nullptr;
+    ASSERT_NE(page, nullptr);
+    HWND button = GetDlgItem(page->m_hWnd, 2241);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(button));
+    responses.responder->AnswerDialog(CLinkManageDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        SendDlgItemMessage(h, 2243, LB_SETCURSEL, 0, 0);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    });
+    SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(2241, BN_CLICKED),
+                reinterpret_cast<LPARAM>(button));
+    EXPECT_EQ(text->GetLink().GetColumn(), 0);
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
