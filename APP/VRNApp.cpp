@@ -3,6 +3,7 @@
 #include "APP/ThumbnailDiskCache.h"
 #include "APP/views/LabelEditBridge.h"
 #include "APP/VRNApp.h"
+#include "merge/TextTable.h"
 #include "APP/ZantorAutomation.h"
 
 #include <clocale>

@@ -22,6 +22,7 @@
 #include "APP/frame/ENVFldSysDlg.h"
 #include "APP/frame/ENVSetupDlg.h"
 #include "APP/frame/GuideDlgBar.h"
+#include "APP/panes/LinkDialogs.h"
 #include "APP/frame/ObjSizeUIWnd.h"
 #include "APP/frame/SiblingListener.h"
 #include "APP/frame/TopMenuDlg2.h"
@@ -31,6 +32,7 @@
 #include "APP/papers/DlgPaperInfo.h"
 #include "APP/papers/LSUISelDlg.h"
 #include "APP/views/EditViews.h"
+#include "APP/views/VRNLabelView.h"
 #include "APP/views/VRNBaseView.h"
 #include "document/VRNDoc.h"
 #include "document/papers/FormEditDoc.h"
@@ -917,7 +919,13 @@ void CMainFrame::RegisterCommands() {
     MapUpdateUI(ID_PAPER_CONVERT, [](CCmdUI* ui) { ui->Enable(FALSE); });
     MapUpdateUI(ID_LINK_ASSOCIATION, [this](CCmdUI* ui) {
         CVRNDoc* doc = GetLabelDocument();
-        ui->Enable(FALSE && doc && doc->IsLinkMode());
+        ui->Enable(doc && doc->IsLinkMode());
+    });
+    MapCommand(ID_LINK_ASSOCIATION, [this] {
+        CVRNDoc* doc = GetLabelDocument();
+        if (!doc || !doc->IsLinkMode()) return;
+        auto* view = dynamic_cast<CVRNLabelView*>(m_pRightView);
+        RunLinkManageDialog(this, doc, view ? view->GetFirstSelectedObj() : nullptr);
     });
 }
 

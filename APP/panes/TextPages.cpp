@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "APP/panes/LinkDialogs.h"
 #include "APP/views/LabelEditBridge.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
@@ -344,6 +345,12 @@ void CTextNormalPage::MapHandlers() {
     MapControl(CBN_EDITCHANGE, IDC_TEXT_FONT, [this] { OnFontEdited(); });
     MapControl(CBN_SELCHANGE, IDC_TEXT_SIZE, [this] { OnSizeSelected(); });
     MapControl(BN_CLICKED, IDC_TEXT_AUTOSIZE, [this] { OnAutoSize(); });
+    MapControl(BN_CLICKED, IDC_LINK_BUTTON, [this] {
+        CVRNLabelView* view = LabelView();
+        CObjBase* target = GetTargetObject();
+        if (!view || !target || !view->GetDoc() || !view->GetDoc()->IsLinkMode()) return;
+        if (RunLinkManageDialog(this, view->GetDoc(), target)) ShowObject(target);
+    });
     MapControl(BN_CLICKED, IDC_BOLD, [this] { OnStyle(IDC_BOLD, 0x01); });
     MapControl(BN_CLICKED, IDC_ITALIC, [this] { OnStyle(IDC_ITALIC, 0x02); });
     MapControl(BN_CLICKED, IDC_UNDERLINE, [this] { OnStyle(IDC_UNDERLINE, 0x04); });
@@ -451,9 +458,7 @@ void CTextNormalPage::DoDataExchange(CDataExchange* dx) {
             const bool link =
                 view && view->GetDoc() && view->GetDoc()->IsLinkMode() && GetTargetObject();
             EnableItem(IDC_LINK_COLUMN, link);
-            // The document's binding dialog is not built yet: the button
-            // stays off rather than do nothing.
-            EnableItem(IDC_LINK_BUTTON, FALSE);
+            EnableItem(IDC_LINK_BUTTON, link);
             const char* title = para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle() : "";
             m_linkColumn.SetWindowText(title ? title : "");
         }

@@ -1,3 +1,0 @@
-#include "APP/panes/PropViews.h"
-
-IMPLEMENT_DYNCREATE(CLinkTextPropView, CVRNPropertyView)

@@ -1,0 +1,568 @@
+// The merge grid as a user meets it: the link-text step of the real frame,
+// keys and clicks on the grid, its commands through the frame, and the
+// dialogs it opens.
+#include <gtest/gtest.h>
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTableView>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../shell/AppTestSupport.h"
+#include "APP/AppProfile.h"
+#include "APP/frame/MainFrame.h"
+#include "APP/panes/LinkDialogs.h"
+#include "APP/panes/LinkTextPane.h"
+#include "APP/panes/TextPropView.h"
+#include "APP/views/VRNLabelView.h"
+#include "document/VRNDoc.h"
+#include "merge/TextTable.h"
+#include "objects/model/ObjBase.h"
+#include "objects/model/ObjSet.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowGrab.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
+
+namespace {
+
+class MergeGridFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        TestApp::MarkNotFirstRun();
+        AppWriteProfileInt("ENVObject", "RssEnable", 0);
+        AppWriteProfileInt("ENVObject", "GridEnable", 0);
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
+        doc = dynamic_cast<CVRNDoc*>(app.NewDocument(paper.c_str(), 0));
+        ASSERT_NE(doc, nullptr);
+        frame->MoveWindow(0, 0, 1000, 760);
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        frame->SendCommand(1852);
+        Pump();
+        // Every data row is in the print range, so rebuilt print rows show.
+        CTextTable::SetPrintRowRangeSource([](int& first, int& last) {
+            first = 0;
+            last = CTextTable::kRows - 1;
+            return true;
+        });
+    }
+    void TearDown() override {
+        CTextTable::SetPrintRowRangeSource(nullptr);
+        app.ExitInstance();
+    }
+
+    CLinkTextPropView* Pane() { return dynamic_cast<CLinkTextPropView*>(frame->GetLeftPane()); }
+
+    // Link mode on and the grid page shown.
+    TextLinkTableWnd* OpenGrid() {
+        if (!doc->IsLinkMode()) doc->ToggleLinkMode(FALSE);
+        Pump();
+        CLinkTextPropView* pane = Pane();
+        if (!pane) return nullptr;
+        grid = pane->GetActivePage();
+        if (grid) view = grid->GetGrid().GetView();
+        return grid;
+    }
+    CTextTable& Table() { return doc->GetMergeTable(); }
+    QWidget* Viewport() { return view->viewport(); }
+    QPoint CellCentre(int row, int column) {
+        return view->visualRect(view->model()->index(row - 1, column - 1)).center();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+        QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+        Pump(1);
+    }
+    void Focus() {
+        view->setFocus();
+        Pump(1);
+    }
+
+    ResponderScope responses;
+    TestApp app;
+    CMainFrame* frame = nullptr;
+    CVRNDoc* doc = nullptr;
+    TextLinkTableWnd* grid = nullptr;
+    QTableView* view = nullptr;
+};
+
+TEST_F(MergeGridFixture, PaneOffersLinkModeThenShowsTheGridFillingThePane) {
+    CLinkTextPropView* pane = Pane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_FALSE(doc->IsLinkMode());
+    EXPECT_EQ(pane->GetActivePage(), nullptr);
+    pane->ForwardCommand(TextLinkTableWnd::ID_SELECT_ALL); // goes nowhere, harms nothing
+    HWND page = pane->GetPage() ? pane->GetPage()->m_hWnd : nullptr;
+    ASSERT_NE(page, nullptr);
+    HWND button = GetDlgItem(page, CLinkTextExPropDialog::IDC_ENABLE);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(button));
+    SendMessage(page, WM_COMMAND, MAKEWPARAM(CLinkTextExPropDialog::IDC_ENABLE, BN_CLICKED),
+                reinterpret_cast<LPARAM>(button));
+    Pump();
+    EXPECT_TRUE(doc->IsLinkMode());
+    pane = Pane();
+    ASSERT_NE(pane, nullptr);
+    TextLinkTableWnd* shown = pane->GetActivePage();
+    ASSERT_NE(shown, nullptr);
+    // The grid fills the pane, and follows it when the pane grows.
+    CRect paneRect, gridRect;
+    pane->GetClientRect(&paneRect);
+    shown->GetClientRect(&gridRect);
+    EXPECT_EQ(gridRect.Width(), paneRect.Width());
+    EXPECT_EQ(gridRect.Height(), paneRect.Height());
+    EXPECT_EQ(shown->GetGrid().GetView()->width(), gridRect.Width());
+    EXPECT_EQ(shown->GetGrid().GetTextMatrix(0, 1), "印刷");
+    EXPECT_EQ(shown->GetGrid().GetTextMatrix(1000, 0), "1000");
+}
+
+TEST_F(MergeGridFixture, TypingEditsCellsAndMarksTheDocumentOnlyWhenTextChanged) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CVSFlexGrid& g = grid->GetGrid();
+    doc->SetModifiedFlag(FALSE);
+    g.Select(1, 2, 1, 2);
+    Focus();
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(g.IsEditing());
+    QTest::keyClicks(QApplication::focusWidget(), "Tokyo x");
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_STREQ(Table().GetCell(0, 0), "Tokyo x");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(g.GetRow(), 2); // Enter went on to the next row
+    // An edit that leaves the text as it was changes nothing.
+    doc->SetModifiedFlag(FALSE);
+    g.Select(1, 2, 1, 2);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(doc->IsModified());
+    // Typing a character starts the edit too; Tab ends it one column on.
+    g.Select(3, 4, 3, 4);
+    Focus();
+    QTest::keyClicks(view, "7");
+    Key(Qt::Key_Tab);
+    EXPECT_STREQ(Table().GetCell(2, 2), "7");
+    EXPECT_EQ(g.GetCol(), 5);
+    // The number and flag columns never edit.
+    g.Select(4, 1, 4, 1);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(g.IsEditing());
+}
+
+TEST_F(MergeGridFixture, MouseTogglesFlagsSelectsAndEditsTitles) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CVSFlexGrid& g = grid->GetGrid();
+    for (int r = 0; r < 10; ++r)
+        Table().SetCell(0, r, "x");
+    ASSERT_EQ(Table().BuildPrintRows(), 10);
+    grid->Refresh(false);
+    doc->SetModifiedFlag(FALSE);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(5, 1));
+    Pump(1);
+    EXPECT_EQ(Table().GetPrintFlag(4), 0);
+    EXPECT_EQ(Table().GetRowsToPrintCount(), 9); // rebuilt each time
+    EXPECT_TRUE(doc->IsModified());
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(5, 1));
+    Pump(1);
+    EXPECT_EQ(Table().GetPrintFlag(4), 1);
+    EXPECT_EQ(Table().GetRowsToPrintCount(), 10);
+    // A drag selects a block; Shift+click moves its other end.
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, CellCentre(2, 3));
+    QTest::mouseMove(Viewport(), CellCentre(4, 5));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, CellCentre(4, 5));
+    EXPECT_EQ(g.GetRow(), 2);
+    EXPECT_EQ(g.GetCol(), 3);
+    EXPECT_EQ(g.GetRowSel(), 4);
+    EXPECT_EQ(g.GetColSel(), 5);
+    EXPECT_EQ(doc->GetLinkGridRow(), 3);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(6, 3));
+    EXPECT_EQ(g.GetRow(), 2);
+    EXPECT_EQ(g.GetRowSel(), 6);
+    // A right press on the third data column's title edits the title.
+    QHeaderView* header = view->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(3) + 5, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::RightButton, {}, title);
+    QTest::mouseRelease(header->viewport(), Qt::RightButton, {}, title);
+    Pump(1);
+    ASSERT_TRUE(g.IsEditing());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Name");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Pump(1);
+    EXPECT_STREQ(Table().GetColumnTitle(2), "Name");
+    // A double click on a cell edits it.
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, CellCentre(7, 2));
+    Pump(1);
+    EXPECT_TRUE(g.IsEditing());
+    EXPECT_EQ(g.GetRow(), 7);
+}
+
+// Python's csv module reads the copied text; cells come back joined by
+// 0x1f, rows by 0x1e.
+std::vector<std::vector<std::string>> ParseWithPython(const std::string& text) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/clip.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    QProcess py;
+    py.start("/usr/bin/python3",
+             {"-c",
+              "import csv,sys\n"
+              "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8'),"
+              "dialect='excel-tab'))\n"
+              "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows)"
+              ".encode('utf-8'))",
+              QString::fromStdString(path)});
+    py.waitForFinished(20000);
+    const std::string out = py.readAllStandardOutput().toStdString();
+    std::vector<std::vector<std::string>> rows;
+    size_t start = 0;
+    while (start <= out.size() && !out.empty()) {
+        const size_t end = std::min(out.find('\x1e', start), out.size());
+        std::vector<std::string>& row = rows.emplace_back();
+        const std::string line = out.substr(start, end - start);
+        size_t s = 0;
+        while (true) {
+            const size_t e = std::min(line.find('\x1f', s), line.size());
+            row.push_back(line.substr(s, e - s));
+            if (e == line.size()) break;
+            s = e + 1;
+        }
+        start = end + 1;
+    }
+    return rows;
+}
+
+TEST_F(MergeGridFixture, ClipboardRoundTripsABlockWithSpreadsheets) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CVSFlexGrid& g = grid->GetGrid();
+    std::vector<std::vector<std::string>> cells(30, std::vector<std::string>(10));
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 10; ++c) {
+            std::string v = "r" + std::to_string(r) + "c" + std::to_string(c);
+            if (r % 7 == 1 && c == 2) v = "tab\there";
+            if (r % 5 == 2 && c == 4) v = "two\nlines";
+            if (r == 3 && c == 1) v = "say \"hi\"";
+            if (r == 4 && c == 9) v = "";
+            if (r == 6 && c == 0) v = "ｶﾀｶﾅ・漢字";
+            if (r == 29 && c == 9) v = ""; // the last cell empty
+            cells[static_cast<size_t>(r)][static_cast<size_t>(c)] = v;
+            Table().SetCell(c + 1, r + 10, v);
+        }
+    grid->Refresh(false);
+    g.Select(11, 3, 40, 12);
+    Focus();
+    Key(Qt::Key_C, Qt::ControlModifier);
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(ParseWithPython(text), cells);
+
+    // The same text pasted elsewhere fills the same cells.
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    doc->SetModifiedFlag(FALSE);
+    g.Select(101, 5, 101, 5);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 10; ++c)
+            ASSERT_STREQ(Table().GetCell(c + 3, r + 100),
+                         cells[static_cast<size_t>(r)][static_cast<size_t>(c)].c_str())
+                << r << "," << c;
+    EXPECT_TRUE(doc->IsModified());
+
+    // Pasting at row 999 keeps to the table; pasting on the flag column does nothing.
+    QGuiApplication::clipboard()->setText("a\tb\nc\td\ne\tf\n");
+    g.Select(999, 2, 999, 2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_STREQ(Table().GetCell(0, 998), "a");
+    EXPECT_STREQ(Table().GetCell(1, 999), "d");
+    g.Select(5, 1, 5, 1);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_STREQ(Table().GetCell(0, 4), "");
+}
+
+TEST_F(MergeGridFixture, ClipTextReadsSpreadsheetForms) {
+    using Block = std::vector<std::vector<std::string>>;
+    const struct {
+        const char* text;
+        Block cells;
+    } cases[] = {
+        {"a\tb\r\nc\td", {{"a", "b"}, {"c", "d"}}},
+        {"a\tb\nc\td\n", {{"a", "b"}, {"c", "d"}}},
+        {"\"x\ty\"\t\"l1\nl2\"\n", {{"x\ty", "l1\nl2"}}},
+        {"\"q\"\"q\"\tz", {{"q\"q", "z"}}},
+        {"a\t\r\n", {{"a", ""}}},
+        {"\"open", {{"\"open"}}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextLinkTableWnd::ClipTextToBlock(c.text), c.cells) << c.text;
+    EXPECT_EQ(TextLinkTableWnd::BlockToClipText({{"a", ""}}), "a\t\r\n");
+    EXPECT_EQ(TextLinkTableWnd::BlockToClipText({{"a\"b"}, {"c"}}), "\"a\"\"b\"\r\nc");
+}
+
+TEST_F(MergeGridFixture, RowAndColumnCommandsMarkTheDocumentAndRebuildPrintRows) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CVSFlexGrid& g = grid->GetGrid();
+    for (int r = 0; r < 1000; ++r)
+        Table().SetCell(0, r, "row" + std::to_string(r));
+    Table().SetCell(3, 0, "D1");
+    grid->Refresh(false);
+    Table().BuildPrintRows();
+    auto run = [&](UINT command) {
+        doc->SetModifiedFlag(FALSE);
+        frame->SendCommand(command);
+        Pump(1);
+        EXPECT_TRUE(doc->IsModified()) << command;
+    };
+    // Grid rows 3-5 selected: three empty rows at data rows 2-4.
+    g.Select(3, 2, 5, 2);
+    run(TextLinkTableWnd::ID_INSERT_ROWS);
+    EXPECT_STREQ(Table().GetCell(0, 1), "row1");
+    EXPECT_STREQ(Table().GetCell(0, 2), "");
+    EXPECT_STREQ(Table().GetCell(0, 4), "");
+    EXPECT_STREQ(Table().GetCell(0, 5), "row2");
+    EXPECT_STREQ(Table().GetCell(0, 999), "row996");
+    EXPECT_EQ(g.GetTextMatrix(6, 2), "row2");
+    run(TextLinkTableWnd::ID_DELETE_ROWS);
+    EXPECT_STREQ(Table().GetCell(0, 2), "row2");
+    // Columns.
+    g.Select(1, 3, 1, 4);
+    run(TextLinkTableWnd::ID_INSERT_COLUMNS);
+    EXPECT_STREQ(Table().GetCell(5, 0), "D1");
+    EXPECT_EQ(g.GetTextMatrix(1, 7), "D1");
+    run(TextLinkTableWnd::ID_DELETE_COLUMNS);
+    EXPECT_STREQ(Table().GetCell(3, 0), "D1");
+    // Clearing a block empties table and grid; flags stay.
+    g.Select(1, 2, 2, 5);
+    run(TextLinkTableWnd::ID_CLEAR);
+    EXPECT_STREQ(Table().GetCell(0, 1), "");
+    EXPECT_STREQ(Table().GetCell(3, 0), "");
+    EXPECT_EQ(g.GetTextMatrix(1, 5), "");
+    EXPECT_STREQ(Table().GetCell(0, 2), "row2");
+    // Print flags for all rows, and none.
+    run(TextLinkTableWnd::ID_PRINT_NONE);
+    EXPECT_EQ(Table().GetRowsToPrintCount(), 0);
+    EXPECT_EQ(g.GetTextMatrix(10, 1), "0");
+    run(TextLinkTableWnd::ID_PRINT_ALL);
+    EXPECT_GT(Table().GetRowsToPrintCount(), 0);
+    // Selection commands.
+    g.Select(4, 3, 6, 3);
+    frame->SendCommand(TextLinkTableWnd::ID_SELECT_ROWS);
+    EXPECT_EQ(g.GetCol(), 2);
+    EXPECT_EQ(g.GetColSel(), 27);
+    EXPECT_EQ(g.GetRowSel(), 6);
+    frame->SendCommand(TextLinkTableWnd::ID_SELECT_ALL);
+    EXPECT_EQ(g.GetRow(), 1);
+    EXPECT_EQ(g.GetRowSel(), 1000);
+    // The keys of the grid reach the same commands.
+    g.Select(2, 2, 2, 2);
+    Focus();
+    doc->SetModifiedFlag(FALSE);
+    Key(Qt::Key_Delete);
+    EXPECT_STREQ(Table().GetCell(0, 1), "");
+    EXPECT_TRUE(doc->IsModified());
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_STREQ(Table().GetCell(0, 2), "");
+    EXPECT_STREQ(Table().GetCell(0, 3), "row2");
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Table().GetPrintFlag(1), 1); // Space on a data cell leaves the flags
+}
+
+TEST_F(MergeGridFixture, FontCommandsGoBelowZeroAndBack) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    for (int i = 0; i < 10; ++i)
+        frame->SendCommand(TextLinkTableWnd::ID_FONT_SMALLER);
+    EXPECT_EQ(grid->GetFontSize(), -1);
+    Focus();
+    Key(Qt::Key_ParenRight, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(grid->GetFontSize(), 9);
+    frame->SendCommand(TextLinkTableWnd::ID_FONT_LARGER);
+    EXPECT_EQ(grid->GetFontSize(), 10);
+}
+
+TEST_F(MergeGridFixture, RearrangingSwapsTitlesAndKeepsDataOnCancel) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    for (int c = 0; c < 3; ++c) {
+        Table().SetColumnTitle(c, "T" + std::to_string(c));
+        Table().SetCell(c, 0, "D" + std::to_string(c));
+    }
+    grid->Refresh(false);
+    responses.responder->AnswerDialog(CLinkBindDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        auto* titles = qobject_cast<QListWidget*>(WidgetOfWindow(GetDlgItem(h, 1947)));
+        EXPECT_NE(titles, nullptr);
+        if (!titles) return IDCANCEL;
+        EXPECT_EQ(GetWindowTextUtf8(GetDlgItem(h, 1950)), "列データ (1 行目)");
+        // The third title dragged onto the first.
+        const QPoint from = titles->visualItemRect(titles->item(2)).center();
+        const QPoint to = titles->visualItemRect(titles->item(0)).center();
+        QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(titles->viewport(), to);
+        QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(titles->item(0)->text().toStdString(), "T2");
+        EXPECT_EQ(titles->item(1)->text().toStdString(), "T1");
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    });
+    doc->SetModifiedFlag(FALSE);
+    frame->SendCommand(TextLinkTableWnd::ID_REARRANGE);
+    EXPECT_STREQ(Table().GetColumnTitle(0), "T2");
+    EXPECT_STREQ(Table().GetColumnTitle(2), "T0");
+    EXPECT_STREQ(Table().GetCell(0, 0), "D0");
+    EXPECT_EQ(grid->GetGrid().GetTextMatrix(0, 2), "T2");
+    EXPECT_TRUE(doc->IsModified());
+    responses.responder->AnswerDialog(CLinkBindDlg::IDD, IDCANCEL);
+    frame->SendCommand(TextLinkTableWnd::ID_REARRANGE);
+    EXPECT_STREQ(Table().GetColumnTitle(0), "T2");
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+TEST_F(MergeGridFixture, SortAndSerialDialogsDriveTheTable) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CVSFlexGrid& g = grid->GetGrid();
+    Table().SetColumnTitle(0, "名前");
+    Table().SetColumnTitle(1, "");
+    Table().SetColumnTitle(2, "番号");
+    const char* numbers[] = {"10", "9", "100"};
+    for (int r = 0; r < 3; ++r)
+        Table().SetCell(2, r, numbers[r]);
+    grid->Refresh(false);
+    // Without the second title the second key entry stands for the third
+    // column; numeric, descending.
+    responses.responder->AnswerDialog(CLTTSortDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        EXPECT_EQ(SendDlgItemMessage(h, 1370, CB_GETCOUNT, 0, 0), 25);
+        SendDlgItemMessage(h, 1370, CB_SETCURSEL, 1, 0);
+        CheckDlgButton(h, 1362, BST_UNCHECKED);
+        CheckDlgButton(h, 2363, BST_CHECKED);
+        CheckDlgButton(h, 2364, BST_UNCHECKED);
+        CheckDlgButton(h, 2365, BST_CHECKED);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    });
+    g.Select(1, 2, 1, 2);
+    frame->SendCommand(TextLinkTableWnd::ID_SORT);
+    EXPECT_STREQ(Table().GetCell(2, 0), "100");
+    EXPECT_STREQ(Table().GetCell(2, 1), "10");
+    EXPECT_STREQ(Table().GetCell(2, 2), "9");
+    EXPECT_EQ(g.GetTextMatrix(1, 4), "100");
+
+    // Serial numbers from C5 down, three of them, from the settings' defaults.
+    for (const char* entry : {"bDigit", "Begin", "Digit"})
+        AppWriteProfileInt("SerialMaker", entry, 0);
+    AppWriteProfileInt("SerialMaker", "Diff", 1);
+    AppWriteProfileString("SerialMaker", "Head", "");
+    AppWriteProfileString("SerialMaker", "Foot", "");
+    responses.responder->AnswerDialog(CLinkTextSerialMakerDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        EXPECT_EQ(GetDlgItemInt(h, 2006, nullptr, FALSE), 1u);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, 2007)));
+        SetDlgItemText(h, 2006, "3");
+        SetDlgItemText(h, 2003, "8");
+        SetDlgItemText(h, 2009, "2");
+        SetDlgItemText(h, 2004, "No.");
+        SetDlgItemText(h, 2005, "-A");
+        CheckDlgButton(h, 2094, BST_CHECKED);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(2094, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2094)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, 2007)));
+        SetDlgItemText(h, 2007, "3");
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    });
+    responses.responder->AnswerMessage(853, IDOK);
+    g.Select(5, 4, 5, 4);
+    frame->SendCommand(TextLinkTableWnd::ID_SERIAL);
+    EXPECT_STREQ(Table().GetCell(2, 4), "No.008-A");
+    EXPECT_STREQ(Table().GetCell(2, 6), "No.012-A");
+    EXPECT_EQ(g.GetTextMatrix(7, 4), "No.012-A");
+    EXPECT_EQ(AppGetProfileString("SerialMaker", "Head", ""), "No.");
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+TEST_F(MergeGridFixture, LinkSettingBindsAnObjectToAColumn) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CObjBase* text = doc->CreateObject(nullptr, OBJ_TEXT, 1);
+    ASSERT_NE(text, nullptr);
+    text->GetLink().SetColumn(-1);
+    Table().SetColumnTitle(1, "住所");
+    responses.responder->AnswerDialog(CLinkManageDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        EXPECT_GE(SendDlgItemMessage(h, 1916, LB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendDlgItemMessage(h, 2243, LB_GETCOUNT, 0, 0), 26);
+        EXPECT_EQ(SendDlgItemMessage(h, 1916, LB_GETCURSEL, 0, 0), 0);
+        SendDlgItemMessage(h, 2243, LB_SETCURSEL, 1, 0);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        auto* dlg = dynamic_cast<CLinkManageDlg*>(CWnd::FromHandlePermanent(h));
+        EXPECT_NE(dlg, nullptr);
+        if (dlg) {
+            EXPECT_EQ(dlg->GetObjectList().GetColumnText(0, 1), "住所");
+        }
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    });
+    doc->SetModifiedFlag(FALSE);
+    frame->SendCommand(33045);
+    EXPECT_EQ(text->GetLink().GetColumn(), 1);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The text pane's link button opens the same dialog on the selected text.
+TEST_F(MergeGridFixture, TextPaneLinkButtonBindsTheSelectedText) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CObjBase* text = doc->CreateObject(nullptr, OBJ_TEXT, 1);
+    ASSERT_NE(text, nullptr);
+    text->GetLink().SetColumn(-1);
+    frame->SendCommand(1995);
+    Pump();
+    auto* label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
+    ASSERT_NE(label, nullptr);
+    label->SelectObj(text, FALSE);
+    label->UpdatePropertyPane(label->GetFirstSelectedObj(), FALSE);
+    Pump();
+    auto* pane = dynamic_cast<CTextPropView*>(frame->GetLeftPane());
+    ASSERT_NE(pane, nullptr);
+    CTextBasePage* page =
+        pane->GetTextDialog() ? pane->GetTextDialog()->GetActiveTextPage() : nullptr;
+    ASSERT_NE(page, nullptr);
+    HWND button = GetDlgItem(page->m_hWnd, 2241);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(button));
+    responses.responder->AnswerDialog(CLinkManageDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        SendDlgItemMessage(h, 2243, LB_SETCURSEL, 0, 0);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    });
+    SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(2241, BN_CLICKED),
+                reinterpret_cast<LPARAM>(button));
+    EXPECT_EQ(text->GetLink().GetColumn(), 0);
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+} // namespace
