@@ -1,6 +1,7 @@
 #include "APP/panes/BarcodePage.h"
 
 #include "APP/panes/FigurePane.h"
+#include "APP/panes/LinkDialogs.h"
 #include "APP/panes/TextPages.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
@@ -87,6 +88,15 @@ CBarcodePage::CBarcodePage() : CVRNMultiObjPropPage(IDD_BARCODE_PAGE, 0) {
     for (int id : {IDC_QUIET_ZONE, IDC_SHOW_TEXT})
         MapCommand(id, [this] { OnControlChanged(); });
     MapCommand(IDC_FIT_FRAME, [this] { OnAdjustFrame(); });
+    // In link mode the button binds the object to a column of the merge table.
+    MapCommand(IDC_LINK_SETTINGS, [this] {
+        CVRNLabelView* view = ActiveLabelView();
+        CObjBase* target = GetTargetObject();
+        if (!view || !target || !view->GetDoc() || !view->GetDoc()->IsLinkMode()) return;
+        if (!RunLinkManageDialog(this, view->GetDoc(), target)) return;
+        ReloadFromObject(target);
+        LoadControls();
+    });
 }
 
 CObjParaBarcode& CBarcodePage::BarcodePagePara() {
@@ -274,9 +284,7 @@ void CBarcodePage::LoadControls() {
     SelectOneChar(m_stop, para.GetStopChar());
     CVRNLabelView* view = ActiveLabelView();
     const bool link = view && view->GetDoc() && view->GetDoc()->IsLinkMode() && GetTargetObject();
-    // The document's column binding dialog is not part of the program yet:
-    // the button stays off rather than do nothing.
-    EnableItem(IDC_LINK_SETTINGS, FALSE);
+    EnableItem(IDC_LINK_SETTINGS, link);
     EnableItem(IDC_LINK_COLUMN, link);
     const char* title = para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle() : "";
     m_linkColumn.SetWindowText(title ? title : "");

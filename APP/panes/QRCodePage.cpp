@@ -1,6 +1,7 @@
 #include "APP/panes/QRCodePage.h"
 
 #include "APP/panes/FigurePane.h"
+#include "APP/panes/LinkDialogs.h"
 #include "APP/panes/QRCarrierDlgs.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
@@ -113,6 +114,15 @@ CQRCodePage::CQRCodePage() : CVRNMultiObjPropPage(IDD_QRCODE_PAGE, 0) {
     MapCommand(IDC_EDIT_CONTENT, [this] { OnEditContent(); });
     MapControl(EN_CHANGE, IDC_CONTENT, [this] { OnContentChanged(); });
     MapCommand(IDC_FIT_FRAME, [this] { OnFitFrame(); });
+    // In link mode the button binds the object to a column of the merge table.
+    MapCommand(IDC_LINK_SETTINGS, [this] {
+        CVRNLabelView* view = ActiveLabelView();
+        CObjBase* target = GetTargetObject();
+        if (!view || !target || !view->GetDoc() || !view->GetDoc()->IsLinkMode()) return;
+        if (!RunLinkManageDialog(this, view->GetDoc(), target)) return;
+        ReloadFromObject(target);
+        LoadControls();
+    });
 }
 
 CObjParaQRCode& CQRCodePage::QRPagePara() {
@@ -308,9 +318,7 @@ void CQRCodePage::LoadControls() {
         m_nameEdit.SetWindowText(para.GetName());
     CVRNLabelView* view = ActiveLabelView();
     const bool link = view && view->GetDoc() && view->GetDoc()->IsLinkMode() && GetTargetObject();
-    // The document's column binding dialog is not part of the program yet:
-    // the button stays off rather than do nothing.
-    EnableItem(IDC_LINK_SETTINGS, FALSE);
+    EnableItem(IDC_LINK_SETTINGS, link);
     EnableItem(IDC_LINK_COLUMN, link);
     const char* title = para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle() : "";
     m_linkColumn.SetWindowText(title ? title : "");

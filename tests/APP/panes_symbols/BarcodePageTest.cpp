@@ -4,6 +4,7 @@
 // an undoable change of the document.
 #include "SymbolPaneFixture.h"
 
+#include "APP/panes/LinkDialogs.h"
 #include "merge/TextTable.h"
 
 namespace {
@@ -224,6 +225,20 @@ TEST_F(BarcodePane, ABoundBarcodeShowsItsMergeColumnInLinkMode) {
     Choose(page, B::IDC_RATIO, 2);
     EXPECT_EQ(BarcodeNow(objId)->GetRatio(), 30);
     EXPECT_EQ(BarcodeNow(objId)->GetLink().GetColumn(), 2);
+    // The link settings bind it to another column through the binding dialog.
+    ASSERT_TRUE(Enabled(page, B::IDC_LINK_SETTINGS));
+    responses.responder->AnswerDialog(CLinkManageDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        SendDlgItemMessage(h, 2243, LB_SETCURSEL, 0, 0);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    });
+    Click(page, B::IDC_LINK_SETTINGS);
+    EXPECT_EQ(BarcodeNow(objId)->GetLink().GetColumn(), 0);
+    EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
 TEST_F(BarcodePane, PasteNewMakesABarcodeFromThePage) {
