@@ -21,8 +21,10 @@ namespace {
 class DesktopClipboard : public LabelViewFixture {
 protected:
     void SetUp() override {
-        if (!std::getenv("LUMORA_XCLIP") || QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X server and LUMORA_XCLIP";
+        // Another program's clipboard needs a real X server: scripts/x-checks
+        // runs this case there, and CTest's run leaves it out by its filter.
+        ASSERT_TRUE(std::getenv("LUMORA_XCLIP") && QGuiApplication::platformName() == "xcb")
+            << "runs under an X server with LUMORA_XCLIP set";
         LabelViewFixture::SetUp();
     }
     // Runs xclip while the program keeps answering the X server.
