@@ -186,7 +186,10 @@ void TextLinkTableWnd::MapCommands() {
     MapCommand(ID_FONT_LARGER, [this] { OnFontSize(ID_FONT_LARGER); });
     MapCommand(ID_FONT_SMALLER, [this] { OnFontSize(ID_FONT_SMALLER); });
     MapCommand(ID_PICTURE_FILE, [this] { OnPictureFile(); });
-    MapUpdateUI(ID_PASTE, [](CCmdUI* ui) { ui->Enable(TRUE); });
+    // Only text can be pasted into cells.
+    MapUpdateUI(ID_PASTE, [](CCmdUI* ui) {
+        ui->Enable(IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT));
+    });
     MapUpdateUI(ID_SORT, [](CCmdUI* ui) { ui->Enable(TRUE); });
     MapUpdateUI(ID_SERIAL, [this](CCmdUI* ui) {
         ui->Enable(m_grid.GetCol() == m_grid.GetColSel() && m_grid.GetCol() >= 2);

@@ -6,6 +6,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
+#include <QtGui/QImage>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -290,6 +291,19 @@ TEST_F(MergeGridFixture, ClipboardRoundTripsABlockWithSpreadsheets) {
     g.Select(5, 1, 5, 1);
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_STREQ(Table().GetCell(0, 4), "");
+
+    // Paste is offered while the clipboard holds text, and only then.
+    auto pasteEnabled = [&] {
+        CCmdUI state;
+        state.m_nID = TextLinkTableWnd::ID_PASTE;
+        grid->OnCmdMsg(state.m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        return state.m_enabled;
+    };
+    EXPECT_TRUE(pasteEnabled());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    EXPECT_FALSE(pasteEnabled());
 }
 
 TEST_F(MergeGridFixture, ClipTextReadsSpreadsheetForms) {
