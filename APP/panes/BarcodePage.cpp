@@ -92,8 +92,7 @@ CBarcodePage::CBarcodePage() : CVRNMultiObjPropPage(IDD_BARCODE_PAGE, 0) {
     MapCommand(IDC_LINK_SETTINGS, [this] {
         CVRNLabelView* view = ActiveLabelView();
         CObjBase* target = GetTargetObject();
-        if (!view || !target || !view->GetDoc() || !view->GetDoc()->IsLinkMode()) return;
-        if (!RunLinkManageDialog(this, view->GetDoc(), target)) return;
+        if (!view || !RunLinkSettingsFor(this, view->GetDoc(), target)) return;
         ReloadFromObject(target);
         LoadControls();
     });

@@ -330,6 +330,11 @@ BYTE CLinkManageDlg::GetAnchorFlags(HWND child) {
     return 15;
 }
 
+bool RunLinkSettingsFor(CWnd* page, CVRNDoc* doc, CObjBase* target) {
+    if (!doc || !target || !doc->IsLinkMode()) return false;
+    return RunLinkManageDialog(page, doc, target);
+}
+
 bool RunLinkManageDialog(CWnd* parent, CVRNDoc* doc, CObjBase* selected) {
     if (!doc) return false;
     CLinkManageDlg dlg(parent, &doc->GetMergeTable());

@@ -143,6 +143,8 @@ private:
 // back labels, the selected one preselected; on OK the bindings go to the
 // objects and the views hear of it. True on OK.
 bool RunLinkManageDialog(CWnd* parent, CVRNDoc* doc, CObjBase* selected);
+// The pages' link-settings button: the same for one object, in link mode only.
+bool RunLinkSettingsFor(CWnd* page, CVRNDoc* doc, CObjBase* target);
 
 // ---- worksheet, sort, serial numbers --------------------------------------------------------
 

@@ -118,8 +118,7 @@ CQRCodePage::CQRCodePage() : CVRNMultiObjPropPage(IDD_QRCODE_PAGE, 0) {
     MapCommand(IDC_LINK_SETTINGS, [this] {
         CVRNLabelView* view = ActiveLabelView();
         CObjBase* target = GetTargetObject();
-        if (!view || !target || !view->GetDoc() || !view->GetDoc()->IsLinkMode()) return;
-        if (!RunLinkManageDialog(this, view->GetDoc(), target)) return;
+        if (!view || !RunLinkSettingsFor(this, view->GetDoc(), target)) return;
         ReloadFromObject(target);
         LoadControls();
     });

@@ -348,8 +348,7 @@ void CTextNormalPage::MapHandlers() {
     MapControl(BN_CLICKED, IDC_LINK_BUTTON, [this] {
         CVRNLabelView* view = LabelView();
         CObjBase* target = GetTargetObject();
-        if (!view || !target || !view->GetDoc() || !view->GetDoc()->IsLinkMode()) return;
-        if (RunLinkManageDialog(this, view->GetDoc(), target)) ShowObject(target);
+        if (view && RunLinkSettingsFor(this, view->GetDoc(), target)) ShowObject(target);
     });
     MapControl(BN_CLICKED, IDC_BOLD, [this] { OnStyle(IDC_BOLD, 0x01); });
     MapControl(BN_CLICKED, IDC_ITALIC, [this] { OnStyle(IDC_ITALIC, 0x02); });
