@@ -31,6 +31,7 @@
 #include "APP/panes/PropViews.h"
 #include "APP/papers/DlgPaperInfo.h"
 #include "APP/papers/LSUISelDlg.h"
+#include "APP/papers/UFUIConfigDlg.h"
 #include "APP/views/EditViews.h"
 #include "APP/views/VRNLabelView.h"
 #include "APP/views/VRNBaseView.h"
@@ -914,9 +915,13 @@ void CMainFrame::RegisterCommands() {
     MapCommand(ID_FRAME_HELP_FINDER, [] {
         if (CWinApp* app = AfxGetApp()) app->WinHelp(0, 0x0B /* HELP_FINDER */);
     });
-    // Commands whose dialogs are not in the program yet: routed here and
-    // shown disabled, so a user never clicks something that does nothing.
-    MapUpdateUI(ID_PAPER_CONVERT, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    // The editor is never shown: it only lends the conversion its folder.
+    MapCommand(ID_PAPER_CONVERT, [this] {
+        CUFUIConfigDlg editor(this);
+        CVRNApp* app = GetVRNApp();
+        editor.SetInitialDir(app ? app->GetAppDir() : std::string());
+        editor.OnImportFormDefinition();
+    });
     MapUpdateUI(ID_LINK_ASSOCIATION, [this](CCmdUI* ui) {
         CVRNDoc* doc = GetLabelDocument();
         ui->Enable(doc && doc->IsLinkMode());

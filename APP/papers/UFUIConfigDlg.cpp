@@ -5,6 +5,7 @@
 
 #include "APP/MultiPurpose.h"
 #include "APP/papers/PaperMessages.h"
+#include "document/papers/FormDefConvert.h"
 #include "document/papers/PaperChoice.h"
 #include "document/papers/TackInfo.h"
 #include "document/views/ViewIsotropicChild.h"
@@ -707,6 +708,16 @@ BOOL CUFUIConfigDlg::OnHelpInfo(HELPINFO* info) {
 }
 
 // ---- saving ------------------------------------------------------------------------------
+
+int CUFUIConfigDlg::OnImportFormDefinition() {
+    CFileDialog dialog(TRUE, "fd8", nullptr, OFN_HIDEREADONLY,
+                       "form definition format ﾌｧｲﾙ (*.fdf)|*.fdf|form definition format 8 "
+                       "ﾌｧｲﾙ(*.fd8)|*.fd8|すべてのﾌｧｲﾙ (*.*)|*.*||",
+                       m_pParentWnd);
+    dialog.m_initialDir = m_appFolder;
+    if (dialog.DoModal() != IDOK) return 0;
+    return ConvertFormDefinitionFile(dialog.GetPathName());
+}
 
 void CUFUIConfigDlg::OnOK() {
     const std::string maker = GetDlgItemText(IDC_UF_MAKER);

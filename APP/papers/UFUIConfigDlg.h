@@ -68,6 +68,9 @@ public:
     BOOL OnInitDialog() override;
     // "保存": checks the texts and the sheet, asks for the file and writes it.
     void OnOK() override;
+    // Turns a chosen form-definition file into paper files beside it, without
+    // showing the editor; the number of forms made (0 when cancelled).
+    int OnImportFormDefinition();
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // The program's text pop-ups for the buttons and fields, as in its other
     // dialogs.

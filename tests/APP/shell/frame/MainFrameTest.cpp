@@ -6,6 +6,7 @@
 #include <QtWidgets/QFileDialog>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "../AppTestSupport.h"
@@ -90,11 +91,9 @@ TEST_F(MainFrameTest, EachGuideStepShowsItsPaneBandAndView) {
 }
 
 TEST_F(MainFrameTest, CommandsAndTheirUpdateState) {
-    // Dialogs that are not in the program yet show their commands disabled.
-    for (UINT id : {124u, 33045u}) {
-        SCOPED_TRACE(id);
-        EXPECT_FALSE(Update(id).m_enabled);
-    }
+    // The link binding needs link mode; the paper conversion is always there.
+    EXPECT_FALSE(Update(33045).m_enabled);
+    EXPECT_TRUE(Update(124).m_enabled);
     // The paper dialog and the paper information are there.
     EXPECT_TRUE(Update(32775).m_enabled);
     EXPECT_TRUE(Update(35004).m_enabled);
@@ -246,7 +245,7 @@ TEST_F(MainFrameTest, FileMenuLosesThePaperImportOnFirstOpen) {
     frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->GetSafeHmenu()), 0);
     EXPECT_EQ(file->GetMenuItemCount(), after);
     // The command itself is still the frame's.
-    EXPECT_FALSE(Update(124).m_enabled);
+    EXPECT_TRUE(Update(124).m_enabled);
 }
 
 TEST_F(MainFrameTest, HelpTopicsOpenTheWebHelpPage) {
@@ -385,6 +384,44 @@ TEST_F(MainFrameTest, TheHelpMenusVersionItemOpensTheAboutBox) {
     EXPECT_TRUE(responses.responder->Problems().empty());
     EXPECT_EQ(responses.responder->PendingSteps(), 0u);
     EXPECT_TRUE(shown);
+}
+
+} // namespace
+
+namespace {
+
+// Command 124 has no menu item once the File menu was opened, but it still
+// converts a chosen form-definition file into paper files beside it, starting
+// in the application folder, and says how many forms it made.
+TEST_F(MainFrameTest, PaperDefinitionConversionWritesPaperFilesBesideTheSource) {
+    const std::string dir = std::string(LUMORA_TEST_TMPDIR) + "/formdef";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(std::system(("/usr/bin/python3 " FORMDEF_SCRIPT " make " + dir).c_str()), 0);
+    std::string startedIn;
+    responses.responder->AnswerFileDialog([&](const ModalRequest& request) {
+        auto* dialog = qobject_cast<QFileDialog*>(request.widget);
+        if (!dialog) return IDCANCEL;
+        startedIn = dialog->directory().absolutePath().toStdString();
+        dialog->selectFile(QString::fromStdString(dir + "/two_grid.fdf"));
+        return IDOK;
+    });
+    responses.responder->AnswerText("2 枚のフォームを作成しました。", IDOK);
+    frame->SendCommand(124);
+    Pump();
+    EXPECT_TRUE(responses.responder->Problems().empty());
+    EXPECT_TRUE(std::filesystem::exists(dir + "/G1.qvg"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/用紙Ａ.qvg"));
+    auto* app = dynamic_cast<CVRNApp*>(AfxGetApp());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(std::filesystem::path(startedIn), std::filesystem::path(app->GetAppDir()));
+
+    // Cancelled, nothing is made and nothing is said.
+    const size_t shown = responses.responder->Shown().size();
+    responses.responder->AnswerFileDialog([](const ModalRequest&) { return IDCANCEL; });
+    frame->SendCommand(124);
+    Pump();
+    EXPECT_EQ(responses.responder->Shown().size(), shown + 1) << "only the file dialog";
 }
 
 } // namespace
