@@ -5,31 +5,15 @@
 // drawing road into a picture of the window's size with the view's mapping.
 // Each result carries "x_floor", its time over the floor's; the view must
 // stay within 1.5 of it.
-#include <benchmark/benchmark.h>
-
-#include <QtWidgets/QApplication>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <random>
 #include <string>
 
 #include "APP/views/VRNLabelView.h"
-#include "document/VRNDoc.h"
+#include "ViewBenchSupport.h"
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/drawing/DrawContext.h"
-#include "objects/model/ObjParaBase.h"
-#include "objects/model/ObjSet.h"
 #include "objects/shapes/ObjShape.h"
-#include "objects/text/ObjText.h"
 #include "platform/gdi/ImageDC.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/WinApi.h"
-#include "platform/ui/docview/Document.h"
-#include "platform/ui/docview/FrameWnd.h"
-#include "resources/lumora/LumoraResources.h"
 
 namespace {
 
@@ -39,7 +23,6 @@ constexpr int kClientWidth = 200;
 constexpr int kClientHeight = 100;
 
 struct Setup {
-    std::unique_ptr<QApplication> app;
     std::unique_ptr<CVRNDoc> doc;
     CVRNLabelView* view = nullptr;
     double floorSeconds = 0.0;
@@ -56,25 +39,16 @@ void AddObjects(CVRNDoc& doc) {
         switch (i % 5) {
         case 0:
         case 1: {
-            auto* rect = static_cast<CObjRect*>(doc.CreateObject(nullptr, OBJ_RECT, 1));
-            auto para = rect->CreatePara();
-            para->SetRect(r, TRUE);
-            para->StoreToObject(rect);
-            rect->Data().lineWidth = static_cast<WORD>(in(1, 8));
+            const int width = in(1, 8);
+            const COLORREF colour = RGB(in(0, 255), in(0, 255), in(0, 255));
+            auto* rect = viewbench::AddFilledShape<CObjRect>(doc, OBJ_RECT, 1, r, width, colour);
             rect->Data().fillKind = static_cast<WORD>(i % 2);
-            rect->SetBackColor(RGB(in(0, 255), in(0, 255), in(0, 255)));
             break;
         }
-        case 2: {
-            auto* ellipse = static_cast<CObjEllipse*>(doc.CreateObject(nullptr, OBJ_ELLIPSE, 1));
-            auto para = ellipse->CreatePara();
-            para->SetRect(r, TRUE);
-            para->StoreToObject(ellipse);
-            ellipse->Data().lineWidth = 3;
-            ellipse->Data().fillKind = 1;
-            ellipse->SetBackColor(RGB(in(0, 255), in(0, 255), in(0, 255)));
+        case 2:
+            viewbench::AddFilledShape<CObjEllipse>(doc, OBJ_ELLIPSE, 1, r, 3,
+                                                   RGB(in(0, 255), in(0, 255), in(0, 255)));
             break;
-        }
         case 3: {
             auto* line = static_cast<CObjLine*>(doc.CreateObject(nullptr, OBJ_LINE, 1));
             line->Data().start = POINT{r.left, r.top};
@@ -84,12 +58,7 @@ void AddObjects(CVRNDoc& doc) {
             break;
         }
         default: {
-            auto* text = static_cast<CObjText*>(doc.CreateObject(nullptr, OBJ_TEXT, 1));
-            auto para = text->CreatePara();
-            para->SetRect(r, TRUE);
-            para->StoreToObject(text);
-            text->SetText("ラベル" + std::to_string(i));
-            text->Data().fontSize = 80;
+            viewbench::AddText(doc, 1, r, "ラベル" + std::to_string(i), 80);
             break;
         }
         }
@@ -115,55 +84,23 @@ void DrawFloor(Setup& s, QImage& image) {
 Setup& Get() {
     static Setup s;
     if (s.view) return s;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    s.app = std::make_unique<QApplication>(argc, argv);
-    RegisterResourceModule(LumoraResourceModule());
-    s.doc = std::make_unique<CVRNDoc>();
-    const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
-    if (!s.doc->OpenPaper(paper)) {
-        std::fprintf(stderr, "the paper %s does not open\n", paper.c_str());
-        std::abort();
-    }
-    if (!s.doc->GetObjSetMgr().FindSet(1)) s.doc->GetObjSetMgr().AddSet(1);
+    viewbench::StartApplication();
+    s.doc = viewbench::OpenPaper("L24A4");
     AddObjects(*s.doc);
-
-    // A top-level host, as the frame's column is in the program.
-    static CWnd host;
-    if (!host.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0,
-                       kClientWidth, kClientHeight, nullptr, nullptr)) {
-        std::fprintf(stderr, "no host window\n");
-        std::abort();
-    }
-    s.view = new CVRNLabelView; // deletes itself with its window
-    s.view->m_bAutoDelete = TRUE;
-    CCreateContext context;
-    context.m_pCurrentDoc = s.doc.get();
-    if (!s.view->Create(nullptr, "LabelView", WS_CHILD | WS_VISIBLE,
-                        CRect(0, 0, kClientWidth, kClientHeight), &host, 114, &context)) {
-        std::fprintf(stderr, "the label view has no window\n");
-        std::abort();
-    }
+    s.view = viewbench::CreateHostedView<CVRNLabelView>(s.doc.get(), kClientWidth, kClientHeight,
+                                                        114, "LabelView");
     s.view->SendMessage(WM_INITIALUPDATE);
     s.view->RestoreZoom(100, 40005);
     s.view->Invalidate(TRUE);
     s.view->UpdateWindow();
 
     QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
-    constexpr int kRuns = 30;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRuns; ++i)
-        DrawFloor(s, image);
-    s.floorSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
+    s.floorSeconds = viewbench::SecondsPerRun(30, [&] { DrawFloor(s, image); });
     return s;
 }
 
 void ReportAgainstFloor(benchmark::State& state, double seconds) {
-    const double perIteration = seconds / static_cast<double>(state.iterations());
-    state.counters["x_floor"] = perIteration / Get().floorSeconds;
+    viewbench::ReportAgainstFloor(state, seconds, Get().floorSeconds);
 }
 
 void BM_DrawOnceThroughTheRoad(benchmark::State& state) {
@@ -210,3 +147,7 @@ void BM_ScrollStep(benchmark::State& state) {
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return viewbench::RunAndExit(argc, argv, [] { return Get().view; });
+}
