@@ -64,7 +64,7 @@ const KindEntry* FindKind(WORD type) {
 }
 
 CObjGroup* AsGroup(CObjBase* obj) {
-    return dynamic_cast<CObjGroup*>(obj);
+    return obj ? obj->GroupOrNull() : nullptr;
 }
 
 // Nesting of list records being read on this thread: groups hold lists.

@@ -22,6 +22,7 @@ class CDC;
 class CRgn;
 class CObjParaBase;
 class CMenuModel;
+class CObjGroup;
 struct SDrawContext;
 
 // Type codes; the WORD at the start of the header and of every record.
@@ -164,6 +165,9 @@ public:
     virtual BYTE TestAndClearChanged();
     virtual BOOL IsLinkable() const;
     virtual BOOL IsResizable() const;
+    // A group's children are searched on every lookup by id, so telling a
+    // group apart must not cost a dynamic cast per object.
+    virtual CObjGroup* GroupOrNull() { return nullptr; }
 
     // --- identity -------------------------------------------------------------
     uint32_t GetId() const { return m_id; }

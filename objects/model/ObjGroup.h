@@ -13,6 +13,7 @@ public:
     // Clones the children with their ids into a new child list.
     CObjGroup(const CObjGroup& source);
     ~CObjGroup() override;
+    CObjGroup* GroupOrNull() override { return this; }
 
     void SerializeRecord(CArchive& ar, BOOL withId) override;
     // The record without id and no second link column.
