@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr UINT IDS_PHONE_QR_UNLINKABLE = 931;
+
 std::string FormatRow(const std::string& pattern, int row) {
     std::string out;
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -43,6 +45,19 @@ bool StartsWith(const std::string& s, const char* head) {
     return s.rfind(head, 0) == 0;
 }
 
+// The entry of a list at a point of its client area, -1 when none.
+int ListItemAt(HWND list, POINT pt) {
+    const int n = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        RECT r{};
+        if (::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i),
+                          reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+            continue;
+        if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 // ---- texts --------------------------------------------------------------------------------
@@ -66,15 +81,7 @@ std::string CLinkBindMessageNormal::GetDataCaption() const {
 // ---- swap lists -----------------------------------------------------------------------------
 
 int CListBox2::ItemAt(POINT pt) const {
-    const int n = const_cast<CListBox2*>(this)->GetCount();
-    for (int i = 0; i < n; ++i) {
-        RECT r{};
-        if (::SendMessage(m_hWnd, LB_GETITEMRECT, static_cast<WPARAM>(i),
-                          reinterpret_cast<LPARAM>(&r)) == LB_ERR)
-            continue;
-        if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return i;
-    }
-    return -1;
+    return ListItemAt(m_hWnd, pt);
 }
 
 void CListBox2::SwapEntries(int a, int b) {
@@ -244,12 +251,30 @@ std::string CObjLinkListBox::GetColumnText(int item, int column) {
     return title ? title : "";
 }
 
-bool CObjLinkListBox::IsEntryDisabled(CDC* dc, int item, const RECT& cell) {
+bool CObjLinkListBox::IsPhoneQrItem(int item) const {
     if (item < 0 || item >= GetCount()) return false;
     const size_t n = static_cast<size_t>(GetItemData(item));
-    if (n >= m_entries.size() || !IsPhoneQr(m_entries[n].object)) return false;
+    return n < m_entries.size() && IsPhoneQr(m_entries[n].object);
+}
+
+bool CObjLinkListBox::IsEntryDisabled(CDC* dc, int item, const RECT& cell) {
+    if (!IsPhoneQrItem(item)) return false;
     dc->FillSolidRect(&cell, GetSysColor(COLOR_GRAYTEXT));
     return true;
+}
+
+void CObjLinkListBox::OnLButtonDown(UINT flags, CPoint pt) {
+    // The list still lets such an entry be bound; the tip only says why it
+    // will not follow the column.
+    if (IsPhoneQrItem(ListItemAt(m_hWnd, pt))) {
+        if (!m_tip.m_hWnd) m_tip.Create(this);
+        m_tip.SetText(LoadResourceString(IDS_PHONE_QR_UNLINKABLE));
+        m_tip.Hide(FALSE);
+        m_tip.Show(pt, TRUE);
+    } else {
+        m_tip.Hide(FALSE);
+    }
+    CMultiColListBox::OnLButtonDown(flags, pt);
 }
 
 // ---- link setting dialog --------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/controls/MultiColListBox.h"
+#include "framework/controls/ToolTip2.h"
 #include "framework/dialogs/VRNDialog.h"
 #include "framework/dialogs/VRNDialog2.h"
 #include "platform/ui/controls/CtrlWrappers.h"
@@ -108,9 +109,15 @@ public:
     bool IsEntryDisabled(CDC* dc, int item, const RECT& cell) override;
     // A phone-payload QR code cannot feed from a column.
     static bool IsPhoneQr(const CObjBase* object);
+    CToolTip2& GetTip() { return m_tip; }
+
+protected:
+    void OnLButtonDown(UINT flags, CPoint pt) override;
 
 private:
+    bool IsPhoneQrItem(int item) const;
     std::vector<Entry> m_entries;
+    CToolTip2 m_tip;
 };
 
 class CLinkManageDlg : public CVRNDialog2 {

@@ -18,6 +18,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/Ime.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
@@ -62,6 +63,19 @@ TextLinkTableWnd::TextLinkTableWnd() : m_profile(std::make_unique<AppMergeProfil
             Refresh(true);
         return 0;
     });
+    // The in-place editors have no window of their own: the input method's
+    // notices reach this window directly.
+    MapMessage(WM_IME_NOTIFY, [this](WPARAM w, LPARAM) -> LRESULT {
+        if (w == IMN_SETOPENSTATUS) m_imeOpen = ReadImeOpen();
+        return 0;
+    });
+}
+
+bool TextLinkTableWnd::ReadImeOpen() const {
+    HIMC ime = ImmGetContext(m_hWnd);
+    const bool open = ImmGetOpenStatus(ime) != FALSE;
+    ImmReleaseContext(m_hWnd, ime);
+    return open;
 }
 
 TextLinkTableWnd::~TextLinkTableWnd() {
@@ -94,6 +108,7 @@ BOOL TextLinkTableWnd::OnInitDialog() {
         SendUpdateHint(0, kHintRows);
     }
     Refresh(false);
+    m_imeOpen = ReadImeOpen();
     return TRUE;
 }
 
@@ -114,17 +129,22 @@ void TextLinkTableWnd::WireGrid() {
             cancel = true;
             return;
         }
+        m_imeOpen = ReadImeOpen();
         m_editBefore = m_grid.GetTextMatrix(row, column);
     };
     ev.afterEdit = [this](int row, int column) {
         const std::string text = m_grid.GetTextMatrix(row, column);
-        if (text == m_editBefore) return;
         CTextTable* table = GetTable();
-        if (!table) return;
-        StoreCellFromGrid(row, column);
-        table->BuildPrintRows();
-        SetModifiedFlag();
-        SendUpdateHint(row, kHintData);
+        if (text != m_editBefore && table) {
+            StoreCellFromGrid(row, column);
+            table->BuildPrintRows();
+            SetModifiedFlag();
+            SendUpdateHint(row, kHintData);
+        }
+        // The next edit starts in the input mode the user last typed in.
+        HIMC ime = ImmGetContext(m_hWnd);
+        ImmSetOpenStatus(ime, m_imeOpen);
+        ImmReleaseContext(m_hWnd, ime);
     };
     ev.rowColChange = [this] {
         if (CVRNDoc* doc = GetActiveDoc())
@@ -136,6 +156,10 @@ void TextLinkTableWnd::WireGrid() {
         if (CTextTable* table = GetTable())
             table->SetColumnWidth(column, m_grid.GetColWidth(column));
     };
+    ev.oleDragOver = [](const std::vector<std::string>& files, bool& accept) {
+        accept = !files.empty();
+    };
+    ev.oleDragDrop = [this](const std::vector<std::string>& files) { DropFileNames(files); };
     ev.drawCell = [this](QPainter& p, int row, int column, const QRect& r) {
         if (column != 1 || row < 1) return false;
         // The print flag: a ticked box for a printed row, an empty one else.
@@ -188,7 +212,8 @@ void TextLinkTableWnd::MapCommands() {
     MapCommand(ID_PICTURE_FILE, [this] { OnPictureFile(); });
     // Only text can be pasted into cells.
     MapUpdateUI(ID_PASTE, [](CCmdUI* ui) {
-        ui->Enable(IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT));
+        ui->Enable(IsClipboardFormatAvailable(CF_TEXT) ||
+                   IsClipboardFormatAvailable(CF_UNICODETEXT));
     });
     MapUpdateUI(ID_SORT, [](CCmdUI* ui) { ui->Enable(TRUE); });
     MapUpdateUI(ID_SERIAL, [this](CCmdUI* ui) {
@@ -623,6 +648,23 @@ void TextLinkTableWnd::OnPictureFile() {
     if (!GetTable()) return;
     StoreCellFromGrid(row, column);
     AfterCells(kHintData, row);
+}
+
+void TextLinkTableWnd::DropFileNames(const std::vector<std::string>& files) {
+    const int column = m_grid.GetMouseCol();
+    int row = m_grid.GetMouseRow();
+    if (column < 2 || column > kLastColumn || row < 0) return;
+    // Over the titles the names start with the first data row.
+    row = std::max(row, 1);
+    const int first = row;
+    for (const std::string& file : files) {
+        if (row > kLastRow) break;
+        m_grid.SetTextMatrix(row, column, file);
+        StoreCellFromGrid(row, column);
+        ++row;
+    }
+    if (row == first || !GetTable()) return;
+    AfterCells(kHintData);
 }
 
 // ---- keys and mouse -------------------------------------------------------------------

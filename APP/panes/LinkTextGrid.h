@@ -65,6 +65,9 @@ public:
     CTextTable* GetTable() const;
     CVSFlexGrid& GetGrid() { return m_grid; }
     int GetFontSize() const { return m_fontSize; }
+    // The input method's status last seen while editing, given back after
+    // each edit.
+    bool GetImeOpen() const { return m_imeOpen; }
 
     // Every text, flag and width of the table into the grid, repainted once.
     static void FillGrid(CVSFlexGrid& grid, const CTextTable& table);
@@ -88,6 +91,9 @@ public:
     void OnFitColumns();
     void OnFontSize(UINT command);
     void OnPictureFile();
+    // File names dropped from the shell, one per row of the column under the
+    // mouse from the row under it down.
+    void DropFileNames(const std::vector<std::string>& files);
 
     // The text of a block as the clipboard carries it for spreadsheets: tab
     // between cells, CR LF between rows, a cell holding a tab, a line end or a
@@ -128,6 +134,7 @@ private:
     void SelectionBounds(int& r1, int& c1, int& r2, int& c2) const;
     void AfterCells(int hintKind, int n = 0);
     void StoreCellFromGrid(int row, int column);
+    bool ReadImeOpen() const;
     void OnKeyDown(short& key, int shift);
     void OnMouseUp(int button, int shift, int x, int y);
     void OnMouseDown(int button, int shift, int x, int y);
@@ -136,6 +143,7 @@ private:
     TextLinkTable m_commands{*this};
     std::string m_editBefore;
     int m_fontSize = 9;
+    bool m_imeOpen = true;
     CVRNDoc* m_shownDoc = nullptr; // borrowed
     std::unique_ptr<CMergeProfile> m_profile;
 };

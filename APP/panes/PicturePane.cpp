@@ -5,6 +5,7 @@
 #include "APP/VRNApp.h"
 #include "APP/panes/FigurePane.h"
 #include "APP/panes/GraphTrimDlg.h"
+#include "APP/panes/LinkDialogs.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
@@ -165,6 +166,7 @@ CPictureSelectPage::CPictureSelectPage()
     MapCommand(IDC_TRIMMING, [this] { OnTrimming(); });
     MapCommand(IDC_MATERIALS, [this] { OpenIn(MaterialsFolder()); });
     MapCommand(IDC_MY_PICTURES, [this] { OpenIn(GetMyPicturesFolder()); });
+    MapCommand(IDC_PICTURE_LINK_SETTINGS, [this] { OnLinkSettings(); });
 }
 
 std::string CPictureSelectPage::MaterialsFolder() {
@@ -211,11 +213,29 @@ void CPictureSelectPage::DoDataExchange(CDataExchange* dx) {
     if (::GetDlgItem(m_hWnd, IDC_OBJECT_NAME))
         SetDlgItemText(IDC_OBJECT_NAME, copy.GetName().c_str());
     if (m_angleEdit.m_hWnd) m_angleEdit.SetValue(copy.GetAngle());
+    // Only a placed picture of a document in link mode can feed from a column.
+    CVRNDoc* doc = view->GetDoc();
+    const BOOL link = doc && doc->IsLinkMode() && target;
+    EnableItem(IDC_PICTURE_LINK_SETTINGS, link);
+    EnableItem(IDC_PICTURE_LINK_COLUMN, link);
+    if (::GetDlgItem(m_hWnd, IDC_PICTURE_LINK_COLUMN)) {
+        const char* title =
+            target && copy.GetLink().IsLinked() ? copy.GetLink().GetColumnTitle() : "";
+        SetDlgItemText(IDC_PICTURE_LINK_COLUMN, title ? title : "");
+    }
     // The preview follows the selected picture's own file.
     if (target && copy.GetPath() != kScannedPath) {
         const std::string file = NativeOf(copy.GetPath());
         if (file != m_selectedPath) SelectFile(IsExistingFile(file) ? file : std::string());
     }
+}
+
+void CPictureSelectPage::OnLinkSettings() {
+    CVRNLabelView* view = ActiveLabelView();
+    if (!view || !RunLinkSettingsFor(this, view->GetDoc(), GetTargetObject())) return;
+    // The binding went straight into the object, and the document's notice
+    // of new bindings has cleared the selection: the controls follow.
+    UpdateData(FALSE);
 }
 
 void CPictureSelectPage::ApplyToObject() {

@@ -18,6 +18,8 @@ constexpr UINT IDD_PICTURE_PANE = 7557;
 constexpr UINT IDD_PICTURE_SELECT = 7555;
 constexpr int IDC_FILE_OPEN = 2022;
 constexpr int IDC_FILE_PREVIEW = 10102;
+constexpr int IDC_PICTURE_LINK_SETTINGS = 2241;
+constexpr int IDC_PICTURE_LINK_COLUMN = 2242;
 
 // Shows one picture file's own picture, fitted into the control and centred.
 class CPicturePreview : public CStatic {
@@ -81,6 +83,7 @@ protected:
     void OnOptionBox(int controlId);
     void OnMirror(BOOL horizontal);
     void OnTrimming();
+    void OnLinkSettings();
 };
 
 class CPicturePropDialog : public CVRNAutoSizeTabDialog {

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QMimeData>
 #include <QtCore/QPointer>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -14,6 +17,7 @@
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableView>
 
+#include "platform/ui/Ime.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/Wnd.h"
 
@@ -125,6 +129,7 @@ public:
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_editMax > 0)
             line->setMaxLength(m_editMax);
+        ApplyImeOpenStatus(editor);
         return editor;
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
@@ -239,6 +244,47 @@ public:
             m_grid.SetCurrentFromUser(m_grid.GetRow() + (back ? -1 : 1), m_grid.GetCol(), false);
         setFocus();
     }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        TrackMouse(e->position().toPoint());
+        FileDragOver(e);
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        TrackMouse(e->position().toPoint());
+        FileDragOver(e);
+    }
+    void dropEvent(QDropEvent* e) override {
+        TrackMouse(e->position().toPoint());
+        FileDrop(e);
+    }
+    static std::vector<std::string> DraggedFiles(const QMimeData* mime) {
+        std::vector<std::string> files;
+        if (!mime || !mime->hasUrls()) return files;
+        for (const QUrl& u : mime->urls())
+            if (u.isLocalFile()) files.push_back(u.toLocalFile().toStdString());
+        return files;
+    }
+    // Only a drag that carries file names is taken, and only as a copy.
+    void FileDragOver(QDropEvent* e) {
+        const std::vector<std::string> files = DraggedFiles(e->mimeData());
+        bool accept = false;
+        if (!files.empty() && m_grid.events.oleDragOver) m_grid.events.oleDragOver(files, accept);
+        if (!accept) {
+            e->ignore();
+            return;
+        }
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    }
+    void FileDrop(QDropEvent* e) {
+        const std::vector<std::string> files = DraggedFiles(e->mimeData());
+        if (files.empty() || !m_grid.events.oleDragDrop) {
+            e->ignore();
+            return;
+        }
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        m_grid.events.oleDragDrop(files);
+    }
     void TrackMouse(QPoint p) {
         const int r = rowAt(p.y()), c = columnAt(p.x());
         m_grid.MouseRowRef() = r < 0 ? -1 : r + 1;
@@ -249,6 +295,19 @@ public:
         const bool top = obj == horizontalHeader()->viewport();
         const bool left = obj == verticalHeader()->viewport();
         if (!top && !left) return QTableView::eventFilter(obj, e);
+        if (top && (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove ||
+                    e->type() == QEvent::Drop)) {
+            // Files dropped on a title go to the column from its first row.
+            auto* de = static_cast<QDropEvent*>(e);
+            const int c = horizontalHeader()->logicalIndexAt(de->position().toPoint().x());
+            m_grid.MouseRowRef() = 0;
+            m_grid.MouseColRef() = c < 0 ? -1 : c + 1;
+            if (e->type() == QEvent::Drop)
+                FileDrop(de);
+            else
+                FileDragOver(de);
+            return true;
+        }
         if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease &&
             e->type() != QEvent::MouseButtonDblClick)
             return QTableView::eventFilter(obj, e);
@@ -357,6 +416,8 @@ BOOL CVSFlexGrid::Create(CWnd* parent, const RECT& rect) {
     view->horizontalHeader()->setSectionsClickable(false);
     view->verticalHeader()->setSectionsClickable(false);
     view->horizontalHeader()->viewport()->installEventFilter(view);
+    view->setAcceptDrops(true);
+    view->horizontalHeader()->viewport()->setAcceptDrops(true);
     view->verticalHeader()->viewport()->installEventFilter(view);
     QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized,
                      [this](int logical, int, int) {
@@ -536,6 +597,7 @@ void CVSFlexGrid::EditTitle(int column) {
     auto* editor = new QLineEdit(header->viewport());
     m_parts->titleEditor = editor;
     if (m_editMax > 0) editor->setMaxLength(m_editMax);
+    ApplyImeOpenStatus(editor);
     editor->setText(m_parts->model->Cell(0, column));
     editor->setGeometry(header->sectionViewportPosition(column - 1), 0,
                         header->sectionSize(column - 1), header->height());

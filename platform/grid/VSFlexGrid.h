@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/WinApi.h"
 
@@ -36,6 +37,10 @@ public:
         std::function<void(int row, int column)> afterColResize;
         std::function<void(int row, int column, bool& cancel)> startEdit;
         std::function<void(int row, int column)> afterEdit;
+        // Files dragged from the shell over the grid (local paths, in the
+        // drag's order); the mouse row and column are those under the cursor.
+        std::function<void(const std::vector<std::string>& files, bool& accept)> oleDragOver;
+        std::function<void(const std::vector<std::string>& files)> oleDragDrop;
         // Draws a cell itself; true when it did.
         std::function<bool(QPainter& painter, int row, int column, const QRect& rect)> drawCell;
     };

@@ -4,6 +4,7 @@
 // when its message reached the default procedure.
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/Ime.h"
 #include "platform/ui/WindowInternal.h"
 
 #include "platform/gdi/FontEngine.h"
@@ -222,6 +223,12 @@ bool HandleKey(QWidget* w, QKeyEvent* ke) {
     g_keyResult = false;
     SyncModifiers(ke->modifiers());
     const bool down = ke->type() == QEvent::KeyPress;
+    if (down && !ke->isAutoRepeat() &&
+        (ke->key() == Qt::Key_Zenkaku_Hankaku || ke->key() == Qt::Key_Kanji)) {
+        // The input method's own on/off key, when the desktop's input method
+        // leaves it to us.
+        if (HIMC ime = ImmGetContext(target)) ImmSetOpenStatus(ime, !ImmGetOpenStatus(ime));
+    }
     const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
     const bool alt =
         (ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier);

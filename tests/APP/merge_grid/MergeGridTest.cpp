@@ -3,11 +3,14 @@
 // dialogs it opens.
 #include <gtest/gtest.h>
 
+#include <QtCore/QMimeData>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
-#include <QtGui/QImage>
+#include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -15,6 +18,7 @@
 #include <QtWidgets/QTableView>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +33,12 @@
 #include "merge/TextTable.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjSet.h"
+#include "platform/ui/Ime.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
+#include "symbols/ObjQRCode.h"
 
 namespace {
 
@@ -160,6 +167,71 @@ TEST_F(MergeGridFixture, TypingEditsCellsAndMarksTheDocumentOnlyWhenTextChanged)
     g.Select(4, 1, 4, 1);
     Key(Qt::Key_Return);
     EXPECT_FALSE(g.IsEditing());
+}
+
+TEST_F(MergeGridFixture, TheInputModeOfOneEditCarriesIntoTheNext) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CVSFlexGrid& g = grid->GetGrid();
+    HIMC ime = ImmGetContext(grid->m_hWnd);
+    ASSERT_NE(ime, nullptr);
+    ASSERT_TRUE(ImmGetOpenStatus(ime));
+    // The status outlives the test; the next one starts open again.
+    struct Reopen {
+        HIMC ime;
+        ~Reopen() { ImmSetOpenStatus(ime, TRUE); }
+    } reopen{ime};
+    EXPECT_TRUE(grid->GetImeOpen());
+    // The input method's on/off key has no character of its own.
+    auto toggleKey = [] {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Zenkaku_Hankaku, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Zenkaku_Hankaku, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        Pump(1);
+    };
+    auto startEdit = [&](int row, int column) {
+        g.Select(row, column, row, column);
+        Focus();
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(g.IsEditing());
+        return QApplication::focusWidget();
+    };
+
+    QWidget* editor = startEdit(1, 2);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, view);
+    EXPECT_TRUE(editor->testAttribute(Qt::WA_InputMethodEnabled));
+    // The user turns the input method off while typing: the grid hears of it
+    // and the editor takes plain keys.
+    toggleKey();
+    EXPECT_FALSE(grid->GetImeOpen());
+    EXPECT_FALSE(editor->testAttribute(Qt::WA_InputMethodEnabled));
+    QTest::keyClicks(editor, "abc");
+    Key(Qt::Key_Return);
+    EXPECT_STREQ(Table().GetCell(0, 0), "abc");
+    EXPECT_FALSE(ImmGetOpenStatus(ime));
+
+    // The next edit, unchanged or not, starts and ends closed.
+    editor = startEdit(3, 2);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->testAttribute(Qt::WA_InputMethodEnabled));
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(ImmGetOpenStatus(ime));
+    // Turned on again during an edit, it stays on for the one after.
+    editor = startEdit(5, 3);
+    ASSERT_NE(editor, nullptr);
+    toggleKey();
+    EXPECT_TRUE(grid->GetImeOpen());
+    EXPECT_TRUE(editor->testAttribute(Qt::WA_InputMethodEnabled));
+    Key(Qt::Key_Escape);
+    editor = startEdit(6, 3);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->testAttribute(Qt::WA_InputMethodEnabled));
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(ImmGetOpenStatus(ime));
+    ImmReleaseContext(grid->m_hWnd, ime);
 }
 
 TEST_F(MergeGridFixture, MouseTogglesFlagsSelectsAndEditsTitles) {
@@ -304,6 +376,74 @@ TEST_F(MergeGridFixture, ClipboardRoundTripsABlockWithSpreadsheets) {
     picture.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(picture);
     EXPECT_FALSE(pasteEnabled());
+}
+
+TEST_F(MergeGridFixture, FilesDroppedFromTheShellFillTheColumnUnderTheMouse) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto filesMime = [&](std::vector<std::string> names, std::vector<std::string>& paths) {
+        auto mime = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const std::string& n : names) {
+            const QString path = dir.filePath(QString::fromStdString(n));
+            std::ofstream(path.toStdString()) << "x";
+            paths.push_back(path.toStdString());
+            urls.push_back(QUrl::fromLocalFile(path));
+        }
+        mime->setUrls(urls);
+        return mime;
+    };
+    // Enter, then drop; false when the grid refused the drag.
+    auto dragDrop = [&](QWidget* target, QPoint at, const QMimeData& mime) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        Pump();
+        return drop.isAccepted();
+    };
+    doc->SetModifiedFlag(FALSE);
+    const std::string titleB = Table().GetColumnTitle(1);
+
+    // Over the title of column B: B1-B4, the title untouched.
+    std::vector<std::string> four;
+    auto mime = filesMime({"a.png", "写真.jpg", "c.bmp", "d.png"}, four);
+    QHeaderView* header = view->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
+                       header->height() / 2);
+    ASSERT_TRUE(dragDrop(header->viewport(), title, *mime));
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(Table().GetCell(1, r), four[static_cast<size_t>(r)]) << r;
+        EXPECT_EQ(grid->GetGrid().GetTextMatrix(r + 1, 3), four[static_cast<size_t>(r)]) << r;
+    }
+    EXPECT_STREQ(Table().GetCell(1, 4), "");
+    EXPECT_EQ(Table().GetColumnTitle(1), titleB);
+    EXPECT_TRUE(doc->IsModified());
+
+    // On a cell: from that row down, never past the last row.
+    std::vector<std::string> three;
+    mime = filesMime({"e.png", "f.png", "g.png"}, three);
+    view->scrollTo(view->model()->index(998, 3));
+    Pump();
+    ASSERT_TRUE(dragDrop(Viewport(), CellCentre(999, 4), *mime));
+    EXPECT_EQ(Table().GetCell(2, 998), three[0]);
+    EXPECT_EQ(Table().GetCell(2, 999), three[1]);
+    EXPECT_STREQ(Table().GetCell(2, 997), "");
+
+    // Over the print flags nothing is taken; a drag without files is refused.
+    view->scrollTo(view->model()->index(0, 0));
+    Pump();
+    std::vector<std::string> one;
+    mime = filesMime({"h.png"}, one);
+    dragDrop(Viewport(), CellCentre(2, 1), *mime);
+    EXPECT_EQ(grid->GetGrid().GetTextMatrix(2, 1), "1");
+    EXPECT_EQ(Table().GetPrintFlag(1), 1);
+    QMimeData text;
+    text.setText("plain");
+    EXPECT_FALSE(dragDrop(Viewport(), CellCentre(6, 3), text));
+    EXPECT_STREQ(Table().GetCell(1, 5), "");
 }
 
 TEST_F(MergeGridFixture, ClipTextReadsSpreadsheetForms) {
@@ -536,6 +676,63 @@ TEST_F(MergeGridFixture, LinkSettingBindsAnObjectToAColumn) {
     frame->SendCommand(33045);
     EXPECT_EQ(text->GetLink().GetColumn(), 1);
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+TEST_F(MergeGridFixture, APhoneQrEntrySaysWhyOnEveryClickAndStaysBindable) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    auto* qr = dynamic_cast<CObjQRCode*>(doc->CreateObject(nullptr, OBJ_QRCODE, 1));
+    ASSERT_NE(qr, nullptr);
+    qr->SetKind(1);
+    qr->GetLink().SetColumn(-1);
+    CObjBase* text = doc->CreateObject(nullptr, OBJ_TEXT, 1);
+    ASSERT_NE(text, nullptr);
+    bool ran = false;
+    responses.responder->AnswerDialog(CLinkManageDlg::IDD, [&](const ModalRequest& r) {
+        ran = true;
+        HWND h = WindowOfWidget(r.widget);
+        auto* dlg = dynamic_cast<CLinkManageDlg*>(CWnd::FromHandlePermanent(h));
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return IDCANCEL;
+        CObjLinkListBox& list = dlg->GetObjectList();
+        auto* widget = qobject_cast<QListWidget*>(WidgetOfWindow(list.m_hWnd));
+        EXPECT_NE(widget, nullptr);
+        if (!widget) return IDCANCEL;
+        int qrItem = -1, textItem = -1;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CObjBase* obj = list.GetEntries()[list.GetItemData(i)].object;
+            if (obj == qr) qrItem = i;
+            if (obj == text) textItem = i;
+        }
+        EXPECT_GE(qrItem, 0);
+        EXPECT_GE(textItem, 0);
+        auto click = [&](int item) {
+            QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              widget->visualItemRect(widget->item(item)).center());
+            Pump(1);
+        };
+        CToolTip2& tip = list.GetTip();
+        for (int round = 0; round < 2; ++round) {
+            click(qrItem);
+            EXPECT_TRUE(tip.m_hWnd && IsWindowVisible(tip.m_hWnd)) << round;
+            EXPECT_EQ(tip.m_text, LoadResourceString(931));
+            EXPECT_EQ(list.GetCurSel(), qrItem);
+        }
+        click(textItem);
+        EXPECT_FALSE(IsWindowVisible(tip.m_hWnd));
+        // The dialog still binds it.
+        click(qrItem);
+        SendDlgItemMessage(h, 2243, LB_SETCURSEL, 0, 0);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    });
+    frame->SendCommand(33045);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(qr->GetLink().GetColumn(), 0);
+    EXPECT_EQ(text->GetLink().GetColumn(), -1);
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
 

@@ -11,7 +11,9 @@
 
 #include "APP/OpenFiles.h"
 #include "APP/panes/GraphTrimDlg.h"
+#include "APP/panes/LinkDialogs.h"
 #include "APP/panes/PicturePane.h"
+#include "merge/TextTable.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/pictures/ObjPicture.h"
 
@@ -79,6 +81,11 @@ protected:
         Pump();
     }
     int Steps() { return doc->GetCmdStack().GetCount(); }
+    static std::string WindowText(HWND h) {
+        char text[256] = {};
+        ::GetWindowText(h, text, sizeof text);
+        return text;
+    }
 
     CPicturePropDialog* dialog = nullptr;
     CPictureSelectPage* page = nullptr;
@@ -139,6 +146,54 @@ TEST_F(PicturePane, AFileChosenForTheSelectedPictureIsOneStepAndABadFileNone) {
     doc->OnEditUndo();
     now = dynamic_cast<CObjGraphic*>(doc->FindObject(view->GetLabelNo(), id));
     EXPECT_EQ(now->GetBitmap().GetSize(), CSize(40, 40));
+}
+
+TEST_F(PicturePane, TheLinkSettingsBindTheSelectedPictureInLinkModeOnly) {
+    Open(MakePicture("linked.png", 30, 30));
+    CObjGraphic* picture = PasteNew();
+    ASSERT_NE(picture, nullptr);
+    HWND button = ::GetDlgItem(page->m_hWnd, IDC_PICTURE_LINK_SETTINGS);
+    HWND column = ::GetDlgItem(page->m_hWnd, IDC_PICTURE_LINK_COLUMN);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(column, nullptr);
+    EXPECT_FALSE(::IsWindowEnabled(button));
+    EXPECT_FALSE(::IsWindowEnabled(column));
+
+    doc->GetMergeTable().SetColumnTitle(1, "写真");
+    doc->GetMergeTable().SetLinkMode(1);
+    view->ClearSelection();
+    Select(picture);
+    EXPECT_TRUE(::IsWindowEnabled(button));
+    EXPECT_TRUE(::IsWindowEnabled(column));
+    EXPECT_EQ(WindowText(column), "");
+    responses.responder->AnswerDialog(CLinkManageDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        // The page's picture comes preselected; only the column is chosen.
+        SendDlgItemMessage(h, 2243, LB_SETCURSEL, 1, 0);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    });
+    Click(IDC_PICTURE_LINK_SETTINGS);
+    EXPECT_EQ(picture->GetLink().GetColumn(), 1);
+    EXPECT_TRUE(doc->IsModified());
+    // New bindings clear the selection; selected again, the picture shows its column.
+    EXPECT_EQ(view->GetFirstSelectedObj(), nullptr);
+    Select(picture);
+    EXPECT_EQ(WindowText(column), "写真");
+
+    // Cancelled, the binding stays as it was.
+    responses.responder->AnswerDialog(CLinkManageDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(2219, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2219)));
+        return IDCANCEL;
+    });
+    Click(IDC_PICTURE_LINK_SETTINGS);
+    EXPECT_EQ(picture->GetLink().GetColumn(), 1);
+    EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
 TEST_F(PicturePane, OptionsAndMirroringAreOneStepEachAndKeepAspectRefits) {
