@@ -351,6 +351,9 @@ namespace {
 
 TEST_F(PicturePane, ThePreviewWalksFoldersAndKeepsItsColumnsForThePageKind) {
     namespace fs = std::filesystem;
+    // A folder of this test's own: the others leave their pictures behind.
+    folder /= "walk";
+    fs::remove_all(folder);
     const fs::path inner = folder / "inner";
     fs::create_directories(inner);
     MakePicture("a.png", 10, 10);
