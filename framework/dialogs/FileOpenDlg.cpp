@@ -147,7 +147,10 @@ void CFileOpenDlg::OnDialogReady(QFileDialog& dialog) {
         ::SetWindowLongPtr(child, GWLP_ID, IDD_FILEOPEN_OPEN);
         if (QWidget* side = WidgetOfWindow(child)) {
             if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-                // The panel runs down the right side of the dialog's own controls.
+                // The panel runs down the right side of the dialog's own
+                // controls; a template's window has no size hint of its own,
+                // and the layout would squeeze it away on a real screen.
+                side->setMinimumSize(side->size());
                 grid->addWidget(side, 0, grid->columnCount(), grid->rowCount(), 1);
             } else {
                 side->setParent(&dialog);
