@@ -122,7 +122,8 @@ TEST_F(TemplateFiles, OpeningOneShowsTheCatalogueWithoutTheStandardFace) {
 
 // The band around a button of the open panel: the panel's width less half of
 // 7 dialog units on each side, the button's height with the same to spare
-// above and below; none for a control the panel lacks.
+// above and below; none for a control the panel lacks. The button's
+// notification reaches the panel as its click does.
 TEST_F(TemplateFiles, ABandSpansThePanelAroundItsControl) {
     RECT band{}, button{}, client{}, missing{1, 1, 2, 2};
     responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
@@ -139,10 +140,19 @@ TEST_F(TemplateFiles, ABandSpansThePanelAroundItsControl) {
         ::GetWindowRect(control, &button);
         ::MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&button), 2);
         ::GetClientRect(panel, &client);
+        // The button's notification, as its click sends it, switches faces.
+        NotifyParentCommand(control, BN_CLICKED);
+        return IDOK;
+    });
+    bool catalogueShown = false;
+    responses.responder->AnswerDialog(IDD_FILESELECT, [&](const ModalRequest&) {
+        catalogueShown = true;
         return IDCANCEL;
     });
     frame->SendCommand(0xE101); // File > Open
     Pump();
+    EXPECT_TRUE(catalogueShown);
+    EXPECT_EQ(NotifyParentCommand(nullptr, BN_CLICKED), 0);
     ASSERT_FALSE(::IsRectEmpty(&band));
     const int mx = band.left - client.left;
     EXPECT_GT(mx, 0);
