@@ -11,7 +11,9 @@
 
 namespace {
 
+constexpr UINT IDS_TEMPLATE_FOLDER = 814;
 constexpr UINT IDS_MATERIALS_FOLDER = 815;
+constexpr UINT IDS_TEMPLATE_FILTER = 925;
 constexpr UINT ID_PAPER_SELECT = 32775;
 constexpr UINT ID_NEW_BY_PURPOSE = 32774;
 
@@ -109,6 +111,19 @@ int& COpenGrpFile::PictureMode() {
     return mode;
 }
 
+std::string& COpenGrpFile::LastFolder() {
+    static std::string folder;
+    return folder;
+}
+
+INT_PTR COpenGrpFile::DoModal(std::string& path, CWnd* parent) {
+    static const std::string filter =
+        "画像ファイル(*.bmp,*.jpg,*.jpeg,*.tif,*.tiff,*.png)|*.bmp;*.jpg;*.jpeg;*.tif;*.tiff;*.png|"
+        "Bitmap File (*.bmp)|*.bmp|JPEG File (*.jpg,*.jpeg)|*.jpg; *.jpeg|"
+        "TIFF File (*.tif,*.tiff)|*.tif; *.tiff|PNG File (*.png)|*.png|全てのファイル(*.*)|*.*||";
+    return DoModal(path, filter, LastFolder(), parent);
+}
+
 std::string COpenGrpFile::DefaultFolder() {
     return ExeSubfolder(IDS_MATERIALS_FOLDER);
 }
@@ -149,4 +164,49 @@ INT_PTR COpenGrpFile::DoModal(std::string& path, const std::string& filter, std:
     }
     if (result == IDOK) path = chosen;
     return result;
+}
+
+// ---- templates -----------------------------------------------------------------------------
+
+std::string& COpenTemplateFile::LastFolder() {
+    static std::string folder;
+    return folder;
+}
+
+std::string COpenTemplateFile::DefaultFolder() {
+    return ExeSubfolder(IDS_TEMPLATE_FOLDER);
+}
+
+BOOL COpenTemplateFile::DoModal(std::string& path, BOOL openDialog, CWnd* parent) {
+    const std::string filter = LoadResourceString(IDS_TEMPLATE_FILTER);
+    CFileOpenDlg standard(openDialog, "qvt", "*.qvt", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                          filter.c_str(), parent);
+    CFileSelectDlg catalogue(parent, IDD_FILESELECT_TEMPLATE);
+    std::string& last = LastFolder();
+    if (last.empty()) last = DefaultFolder();
+    std::string folder = last;
+    INT_PTR face = openDialog ? IDC_FOD_CATALOGUE : IDC_FOD_STANDARD;
+    INT_PTR result = IDCANCEL;
+    for (;;) {
+        if (face == IDC_FOD_CATALOGUE) {
+            catalogue.SetFolder(folder);
+            catalogue.SetFilter("*.qvt");
+            result = catalogue.DoModal();
+            folder = catalogue.GetFolderPath();
+        } else {
+            standard.SetInitialDir(folder.c_str());
+            result = standard.DoModal();
+            folder = standard.GetFolder();
+        }
+        if (result == IDOK || result == IDCANCEL) break;
+        if (!IsFace(result)) {
+            result = IDCANCEL;
+            break;
+        }
+        face = result;
+    }
+    last = folder;
+    if (result != IDOK) return FALSE;
+    path = face == IDC_FOD_CATALOGUE ? catalogue.GetPathName() : standard.GetPathName();
+    return !path.empty();
 }

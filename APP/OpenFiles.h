@@ -25,7 +25,20 @@ public:
     // pictures); path receives the choice. IDOK or IDCANCEL.
     static INT_PTR DoModal(std::string& path, const std::string& filter, std::string& folder,
                            CWnd* parent);
+    // Every picture kind the program reads, in the flow's own folder.
+    static INT_PTR DoModal(std::string& path, CWnd* parent);
+    static std::string& LastFolder();
     // The face the next request opens with.
     static int& PictureMode();
+    static std::string DefaultFolder();
+};
+
+class COpenTemplateFile {
+public:
+    // Opening starts in the catalogue, which offers no way to the standard
+    // face; saving starts in the standard face with "*.qvt" as the name.
+    // path receives the choice; TRUE when a file was chosen.
+    static BOOL DoModal(std::string& path, BOOL openDialog, CWnd* parent);
+    static std::string& LastFolder();
     static std::string DefaultFolder();
 };

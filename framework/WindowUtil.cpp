@@ -96,6 +96,29 @@ void DialogUnitsToPixels(DWORD units, POINT* pt) {
     pt->y = pt->y * static_cast<int>(HIWORD(units)) / 8;
 }
 
+void GetControlBandRect(HWND dialog, int controlId, RECT* out) {
+    ::SetRectEmpty(out);
+    HWND control = dialog ? ::GetDlgItem(dialog, controlId) : nullptr;
+    if (!control) return;
+    POINT margin{7, 7};
+    DialogUnitsToPixels(GetWindowFontBaseUnits(dialog), &margin);
+    margin.x /= 2;
+    margin.y /= 2;
+    RECT client, item;
+    ::GetClientRect(dialog, &client);
+    ::GetWindowRect(control, &item);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&item), 2);
+    *out = RECT{client.left + margin.x, item.top - margin.y, client.right - margin.x,
+                item.bottom + margin.y};
+}
+
+LRESULT NotifyParentCommand(HWND control, UINT code) {
+    HWND parent = control ? ::GetParent(control) : nullptr;
+    if (!parent) return 0;
+    return ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), code),
+                         reinterpret_cast<LPARAM>(control));
+}
+
 void GetDialogTemplateCaption(std::string& out, const DialogTemplate* tmpl) {
     out.clear();
     if (!tmpl || !tmpl->caption) return;

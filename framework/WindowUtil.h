@@ -2,9 +2,9 @@
 // Small window utilities several dialogs share: re-creating a control with
 // another class, control rectangles, font base units, palette selection and
 // a check-box exchange.
-#include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/ResourceTypes.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 #include <string>
 
@@ -33,6 +33,13 @@ std::string GetWindowTextString(HWND hwnd);
 DWORD GetDCFontBaseUnits(CDC* dc);
 DWORD GetWindowFontBaseUnits(HWND hwnd);
 void DialogUnitsToPixels(DWORD baseUnits, POINT* pt);
+// The strip across the dialog's client width that holds the control, with
+// half of 7 dialog units to spare on each side, in client coordinates;
+// empty without the control.
+void GetControlBandRect(HWND dialog, int controlId, RECT* out);
+// The parent's answer to the control's WM_COMMAND with that code; 0
+// without a parent.
+LRESULT NotifyParentCommand(HWND control, UINT code);
 
 // The caption of a dialog template, cut to 63 whole characters.
 void GetDialogTemplateCaption(std::string& out, const DialogTemplate* tmpl);

@@ -140,7 +140,7 @@ CVRNLabelView* ActiveLabelView() {
 
 // ---- CFigureBasePage ---------------------------------------------------------------------
 
-CFigureBasePage::CFigureBasePage(UINT templateId) : CVRNPropertyPage(templateId, 0) {
+CFigureBasePage::CFigureBasePage(UINT templateId) : CVRNFilePreviewPage(templateId, 0) {
     MapCommand(IDC_LINE_WIDTH_DROP, [this] { OnLineWidthButton(); });
     MapCommand(IDC_FILL_KIND_DROP, [this] { OnFillKindButton(); });
     MapCommand(IDC_LINE_COLOR_BAR, [this] { OnColorButton(IDC_LINE_COLOR_BAR); });
@@ -188,7 +188,7 @@ void CFigureBasePage::ShowObject(CObjBase* obj) {
 }
 
 BOOL CFigureBasePage::OnInitDialog() {
-    CVRNPropertyPage::OnInitDialog();
+    CVRNFilePreviewPage::OnInitDialog();
     if (Has(IDC_LINE_PATTERN)) {
         m_patternCombo.SubclassDlgItem(IDC_LINE_PATTERN, this);
         for (const char* name : kPatternNames)
@@ -215,7 +215,7 @@ BOOL CFigureBasePage::OnInitDialog() {
 }
 
 void CFigureBasePage::DoDataExchange(CDataExchange* dx) {
-    CVRNPropertyPage::DoDataExchange(dx);
+    CVRNFilePreviewPage::DoDataExchange(dx);
     if (!GetParaObject()) return;
     const bool toControls = !dx->m_bSaveAndValidate;
     int noFill = GetValue(ShapeValue::FillKind) == 0;

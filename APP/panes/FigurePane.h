@@ -9,7 +9,7 @@
 #include "APP/panes/SampleShapePage.h"
 #include "framework/controls/NumEdit2.h"
 #include "framework/controls/OwnerButtons.h"
-#include "framework/dialogs/VRNPropertyPage.h"
+#include "framework/dialogs/VRNFilePreviewPage.h"
 #include "framework/pickers/BrushPicker.h"
 #include "framework/pickers/LineWidthPicker.h"
 #include "framework/views/VRNPropertyView.h"
@@ -46,7 +46,7 @@ BOOL EditSelectedShapes(ShapeValue what, int value);
 // and that document; null without them.
 CVRNLabelView* ActiveLabelView();
 
-class CFigureBasePage : public CVRNPropertyPage {
+class CFigureBasePage : public CVRNFilePreviewPage {
 public:
     CFigureBasePage(UINT templateId);
 

@@ -8,6 +8,7 @@
 #include <QtWidgets/QTableView>
 
 #include "APP/AppProfile.h"
+#include "APP/OpenFiles.h"
 #include "APP/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
@@ -641,10 +642,9 @@ void TextLinkTableWnd::OnFitColumns() {
 void TextLinkTableWnd::OnPictureFile() {
     const int row = m_grid.GetRow(), column = m_grid.GetCol();
     if (column < 2 || row < 1) return;
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                    LoadResourceString(835).c_str(), this);
-    if (dlg.DoModal() != IDOK) return;
-    m_grid.SetTextMatrix(row, column, dlg.GetPathName());
+    std::string chosen;
+    if (COpenGrpFile::DoModal(chosen, this) != IDOK || chosen.empty()) return;
+    m_grid.SetTextMatrix(row, column, chosen);
     if (!GetTable()) return;
     StoreCellFromGrid(row, column);
     AfterCells(kHintData, row);

@@ -14,7 +14,6 @@
 #include "objects/pictures/ObjPicture.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
-#include "platform/ui/PaintDC.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/dialogs/FileDialog.h"
@@ -40,7 +39,6 @@ constexpr int IDC_MIRROR_V = 2007;
 constexpr int IDC_FAINT = 2008;
 constexpr int IDC_MIRROR_H = 2009;
 constexpr int IDC_TRIMMING = 2193;
-constexpr int IDC_FILE_NAME = 2243;
 constexpr int IDC_MATERIALS = 2020;
 constexpr int IDC_MY_PICTURES = 2021;
 constexpr UINT IDS_MATERIALS_FOLDER = 815;
@@ -62,45 +60,11 @@ bool SameFolder(const std::string& a, const std::string& b) {
 
 } // namespace
 
-// ---- CPicturePreview -----------------------------------------------------------------------
-
-BOOL CPicturePreview::ShowFile(const std::string& nativePath) {
-    m_picture.Clear();
-    const BOOL ok = !nativePath.empty() && CObjGraphic::Decode(nativePath, m_picture);
-    if (!ok) m_picture.Clear();
-    if (m_hWnd) Invalidate();
-    return ok;
-}
-
-void CPicturePreview::OnPaint() {
-    CPaintDC dc(this);
-    RECT r;
-    GetClientRect(&r);
-    dc.FillSolidRect(&r, GetSysColor(COLOR_WINDOW));
-    CDib* dib = m_picture.GetDib();
-    if (!dib) return;
-    InflateRect(&r, -2, -2);
-    const CSize px = m_picture.GetSize();
-    const int boxW = std::max<int>(r.right - r.left, 1), boxH = std::max<int>(r.bottom - r.top, 1);
-    // The whole picture, as large as fits, never enlarged.
-    int w = px.cx, h = px.cy;
-    if (w > boxW || h > boxH) {
-        if (int64_t{w} * boxH > int64_t{h} * boxW) {
-            h = std::max(1, static_cast<int>(int64_t{h} * boxW / w));
-            w = boxW;
-        } else {
-            w = std::max(1, static_cast<int>(int64_t{w} * boxH / h));
-            h = boxH;
-        }
-    }
-    dib->Draw(&dc, r.left + (boxW - w) / 2, r.top + (boxH - h) / 2, w, h);
-}
-
 // ---- CPictureBasePage -----------------------------------------------------------------------
 
 CPictureBasePage::CPictureBasePage(UINT templateId, UINT filterStringId)
-    : CVRNPropertyPage(templateId, 0), m_filterStringId(filterStringId) {
-    MapCommand(IDC_FILE_OPEN, [this] { OnOpenFile(); });
+    : CVRNFilePreviewPage(templateId, 0), m_filterStringId(filterStringId) {
+    MapCommand(IDC_FILE_OPEN, [this] { OnOpenButton(); });
 }
 
 BOOL CPictureBasePage::IsExistingFile(const std::string& nativePath) {
@@ -108,29 +72,52 @@ BOOL CPictureBasePage::IsExistingFile(const std::string& nativePath) {
     return !nativePath.empty() && std::filesystem::is_regular_file(nativePath, ec);
 }
 
-void CPictureBasePage::SelectFile(const std::string& nativePath) {
-    m_selectedPath = nativePath;
-    if (m_preview.m_hWnd) m_preview.ShowFile(nativePath);
-    if (::GetDlgItem(m_hWnd, IDC_FILE_NAME))
-        SetDlgItemText(IDC_FILE_NAME,
-                       std::filesystem::path(nativePath).filename().string().c_str());
+void CPictureBasePage::SetColumns(int columns) {
+    Columns() = columns;
+    CVRNFilePreviewPage::SetColumns(columns);
+}
+
+std::string CPictureBasePage::GetInitialPath() {
+    const std::string& folder = LastFolder();
+    return folder.empty() ? std::string() : (std::filesystem::path(folder) / ".").string();
+}
+
+void CPictureBasePage::SaveLastPath(const std::string&) {
+    // The folder shown, not the file's: the next page opens where this one was.
+    if (!GetLastPath().empty()) LastFolder() = GetLastPath();
+}
+
+void CPictureBasePage::ShowFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    SelectFile((std::filesystem::path(folder) / ".").string());
+}
+
+void CPictureBasePage::OnOpenButton() {
+    if (GetPreviewList().m_hWnd)
+        OpenIfFolder();
+    else
+        OnOpenFile();
 }
 
 void CPictureBasePage::OnOpenFile() {
     const std::string patterns = LoadResourceString(m_filterStringId);
     const std::string filter = patterns + "|" + patterns + "||";
     std::string& folder = LastFolder();
-    if (folder.empty() && !m_selectedPath.empty())
-        folder = std::filesystem::path(m_selectedPath).parent_path().string();
+    if (folder.empty() && !GetSelectedPath().empty())
+        folder = std::filesystem::path(GetSelectedPath()).parent_path().string();
     std::string chosen;
     if (COpenGrpFile::DoModal(chosen, filter, folder, this) != IDOK || chosen.empty()) return;
     SelectFile(chosen);
     OnOK();
 }
 
+void CPictureBasePage::OnDestroy() {
+    CVRNFilePreviewPage::OnDestroy();
+}
+
 BOOL CPictureBasePage::OnInitDialog() {
-    CVRNPropertyPage::OnInitDialog();
-    if (::GetDlgItem(m_hWnd, IDC_FILE_PREVIEW)) m_preview.SubclassDlgItem(IDC_FILE_PREVIEW, this);
+    SetFilter(LoadResourceString(m_filterStringId));
+    CVRNFilePreviewPage::OnInitDialog();
     m_angleEdit.m_min = 0;
     m_angleEdit.m_max = 359;
     m_angleEdit.m_wrap = true;
@@ -140,7 +127,7 @@ BOOL CPictureBasePage::OnInitDialog() {
 }
 
 BOOL CPictureBasePage::OnSetActive() {
-    CVRNPropertyPage::OnSetActive();
+    CVRNFilePreviewPage::OnSetActive();
     m_angleEdit.m_min = 0;
     m_angleEdit.m_max = 359;
     if (m_angleEdit.m_hWnd) {
@@ -152,7 +139,7 @@ BOOL CPictureBasePage::OnSetActive() {
 }
 
 void CPictureBasePage::DoDataExchange(CDataExchange* dx) {
-    CVRNPropertyPage::DoDataExchange(dx);
+    CVRNFilePreviewPage::DoDataExchange(dx);
 }
 
 // ---- CPictureSelectPage -----------------------------------------------------------------------
@@ -164,9 +151,10 @@ CPictureSelectPage::CPictureSelectPage()
     MapCommand(IDC_MIRROR_H, [this] { OnMirror(TRUE); });
     MapCommand(IDC_MIRROR_V, [this] { OnMirror(FALSE); });
     MapCommand(IDC_TRIMMING, [this] { OnTrimming(); });
-    MapCommand(IDC_MATERIALS, [this] { OpenIn(MaterialsFolder()); });
-    MapCommand(IDC_MY_PICTURES, [this] { OpenIn(GetMyPicturesFolder()); });
+    MapCommand(IDC_MATERIALS, [this] { ShowFolder(MaterialsFolder()); });
+    MapCommand(IDC_MY_PICTURES, [this] { ShowFolder(GetMyPicturesFolder()); });
     MapCommand(IDC_PICTURE_LINK_SETTINGS, [this] { OnLinkSettings(); });
+    if (LastFolder().empty()) LastFolder() = MaterialsFolder();
 }
 
 std::string CPictureSelectPage::MaterialsFolder() {
@@ -175,11 +163,6 @@ std::string CPictureSelectPage::MaterialsFolder() {
     char text[1024];
     std::snprintf(text, sizeof text, LoadResourceString(IDS_MATERIALS_FOLDER).c_str(), "");
     return StoredPathToNative(Utf8ToCp932(text), app->GetExeDir());
-}
-
-void CPictureSelectPage::OpenIn(const std::string& folder) {
-    if (!folder.empty()) LastFolder() = folder;
-    OnOpenFile();
 }
 
 CObjParaGraph& CPictureSelectPage::Copy() {
@@ -194,6 +177,11 @@ CObjParaBase* CPictureSelectPage::GetParaObject() {
 std::string& CPictureSelectPage::LastFolder() {
     static std::string folder;
     return folder;
+}
+
+int& CPictureSelectPage::Columns() {
+    static int columns = 4;
+    return columns;
 }
 
 void CPictureSelectPage::DoDataExchange(CDataExchange* dx) {
@@ -226,7 +214,7 @@ void CPictureSelectPage::DoDataExchange(CDataExchange* dx) {
     // The preview follows the selected picture's own file.
     if (target && copy.GetPath() != kScannedPath) {
         const std::string file = NativeOf(copy.GetPath());
-        if (file != m_selectedPath) SelectFile(IsExistingFile(file) ? file : std::string());
+        if (file != GetSelectedPath() && IsExistingFile(file)) SelectFile(file);
     }
 }
 
@@ -333,8 +321,8 @@ BOOL CPictureSelectPage::PrepareNewPicture() {
     CObjParaGraph& copy = Copy();
     const bool scanned = copy.GetPath() == kScannedPath;
     const std::string file = NativeOf(copy.GetPath());
-    if (!scanned &&
-        (!IsExistingFile(file) || m_selectedPath.empty() || !SameFolder(file, m_selectedPath)))
+    if (!scanned && (!IsExistingFile(file) || GetSelectedPath().empty() ||
+                     !SameFolder(file, GetSelectedPath())))
         return FALSE;
     copy.ClearFlags();
     if (scanned) return TRUE;

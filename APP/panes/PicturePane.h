@@ -4,7 +4,7 @@
 // picture's options, mirroring, name and angle. The page base also carries
 // the sample-shape page of the shape pane.
 #include "framework/controls/NumEdit2.h"
-#include "framework/dialogs/VRNPropertyPage.h"
+#include "framework/dialogs/VRNFilePreviewPage.h"
 #include "framework/views/VRNPropertyView.h"
 #include "objects/pictures/VRNBitmap.h"
 
@@ -17,29 +17,16 @@ class CVRNLabelView;
 constexpr UINT IDD_PICTURE_PANE = 7557;
 constexpr UINT IDD_PICTURE_SELECT = 7555;
 constexpr int IDC_FILE_OPEN = 2022;
-constexpr int IDC_FILE_PREVIEW = 10102;
 constexpr int IDC_PICTURE_LINK_SETTINGS = 2241;
 constexpr int IDC_PICTURE_LINK_COLUMN = 2242;
 
-// Shows one picture file's own picture, fitted into the control and centred.
-class CPicturePreview : public CStatic {
-public:
-    // FALSE (and an empty preview) when the file does not decode.
-    BOOL ShowFile(const std::string& nativePath);
-    const CVRNBitmap& GetPicture() const { return m_picture; }
-
-protected:
-    void OnPaint() override;
-    CVRNBitmap m_picture;
-};
-
-class CPictureBasePage : public CVRNPropertyPage {
+// A file-preview page with the angle edit: the picture pages and the
+// sample-shape page. The preview lists the page kind's files; choosing one
+// hands it to OnOK.
+class CPictureBasePage : public CVRNFilePreviewPage {
 public:
     CPictureBasePage(UINT templateId, UINT filterStringId);
 
-    // The chosen file (native), empty when none; choosing shows it.
-    const std::string& GetSelectedPath() const { return m_selectedPath; }
-    void SelectFile(const std::string& nativePath);
     // What the page does with a chosen file.
     void OnOK() override {}
 
@@ -47,19 +34,31 @@ public:
     BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* dx) override;
 
+    int GetColumns() override { return Columns(); }
+    void SetColumns(int columns) override;
+    std::string GetInitialPath() override;
+    void SaveLastPath(const std::string& path) override;
+    // Shows a folder in the preview with nothing selected.
+    void ShowFolder(const std::string& folder);
+
     CNumEdit2 m_angleEdit;
-    CPicturePreview m_preview;
 
 protected:
-    // The plain file dialog over the page's file kinds; a chosen file is
-    // shown and handed to OnOK.
+    // A page without the preview list picks a file with the picture flow
+    // instead; a chosen file is handed to OnOK.
+    void OnOpenButton();
     void OnOpenFile();
     static BOOL IsExistingFile(const std::string& nativePath);
 
     UINT m_filterStringId;
-    std::string m_selectedPath;
-    // The folder the file dialog opens next, for every page of the kind.
+    // The folder the preview shows next, for every page of the kind.
     virtual std::string& LastFolder() = 0;
+    // The thumbnail columns, for every page of the kind.
+    virtual int& Columns() {
+        static int columns = 4;
+        return columns;
+    }
+    void OnDestroy() override;
 };
 
 class CPictureSelectPage : public CPictureBasePage {
@@ -76,10 +75,9 @@ public:
 
 protected:
     std::string& LastFolder() override;
+    int& Columns() override;
     // The application's picture materials ("サンプル画像"), native.
     static std::string MaterialsFolder();
-    // The file dialog, opened in the folder.
-    void OpenIn(const std::string& folder);
     void OnOptionBox(int controlId);
     void OnMirror(BOOL horizontal);
     void OnTrimming();

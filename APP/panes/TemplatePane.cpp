@@ -52,51 +52,15 @@ std::string ProgramFolder(UINT id) {
     return pattern;
 }
 
-// The extensions of a filter such as "*.bmp;*.jpg", lower case with the dot.
-std::vector<std::string> Extensions(const std::string& filter) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= filter.size()) {
-        const size_t end = std::min(filter.find(';', start), filter.size());
-        std::string item = filter.substr(start, end - start);
-        if (item.rfind("*", 0) == 0) item.erase(0, 1);
-        std::transform(item.begin(), item.end(), item.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (!item.empty()) out.push_back(item);
-        start = end + 1;
-    }
-    return out;
-}
-
-// The folder's files that pass the filter, sorted by name.
-std::vector<std::string> ListFolder(const std::string& folder, const std::string& filter) {
-    std::vector<std::string> names;
-    const std::vector<std::string> wanted = Extensions(filter);
+// A file of the preview's selection; a folder or "folder/." is none.
+std::string SelectedFileOf(const CFilePreviewUIImpl& preview) {
+    const std::string& path = preview.GetSelectedPath();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (std::find(wanted.begin(), wanted.end(), ext) != wanted.end())
-            names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return std::filesystem::is_regular_file(path, ec) ? path : std::string();
 }
 
-void FillFileList(CListBox& list, const std::string& folder, const std::string& filter) {
-    if (!list.m_hWnd) return;
-    list.ResetContent();
-    for (const std::string& name : ListFolder(folder, filter))
-        list.AddString(name.c_str());
-}
-
-std::string SelectedPath(const CListBox& list, const std::string& folder) {
-    if (!list.m_hWnd) return {};
-    const int i = list.GetCurSel();
-    if (i < 0) return {};
-    return (std::filesystem::path(folder) / list.GetText(i)).string();
+std::string FolderEntry(const std::string& folder) {
+    return folder.empty() ? std::string() : (std::filesystem::path(folder) / ".").string();
 }
 
 } // namespace
@@ -108,19 +72,41 @@ TemplatePaneState& GetTemplatePaneState() {
 
 // ---- the template page ----------------------------------------------------------------------
 
-CTemplatePropPage::CTemplatePropPage() : CVRNPropertyPage(IDD, 0) {
+CTemplatePropPage::CTemplatePropPage() : CVRNFilePreviewPage(IDD, 0) {
     for (UINT radio : {IDC_FRONT, IDC_BEHIND, IDC_REPLACE})
         MapCommand(radio, [this] { OnModeChosen(); });
     MapCommand(IDC_PASTE, [this] { PasteSelected(); });
-    MapControl(LBN_DBLCLK, IDC_FILES, [this] { PasteSelected(); });
+    // After the list's own handling: a folder opens, a template is pasted.
+    MapControl(ILBN_DBLCLK, IDC_FILES, [this] {
+        OnListDblClk();
+        PasteSelected();
+    });
+}
+
+int CTemplatePropPage::GetColumns() {
+    return GetTemplatePaneState().templateColumns;
+}
+
+void CTemplatePropPage::SetColumns(int columns) {
+    GetTemplatePaneState().templateColumns = columns;
+    CVRNFilePreviewPage::SetColumns(columns);
+}
+
+std::string CTemplatePropPage::GetInitialPath() {
+    TemplatePaneState& state = GetTemplatePaneState();
+    if (state.templateFolder.empty()) state.templateFolder = ProgramFolder(IDS_TEMPLATE_FOLDER);
+    return FolderEntry(state.templateFolder);
+}
+
+void CTemplatePropPage::SaveLastPath(const std::string&) {
+    // The pane is made anew for each visit: it comes back to the folder left.
+    if (!GetLastPath().empty()) GetTemplatePaneState().templateFolder = GetLastPath();
 }
 
 BOOL CTemplatePropPage::OnInitDialog() {
-    CVRNPropertyPage::OnInitDialog();
+    SetFilter(LoadResourceString(IDS_TEMPLATE_FILTER));
+    CVRNFilePreviewPage::OnInitDialog();
     TemplatePaneState& state = GetTemplatePaneState();
-    if (state.templateFolder.empty()) state.templateFolder = ProgramFolder(IDS_TEMPLATE_FOLDER);
-    if (::GetDlgItem(m_hWnd, IDC_FILES)) m_files.SubclassDlgItem(IDC_FILES, this);
-    FillList();
     const UINT radio = state.pasteMode == 1   ? IDC_FRONT
                        : state.pasteMode == 0 ? IDC_BEHIND
                                               : IDC_REPLACE;
@@ -129,12 +115,11 @@ BOOL CTemplatePropPage::OnInitDialog() {
 }
 
 void CTemplatePropPage::FillList() {
-    FillFileList(m_files, GetTemplatePaneState().templateFolder,
-                 LoadResourceString(IDS_TEMPLATE_FILTER));
+    Refill();
 }
 
 std::string CTemplatePropPage::GetSelectedFile() const {
-    return SelectedPath(m_files, GetTemplatePaneState().templateFolder);
+    return SelectedFileOf(*this);
 }
 
 void CTemplatePropPage::OnModeChosen() {
@@ -160,15 +145,12 @@ void CTemplatePropPage::PasteSelected() {
 
 // ---- the background page --------------------------------------------------------------------
 
-CTemplateBgPage::CTemplateBgPage() : CVRNPropertyPage(IDD, 0) {
+CTemplateBgPage::CTemplateBgPage() : CVRNFilePreviewPage(IDD, 0) {
     for (UINT radio : {IDC_NONE, IDC_COLOUR, IDC_CENTRED, IDC_WHOLE, IDC_TILED})
         MapCommand(radio, [this] {
             UpdateEnabling();
             ApplyToBackground();
         });
-    MapControl(LBN_SELCHANGE, IDC_FILES, [this] {
-        if (!GetSelectedFile().empty()) ApplyToBackground();
-    });
     MapControl(EN_CHANGE, IDC_SIZE, [this] {
         if (CheckedKind() == 2 || CheckedKind() == 1) ApplyToBackground();
     });
@@ -190,32 +172,47 @@ CTemplateBgPage::CTemplateBgPage() : CVRNPropertyPage(IDD, 0) {
     });
 }
 
-BOOL CTemplateBgPage::OnInitDialog() {
-    CVRNPropertyPage::OnInitDialog();
+int CTemplateBgPage::GetColumns() {
+    return GetTemplatePaneState().backgroundColumns;
+}
+
+void CTemplateBgPage::SetColumns(int columns) {
+    GetTemplatePaneState().backgroundColumns = columns;
+    CVRNFilePreviewPage::SetColumns(columns);
+}
+
+std::string CTemplateBgPage::GetInitialPath() {
     TemplatePaneState& state = GetTemplatePaneState();
     if (state.backgroundFolder.empty())
         state.backgroundFolder = ProgramFolder(IDS_BACKGROUND_FOLDER);
-    if (::GetDlgItem(m_hWnd, IDC_FILES)) m_files.SubclassDlgItem(IDC_FILES, this);
+    return FolderEntry(state.backgroundFolder);
+}
+
+BOOL CTemplateBgPage::OnInitDialog() {
+    SetFilter(LoadResourceString(IDS_PICTURE_FILTER));
+    CVRNFilePreviewPage::OnInitDialog();
     SendDlgItemMessage(IDC_SIZE_SPIN, UDM_SETRANGE32, 1, 200);
-    FillList(state.backgroundFolder);
     LoadFromBackground();
     return TRUE;
 }
 
+void CTemplateBgPage::OnOK() {
+    if (!GetSelectedFile().empty()) ApplyToBackground();
+}
+
 BOOL CTemplateBgPage::OnSetActive() {
-    const BOOL active = CVRNPropertyPage::OnSetActive();
+    const BOOL active = CVRNFilePreviewPage::OnSetActive();
     GetBackground(true);
     LoadFromBackground();
     return active;
 }
 
 void CTemplateBgPage::FillList(const std::string& folder) {
-    m_folder = folder;
-    FillFileList(m_files, folder, LoadResourceString(IDS_PICTURE_FILTER));
+    SelectFile(FolderEntry(folder));
 }
 
 std::string CTemplateBgPage::GetSelectedFile() const {
-    return SelectedPath(m_files, m_folder);
+    return SelectedFileOf(*this);
 }
 
 void CTemplateBgPage::SetColour(COLORREF colour) {
@@ -258,8 +255,8 @@ void CTemplateBgPage::UpdateEnabling() {
     const bool colour = kind == 0, picture = kind >= 1 && kind <= 3;
     for (UINT id : {IDC_COLOUR_BAR, IDC_COLOUR_DROP})
         if (CWnd* c = GetDlgItem(static_cast<int>(id))) c->EnableWindow(colour);
-    for (UINT id : {IDC_FILES, IDC_TO_MATERIALS})
-        if (CWnd* c = GetDlgItem(static_cast<int>(id))) c->EnableWindow(picture);
+    EnableControls(picture);
+    if (CWnd* c = GetDlgItem(static_cast<int>(IDC_TO_MATERIALS))) c->EnableWindow(picture);
     // The size counts for a centred or a tiled picture only.
     for (UINT id : {IDC_SIZE, IDC_SIZE_SPIN})
         if (CWnd* c = GetDlgItem(static_cast<int>(id))) c->EnableWindow(kind == 1 || kind == 2);
@@ -280,13 +277,12 @@ void CTemplateBgPage::LoadFromBackground() {
     const int size = edge && edge->Data().scale ? edge->Data().scale : 100;
     SetDlgItemInt(IDC_SIZE, static_cast<UINT>(size), FALSE);
     if (edge) SetColour(edge->GetForeColor());
-    if (edge && edge->HasPicture() && m_files.m_hWnd) {
-        const std::string name =
-            std::filesystem::path(edge->GetPicture().GetNativePath()).filename().string();
-        int found = -1;
-        for (int i = 0; !name.empty() && i < m_files.GetCount() && found < 0; ++i)
-            if (m_files.GetText(i) == name) found = i;
-        m_files.SetCurSel(found);
+    if (edge && edge->HasPicture()) {
+        // The preview shows the background's own file where it still is.
+        const std::string file = edge->GetPicture().GetNativePath();
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec) && file != GetSelectedPath())
+            SelectFile(file);
     }
     UpdateEnabling();
     m_loading = false;

@@ -2,12 +2,12 @@
 // The template and background pane beside the label view: one page pastes a
 // template onto the current label in front of, behind or instead of its
 // design; the other sets the label's background (none, one colour, or a
-// picture centred, stretched or tiled). The template page lists the
-// template folder's files, the background page the background pictures.
+// picture centred, stretched or tiled). Both browse their files with the
+// thumbnail preview: templates, and the background pictures.
 #include <memory>
 #include <string>
 
-#include "framework/dialogs/VRNPropertyPage.h"
+#include "framework/dialogs/VRNFilePreviewPage.h"
 #include "framework/views/VRNPropertyView.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 
@@ -22,10 +22,12 @@ struct TemplatePaneState {
     std::string backgroundFolder;
     COLORREF colour = RGB(255, 255, 255);
     int size = 100;
+    int templateColumns = 4;
+    int backgroundColumns = 4;
 };
 TemplatePaneState& GetTemplatePaneState();
 
-class CTemplatePropPage : public CVRNPropertyPage {
+class CTemplatePropPage : public CVRNFilePreviewPage {
 public:
     enum : UINT {
         IDD = 127,
@@ -39,18 +41,22 @@ public:
     static constexpr UINT WM_VRN_TEMPLATE = 0x8067;
     CTemplatePropPage();
     BOOL OnInitDialog() override;
+    int GetColumns() override;
+    void SetColumns(int columns) override;
+    std::string GetInitialPath() override;
+    void SaveLastPath(const std::string& path) override;
     // The folder's templates, listed again.
     void FillList();
+    // The selected template file; empty for none or a folder.
     std::string GetSelectedFile() const;
     // Hands the selected template to the label view of the current label.
     void PasteSelected();
 
 private:
     void OnModeChosen();
-    CListBox m_files;
 };
 
-class CTemplateBgPage : public CVRNPropertyPage {
+class CTemplateBgPage : public CVRNFilePreviewPage {
 public:
     enum : UINT {
         IDD = 7554,
@@ -69,6 +75,11 @@ public:
     CTemplateBgPage();
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
+    // A picture chosen in the preview becomes the background's.
+    void OnOK() override;
+    int GetColumns() override;
+    void SetColumns(int columns) override;
+    std::string GetInitialPath() override;
     // The current label's background object, made (of kind 4, without an
     // undo step) when asked and there is none.
     static CObjEdge* GetBackground(bool make);
@@ -82,8 +93,6 @@ public:
 private:
     void UpdateEnabling();
     int CheckedKind() const;
-    CListBox m_files;
-    std::string m_folder;
     bool m_loading = false;
 };
 

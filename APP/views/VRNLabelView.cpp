@@ -32,6 +32,7 @@ namespace {
 
 constexpr UINT IDS_SELECTED_COUNT = 824;
 constexpr UINT IDM_OBJECT_POPUP = 277;
+constexpr UINT ID_SAVE_AS_TEMPLATE = 32957;
 constexpr UINT ID_PROPERTIES = 32826;
 constexpr UINT WM_VRN_BROADCAST = 0x8066;
 constexpr UINT WM_VRN_TEMPLATE = 0x8067;
@@ -69,6 +70,7 @@ CVRNLabelView::CVRNLabelView() {
         const char* path = reinterpret_cast<const char*>(w);
         return PlaceTemplateFile(path ? path : "", static_cast<int>(l));
     });
+    MapCommand(ID_SAVE_AS_TEMPLATE, [this] { SaveAsTemplate(); });
 }
 
 CVRNLabelView::~CVRNLabelView() = default;

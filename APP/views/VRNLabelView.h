@@ -216,6 +216,9 @@ public:
     // Places a template file (0x8067): 0 handled, -1 no such file or a
     // failed read.
     LRESULT PlaceTemplateFile(const std::string& path, int mode);
+    // The current label as a template file the user names, its column
+    // titles beside it.
+    void SaveAsTemplate();
     // A picture file dropped at a client point: one step, or a message and
     // nothing when it is not a picture.
     BOOL DropPictureFile(const std::string& path, POINT clientPoint);

@@ -1,5 +1,6 @@
 #include "framework/dialogs/FileOpenDlg.h"
 
+#include "framework/WindowUtil.h"
 #include "framework/catalog/FileItem.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WindowGrab.h"
@@ -12,6 +13,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <filesystem>
+#include <functional>
 
 BOOL CFileOpenDlg::s_bPreview = TRUE;
 
@@ -26,6 +28,13 @@ bool IsSwitchButton(int id) {
 class CFileOpenPanel : public CDialog {
 public:
     using CCmdTarget::MapCommand;
+    std::function<void()> m_onSize;
+
+protected:
+    void OnSize(UINT type, int cx, int cy) override {
+        CDialog::OnSize(type, cx, cy);
+        if (m_onSize) m_onSize();
+    }
 };
 
 bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
@@ -127,6 +136,8 @@ void CFileOpenDlg::OnDialogReady(QFileDialog& dialog) {
         }
         ::CheckDlgButton(child, IDC_FOD_PREVIEW_CHECK, s_bPreview ? BST_CHECKED : BST_UNCHECKED);
         panel->MapCommand(IDC_FOD_PREVIEW_CHECK, [this] { OnPreviewToggle(); });
+        panel->m_onSize = [this] { AdjustBand(); };
+        AdjustBand();
         for (int id : {IDC_FOD_CATALOGUE, IDC_FOD_NEWDOC, IDC_FOD_PAPER, IDC_FOD_PURPOSE})
             panel->MapCommand(static_cast<UINT>(id), [this, id] { EndWith(id); });
         panel->MapCommand(IDC_FOD_HELP, [] {
@@ -136,7 +147,10 @@ void CFileOpenDlg::OnDialogReady(QFileDialog& dialog) {
         ::SetWindowLongPtr(child, GWLP_ID, IDD_FILEOPEN_OPEN);
         if (QWidget* side = WidgetOfWindow(child)) {
             if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-                // The panel runs down the right side of the dialog's own controls.
+                // The panel runs down the right side of the dialog's own
+                // controls; a template's window has no size hint of its own,
+                // and the layout would squeeze it away on a real screen.
+                side->setMinimumSize(side->size());
                 grid->addWidget(side, 0, grid->columnCount(), grid->rowCount(), 1);
             } else {
                 side->setParent(&dialog);
@@ -175,6 +189,14 @@ void CFileOpenDlg::OnDialogEnded(QFileDialog& dialog) {
     if (m_child && m_child->m_hWnd) m_child->DestroyWindow();
     m_child.reset();
     m_qt = nullptr;
+}
+
+void CFileOpenDlg::AdjustBand() {
+    HWND child = m_child ? m_child->m_hWnd : nullptr;
+    if (child && !::IsRectEmpty(&m_bandRect)) ::InvalidateRect(child, &m_bandRect, TRUE);
+    ::SetRectEmpty(&m_bandRect);
+    if (child && m_bandControl) GetControlBandRect(child, m_bandControl, &m_bandRect);
+    if (child && !::IsRectEmpty(&m_bandRect)) ::InvalidateRect(child, &m_bandRect, TRUE);
 }
 
 void CFileOpenDlg::EndWith(int buttonId) {

@@ -72,6 +72,9 @@ public:
     const CFileItem* GetPreviewItem() const { return m_item.get(); }
     CFileItemStatic& GetPreviewStatic() { return m_preview; }
     int GetEndCode() const { return m_endCode; }
+    // The strip of the panel around the band control, in the panel's
+    // coordinates; empty without one.
+    const RECT& GetBandRect() const { return m_bandRect; }
 
     // One switch for every file dialog of the run.
     static BOOL s_bPreview;
@@ -84,6 +87,8 @@ protected:
     void OnTypeChange(int filterIndex);
     void OnPreviewToggle();
     void EndWith(int buttonId);
+    // Repaints the band where it was and where the panel's layout puts it now.
+    void AdjustBand();
     // Paints the preview now and reports a file whose thumbnail cannot be made.
     void RepaintAndCheck();
     void ApplyTexts();
@@ -93,6 +98,7 @@ protected:
     std::unique_ptr<CFileItem> m_item;
     UINT m_templateId = IDD_FILEOPEN_SAVE;
     int m_bandControl = 0;
+    RECT m_bandRect{0, 0, 0, 0};
     std::string m_folder;
     std::string m_lastPreviewed;
     std::vector<DWORD> m_filterFlags;

@@ -8,7 +8,9 @@ the light grey that the bitmap loader turns into the button face:
                       552 546 centre across and down, 551 550 distribute
                       across and down, 598 596 599 595 to front, forward,
                       backward, to back, 601 600 group and ungroup,
-                      597 594 lock and unlock.
+                      597 594 lock and unlock;
+  file-preview pages: 545 up one folder, 544 543 542 five, two and four
+                      thumbnail columns.
 
     make_pane_artwork.py OUTPUT_FOLDER
 """
@@ -117,7 +119,32 @@ def lock(closed):
     return c
 
 
+def columns(count):
+    c = Canvas(16, 16, FACE)
+    cell = 14 // count
+    for i in range(count):
+        x = 1 + i * cell
+        c.rect(x, 3, x + cell - 2, 12, PALE, fill=True)
+        c.rect(x, 3, x + cell - 2, 12, INK)
+    return c
+
+
+def up_folder():
+    c = Canvas(16, 16, FACE)
+    c.rect(1, 5, 14, 14, (230, 200, 90), fill=True)
+    c.rect(1, 5, 14, 14, INK)
+    c.rect(1, 3, 6, 5, INK)
+    c.rect(7, 7, 8, 12, INK, fill=True)
+    c.rect(5, 8, 10, 8, INK, fill=True)
+    c.rect(6, 7, 9, 7, INK, fill=True)
+    return c
+
+
 PICTURES = {
+    545: up_folder,
+    544: lambda: columns(5),
+    542: lambda: columns(4),
+    543: lambda: columns(2),
     535: lambda: boxes([(x, y) for x in (1, 6, 11) for y in (1, 6, 11)]),
     536: lambda: boxes([(1, 6), (6, 6), (11, 6)]),
     537: lambda: boxes([(6, 1), (6, 6), (6, 11)]),

@@ -1,21 +1,21 @@
-// The picture pane as a user meets it: a file chosen with the open button is
-// shown, goes into the selected picture as one undo step or is pasted as a
-// new picture; the options, mirroring and trimming change the selected
-// picture one step at a time.
+// The picture pane as a user meets it: a file chosen in the page's
+// thumbnail list goes into the selected picture as one undo step or is
+// pasted as a new picture; the options, mirroring and trimming change the
+// selected picture one step at a time.
 #include "../views/ViewFixture.h"
 
-#include <QtWidgets/QFileDialog>
-
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "APP/OpenFiles.h"
 #include "APP/panes/GraphTrimDlg.h"
 #include "APP/panes/LinkDialogs.h"
 #include "APP/panes/PicturePane.h"
+#include "framework/catalog/FileItem.h"
 #include "merge/TextTable.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/pictures/ObjPicture.h"
+#include "platform/sys/ShellFolders.h"
 
 namespace {
 
@@ -37,8 +37,6 @@ protected:
         ASSERT_NE(page->m_hWnd, nullptr);
         folder = std::filesystem::path(LUMORA_TEST_TMPDIR) / "pictures";
         std::filesystem::create_directories(folder);
-        // The standard face of the picture flow, as after a switch to it.
-        COpenGrpFile::PictureMode() = COpenGrpFile::kStandard;
     }
 
     // A picture file of two colour halves, left and right.
@@ -52,17 +50,26 @@ protected:
         EXPECT_TRUE(img.save(QString::fromStdString(path)));
         return path;
     }
-    // Chooses the file with the open button; the message that choosing it
-    // shows, when one is expected, is answered OK.
+    // Chooses the file in the page's list, shown from the user's pictures
+    // folder (the test's folder); the message that choosing it shows, when
+    // one is expected, is answered OK.
     void Open(const std::string& path, UINT expectedMessage = 0) {
-        responses.responder->AnswerFileDialog([path](const ModalRequest& r) {
-            auto* files = qobject_cast<QFileDialog*>(r.widget);
-            if (!files) return IDCANCEL;
-            files->selectFile(QString::fromStdString(path));
-            return IDOK;
-        });
+        const std::filesystem::path config = GetXdgConfigHome();
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "user-dirs.dirs")
+            << "XDG_PICTURES_DIR=\"" << std::filesystem::path(path).parent_path().string()
+            << "\"\n";
+        Click(2021);
+        CFileLB2& list = page->GetPreviewList();
+        const int index = list.FindItem(std::filesystem::path(path).stem().string());
+        ASSERT_GE(index, 0) << path;
         if (expectedMessage) responses.responder->AnswerMessage(expectedMessage, IDOK);
-        Click(IDC_FILE_OPEN);
+        RECT r;
+        list.GetHitRect(index, &r);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        list.SendMessage(WM_LBUTTONUP, 0, at);
+        Pump();
     }
     void Click(int id) {
         HWND button = ::GetDlgItem(page->m_hWnd, id);
@@ -96,14 +103,6 @@ TEST_F(PicturePane, AChosenFileIsShownAndPastedAsANewPicture) {
     const std::string file = MakePicture("wide.png", 60, 30);
     Open(file);
     EXPECT_EQ(page->GetSelectedPath(), file);
-    EXPECT_EQ(page->m_preview.GetPicture().GetSize(), CSize(60, 30));
-    // The preview paints the file's own picture: both its halves show.
-    page->m_preview.Invalidate();
-    page->m_preview.UpdateWindow();
-    const QImage shown = BackBufferOf(page->m_preview.m_hWnd);
-    EXPECT_TRUE(shown.allGray() == false &&
-                shown.pixelColor(shown.width() / 2 - 10, shown.height() / 2) == QColor(200, 40, 40))
-        << shown.width() << "x" << shown.height();
     EXPECT_EQ(Steps(), 0); // nothing selected: nothing changed yet
     CObjGraphic* picture = PasteNew();
     ASSERT_NE(picture, nullptr);
@@ -405,18 +404,104 @@ TEST_F(PicturePane, TheTrimmingViewZoomsCentresAndKeepsTheBandInPicturePixels) {
 
 namespace {
 
-TEST_F(PicturePane, TheFolderButtonsOpenTheFileDialogThere) {
-    const std::string materials = std::string(LUMORA_APPDIR) + "/サンプル画像";
-    std::string shown;
-    responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
-        auto* files = qobject_cast<QFileDialog*>(r.widget);
-        if (files) shown = files->directory().absolutePath().toStdString();
-        return IDCANCEL;
-    });
+TEST_F(PicturePane, ThePreviewWalksFoldersAndKeepsItsColumnsForThePageKind) {
+    namespace fs = std::filesystem;
+    // A folder of this test's own: the others leave their pictures behind.
+    folder /= "walk";
+    fs::remove_all(folder);
+    const fs::path inner = folder / "inner";
+    fs::create_directories(inner);
+    MakePicture("a.png", 10, 10);
+    MakePicture("b.bmp", 10, 10);
+    std::ofstream(folder / "note.txt") << "x";
+    MakePicture("inner/c.png", 10, 10);
+    auto enabled = [&](int id) { return ::IsWindowEnabled(::GetDlgItem(page->m_hWnd, id)); };
+    auto titles = [&] {
+        std::vector<std::string> out;
+        CFileLB2& list = page->GetPreviewList();
+        for (int i = 0; i < list.GetCount(); ++i)
+            out.push_back(list.GetFileItem(i)->GetTitle());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto press = [&](int index, bool twice) {
+        CFileLB2& list = page->GetPreviewList();
+        RECT r;
+        list.GetHitRect(index, &r);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        list.SendMessage(WM_LBUTTONUP, 0, at);
+        if (twice) {
+            list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            list.SendMessage(WM_LBUTTONUP, 0, at);
+        }
+        Pump();
+    };
+
+    // The materials button shows the program's pictures with nothing chosen.
     Click(2020);
-    EXPECT_EQ(std::filesystem::weakly_canonical(shown),
-              std::filesystem::weakly_canonical(materials));
-    EXPECT_TRUE(page->GetSelectedPath().empty()); // cancelled: nothing chosen
+    EXPECT_EQ(fs::weakly_canonical(page->GetLastPath()),
+              fs::weakly_canonical(std::string(LUMORA_APPDIR) + "/サンプル画像"));
+    EXPECT_EQ(page->GetKeptItem(), nullptr);
+    EXPECT_FALSE(enabled(IDC_PREVIEW_OPEN));
+
+    // The user's pictures: its pictures and folders, not other files.
+    Open((folder / "a.png").string());
+    EXPECT_EQ(titles(), (std::vector<std::string>{"a", "b", "inner"}));
+    EXPECT_TRUE(enabled(IDC_PREVIEW_UP));
+    // Choosing a folder takes nothing into the page; Open opens it.
+    const int steps = Steps();
+    press(page->GetPreviewList().FindItem("inner"), false);
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_TRUE(enabled(IDC_PREVIEW_OPEN));
+    Click(IDC_PREVIEW_OPEN);
+    EXPECT_EQ(fs::path(page->GetLastPath()), inner);
+    EXPECT_EQ(titles(), std::vector<std::string>{"c"});
+    // Up comes back with nothing chosen; a double click opens the folder too.
+    Click(IDC_PREVIEW_UP);
+    EXPECT_EQ(fs::path(page->GetLastPath()), folder);
+    EXPECT_EQ(page->GetKeptItem(), nullptr);
+    EXPECT_FALSE(enabled(IDC_PREVIEW_OPEN));
+    press(page->GetPreviewList().FindItem("inner"), true);
+    EXPECT_EQ(titles(), std::vector<std::string>{"c"});
+
+    // Columns: a list 400 pixels wide with 4 columns has cells of 100 with
+    // thumbnails of 70 and labels of 100 x 28; the count stays for the kind.
+    CFileLB2& list = page->GetPreviewList();
+    RECT window, client;
+    list.GetWindowRect(&window);
+    list.GetClientRect(&client);
+    list.SetWindowPos(nullptr, 0, 0, 400 + (window.right - window.left) - client.right,
+                      window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
+    Click(IDC_PREVIEW_COLUMNS4);
+    RECT cell, thumb, label;
+    list.GetItemRect(0, &cell);
+    list.GetThumbRect(0, &thumb);
+    list.GetLabelRect(0, &label);
+    EXPECT_EQ(CRect(cell).Size(), CSize(100, 100));
+    EXPECT_EQ(CRect(thumb).Size(), CSize(70, 70));
+    EXPECT_EQ(CRect(label).Size(), CSize(100, 28));
+    Click(IDC_PREVIEW_COLUMNS2);
+    EXPECT_EQ(page->GetColumns(), 2);
+    // A resized page lays the list out again with the page's count.
+    RECT pageRect;
+    page->GetClientRect(&pageRect);
+    page->SetWindowPos(nullptr, 0, 0, pageRect.right, pageRect.bottom + 40,
+                       SWP_NOMOVE | SWP_NOZORDER);
+    list.GetClientRect(&client);
+    list.GetItemRect(0, &cell);
+    EXPECT_EQ(list.GetColumns(), 2);
+    EXPECT_EQ(cell.right - cell.left, client.right / 2);
+    // Up climbs to the top of the tree and stops there.
+    for (int i = 0; i < 64 && enabled(IDC_PREVIEW_UP); ++i)
+        Click(IDC_PREVIEW_UP);
+    EXPECT_EQ(page->GetLastPath(), "/");
+    EXPECT_FALSE(enabled(IDC_PREVIEW_UP));
+    // The Up and column buttons carry their pictures.
+    for (int id :
+         {IDC_PREVIEW_UP, IDC_PREVIEW_COLUMNS5, IDC_PREVIEW_COLUMNS4, IDC_PREVIEW_COLUMNS2})
+        EXPECT_NE(::SendMessage(::GetDlgItem(page->m_hWnd, id), BM_GETIMAGE, IMAGE_BITMAP, 0), 0)
+            << id;
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
 

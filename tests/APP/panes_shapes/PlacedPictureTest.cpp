@@ -3,15 +3,15 @@
 // resize of the same file, within the loaders' tolerance.
 #include "../views/ViewFixture.h"
 
-#include <QtWidgets/QFileDialog>
-
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
-#include "APP/OpenFiles.h"
 #include "APP/panes/PicturePane.h"
+#include "framework/catalog/FileItem.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/pictures/ObjPicture.h"
+#include "platform/sys/ShellFolders.h"
 
 namespace {
 
@@ -42,18 +42,27 @@ TEST_F(PlacedPicture, DrawsAsPillowResizesTheSameFile) {
     view->RestoreZoom(200, 0);
     // The page's copy keeps the options of earlier pictures: plain ones here.
     CPictureSelectPage::Copy().SetOptions(0, 0);
-    // The standard face of the picture flow, as after a switch to it.
-    COpenGrpFile::PictureMode() = COpenGrpFile::kStandard;
+    // The folder is the user's pictures: the page's button shows it.
+    std::filesystem::create_directories(GetXdgConfigHome());
+    std::ofstream(std::filesystem::path(GetXdgConfigHome()) / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"" << folder.string() << "\"\n";
+    CPictureSelectPage& page = dialog->m_selectPage;
+    ::SendMessage(::GetDlgItem(page.m_hWnd, 2021), BM_CLICK, 0, 0);
+    Pump();
     for (const char* name : {"pic.png", "pic.jpg", "pic.tif", "pic.bmp"}) {
         SCOPED_TRACE(name);
         const std::string file = (folder / name).string();
-        responses.responder->AnswerFileDialog([file](const ModalRequest& r) {
-            auto* files = qobject_cast<QFileDialog*>(r.widget);
-            if (!files) return IDCANCEL;
-            files->selectFile(QString::fromStdString(file));
-            return IDOK;
-        });
-        ::SendMessage(::GetDlgItem(dialog->m_selectPage.m_hWnd, IDC_FILE_OPEN), BM_CLICK, 0, 0);
+        // The four share a title: the list's item of this file is clicked.
+        CFileLB2& list = page.GetPreviewList();
+        int index = -1;
+        for (int i = 0; i < list.GetCount() && index < 0; ++i)
+            if (list.GetFileItem(i)->GetPath() == file) index = i;
+        ASSERT_GE(index, 0);
+        RECT r;
+        list.GetHitRect(index, &r);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        list.SendMessage(WM_LBUTTONUP, 0, at);
         ::SendMessage(::GetDlgItem(dialog->m_hWnd, 2006), BM_CLICK, 0, 0);
         Pump();
         auto* picture = dynamic_cast<CObjGraphic*>(view->GetFirstSelectedObj());

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "APP/panes/PropViews.h"
+#include "framework/catalog/FileItem.h"
 #include "objects/pictures/ObjBackground.h"
 
 namespace {
@@ -42,6 +44,32 @@ struct TemplateSpy {
             ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
     }
 };
+
+// Clicks (or double-clicks) the item of that title in a preview page's list.
+void ClickItem(CFilePreviewUIImpl& page, const std::string& title, bool twice = false) {
+    CFileLB2& list = page.GetPreviewList();
+    const int index = list.FindItem(title);
+    ASSERT_GE(index, 0) << title;
+    RECT r;
+    list.GetHitRect(index, &r);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    list.SendMessage(WM_LBUTTONUP, 0, at);
+    if (twice) {
+        list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        list.SendMessage(WM_LBUTTONUP, 0, at);
+    }
+    Pump(1);
+}
+
+std::vector<std::string> Titles(CFilePreviewUIImpl& page) {
+    std::vector<std::string> out;
+    CFileLB2& list = page.GetPreviewList();
+    for (int i = 0; i < list.GetCount(); ++i)
+        out.push_back(list.GetFileItem(i)->GetTitle());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 void Press(CWnd* page, UINT id) {
     CWnd* button = page->GetDlgItem(static_cast<int>(id));
@@ -96,18 +124,17 @@ protected:
 TEST_F(TemplatePane, TheTemplatePageHandsTheTemplateAndModeToTheLabelView) {
     CTemplatePropPage& page = dialog->GetTemplatePage();
     ASSERT_TRUE(page.m_hWnd);
-    // The folder's templates only, by name; the stored mode is checked.
-    auto* list = static_cast<CListBox*>(page.GetDlgItem(CTemplatePropPage::IDC_FILES));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetCount(), 2);
-    EXPECT_EQ(list->GetText(0), "a.qvt");
+    // The folder's templates only, as thumbnails; the stored mode is checked.
+    EXPECT_EQ(Titles(page), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(page.IsDlgButtonChecked(CTemplatePropPage::IDC_REPLACE));
 
     TemplateSpy spy(label->m_hWnd);
     // Nothing selected: nothing is pasted.
     Press(&page, CTemplatePropPage::IDC_PASTE);
     EXPECT_EQ(TemplateSpy::calls, 0);
-    list->SetCurSel(1);
+    // Choosing a template only selects it.
+    ClickItem(page, "b");
+    EXPECT_EQ(TemplateSpy::calls, 0);
     Press(&page, CTemplatePropPage::IDC_BEHIND);
     EXPECT_EQ(GetTemplatePaneState().pasteMode, 0);
     Press(&page, CTemplatePropPage::IDC_PASTE);
@@ -115,9 +142,9 @@ TEST_F(TemplatePane, TheTemplatePageHandsTheTemplateAndModeToTheLabelView) {
     EXPECT_EQ(TemplateSpy::path, (folder / "b.qvt").string());
     EXPECT_EQ(TemplateSpy::mode, 0);
     Press(&page, CTemplatePropPage::IDC_FRONT);
-    page.SendMessage(WM_COMMAND, MAKEWPARAM(CTemplatePropPage::IDC_FILES, LBN_DBLCLK),
-                     reinterpret_cast<LPARAM>(list->m_hWnd));
+    ClickItem(page, "a", true);
     EXPECT_EQ(TemplateSpy::calls, 2);
+    EXPECT_EQ(TemplateSpy::path, (folder / "a.qvt").string());
     EXPECT_EQ(TemplateSpy::mode, 1);
 }
 
@@ -135,20 +162,23 @@ TEST_F(TemplatePane, TheBackgroundPageSetsTheLabelsBackground) {
     EXPECT_EQ(Steps(), steps);
     EXPECT_TRUE(page.IsDlgButtonChecked(CTemplateBgPage::IDC_NONE));
 
-    // A centred picture at 50 %: one step, the picture's square of 50.
+    // The pictures only; the list is for picture kinds.
+    EXPECT_EQ(Titles(page), std::vector<std::string>{"blue"});
+    EXPECT_FALSE(page.GetPreviewList().IsWindowEnabled());
+    // Centred at 50 %, then the picture chosen: a step each, the picture's
+    // square of 50.
     page.SetDlgItemInt(CTemplateBgPage::IDC_SIZE, 50, FALSE);
-    auto* list = static_cast<CListBox*>(page.GetDlgItem(CTemplateBgPage::IDC_FILES));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetCount(), 1);
-    list->SetCurSel(0);
     const int before = Steps();
     Press(&page, CTemplateBgPage::IDC_CENTRED);
+    EXPECT_EQ(Background()->Data().kind, 2);
+    EXPECT_TRUE(page.GetPreviewList().IsWindowEnabled());
+    ClickItem(page, "blue");
     edge = Background();
     EXPECT_EQ(edge->Data().kind, 2);
     EXPECT_EQ(edge->Data().scale, 50);
     EXPECT_EQ(edge->GetPicture().GetRect(), CRect(0, 0, 50, 50));
     EXPECT_FALSE(edge->GetPicture().GetFileData().empty());
-    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_EQ(Steps(), before + 2);
     EXPECT_TRUE(page.GetDlgItem(CTemplateBgPage::IDC_SIZE)->IsWindowEnabled());
     EXPECT_FALSE(page.GetDlgItem(CTemplateBgPage::IDC_COLOUR_BAR)->IsWindowEnabled());
 
@@ -157,7 +187,7 @@ TEST_F(TemplatePane, TheBackgroundPageSetsTheLabelsBackground) {
     edge = Background();
     EXPECT_EQ(edge->Data().kind, 0);
     EXPECT_TRUE(edge->GetPicture().GetFileData().empty());
-    EXPECT_EQ(Steps(), before + 2);
+    EXPECT_EQ(Steps(), before + 3);
     EXPECT_TRUE(page.GetDlgItem(CTemplateBgPage::IDC_COLOUR_BAR)->IsWindowEnabled());
 
     // Undo puts the centred picture back, and the page follows the label.

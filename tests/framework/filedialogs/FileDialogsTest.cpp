@@ -2,8 +2,8 @@
 // the standard face with the program's panel beside Qt's dialog, its
 // catalogue button switches to the thumbnail face and back, the document
 // chosen in either face opens, and the next request starts in the folder
-// the last one ended in. The picture page's open button runs the picture
-// flow, whose face is remembered for the run.
+// the last one ended in. The merge grid's picture-file command runs the
+// picture flow, whose face is remembered for the run.
 #include "../../APP/views/ViewFixture.h"
 
 #include <QtWidgets/QFileDialog>
@@ -12,7 +12,8 @@
 #include <fstream>
 
 #include "APP/OpenFiles.h"
-#include "APP/panes/PicturePane.h"
+#include "APP/panes/LinkTextGrid.h"
+#include "APP/panes/LinkTextPane.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
@@ -270,20 +271,27 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     EXPECT_TRUE(stillOff);
     CFileOpenDlg::s_bPreview = TRUE;
 
-    // The picture page: the flow starts in the catalogue; switching to the
-    // standard face keeps that face for the next request, where a picture
-    // that cannot be read is reported.
-    frame->SendCommand(1996);
+    // The merge grid's picture-file command runs the picture flow: it starts
+    // in the catalogue; switching to the standard face keeps that face for
+    // the next request, where a picture that cannot be read is reported and
+    // a chosen one goes into the current cell.
+    frame->SendCommand(1852);
     Pump();
-    auto* pane = dynamic_cast<CPicturePropView*>(frame->GetLeftPane());
-    ASSERT_NE(pane, nullptr);
-    CPictureSelectPage& page = pane->GetPictureDialog()->m_selectPage;
+    if (!doc->IsLinkMode()) doc->ToggleLinkMode(FALSE);
+    Pump();
+    auto* linkPane = dynamic_cast<CLinkTextPropView*>(frame->GetLeftPane());
+    ASSERT_NE(linkPane, nullptr);
+    TextLinkTableWnd* grid = linkPane->GetActivePage();
+    ASSERT_NE(grid, nullptr);
+    grid->GetGrid().SetRow(1);
+    grid->GetGrid().SetCol(2);
     COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
     responses.responder->AnswerDialog(IDD_FILESELECT, static_cast<int>(IDC_FOD_STANDARD));
     responses.responder->AnswerFileDialog([](const ModalRequest&) { return IDCANCEL; });
-    page.SendMessage(WM_COMMAND, IDC_FILE_OPEN, 0);
+    grid->SendMessage(WM_COMMAND, TextLinkTableWnd::ID_PICTURE_FILE, 0);
     Pump();
     EXPECT_EQ(COpenGrpFile::PictureMode(), COpenGrpFile::kStandard);
+    EXPECT_EQ(grid->GetGrid().GetTextMatrix(1, 2), "");
     responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
         auto* files = qobject_cast<QFileDialog*>(r.widget);
         if (!files) return IDCANCEL;
@@ -293,8 +301,18 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
         return IDCANCEL;
     });
     responses.responder->AnswerMessage(1007, IDOK);
-    page.SendMessage(WM_COMMAND, IDC_FILE_OPEN, 0);
+    grid->SendMessage(WM_COMMAND, TextLinkTableWnd::ID_PICTURE_FILE, 0);
     Pump();
+    EXPECT_EQ(grid->GetGrid().GetTextMatrix(1, 2), "");
+    responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
+        auto* files = qobject_cast<QFileDialog*>(r.widget);
+        if (!files) return IDCANCEL;
+        files->selectFile(QString::fromStdString(png));
+        return IDOK;
+    });
+    grid->SendMessage(WM_COMMAND, TextLinkTableWnd::ID_PICTURE_FILE, 0);
+    Pump();
+    EXPECT_EQ(grid->GetGrid().GetTextMatrix(1, 2), png);
     EXPECT_EQ(responses.responder->PendingSteps(), 0u);
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
