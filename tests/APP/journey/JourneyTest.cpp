@@ -153,10 +153,8 @@ std::string MergeData(CVRNDoc& doc) {
     return out.str();
 }
 
-std::string RunTool(const QString& program, const QStringList& args, int timeoutMs) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
+// A tool's output once it has ended; a failure or a timeout says so first.
+std::string FinishTool(QProcess& process, int timeoutMs) {
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
@@ -165,6 +163,17 @@ std::string RunTool(const QString& program, const QStringList& args, int timeout
     const std::string output = process.readAll().toStdString();
     return process.exitCode() == 0 ? output
                                    : "exit " + std::to_string(process.exitCode()) + ": " + output;
+}
+
+void StartTool(QProcess& process, const QString& program, const QStringList& args) {
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+}
+
+std::string RunTool(const QString& program, const QStringList& args, int timeoutMs) {
+    QProcess process;
+    StartTool(process, program, args);
+    return FinishTool(process, timeoutMs);
 }
 
 class Journey : public testing::Test {
@@ -528,12 +537,11 @@ TEST_F(Journey, FromTheStartMenuToThePrintAndBackFromTheRecentFileList) {
         QTest::qWait(50);
     }
     ASSERT_TRUE(fs::exists(pdf)) << pdf;
-    const std::string checked =
-        RunTool("/usr/bin/python3",
-                {QString(LUMORA_SOURCE_DIR) + "/bench/check_merge_pdf.py", "--rows",
-                 QString::number(kMergeRows), QString::fromStdString(pdf)},
-                300000);
-    EXPECT_EQ(checked.rfind("ok: 42 pages, 1000 rows", 0), 0u) << checked;
+    // The check renders and scans every label; it runs while the road goes on.
+    QProcess checker;
+    StartTool(checker, "/usr/bin/python3",
+              {QString(LUMORA_SOURCE_DIR) + "/bench/check_merge_pdf.py", "--rows",
+               QString::number(kMergeRows), QString::fromStdString(pdf)});
 
     // ---- save under a name of the user's ----
     const fs::path saved = work / "journey.qvd";
@@ -576,6 +584,9 @@ TEST_F(Journey, FromTheStartMenuToThePrintAndBackFromTheRecentFileList) {
     EXPECT_EQ(Design(*doc), savedDesign);
     EXPECT_FALSE(doc->IsModified());
     Quit();
+
+    const std::string checked = FinishTool(checker, 600000);
+    EXPECT_EQ(checked.rfind("ok: 42 pages, 1000 rows", 0), 0u) << checked;
 
     // Only the boxes the road expects came up, each answered by the script.
     for (const ShownModal& shown : Script().Shown())
