@@ -44,7 +44,7 @@ CVRNDoc::~CVRNDoc() = default;
 BOOL CVRNDoc::OpenPaper(const std::string& path) {
     auto paper = std::make_unique<CFormEditDoc>();
     if (!paper->OnOpenDocument(path)) return FALSE;
-    paper->SetPathName(CFormEditDoc::MapFormPath(path));
+    paper->SetPathName(CFormEditDoc::MapFormPath(path), FALSE);
     paper->SetRotation(m_stat.rotation);
     m_formDoc = std::move(paper);
     return TRUE;

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -27,10 +28,14 @@ void CDocument::SetTitle(const std::string& title) {
     for (IDocumentView* view : std::vector<IDocumentView*>(m_views)) view->OnDocumentTitleChanged();
 }
 
-void CDocument::SetPathName(const std::string& path, BOOL) {
+void CDocument::SetPathName(const std::string& path, BOOL addToMru) {
     m_strPathName = path;
     const size_t slash = path.find_last_of('/');
     SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+    // A document saved under a new name is one the user will want back from
+    // the recent-file list, as much as one opened.
+    if (addToMru && !path.empty())
+        if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(path.c_str());
 }
 
 void CDocument::AddView(IDocumentView* view) {

@@ -2,6 +2,7 @@
 // layout of the bars, prompts, indicators, update-UI and command routing.
 #include "WindowTestUtil.h"
 
+#include "platform/ui/docview/DocTemplate.h"
 #include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
@@ -443,6 +444,20 @@ TEST(Frame, CommandsRouteThroughTheViewTheDocumentTheFrameAndTheApplication) {
     EXPECT_FALSE(IsWindow(f.hwnd));
     MSG quit;
     EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST(Frame, ANameGivenForTheUserPutsTheDocumentFirstInTheRecentFileList) {
+    TestApp app;
+    app.LoadStdProfileSettings(4);
+    ASSERT_NE(app.m_pRecentFileList, nullptr);
+    TestDoc saved, older, paper;
+    older.SetPathName("/tmp/recent/older.qvd");
+    saved.SetPathName("/tmp/recent/saved.qvd");
+    // A file a document only reads beside it stays out of the list.
+    paper.SetPathName("/tmp/recent/paper.qvg", FALSE);
+    EXPECT_EQ(app.m_pRecentFileList->GetPaths(),
+              (std::vector<std::string>{"/tmp/recent/saved.qvd", "/tmp/recent/older.qvd"}));
+    EXPECT_EQ(paper.GetPathName(), "/tmp/recent/paper.qvg");
 }
 
 TEST(Frame, MenuBarUpdatesPopupsBeforeTheyOpenAndPostsTheChoice) {
