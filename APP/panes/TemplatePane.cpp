@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "APP/VRNApp.h"
+#include "APP/catalogs/WebSelectDlg.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
@@ -15,6 +16,7 @@
 #include "objects/model/ObjParaFrame.h"
 #include "objects/model/ObjSet.h"
 #include "objects/pictures/ObjBackground.h"
+#include "online/OnlineServices.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 
@@ -113,6 +115,24 @@ CTemplatePropPage::CTemplatePropPage() : CVRNPropertyPage(IDD, 0) {
         MapCommand(radio, [this] { OnModeChosen(); });
     MapCommand(IDC_PASTE, [this] { PasteSelected(); });
     MapControl(LBN_DBLCLK, IDC_FILES, [this] { PasteSelected(); });
+    MapCommand(IDC_GALLERY, [this] { OnGallery(); });
+}
+
+void CTemplatePropPage::OnGallery() {
+    TemplatePaneState& state = GetTemplatePaneState();
+    CVRNApp* app = GetVRNApp();
+    const std::string start =
+        MakeRelativeFolder(app ? app->GetExeDir() : std::string(), "テンプレート",
+                           state.templateFolder);
+    const std::string path = SelectWebTemplate(start);
+    if (path.empty()) return;
+    const std::filesystem::path file(path);
+    state.templateFolder = file.parent_path().string();
+    FillList();
+    const std::string name = file.filename().string();
+    for (int i = 0; m_files.m_hWnd && i < m_files.GetCount(); ++i)
+        if (m_files.GetText(i) == name) m_files.SetCurSel(i);
+    PasteSelected();
 }
 
 BOOL CTemplatePropPage::OnInitDialog() {

@@ -47,6 +47,8 @@ public:
 
 private:
     void OnModeChosen();
+    // The web catalogue of templates; a downloaded one is listed and pasted.
+    void OnGallery();
     CListBox m_files;
 };
 

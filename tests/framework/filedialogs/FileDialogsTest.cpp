@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "APP/OpenFiles.h"
+#include "framework/catalog/PictCatarogDlg.h"
 #include "APP/panes/PicturePane.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/dialogs/FileOpenDlg.h"
@@ -279,7 +280,7 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     ASSERT_NE(pane, nullptr);
     CPictureSelectPage& page = pane->GetPictureDialog()->m_selectPage;
     COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
-    responses.responder->AnswerDialog(IDD_FILESELECT, static_cast<int>(IDC_FOD_STANDARD));
+    responses.responder->AnswerDialog(CPictCatarogDlg::IDD, static_cast<int>(CPictCatarogDlg::IDC_STANDARD));
     responses.responder->AnswerFileDialog([](const ModalRequest&) { return IDCANCEL; });
     page.SendMessage(WM_COMMAND, IDC_FILE_OPEN, 0);
     Pump();
