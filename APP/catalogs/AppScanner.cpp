@@ -1,5 +1,7 @@
 #include "APP/catalogs/AppScanner.h"
 
+#include <QtCore/QCoreApplication>
+
 #include "platform/scan/TwainManager.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
@@ -54,8 +56,14 @@ CTwainHost& GetAppTwainHost() {
             CScanSourceDlg dialog(AfxGetMainWnd(), std::move(lines));
             return dialog.DoModal() == IDOK ? dialog.GetChoice() : -1;
         });
-        SetTwainSourceErrorHook(
-            [](const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION); });
+        // Errors come from the scanning thread, which the GUI thread may be
+        // waiting for: the box is shown later, never waited for here.
+        SetTwainSourceErrorHook([](const std::string& text) {
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [text] { AfxMessageBox(text, MB_ICONEXCLAMATION); },
+                    Qt::QueuedConnection);
+        });
         return true;
     }();
     (void)hooked;

@@ -52,16 +52,39 @@ Pnm Scanimage(const Options& options) {
     const std::string out = std::string(LUMORA_TEST_TMPDIR) + "/scanimage.pnm";
     std::filesystem::remove(out);
     std::vector<std::string> argv = {"scanimage", "-d", "test:0", "--format=pnm", "-o", out};
-    for (const auto& [name, value] : options)
-        argv.push_back("--" + name + "=" + value);
+    // scanimage spells the area as -l, -t, -x and -y (width and height).
+    std::string left = "0", top = "0";
+    for (const auto& [name, value] : options) {
+        if (name == "tl-x") left = value;
+        if (name == "tl-y") top = value;
+    }
+    for (const auto& [name, value] : options) {
+        if (name == "tl-x" || name == "tl-y") {
+            argv.insert(argv.end(), {name == "tl-x" ? "-l" : "-t", value});
+        } else if (name == "br-x" || name == "br-y") {
+            const std::string& from = name == "br-x" ? left : top;
+            argv.insert(argv.end(), {name == "br-x" ? "-x" : "-y",
+                                     std::to_string(std::stoi(value) - std::stoi(from))});
+        } else {
+            argv.push_back("--" + name + "=" + value);
+        }
+    }
     CChildProcess child;
     int code = -1;
     Pnm p;
     if (!child.Start(argv) || !child.Wait(60000, &code) || code != 0) return p;
     std::ifstream f(out, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    f >> magic >> p.width >> p.height >> maxval;
+    // Header tokens, with scanimage's "#" comment lines between them.
+    auto token = [&f] {
+        std::string t;
+        while (f >> t && t[0] == '#')
+            f.ignore(1 << 16, '\n');
+        return t;
+    };
+    const std::string magic = token();
+    p.width = std::atoi(token().c_str());
+    p.height = std::atoi(token().c_str());
+    const int maxval = std::atoi(token().c_str());
     f.get();
     if (magic != "P6" || maxval != 255) return Pnm{};
     p.rgb.assign(std::istreambuf_iterator<char>(f), {});
@@ -125,7 +148,8 @@ TEST_F(Scan, TheScannedPageIsPlacedWithScanimagesPixels) {
     auto* placed = dynamic_cast<CObjGraphic*>(view->GetFirstSelectedObj());
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(Steps(), 1);
-    EXPECT_EQ(placed->GetPath(), ".TWAIN");
+    // The placeholder path of a scanned picture is dropped when it is placed.
+    EXPECT_EQ(placed->GetPath(), "");
     EXPECT_TRUE(placed->GetFileData().empty());
     const CVRNBitmap& bitmap = placed->GetBitmap();
     ASSERT_EQ(bitmap.GetSize(), CSize(expected.width, expected.height));

@@ -6,6 +6,7 @@
 
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -152,29 +153,44 @@ TEST_F(WebCatalogue, FortyServedTemplatesShowAsTheirThumbnailsAndTheChosenOneIsP
         if (!dlg) return IDCANCEL;
         // The root shows the category; entering it fetches its thumbnails.
         DoubleClick(*dlg, "cards");
-        // The small view has room for all of them.
+        // The small view, paged through.
         ::SendMessage(::GetDlgItem(dlg->m_hWnd, IDC_FSD_SMALL), BM_CLICK, 0, 0);
         Pump(1);
         CFileLBWeb& list = dlg->GetList();
         listed = list.GetCount();
         list.SetThumbnailWorkers(-1);
-        list.Invalidate();
-        list.UpdateWindow();
-        const QImage shown = BackBufferOf(list.m_hWnd);
         for (int i = 0; i < listed; ++i) {
             char title[32];
             std::snprintf(title, sizeof title, "t%02d.png", i);
             const int index = IndexOf(*dlg, title);
-            if (index < 0) continue;
-            if (ReadWholeFile(list.GetFileItem(index)->GetPath()) ==
-                ReadWholeFile((www / "thumbs" / title).string()))
+            if (index >= 0 && ReadWholeFile(list.GetFileItem(index)->GetPath()) ==
+                                  ReadWholeFile((www / "thumbs" / title).string()))
                 ++sameBytes;
-            RECT thumb;
-            list.GetThumbRect(index, &thumb);
-            if (shown.pixelColor((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2) ==
-                ThumbColour(i))
-                ++samePixels;
         }
+        // Page by page, every thumbnail in view shows its picture.
+        std::vector<bool> seen(static_cast<size_t>(listed), false);
+        for (int page = 0; page < 20; ++page) {
+            list.Invalidate();
+            list.UpdateWindow();
+            const QImage shown = BackBufferOf(list.m_hWnd);
+            const int last = std::min(list.GetLastVisible(), listed);
+            for (int index = std::max(list.GetFirstVisible(), 0); index < last; ++index) {
+                RECT thumb;
+                list.GetThumbRect(index, &thumb);
+                const QPoint centre((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
+                const std::string name =
+                    std::filesystem::path(list.GetFileItem(index)->GetPath()).stem().string();
+                if (!shown.rect().contains(centre) || seen[static_cast<size_t>(index)]) continue;
+                if (shown.pixelColor(centre) == ThumbColour(std::stoi(name.substr(1)))) {
+                    seen[static_cast<size_t>(index)] = true;
+                    ++samePixels;
+                }
+            }
+            if (list.GetLastVisible() >= listed) break;
+            list.Scroll(SB_PAGEDOWN, 0);
+        }
+        list.Scroll(SB_TOP, 0);
+        Pump(1);
         DoubleClick(*dlg, "t07.png");
         return 0;
     });
