@@ -61,8 +61,7 @@ CTwainHost& GetAppTwainHost() {
         SetTwainSourceErrorHook([](const std::string& text) {
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(
-                    app, [text] { AfxMessageBox(text, MB_ICONEXCLAMATION); },
-                    Qt::QueuedConnection);
+                    app, [text] { AfxMessageBox(text, MB_ICONEXCLAMATION); }, Qt::QueuedConnection);
         });
         return true;
     }();

@@ -121,9 +121,8 @@ CTemplatePropPage::CTemplatePropPage() : CVRNPropertyPage(IDD, 0) {
 void CTemplatePropPage::OnGallery() {
     TemplatePaneState& state = GetTemplatePaneState();
     CVRNApp* app = GetVRNApp();
-    const std::string start =
-        MakeRelativeFolder(app ? app->GetExeDir() : std::string(), "テンプレート",
-                           state.templateFolder);
+    const std::string start = MakeRelativeFolder(app ? app->GetExeDir() : std::string(),
+                                                 "テンプレート", state.templateFolder);
     const std::string path = SelectWebTemplate(start);
     if (path.empty()) return;
     const std::filesystem::path file(path);

@@ -73,10 +73,9 @@ BOOL CPictCatarogDlg::OnInitDialog() {
     ShowModel(true);
 
     if (!m_helpBitmap)
-        m_helpBitmap = static_cast<HBITMAP>(
-            LoadImage(AfxGetResourceHandle(), kHelpBitmap, IMAGE_BITMAP, 0, 0,
-                      LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_DEFAULTSIZE |
-                          LR_LOADTRANSPARENT));
+        m_helpBitmap = static_cast<HBITMAP>(LoadImage(
+            AfxGetResourceHandle(), kHelpBitmap, IMAGE_BITMAP, 0, 0,
+            LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_DEFAULTSIZE | LR_LOADTRANSPARENT));
     if (m_helpBitmap)
         SendDlgItemMessage(IDC_HELPBUTTON, BM_SETIMAGE, IMAGE_BITMAP,
                            reinterpret_cast<LPARAM>(m_helpBitmap));
@@ -87,7 +86,8 @@ void CPictCatarogDlg::ShowModel(bool refillList) {
     if (!m_hWnd) return;
     if (m_list.m_hWnd && refillList) {
         m_list.ResetContent();
-        if (m_model.GetFolderPidl()) m_list.Fill(m_model.GetFolderPidl(), m_model.GetFilter().c_str());
+        if (m_model.GetFolderPidl())
+            m_list.Fill(m_model.GetFolderPidl(), m_model.GetFilter().c_str());
     }
     if (m_list.m_hWnd) m_list.SetCurSel(m_model.GetCurSel());
     if (m_folderBox.m_hWnd && m_model.GetFolderPidl())

@@ -34,11 +34,18 @@ using Options = std::vector<std::pair<std::string, std::string>>;
 // The test device keeps its settings for the process: every scan states all
 // it relies on.
 Options WithDefaults(const Options& options) {
-    Options all = {{"mode", "Color"},        {"depth", "8"},        {"resolution", "75"},
-                   {"source", "Flatbed"},    {"read-delay", "no"},  {"read-limit", "no"},
+    Options all = {{"mode", "Color"},
+                   {"depth", "8"},
+                   {"resolution", "75"},
+                   {"source", "Flatbed"},
+                   {"read-delay", "no"},
+                   {"read-limit", "no"},
                    {"read-return-value", "Default"},
-                   {"test-picture", "Color pattern"}, {"tl-x", "0"}, {"tl-y", "0"},
-                   {"br-x", "40"},           {"br-y", "30"}};
+                   {"test-picture", "Color pattern"},
+                   {"tl-x", "0"},
+                   {"tl-y", "0"},
+                   {"br-x", "40"},
+                   {"br-y", "30"}};
     all.insert(all.end(), options.begin(), options.end());
     return all;
 }

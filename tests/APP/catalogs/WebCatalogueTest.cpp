@@ -23,8 +23,8 @@ namespace {
 constexpr int IDC_CATALOGUE = 1986;
 constexpr UINT IDP_CATALOGUE_NOT_SET = 3960;
 
-std::string Item(const std::string& category, const std::string& title,
-                 const std::string& thumb, const std::vector<std::string>& links) {
+std::string Item(const std::string& category, const std::string& title, const std::string& thumb,
+                 const std::vector<std::string>& links) {
     std::string s = "<item>\n  <title>" + title + "</title>\n  <category>" + category +
                     "</category>\n  <comments>" + thumb + "</comments>\n";
     for (const std::string& l : links)
@@ -215,11 +215,10 @@ TEST_F(WebCatalogue, AMaterialWhoseFileCannotBeFetchedPlacesNothingAndAServedOne
     QImage flower(30, 18, QImage::Format_RGB32);
     flower.fill(QColor(240, 20, 120));
     ASSERT_TRUE(flower.save(QString::fromStdString((www / "files/flower.png").string())));
-    Write("label-list/image.rbx",
-          List(Item("", "flower", server->Url("/thumbs/flower.png"),
-                    {server->Url("/files/flower.png")}) +
-               Item("", "lost", server->Url("/thumbs/lost.png"),
-                    {server->Url("/files/lost.png")})));
+    Write("label-list/image.rbx", List(Item("", "flower", server->Url("/thumbs/flower.png"),
+                                            {server->Url("/files/flower.png")}) +
+                                       Item("", "lost", server->Url("/thumbs/lost.png"),
+                                            {server->Url("/files/lost.png")})));
     env->m_strWebMaterialUrl = server->Url("/label-list/image.rbx");
     CPictureSelectPage* page = ShowPicturePane();
     ASSERT_NE(page, nullptr);

@@ -12,9 +12,9 @@
 #include <fstream>
 
 #include "APP/OpenFiles.h"
-#include "framework/catalog/PictCatarogDlg.h"
 #include "APP/panes/PicturePane.h"
 #include "framework/catalog/FileItem.h"
+#include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
 
@@ -280,7 +280,8 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     ASSERT_NE(pane, nullptr);
     CPictureSelectPage& page = pane->GetPictureDialog()->m_selectPage;
     COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
-    responses.responder->AnswerDialog(CPictCatarogDlg::IDD, static_cast<int>(CPictCatarogDlg::IDC_STANDARD));
+    responses.responder->AnswerDialog(CPictCatarogDlg::IDD,
+                                      static_cast<int>(CPictCatarogDlg::IDC_STANDARD));
     responses.responder->AnswerFileDialog([](const ModalRequest&) { return IDCANCEL; });
     page.SendMessage(WM_COMMAND, IDC_FILE_OPEN, 0);
     Pump();
