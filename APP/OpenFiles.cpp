@@ -1,6 +1,7 @@
 #include "APP/OpenFiles.h"
 
 #include "APP/VRNApp.h"
+#include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
 #include "platform/core/Paths.h"
@@ -134,7 +135,7 @@ INT_PTR COpenGrpFile::DoModal(std::string& path, const std::string& filter, std:
                                  filter.c_str(), parent);
     standard.SetCaption("標準-ｲﾒｰｼﾞｵﾌﾞｼﾞｪｸﾄ");
     standard.SetTemplate(IDD_FILEOPEN_PICTURE, 0);
-    CFileSelectDlg catalogue(parent, IDD_FILESELECT);
+    CPictCatarogDlg catalogue(parent);
     if (folder.empty()) folder = DefaultFolder();
     int& mode = PictureMode();
     INT_PTR result = IDCANCEL;
@@ -142,10 +143,9 @@ INT_PTR COpenGrpFile::DoModal(std::string& path, const std::string& filter, std:
     for (;;) {
         if (mode == kCatalogue) {
             catalogue.SetFolder(folder);
-            catalogue.SetFilter(PatternsOf(filter, 1));
             result = catalogue.DoModal();
-            folder = catalogue.GetFolderPath();
-            chosen = catalogue.GetPathName();
+            folder = catalogue.GetFolder();
+            chosen = catalogue.GetSelectedPath();
         } else {
             standard.SetInitialDir(folder.c_str());
             result = standard.DoModal();
@@ -153,7 +153,7 @@ INT_PTR COpenGrpFile::DoModal(std::string& path, const std::string& filter, std:
             chosen = standard.GetPathName();
         }
         if (result == IDOK || result == IDCANCEL) break;
-        if (result == IDC_FOD_STANDARD)
+        if (result == CPictCatarogDlg::IDC_STANDARD)
             mode = kStandard;
         else if (result == IDC_FOD_CATALOGUE)
             mode = kCatalogue;

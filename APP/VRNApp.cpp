@@ -3,6 +3,7 @@
 #include "APP/ThumbnailDiskCache.h"
 #include "APP/views/LabelEditBridge.h"
 #include "APP/VRNApp.h"
+#include "APP/catalogs/WebSelectDlg.h"
 #include "merge/TextTable.h"
 #include "APP/ZantorAutomation.h"
 
@@ -109,6 +110,9 @@ public:
     bool SaveAllModified() override {
         CWinApp* app = AfxGetApp();
         return !app || app->SaveAllModified();
+    }
+    int RunCatalogueDialog(CWebCatalogue& catalogue, std::string& selectedPath) override {
+        return RunWebCatalogueDialog(catalogue, selectedPath);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "APP/AppUtil.h"
 #include "APP/OpenFiles.h"
 #include "APP/VRNApp.h"
+#include "APP/catalogs/AppScanner.h"
+#include "APP/catalogs/WebSelectDlg.h"
 #include "APP/panes/FigurePane.h"
 #include "APP/panes/GraphTrimDlg.h"
 #include "APP/panes/LinkDialogs.h"
@@ -11,9 +13,14 @@
 #include "document/VRNDoc.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/model/ObjVisitors.h"
+#include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
+#include "online/OnlineServices.h"
+#include "platform/core/GlobalMemory.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/dialogs/FileDialog.h"
@@ -42,6 +49,9 @@ constexpr int IDC_TRIMMING = 2193;
 constexpr int IDC_MATERIALS = 2020;
 constexpr int IDC_MY_PICTURES = 2021;
 constexpr UINT IDS_MATERIALS_FOLDER = 815;
+constexpr int IDC_SCAN = 1853;
+constexpr int IDC_MATERIAL_CATALOGUE = 1986;
+constexpr UINT IDP_NO_SCANNER = 929;
 
 // A scanned picture has this in place of a path.
 constexpr const char* kScannedPath = ".TWAIN";
@@ -155,7 +165,15 @@ CPictureSelectPage::CPictureSelectPage()
     MapCommand(IDC_MY_PICTURES, [this] { ShowFolder(GetMyPicturesFolder()); });
     MapCommand(IDC_PICTURE_LINK_SETTINGS, [this] { OnLinkSettings(); });
     if (LastFolder().empty()) LastFolder() = MaterialsFolder();
+    MapCommand(IDC_SCAN, [this] { OnScan(); });
+    MapCommand(IDC_MATERIAL_CATALOGUE, [this] { OnMaterialCatalogue(); });
+    MapMessage(WM_TWAIN_IMAGE, [this](WPARAM wParam, LPARAM) {
+        OnScannedImage(reinterpret_cast<HGLOBAL>(wParam));
+        return LRESULT{0};
+    });
 }
+
+CPictureSelectPage::~CPictureSelectPage() = default;
 
 std::string CPictureSelectPage::MaterialsFolder() {
     CVRNApp* app = GetVRNApp();
@@ -355,6 +373,93 @@ void CPictureSelectPage::OnTrimming() {
     target->SetImageNoFile(trim.GetPicture());
     view->InvalidateObj(target, TRUE);
     SetModified(TRUE);
+}
+
+namespace {
+
+CPicturePropDialog* OwnerDialog(HWND page) {
+    for (HWND h = ::GetParent(page); h; h = ::GetParent(h))
+        if (auto* dialog = dynamic_cast<CPicturePropDialog*>(CWnd::FromHandlePermanent(h)))
+            return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+void CPictureSelectPage::OnScan() {
+    CWnd* main = AfxGetMainWnd();
+    const HWND mainWnd = main ? main->m_hWnd : nullptr;
+    if (mainWnd) ::EnableWindow(mainWnd, FALSE);
+    if (CVRNLabelView* view = ActiveLabelView()) view->ClearSelection();
+    if (!m_twain) m_twain = std::make_unique<CTwain>(&GetAppTwainHost());
+    m_twain->SetParentWnd(m_hWnd);
+    m_scanned = false;
+    if (!m_twain->HasDefaultSource()) {
+        AfxMessageBox(IDP_NO_SCANNER, MB_ICONINFORMATION);
+    } else if (m_twain->SelectSource()) {
+        SetFocus();
+        CWaitCursor wait;
+        m_twain->Acquire();
+    }
+    if (m_scanned) {
+        if (CVRNLabelView* view = ActiveLabelView()) view->ClearSelection();
+        SelectFile(std::string());
+        if (CPicturePropDialog* dialog = OwnerDialog(m_hWnd))
+            dialog->SendMessage(WM_COMMAND, IDC_PASTE_NEW, 0);
+    }
+    if (mainWnd && ::IsWindow(mainWnd)) ::EnableWindow(mainWnd, TRUE);
+    m_scanned = false;
+}
+
+void CPictureSelectPage::OnScannedImage(HGLOBAL image) {
+    m_scanned = false;
+    if (!image) return;
+    CWaitCursor wait;
+    CObjParaGraph& copy = Copy();
+    // The block stays the scanner's: the copy takes its own pixels now.
+    GlobalLockGuard lock(image);
+    auto* header = lock.as<BITMAPINFOHEADER>();
+    CDib dib;
+    if (!header || lock.size() < sizeof(BITMAPINFOHEADER) || !dib.Attach(header, FALSE, nullptr) ||
+        !copy.GetPicture().CopyFromDib(&dib)) {
+        copy.GetPicture().Clear();
+        AfxMessageBox(IDP_OUT_OF_MEMORY, MB_ICONEXCLAMATION);
+        return;
+    }
+    const CSize px = copy.GetPicture().GetSize();
+    copy.SetRect(RECT{0, 0, px.cx, px.cy}, TRUE);
+    copy.SetPath(kScannedPath);
+    copy.CopyFileBytes({});
+    m_scanned = true;
+}
+
+void CPictureSelectPage::OnMaterialCatalogue() {
+    CVRNApp* app = GetVRNApp();
+    const std::string shown = m_selectedPath.empty()
+                                  ? LastFolder()
+                                  : std::filesystem::path(m_selectedPath).parent_path().string();
+    const std::string start =
+        MakeRelativeFolder(app ? app->GetExeDir() : std::string(), "サンプル画像", shown);
+    const std::string path = SelectWebMaterial(start);
+    CVRNLabelView* view = ActiveLabelView();
+    if (path.empty() || !view) return;
+    view->ClearSelection();
+    LastFolder() = std::filesystem::path(path).parent_path().string();
+    SelectFile(path);
+    OnOK();
+    if (CPicturePropDialog* dialog = OwnerDialog(m_hWnd))
+        dialog->SendMessage(WM_COMMAND, IDC_PASTE_NEW, 0);
+}
+
+void CPictureSelectPage::OnDestroy() {
+    CPictureBasePage::OnDestroy();
+    if (m_twain) {
+        m_twain->CloseDSM();
+        m_twain->UnloadDSM();
+        m_twain->SetImage(nullptr);
+    }
+    if (!m_selectedPath.empty())
+        LastFolder() = std::filesystem::path(m_selectedPath).parent_path().string();
 }
 
 // ---- CPicturePropDialog -----------------------------------------------------------------------

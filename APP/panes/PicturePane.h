@@ -12,6 +12,7 @@
 #include <string>
 
 class CObjParaGraph;
+class CTwain;
 class CVRNLabelView;
 
 constexpr UINT IDD_PICTURE_PANE = 7557;
@@ -64,6 +65,7 @@ protected:
 class CPictureSelectPage : public CPictureBasePage {
 public:
     CPictureSelectPage();
+    ~CPictureSelectPage() override;
     static CObjParaGraph& Copy();
     CObjParaBase* GetParaObject() override;
     void ApplyToObject() override;
@@ -82,6 +84,16 @@ protected:
     void OnMirror(BOOL horizontal);
     void OnTrimming();
     void OnLinkSettings();
+    // A picture from a scanner, pasted as a new picture.
+    void OnScan();
+    // A scanned page (message 2024): the copy takes a copy of it.
+    void OnScannedImage(HGLOBAL image);
+    // A picture from the web catalogue of materials, pasted as a new picture.
+    void OnMaterialCatalogue();
+    void OnDestroy() override;
+
+    std::unique_ptr<CTwain> m_twain;
+    bool m_scanned = false;
 };
 
 class CPicturePropDialog : public CVRNAutoSizeTabDialog {

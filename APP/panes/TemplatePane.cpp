@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "APP/VRNApp.h"
+#include "APP/catalogs/WebSelectDlg.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
@@ -15,6 +16,7 @@
 #include "objects/model/ObjParaFrame.h"
 #include "objects/model/ObjSet.h"
 #include "objects/pictures/ObjBackground.h"
+#include "online/OnlineServices.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 
@@ -76,6 +78,7 @@ CTemplatePropPage::CTemplatePropPage() : CVRNFilePreviewPage(IDD, 0) {
     for (UINT radio : {IDC_FRONT, IDC_BEHIND, IDC_REPLACE})
         MapCommand(radio, [this] { OnModeChosen(); });
     MapCommand(IDC_PASTE, [this] { PasteSelected(); });
+    MapCommand(IDC_GALLERY, [this] { OnGallery(); });
     // After the list's own handling: a folder opens, a template is pasted.
     MapControl(ILBN_DBLCLK, IDC_FILES, [this] {
         OnListDblClk();
@@ -101,6 +104,19 @@ std::string CTemplatePropPage::GetInitialPath() {
 void CTemplatePropPage::SaveLastPath(const std::string&) {
     // The pane is made anew for each visit: it comes back to the folder left.
     if (!GetLastPath().empty()) GetTemplatePaneState().templateFolder = GetLastPath();
+}
+
+void CTemplatePropPage::OnGallery() {
+    TemplatePaneState& state = GetTemplatePaneState();
+    CVRNApp* app = GetVRNApp();
+    const std::string start = MakeRelativeFolder(app ? app->GetExeDir() : std::string(),
+                                                 "テンプレート", state.templateFolder);
+    const std::string path = SelectWebTemplate(start);
+    if (path.empty()) return;
+    state.templateFolder = std::filesystem::path(path).parent_path().string();
+    // The downloaded template is shown chosen in the list, then pasted.
+    SelectFile(path);
+    PasteSelected();
 }
 
 BOOL CTemplatePropPage::OnInitDialog() {

@@ -54,6 +54,8 @@ public:
 
 private:
     void OnModeChosen();
+    // The web catalogue of templates; a downloaded one is shown chosen and pasted.
+    void OnGallery();
 };
 
 class CTemplateBgPage : public CVRNFilePreviewPage {

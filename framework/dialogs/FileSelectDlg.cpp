@@ -107,6 +107,7 @@ void CFileSelectDlg::OnSize(UINT type, int cx, int cy) {
 
 void CFileSelectDlg::Refresh() {
     if (m_hWnd && m_list.m_hWnd) {
+        OnFolderShown(m_folder);
         m_list.ResetContent();
         m_list.FillFromPath(m_folder.c_str(), m_filter.c_str());
         SelectByTitle(m_keptTitle);

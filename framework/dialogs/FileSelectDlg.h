@@ -40,6 +40,8 @@ public:
 protected:
     void OnSize(UINT type, int cx, int cy) override;
     void Refresh();
+    // Called with the folder the list is about to show, before it is filled.
+    virtual void OnFolderShown(const std::string& folder) { (void)folder; }
     void SelectByTitle(const std::string& title);
     // Keeps a copy of the list's selection and enables OK for it.
     void KeepSelection();

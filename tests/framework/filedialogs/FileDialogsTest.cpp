@@ -15,6 +15,7 @@
 #include "APP/panes/LinkTextGrid.h"
 #include "APP/panes/LinkTextPane.h"
 #include "framework/catalog/FileItem.h"
+#include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
 
@@ -286,7 +287,8 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     grid->GetGrid().SetRow(1);
     grid->GetGrid().SetCol(2);
     COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
-    responses.responder->AnswerDialog(IDD_FILESELECT, static_cast<int>(IDC_FOD_STANDARD));
+    responses.responder->AnswerDialog(CPictCatarogDlg::IDD,
+                                      static_cast<int>(CPictCatarogDlg::IDC_STANDARD));
     responses.responder->AnswerFileDialog([](const ModalRequest&) { return IDCANCEL; });
     grid->SendMessage(WM_COMMAND, TextLinkTableWnd::ID_PICTURE_FILE, 0);
     Pump();
