@@ -22,6 +22,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 
@@ -448,6 +449,11 @@ public:
             return HandleMouse(w, static_cast<QMouseEvent*>(e));
         case QEvent::Wheel:
             return HandleWheel(w, static_cast<QWheelEvent*>(e));
+        case QEvent::Paint: {
+            HWND h = HandleOf(w);
+            return h && h->widget == w &&
+                   PaintOverControl(h, static_cast<QPaintEvent*>(e)->region());
+        }
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:

@@ -297,6 +297,47 @@ void PaintIfDirty(HWND h) {
     }
 }
 
+void NoteDefaultPaint(HWND h) {
+    if (IsWindow(h) && h->ownPaint == OwnPaint::Trying) h->ownPaint = OwnPaint::No;
+}
+
+bool PaintOverControl(HWND h, const QRegion& exposed) {
+    if (!IsWindow(h) || !h->widget || h->ownPaint == OwnPaint::No) return false;
+    if (h->ownPaint == OwnPaint::Unknown) {
+        // Windows of our own widgets show their buffer themselves, and a
+        // control nobody subclassed looks as the toolkit draws it.
+        if (h->paintsItself || !h->cls || !h->cls->make || h->proc == h->cls->proc) return false;
+        h->ownPaint = OwnPaint::Trying;
+        h->paintsItself = true;
+        ResizeBackBuffer(h, h->widget->size());
+        h->paintingOver = true;
+        SendMessage(h, WM_PAINT, 0, 0);
+        if (!IsWindow(h)) return true;
+        h->paintingOver = false;
+        if (h->ownPaint == OwnPaint::No) {
+            h->paintsItself = false;
+            h->backBuffer = QImage();
+            h->dirty = QRegion();
+            h->eraseNeeded = false;
+            h->showBufferOnly = false;
+            return false;
+        }
+        h->ownPaint = OwnPaint::Yes;
+    } else if (!h->showBufferOnly) {
+        // The control changed on its own (text, check, hover): its program
+        // paints what the toolkit would have.
+        h->dirty += exposed & QRect(QPoint(0, 0), h->backBuffer.size());
+    }
+    h->showBufferOnly = false;
+    h->paintingOver = true;
+    PaintIfDirty(h);
+    if (!IsWindow(h) || !h->widget) return true;
+    h->paintingOver = false;
+    QPainter p(h->widget);
+    p.drawImage(0, 0, h->backBuffer);
+    return true;
+}
+
 void ChangeFocus(HWND from, HWND to) {
     if (from == to) return;
     g_focus = to;
@@ -817,6 +858,8 @@ void PumpMessages() {
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT && IsWindow(h) && h->cls && proc == h->cls->proc)
+        winlayer::NoteDefaultPaint(h);
     return proc ? proc(h, message, wParam, lParam) : 0;
 }
 
@@ -1445,9 +1488,18 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
     return hdc;
 }
 
+namespace {
+// The buffer changed: the screen catches up without asking for a new paint.
+void ShowBuffer(HWND h) {
+    if (!IsWindow(h) || !h->widget || h->paintingOver) return;
+    if (h->ownPaint == OwnPaint::Yes) h->showBufferOnly = true;
+    h->widget->update();
+}
+} // namespace
+
 BOOL EndPaint(HWND h, const PAINTSTRUCT* ps) {
     if (ps) g_dcs.erase(ps->hdc);
-    if (IsWindow(h) && h->widget) h->widget->update();
+    ShowBuffer(h);
     return TRUE;
 }
 
@@ -1467,7 +1519,7 @@ HDC GetWindowDC(HWND h) {
 
 int ReleaseDC(HWND h, HDC dc) {
     const bool had = g_dcs.erase(dc) > 0;
-    if (IsWindow(h) && h->widget) h->widget->update();
+    ShowBuffer(h);
     return had ? 1 : 0;
 }
 

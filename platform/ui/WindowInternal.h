@@ -53,6 +53,11 @@ struct ScrollBarState {
     bool visible = false;
 };
 
+// Whether a ready-made control whose procedure was replaced draws itself in
+// its WM_PAINT: learnt at its first paint, from whether the message got
+// through to the control's own procedure.
+enum class OwnPaint : unsigned char { Unknown, Trying, Yes, No };
+
 struct HWND__ {
     QPointer<QWidget> widget;
     const WindowClassInfo* cls = nullptr;
@@ -68,6 +73,11 @@ struct HWND__ {
     std::vector<HWND> children; // creation order = z-order = tab order
     HFONT font = nullptr;
     bool paintsItself = false;
+    OwnPaint ownPaint = OwnPaint::Unknown;
+    // The widget repaints only to show the buffer the program just drew in.
+    bool showBufferOnly = false;
+    // Inside the widget's paint event, which shows the buffer when done.
+    bool paintingOver = false;
     // A top-level window minimised from the maximised state comes back maximised.
     bool restoreToMaximized = false;
     QImage backBuffer; // RGB32, the client size
@@ -106,6 +116,12 @@ LRESULT NotifyParentNm(HWND control, UINT code, NMHDR* header);
 
 // Paints a window that paints itself when part of it is invalid.
 void PaintIfDirty(HWND hwnd);
+// A WM_PAINT reached the default painting of a control being tried for a
+// paint of its own: the control is left to the toolkit.
+void NoteDefaultPaint(HWND hwnd);
+// The paint event of a ready-made control whose program paints it: the
+// back buffer instead of the toolkit's picture. False when the toolkit paints.
+bool PaintOverControl(HWND hwnd, const QRegion& exposed);
 void ResizeBackBuffer(HWND hwnd, const QSize& size);
 // Qt key to virtual key (0 when there is none).
 UINT VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);

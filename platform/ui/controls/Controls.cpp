@@ -365,9 +365,10 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return DLGC_BUTTON;
     }
     case WM_PAINT:
-        if (h->paintsItself) {
+        if (ButtonType(h) == BS_OWNERDRAW && h->paintsItself) {
             DrawOwnerItem(h, ODT_BUTTON,
-                          (s.pushed ? UINT(ODS_SELECTED) : 0) | (GetFocus() == h ? UINT(ODS_FOCUS) : 0) |
+                          (s.pushed ? UINT(ODS_SELECTED) : 0) |
+                              (GetFocus() == h ? UINT(ODS_FOCUS) : 0) |
                               (IsWindowEnabled(h) ? 0 : UINT(ODS_DISABLED)));
             return 0;
         }
@@ -791,7 +792,7 @@ LRESULT StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_PAINT:
-        if (h->paintsItself) {
+        if ((h->style & SS_TYPEMASK) == SS_OWNERDRAW && h->paintsItself) {
             DrawOwnerItem(h, ODT_STATIC, IsWindowEnabled(h) ? 0 : UINT(ODS_DISABLED));
             return 0;
         }
@@ -1717,6 +1718,7 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return 1;
     }
     case WM_PAINT: {
+        NoteDefaultPaint(h);
         PAINTSTRUCT ps;
         BeginPaint(h, &ps);
         EndPaint(h, &ps);

@@ -7,6 +7,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
@@ -116,6 +117,89 @@ TEST(DialogPainting, OwnPaintReachesTheBackBufferOverTheButtonFace) {
     // The screen shows the buffer, not a throwaway DC.
     EXPECT_EQ(GrabWindowImage(panel.m_hWnd).pixel(10, 10), qRgb(255, 0, 0));
     panel.DestroyWindow();
+}
+
+// A colour swatch drawn over a push button, the way sample buttons of the
+// panes are subclassed.
+class SwatchButton : public CButton {
+public:
+    COLORREF colour = RGB(255, 0, 0);
+    int paints = 0;
+
+protected:
+    void OnPaint() override {
+        ++paints;
+        CPaintDC dc(this);
+        RECT r;
+        GetClientRect(&r);
+        CBrush brush;
+        brush.CreateSolidBrush(colour);
+        dc.FillRect(&r, &brush);
+    }
+};
+
+const DialogItemTemplate kSwatchItems[] = {
+    {1301, "Button", "見本", kChild | WS_TABSTOP, 0, 7, 7, 40, 14, {}},
+    {1302, "Static", "線の太さ", kChild, 0, 7, 28, 60, 10, {}},
+};
+const DialogTemplate kSwatch{903, "swatch", "ＭＳ Ｐゴシック", 9, WS_POPUP | DS_SETFONT, 0, 0, 0,
+                             80,  45,       kSwatchItems};
+
+int CountOf(const QImage& img, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, y) == colour;
+    return n;
+}
+
+TEST(DialogPainting, SubclassedControlsThatPaintShowTheirBufferOthersStayTheToolkits) {
+    RecordingDialog dlg{&kSwatch};
+    ASSERT_TRUE(dlg.CreateIndirect(&kSwatch));
+    SwatchButton swatch;
+    CStatic label; // subclassed without a paint of its own
+    ASSERT_TRUE(swatch.SubclassDlgItem(1301, &dlg));
+    ASSERT_TRUE(label.SubclassDlgItem(1302, &dlg));
+    dlg.ShowWindow(SW_SHOW);
+    QWidget* button = WidgetOfWindow(swatch.m_hWnd);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(button->window()));
+    const int area = button->width() * button->height();
+
+    // The screen, the control's buffer and the dialog's picture all show the swatch.
+    EXPECT_EQ(CountOf(GrabWindowImage(swatch.m_hWnd), qRgb(255, 0, 0)), area);
+    EXPECT_EQ(CountOf(BackBufferOf(swatch.m_hWnd), qRgb(255, 0, 0)), area);
+    const QPoint centre = button->geometry().center();
+    EXPECT_EQ(GrabWindowImage(dlg.m_hWnd).pixel(centre), qRgb(255, 0, 0));
+
+    // An invalidated swatch repaints in its new colour.
+    swatch.colour = RGB(0, 0, 255);
+    swatch.Invalidate();
+    EXPECT_EQ(CountOf(GrabWindowImage(swatch.m_hWnd), qRgb(0, 0, 255)), area);
+
+    // A change the control makes on its own asks the program to paint again,
+    // and painting does not ask for painting without end.
+    QCoreApplication::processEvents();
+    const int before = swatch.paints;
+    swatch.colour = RGB(0, 160, 0);
+    swatch.SetWindowText("緑");
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(swatch.paints, before);
+    const int settled = swatch.paints;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(swatch.paints, settled);
+    EXPECT_EQ(CountOf(GrabWindowImage(swatch.m_hWnd), qRgb(0, 160, 0)), area);
+
+    // The label without a paint of its own keeps the toolkit's text and no buffer.
+    EXPECT_TRUE(BackBufferOf(label.m_hWnd).isNull());
+    const QImage text = GrabWindowImage(label.m_hWnd);
+    int ink = 0;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x)
+            ink += qGray(text.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 20);
+    dlg.DestroyWindow();
 }
 
 TEST(DialogFont, TemplateFontReachesControlsAndFontHandlesDescribeThemselves) {
