@@ -7,7 +7,8 @@
 //   wall_seconds <s>      building and printing the job
 //   peak_rss_mib <MiB>    peak resident size of this process (getrusage)
 //   pages <n>
-// --copies asks the printer for that many copies of the whole job.
+// --copies asks the printer for that many copies of the whole job (not with
+// --program: the program's print step starts every run at one copy).
 // --save writes the job as a document the program opens; with --output the
 // job is printed as well.
 // With --glabels the same job is written for gLabels (its document and a CSV
@@ -200,8 +201,10 @@ int main(int argc, char** argv) {
         else
             output.clear(), save.clear(), i = argc;
     }
+    // The program's print step starts every run at one copy, whatever the
+    // document holds: copies are the library path's.
     if ((output.empty() && (save.empty() || glabels || program)) || rows <= 0 || rows > 1000 ||
-        copies <= 0 || copies > 999) {
+        copies <= 0 || copies > 999 || (program && copies > 1)) {
         std::fprintf(stderr, "usage: bench_mergeprint --output FILE.pdf [--rows N] [--copies N] "
                              "[--glabels] [--program] [--save FILE.qvd] [--lumora PATH]\n");
         return 2;
