@@ -1,4 +1,5 @@
-// bench_mergeprint --output FILE.pdf [--rows N] [--glabels]
+// bench_mergeprint --output FILE.pdf [--rows N] [--copies N] [--glabels] [--program]
+// bench_mergeprint --save FILE.qvd [--rows N] [--copies N]
 //
 // The merge print of 1,000 rows (42 pages of the A4 24-up paper, front side
 // only) built in code and printed as the print command does without a
@@ -6,6 +7,10 @@
 //   wall_seconds <s>      building and printing the job
 //   peak_rss_mib <MiB>    peak resident size of this process (getrusage)
 //   pages <n>
+// --copies asks the printer for that many copies of the whole job (not with
+// --program: the program's print step starts every run at one copy).
+// --save writes the job as a document the program opens; with --output the
+// job is printed as well.
 // With --glabels the same job is written for gLabels (its document and a CSV
 // merge file next to FILE.pdf), glabels-3-batch prints it to FILE-glabels.pdf
 // in the same run, and the program adds
@@ -13,7 +18,19 @@
 //   glabels_peak_rss_mib <MiB>
 //   speed_ratio <glabels seconds / ours>       goal: at least 5
 //   memory_ratio <our MiB / glabels MiB>       goal: at most 2
-// Exit status: 0 when the job printed (and gLabels ran, when asked).
+// With --program the job is saved as FILE-job.qvd and the whole program
+// prints it as a user's shell does, `Lumora /p FILE-job.qvd` (start, open,
+// print to the PDF printer, exit), in a fresh home whose documents folder
+// receives the PDF; it is moved to FILE-program.pdf. Adds
+//   program_wall_seconds <s>
+//   program_peak_rss_mib <MiB>
+//   program_pages <n>
+// and with --glabels as well
+//   program_speed_ratio <glabels seconds / program's>    goal: at least 25
+//   program_memory_ratio <program's MiB / glabels MiB>   goal: at most 0.8
+// --lumora PATH names the program (default: the one built beside).
+// Exit status: 0 when the job printed (and gLabels and the program ran, when
+// asked).
 #include <QtWidgets/QApplication>
 
 #include <spawn.h>
@@ -24,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,16 +117,30 @@ bool WriteGlabelsJob(const std::string& document, const std::string& csv, int ro
     return bool(doc);
 }
 
-// Runs the program (argv, no shell) and waits; its wall time and peak
-// resident size from wait4's accounting of that child alone.
-bool RunTimed(const std::vector<std::string>& args, double* seconds, double* mib, int* status) {
+// Runs the program (argv, no shell, the environment with `env` added) and
+// waits; its wall time and peak resident size from wait4's accounting of
+// that child alone.
+bool RunTimed(const std::vector<std::string>& args, double* seconds, double* mib, int* status,
+              const std::vector<std::string>& env = {}) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        const size_t name = eq ? size_t(eq - *e) + 1 : std::strlen(*e);
+        bool replaced = false;
+        for (const std::string& mine : env)
+            replaced = replaced || mine.compare(0, name, *e, name) == 0;
+        if (!replaced) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
     rusage usage{};
     if (wait4(pid, status, 0, &usage) != pid) return false;
     *seconds = Seconds(start);
@@ -116,31 +148,72 @@ bool RunTimed(const std::vector<std::string>& args, double* seconds, double* mib
     return true;
 }
 
+// A fresh home for the program: no first-run question (its answer is
+// stored: no automatic update), an empty documents folder where the PDF
+// printer writes, a private runtime folder.
+bool PrepareHome(const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    fs::create_directories(home / ".config" / "Lumora", ec);
+    fs::create_directories(home / "Documents", ec);
+    fs::create_directories(home / "run", ec);
+    fs::permissions(home / "run", fs::perms::owner_all, ec);
+    std::ofstream reg(home / ".config" / "Lumora" / "HKEY_CURRENT_USER.reg", std::ios::binary);
+    reg << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvex\\Lumora\\ENVObject]\n"
+           "\"AutoUpdate\"=dword:00000000\n\n";
+    return bool(reg) && !ec;
+}
+
+// The one PDF the program's run left in the documents folder.
+std::filesystem::path OnlyPdf(const std::filesystem::path& folder) {
+    std::filesystem::path found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".pdf") {
+            if (!found.empty()) return {};
+            found = entry.path();
+        }
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    int rows = 1000;
-    bool glabels = false;
+    std::string output, save, lumora = LUMORA_PROGRAM;
+    int rows = 1000, copies = 1;
+    bool glabels = false, program = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--output") && i + 1 < argc)
             output = argv[++i];
+        else if (!std::strcmp(argv[i], "--save") && i + 1 < argc)
+            save = argv[++i];
         else if (!std::strcmp(argv[i], "--rows") && i + 1 < argc)
             rows = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--copies") && i + 1 < argc)
+            copies = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--lumora") && i + 1 < argc)
+            lumora = argv[++i];
         else if (!std::strcmp(argv[i], "--glabels"))
             glabels = true;
+        else if (!std::strcmp(argv[i], "--program"))
+            program = true;
         else
-            output.clear(), i = argc;
+            output.clear(), save.clear(), i = argc;
     }
-    if (output.empty() || rows <= 0 || rows > 1000) {
-        std::fprintf(stderr, "usage: bench_mergeprint --output FILE.pdf [--rows N] [--glabels]\n");
+    // The program's print step starts every run at one copy, whatever the
+    // document holds: copies are the library path's.
+    if ((output.empty() && (save.empty() || glabels || program)) || rows <= 0 || rows > 1000 ||
+        copies <= 0 || copies > 999 || (program && copies > 1)) {
+        std::fprintf(stderr, "usage: bench_mergeprint --output FILE.pdf [--rows N] [--copies N] "
+                             "[--glabels] [--program] [--save FILE.qvd] [--lumora PATH]\n");
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+    const std::string stem = Stem(output);
     double theirs = 0, theirMib = 0;
     if (glabels) {
-        const std::string stem = Stem(output);
         const std::string document = stem + "-glabels.glabels", csv = stem + "-glabels.csv",
                           pdf = stem + "-glabels.pdf";
         if (!WriteGlabelsJob(document, csv, rows)) {
@@ -157,6 +230,51 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    double whole = 0, wholeMib = 0;
+    if (program) {
+        // The job's document comes from a child of this benchmark, so this
+        // process stays small until the program has run (see above).
+        const std::string job = save.empty() ? stem + "-job.qvd" : save;
+        double unused = 0, unusedMib = 0;
+        int status = 0;
+        if (!RunTimed({"/proc/self/exe", "--save", job, "--rows", std::to_string(rows), "--copies",
+                       std::to_string(copies)},
+                      &unused, &unusedMib, &status) ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "cannot save the job as %s\n", job.c_str());
+            return 1;
+        }
+        save.clear();
+        const std::filesystem::path home = stem + "-home";
+        if (!PrepareHome(home)) {
+            std::fprintf(stderr, "cannot prepare the program's home %s\n", home.c_str());
+            return 1;
+        }
+        const std::string h = std::filesystem::absolute(home).string();
+        if (!RunTimed({lumora, "/p", std::filesystem::absolute(job).string()}, &whole, &wholeMib,
+                      &status,
+                      {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config",
+                       "XDG_DATA_HOME=" + h + "/.local/share",
+                       "XDG_STATE_HOME=" + h + "/.local/state", "XDG_CACHE_HOME=" + h + "/.cache",
+                       "XDG_RUNTIME_DIR=" + h + "/run", "XDG_DOCUMENTS_DIR=" + h + "/Documents"}) ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "%s /p did not run or failed (status %d)\n", lumora.c_str(),
+                         status);
+            return 1;
+        }
+        const std::filesystem::path pdf = OnlyPdf(home / "Documents");
+        std::error_code ec;
+        if (pdf.empty()) {
+            std::fprintf(stderr, "the program left no PDF in %s/Documents\n", h.c_str());
+            return 1;
+        }
+        std::filesystem::rename(pdf, stem + "-program.pdf", ec);
+        if (ec) {
+            std::fprintf(stderr, "cannot move %s: %s\n", pdf.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
+
     const auto start = std::chrono::steady_clock::now();
     int pages = 0;
     {
@@ -169,7 +287,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        pages = (doc.GetPageCount() + 1) / 2; // the fronts
+        doc.GetPrintConfig().SetCopies(copies);
+        if (!save.empty() && !mergejob::Save(doc, save)) {
+            std::fprintf(stderr, "cannot save the job as %s\n", save.c_str());
+            return 1;
+        }
+        if (output.empty()) return 0;
+        pages = (doc.GetPageCount() + 1) / 2 * copies; // the fronts
         if (!mergejob::PrintHeadless(doc, output)) {
             std::fprintf(stderr, "no PDF was written to %s\n", output.c_str());
             return 1;
@@ -180,10 +304,15 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &self);
     const double ourMib = MiB(self.ru_maxrss);
     std::printf("wall_seconds %.3f\npeak_rss_mib %.1f\npages %d\n", ours, ourMib, pages);
-    std::fflush(stdout);
-    if (!glabels) return 0;
-    std::printf("glabels_wall_seconds %.3f\nglabels_peak_rss_mib %.1f\n", theirs, theirMib);
-    std::printf("speed_ratio %.2f\nmemory_ratio %.2f\n", ours > 0 ? theirs / ours : 0.0,
-                theirMib > 0 ? ourMib / theirMib : 0.0);
+    if (program)
+        std::printf("program_wall_seconds %.3f\nprogram_peak_rss_mib %.1f\n", whole, wholeMib);
+    if (glabels) {
+        std::printf("glabels_wall_seconds %.3f\nglabels_peak_rss_mib %.1f\n", theirs, theirMib);
+        std::printf("speed_ratio %.2f\nmemory_ratio %.2f\n", ours > 0 ? theirs / ours : 0.0,
+                    theirMib > 0 ? ourMib / theirMib : 0.0);
+        if (program)
+            std::printf("program_speed_ratio %.2f\nprogram_memory_ratio %.2f\n",
+                        whole > 0 ? theirs / whole : 0.0, theirMib > 0 ? wholeMib / theirMib : 0.0);
+    }
     return 0;
 }

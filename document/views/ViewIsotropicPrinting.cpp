@@ -285,21 +285,36 @@ bool CViewIsotropicPrinting::PrintPass() {
         start += 1;
     }
 
-    bool failed = false;
-    for (UINT page = start; page < limit && !failed; page += step) {
-        info.m_nCurPage = page;
-        OnPrepareDC(&dc, &info);
-        m_printingDialog->SetDlgItemText(AFX_IDC_PRINT_PAGENUM,
-                                         FormatResource(61507, "%u", std::to_string(page)));
-        info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        dc.DPtoLP(&info.m_rectDraw);
-        if (dc.StartPage() <= 0) {
-            failed = true;
-            break;
+    // The PDF printer is a file, not a machine that copies: every copy is
+    // drawn into it again (collated: the whole run, else each page in turn).
+    int copies = 1;
+    bool collate = true;
+    if (info.m_pPD->GetDeviceName() == kPdfPrinterName && pd.hDevMode) {
+        if (const auto* dm = static_cast<const DEVMODEA*>(GlobalLock(pd.hDevMode))) {
+            if ((dm->dmFields & DM_COPIES) && dm->dmCopies > 1) copies = dm->dmCopies;
+            if (dm->dmFields & DM_COLLATE) collate = dm->dmCollate != DMCOLLATE_FALSE;
         }
-        OnPrint(&dc, &info);
-        if (dc.EndPage() <= 0 || !AbortProc()) failed = true;
+        GlobalUnlock(pd.hDevMode);
     }
+    const int runs = collate ? copies : 1, repeats = collate ? 1 : copies;
+
+    bool failed = false;
+    for (int run = 0; run < runs && !failed; ++run)
+        for (UINT page = start; page < limit && !failed; page += step)
+            for (int repeat = 0; repeat < repeats && !failed; ++repeat) {
+                info.m_nCurPage = page;
+                OnPrepareDC(&dc, &info);
+                m_printingDialog->SetDlgItemText(AFX_IDC_PRINT_PAGENUM,
+                                                 FormatResource(61507, "%u", std::to_string(page)));
+                info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+                dc.DPtoLP(&info.m_rectDraw);
+                if (dc.StartPage() <= 0) {
+                    failed = true;
+                    break;
+                }
+                OnPrint(&dc, &info);
+                if (dc.EndPage() <= 0 || !AbortProc()) failed = true;
+            }
     if (failed)
         dc.AbortDoc();
     else

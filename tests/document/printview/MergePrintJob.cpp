@@ -98,9 +98,18 @@ bool Build(CVRNDoc& doc, const std::string& appDir, int rows, std::string* error
     return true;
 }
 
-bool PrintHeadless(CVRNDoc& doc, const std::string& pdfPath) {
+bool Save(CVRNDoc& doc, const std::string& path) {
+    return doc.OnSaveDocument(path) && QFileInfo(QString::fromStdString(path)).size() > 0;
+}
+
+bool PrintHeadless(CVRNDoc& doc, const std::string& pdfPath, bool collate) {
     HGLOBAL devNames = CreateDevNamesBlock(kPdfPrinterName, GetPrinterPorts(kPdfPrinterName), true);
     HGLOBAL devMode = CreateDevModeBlock(kPdfPrinterName);
+    if (auto* dm = static_cast<DEVMODEA*>(GlobalLock(devMode))) {
+        dm->dmFields |= DM_COLLATE;
+        dm->dmCollate = collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+    }
+    GlobalUnlock(devMode);
     SetAppPrinterBlocks(devNames, devMode);
     GlobalFree(devNames);
     GlobalFree(devMode);

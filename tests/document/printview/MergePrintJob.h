@@ -31,9 +31,13 @@ public:
 // job of that many rows; false (with the reason) when the paper is missing.
 bool Build(CVRNDoc& doc, const std::string& appDir, int rows, std::string* error);
 
+// Writes the job as a document the program opens (and prints with /p).
+bool Save(CVRNDoc& doc, const std::string& path);
+
 // Prints the document without a screen as the print command does: a print
 // view in a hidden frame is sent command 57607, the application's printer
-// being the built-in PDF printer writing to pdfPath. False when no file came.
-bool PrintHeadless(CVRNDoc& doc, const std::string& pdfPath);
+// being the built-in PDF printer writing to pdfPath, its copies collated or
+// not. False when no file came.
+bool PrintHeadless(CVRNDoc& doc, const std::string& pdfPath, bool collate = false);
 
 } // namespace mergejob

@@ -1,5 +1,6 @@
-// mergeprint_probe --rows N --output FILE.pdf: builds the merge job of N rows
-// and prints it without a screen to the PDF printer; prints "pages <n>".
+// mergeprint_probe --rows N [--output FILE.pdf] [--save FILE.qvd]: builds the
+// merge job of N rows, saves it as a document the program opens and/or prints
+// it without a screen to the PDF printer; printing writes "pages <n>".
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -16,15 +17,18 @@
 
 int main(int argc, char** argv) {
     int rows = 50;
-    std::string output;
+    std::string output, save;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--rows"))
             rows = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--output"))
             output = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--save"))
+            save = argv[i + 1];
     }
-    if (output.empty() || rows <= 0) {
-        std::fprintf(stderr, "usage: mergeprint_probe --rows N --output FILE.pdf\n");
+    if ((output.empty() && save.empty()) || rows <= 0) {
+        std::fprintf(stderr,
+                     "usage: mergeprint_probe --rows N [--output FILE.pdf] [--save FILE.qvd]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -38,6 +42,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
+        if (!save.empty() && !mergejob::Save(doc, save)) {
+            std::fprintf(stderr, "cannot save the job as %s\n", save.c_str());
+            return 1;
+        }
+        if (output.empty()) return 0;
         pages = doc.GetPageCount() / 2;
         if (!mergejob::PrintHeadless(doc, output)) {
             std::fprintf(stderr, "no PDF was written to %s\n", output.c_str());

@@ -429,3 +429,41 @@ TEST_F(PrintRun, TheMergeJobPrintsWithoutAScreenToThePdfPrinter) {
     for (HWND h : GetTopLevelWindows())
         EXPECT_FALSE(::IsWindowVisible(h)) << "nothing shown";
 }
+
+// The PDF printer makes no copies of its own: each copy is drawn into the
+// file again, the whole run after run when collated, else page by page.
+TEST_F(PrintRun, ThePdfPrinterDrawsEveryCopyIntoItsFile) {
+    struct Case {
+        int copies;
+        bool collate;
+        std::vector<int> firstRows; // the lowest row on each page
+    };
+    const Case cases[] = {
+        {1, false, {0, 24}}, {3, true, {0, 24, 0, 24, 0, 24}}, {3, false, {0, 0, 0, 24, 24, 24}}};
+    const std::string dir = MakeTempDir("copies");
+    for (const Case& c : cases) {
+        const std::string pdf = dir + "/merge.pdf";
+        CVRNDoc job;
+        mergejob::ScopedActiveDocument active(job);
+        std::string error;
+        ASSERT_TRUE(mergejob::Build(job, LUMORA_APPDIR, 30, &error)) << error;
+        job.GetPrintConfig().SetCopies(c.copies);
+        ASSERT_TRUE(mergejob::PrintHeadless(job, pdf, c.collate));
+        QProcess text;
+        text.start("pdftotext", {"-enc", "UTF-8", QString::fromStdString(pdf), "-"});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        // pdftotext ends every page with a form feed.
+        QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+        if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+        std::vector<int> firstRows;
+        static const QRegularExpression customer("Customer (\\d{4})");
+        for (const QString& page : pages) {
+            int first = -1;
+            for (const QRegularExpressionMatch& m : customer.globalMatch(page))
+                if (first < 0 || m.captured(1).toInt() < first) first = m.captured(1).toInt();
+            firstRows.push_back(first);
+        }
+        EXPECT_EQ(firstRows, c.firstRows) << c.copies << (c.collate ? " collated" : "");
+        EXPECT_TRUE(m_responder.Shown().empty());
+    }
+}

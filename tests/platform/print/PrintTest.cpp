@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/MulDiv.h"
@@ -331,6 +333,103 @@ TEST(PrintPdf, TransfersFromThePrinterReadWhatWasDrawn) {
     EXPECT_EQ(page.pixel(135, 105) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(page.pixel(165, 105) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(page.pixel(155, 105) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(PrintPdf, ReadBackSeesTheWholePageSoFarAndEachPageStartsWhite) {
+    // The page's shadow is drawn only when first read: what was drawn before
+    // (clipped, text, pictures) and after that read must all be there.
+    std::string file = TmpFile("readback-late.pdf");
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paperWidth = 254;
+    s.paperHeight = 254;
+    s.dpi = 300;
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("late"), 0);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_GT(dc.StartPage(), 0);
+        if (page == 0) {
+            dc.IntersectClipRect(0, 0, 100, 300);
+            dc.FillSolidRect(0, 0, 200, 100, RGB(0, 0, 255)); // kept left of x 100
+            dc.SelectClipRgn(nullptr);
+            CFont font;
+            font.CreateFont(-80, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                            "ＭＳ ゴシック");
+            CFont* old = dc.SelectObject(&font);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(RGB(255, 0, 0));
+            dc.TextOut(0, 150, "■■■");
+            dc.SelectObject(old);
+            BITMAPINFO bmi{};
+            bmi.bmiHeader = {40, 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+            uint8_t green[4] = {0, 255, 0, 0};
+            dc.StretchDIBits(200, 200, 60, 60, 0, 0, 1, 1, green, &bmi, DIB_RGB_COLORS, SRCCOPY);
+        }
+        EXPECT_EQ(dc.GetPixel(50, 50), page == 0 ? RGB(0, 0, 255) : RGB(255, 255, 255));
+        EXPECT_EQ(dc.GetPixel(150, 50), RGB(255, 255, 255)); // outside the clip
+        EXPECT_EQ(dc.GetPixel(30, 190), page == 0 ? RGB(255, 0, 0) : RGB(255, 255, 255));
+        EXPECT_EQ(dc.GetPixel(230, 230), page == 0 ? RGB(0, 255, 0) : RGB(255, 255, 255));
+        // Drawing after the first read goes into the shadow as well.
+        dc.FillSolidRect(150, 0, 50, 50, RGB(255, 255, 0));
+        EXPECT_EQ(dc.GetPixel(175, 25), RGB(255, 255, 0));
+        ASSERT_GT(dc.EndPage(), 0);
+    }
+    ASSERT_GT(dc.EndDoc(), 0);
+    std::string info = RunTool("pdfinfo", {QString::fromStdString(file)});
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+}
+
+TEST(PrintPdf, PagesGoToTheFileAsTheyAreDone) {
+    // Nothing of a done page stays in memory: the file grows page by page
+    // and the finished document holds every page's text in its fonts.
+    std::string file = TmpFile("stream.pdf");
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paperWidth = 1000;
+    s.paperHeight = 1000;
+    s.dpi = 300;
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("stream"), 0);
+    constexpr int kPages = 12;
+    std::vector<qint64> sizes;
+    for (int page = 0; page < kPages; ++page) {
+        ASSERT_GT(dc.StartPage(), 0);
+        sizes.push_back(QFileInfo(QString::fromStdString(file)).size());
+        CFont font;
+        font.CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                        "ＭＳ Ｐゴシック");
+        CFont* old = dc.SelectObject(&font);
+        // Enough drawing that a page outgrows any write buffer.
+        for (int line = 0; line < 60; ++line) {
+            const std::string text = "Page " + std::to_string(page) + " 行 " + std::to_string(line);
+            dc.TextOut(20, 20 + line * 19, text.c_str());
+            dc.Rectangle(800, 20 + line * 19, 900 + page, 35 + line * 19);
+        }
+        dc.SelectObject(old);
+        ASSERT_GT(dc.EndPage(), 0);
+    }
+    ASSERT_GT(dc.EndDoc(), 0);
+    // Done pages reach the file while later ones are drawn (a write buffer
+    // at a time), not at the end of the job.
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+    EXPECT_GT(sizes[kPages / 2], 0);
+    EXPECT_GT(sizes.back(), sizes[kPages / 2]);
+    const QString pdf = QString::fromStdString(file);
+    const std::string info = RunTool("pdfinfo", {pdf});
+    EXPECT_NE(info.find("Pages:           12"), std::string::npos) << info;
+    const std::string fonts = RunTool("pdffonts", {pdf});
+    EXPECT_NE(fonts.find("IPAPGothic"), std::string::npos) << fonts;
+    // pdftotext breaks proportional lines where it likes: compare without
+    // spaces and line ends.
+    std::string text;
+    for (char ch : RunTool("pdftotext", {pdf, "-"}))
+        if (ch != '\n' && ch != ' ') text += ch;
+    for (int page = 0; page < kPages; ++page)
+        for (int line : {0, 30}) {
+            const std::string want = "Page" + std::to_string(page) + "行" + std::to_string(line);
+            EXPECT_NE(text.find(want), std::string::npos) << want;
+        }
 }
 
 TEST(PrintPdf, AndThenOrKeepsWhiteTransparent) {
