@@ -308,16 +308,14 @@ bool FollowWindowMove(QMouseEvent* me) {
     if (me->type() == QEvent::MouseMove || me->type() == QEvent::MouseButtonRelease)
         SetWindowPos(g_move.top, nullptr, to.x(), to.y(), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (me->type() == QEvent::MouseButtonRelease || !(me->buttons() & Qt::LeftButton))
-        g_move = {};
+    if (me->type() == QEvent::MouseButtonRelease || !(me->buttons() & Qt::LeftButton)) g_move = {};
     return true;
 }
 
 // The window that answers for the point: transparent ones (labels) pass
 // the question to their parent, as the system's hit test does.
 std::pair<HWND, LRESULT> HitTest(HWND hwnd, const QPoint& global) {
-    const LPARAM at =
-        MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y()));
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y()));
     LRESULT hit = HTCLIENT;
     while (IsWindow(hwnd)) {
         hit = SendMessage(hwnd, WM_NCHITTEST, 0, at);
@@ -349,8 +347,7 @@ bool HandleMouse(QWidget* w, QMouseEvent* me) {
         return true;
     }
     if (IsInHelpMode()) return true;
-    if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton &&
-        !GetCapture()) {
+    if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton && !GetCapture()) {
         // A press on a window's non-client part (a face that answers as its
         // caption) is the system's, not the window's.
         const auto [hitWindow, hit] = HitTest(natural, global);
