@@ -8,6 +8,7 @@
 #include "objects/util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/HitTest.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "resources/installer/resource.h"
@@ -85,6 +86,13 @@ BOOL CProgDlg::OnInitDialog() {
 
 bool CProgDlg::Handle(vx::Win32_Window_MSG& msg) {
     if (msg.message == WM_SIZE) return m_layout.Handle(msg);
+    if (msg.message == WM_NCHITTEST) {
+        // The window has no controls to press: any point of its face drags it.
+        if (DefWindowProc(msg.hwnd, msg.message, msg.wParam, msg.lParam) != HTCLIENT) return false;
+        msg.result = HTCAPTION;
+        msg.handled = true;
+        return true;
+    }
     return false;
 }
 

@@ -4,6 +4,7 @@
 // when its message reached the default procedure.
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/HitTest.h"
 #include "platform/ui/Ime.h"
 #include "platform/ui/WindowInternal.h"
 
@@ -24,6 +25,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 namespace winlayer {
@@ -295,7 +297,45 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     return k;
 }
 
+// A window being dragged by its caption: the top-level, where the mouse
+// took it and where the window stood then.
+struct WindowMove {
+    HWND top = nullptr;
+    QPoint grab;
+    QPoint origin;
+};
+WindowMove g_move;
+
+bool FollowWindowMove(QMouseEvent* me) {
+    if (!g_move.top) return false;
+    if (!IsWindow(g_move.top)) {
+        g_move = {};
+        return false;
+    }
+    const QPoint to = g_move.origin + me->globalPosition().toPoint() - g_move.grab;
+    if (me->type() == QEvent::MouseMove || me->type() == QEvent::MouseButtonRelease)
+        SetWindowPos(g_move.top, nullptr, to.x(), to.y(), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (me->type() == QEvent::MouseButtonRelease || !(me->buttons() & Qt::LeftButton)) g_move = {};
+    return true;
+}
+
+// The window that answers for the point: transparent ones (labels) pass
+// the question to their parent, as the system's hit test does.
+std::pair<HWND, LRESULT> HitTest(HWND hwnd, const QPoint& global) {
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y()));
+    LRESULT hit = HTCLIENT;
+    while (IsWindow(hwnd)) {
+        hit = SendMessage(hwnd, WM_NCHITTEST, 0, at);
+        HWND parent = GetParent(hwnd);
+        if (hit != HTTRANSPARENT || !parent) break;
+        hwnd = parent;
+    }
+    return {hwnd, hit};
+}
+
 bool HandleMouse(QWidget* w, QMouseEvent* me) {
+    if (FollowWindowMove(me)) return true;
     HWND natural = NearestHandle(w);
     if (!natural) return false;
     SyncModifiers(me->modifiers());
@@ -315,6 +355,17 @@ bool HandleMouse(QWidget* w, QMouseEvent* me) {
         return true;
     }
     if (IsInHelpMode()) return true;
+    if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton && !GetCapture()) {
+        // A press on a window's non-client part (a face that answers as its
+        // caption) is the system's, not the window's.
+        const auto [hitWindow, hit] = HitTest(natural, global);
+        if (hit != HTCLIENT && hit != HTTRANSPARENT && hit != HTNOWHERE && IsWindow(hitWindow)) {
+            SendMessage(hitWindow, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit),
+                        MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y())));
+            return true;
+        }
+        if (!IsWindow(natural)) return true;
+    }
     HWND target = GetCapture() ? GetCapture() : natural;
     POINT pt{global.x(), global.y()};
     ScreenToClient(target, &pt);
@@ -477,6 +528,18 @@ public:
 };
 
 } // namespace
+
+void BeginWindowMove(HWND hwnd, POINT cursor) {
+    HWND top = GetAncestorTopLevel(hwnd);
+    if (!top || !top->widget) return;
+    // Where windows are placed only by the compositor, it does the moving.
+    if (QGuiApplication::platformName().startsWith("wayland") && top->widget->windowHandle() &&
+        top->widget->windowHandle()->startSystemMove())
+        return;
+    RECT r;
+    GetWindowRect(top, &r);
+    g_move = {top, QPoint(cursor.x, cursor.y), QPoint(r.left, r.top)};
+}
 
 void EnsureJapaneseUi() {
     static bool done = false;

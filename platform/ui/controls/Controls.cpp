@@ -3,6 +3,7 @@
 // into WM_COMMAND or WM_NOTIFY for the parent. Programmatic changes notify
 // only where the platform does (WM_SETTEXT on a single-line edit).
 #include "platform/ui/Cursors.h"
+#include "platform/ui/HitTest.h"
 #include "platform/ui/WindowInternal.h"
 
 #include "platform/core/TextCodec.h"
@@ -791,6 +792,10 @@ LRESULT StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_GETDLGCODE:
         return DLGC_STATIC;
+    case WM_NCHITTEST:
+        // A label is part of its parent's face unless it reports clicks.
+        if (!(h->style & SS_NOTIFY)) return HTTRANSPARENT;
+        break;
     case WM_PAINT:
         if ((h->style & SS_TYPEMASK) == SS_OWNERDRAW && h->paintsItself) {
             DrawOwnerItem(h, ODT_STATIC, IsWindowEnabled(h) ? 0 : UINT(ODS_DISABLED));
@@ -1698,8 +1703,21 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_CLOSE:
         DestroyWindow(h);
         return 0;
+    case WM_NCHITTEST: {
+        // Top-level frames belong to the desktop's window manager: all the
+        // window layer sees of a window is its client area.
+        RECT rc;
+        GetWindowRect(h, &rc);
+        const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+        return PtInRect(&rc, pt) ? HTCLIENT : HTNOWHERE;
+    }
+    case WM_NCLBUTTONDOWN:
+        if (w == HTCAPTION) SendMessage(h, WM_SYSCOMMAND, SC_MOVE | UINT(HTCAPTION), l);
+        return 0;
     case WM_SYSCOMMAND:
-        if ((w & 0xFFF0) == SC_CLOSE)
+        if ((w & 0xFFF0) == SC_MOVE)
+            BeginWindowMove(h, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+        else if ((w & 0xFFF0) == SC_CLOSE)
             SendMessage(h, WM_CLOSE, 0, 0);
         else if ((w & 0xFFF0) == SC_CONTEXTHELP)
             SetHelpMode(true);

@@ -253,6 +253,57 @@ TEST_F(InstallerWindows, TheLayoutManagerStretchesTheProgressTextWithItsDialog) 
     EXPECT_GT(grown.right - grown.left, 300);
 }
 
+// The progress window has no caption to hold on to here: a press anywhere on
+// its face, on the text or beside it, drags the window with the mouse.
+TEST_F(InstallerWindows, TheProgressWindowIsDraggedByItsFace) {
+    CProgDlg progress;
+    progress.m_title = kCaption;
+    ASSERT_TRUE(progress.Start());
+    HWND dialog = progress.GetHandle();
+    HWND text = GetDlgItem(dialog, IDC_INST_PROGRESS);
+    SetWindowPos(dialog, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PumpMessages();
+    auto origin = [&] {
+        RECT r;
+        GetWindowRect(dialog, &r);
+        return QPoint(r.left, r.top);
+    };
+    // The mouse as the desktop reports it: at a screen point, over the
+    // widget that has the press.
+    auto mouse = [](QWidget* widget, QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, widget->mapFromGlobal(global), global, button, buttons, {});
+        QCoreApplication::sendEvent(widget, &e);
+        PumpMessages();
+    };
+    struct Grip {
+        const char* name;
+        HWND window;
+        QPoint at; // client point of the window pressed
+        QPoint by;
+    };
+    for (const Grip& grip : {Grip{"on the text", text, QPoint(20, 10), QPoint(55, 33)},
+                             Grip{"beside the text", dialog, QPoint(3, 3), QPoint(-25, 12)}}) {
+        SCOPED_TRACE(grip.name);
+        QWidget* widget = WidgetOfWindow(grip.window);
+        ASSERT_TRUE(widget);
+        const QPoint start = origin();
+        const QPoint press = widget->mapToGlobal(grip.at);
+        mouse(widget, QEvent::MouseButtonPress, press, Qt::LeftButton);
+        EXPECT_EQ(origin(), start);
+        // Half-way and then the rest: the window keeps under the mouse.
+        mouse(widget, QEvent::MouseMove, press + grip.by / 2, Qt::LeftButton);
+        EXPECT_EQ(origin(), start + grip.by / 2);
+        mouse(widget, QEvent::MouseMove, press + grip.by, Qt::LeftButton);
+        mouse(widget, QEvent::MouseButtonRelease, press + grip.by, Qt::NoButton);
+        EXPECT_EQ(origin(), start + grip.by);
+        // Let go, the mouse moves on alone.
+        mouse(widget, QEvent::MouseMove, press, Qt::NoButton);
+        EXPECT_EQ(origin(), start + grip.by);
+    }
+    EXPECT_EQ(GetDlgItemTextUtf8(dialog, IDC_INST_PROGRESS), progress.GetText());
+}
+
 // ---- the question dialogs --------------------------------------------------------------
 
 // How a question dialog is left, and what the built-in then gets.
@@ -719,6 +770,73 @@ TEST_F(InstallerApp, TheWorkingFolderIsPrivateAndUnguessable) {
     EXPECT_EQ(fs::path(a.Path()).parent_path(), m_temp);
     EXPECT_EQ(fs::path(a.Path()).filename().string().rfind("EVD_", 0), 0u);
     EXPECT_NE(a.Path(), b.Path());
+}
+
+// The engine's hostile corpus, each archive behind a package's script entry
+// (the corpus's stand-in stub cut off), so that the run meets it as it meets
+// a downloaded package: the pre-extraction of the top-level files, then the
+// script's UnpackDir of everything in folders.
+fs::path HostilePackage(const fs::path& dir, const fs::path& stub, const std::string& script,
+                        const std::string& corpusName) {
+    constexpr size_t kCorpusStub = 348160;
+    fs::create_directories(dir / "nothing");
+    const std::string base = ReadAll(MakePackage(dir, stub, script, dir / "nothing"));
+    const size_t central = base.find("PK\x01\x02", fs::file_size(stub));
+    const std::string corpus = ReadAll(fs::path(INSTALLER_FIXTURE_DIR) / corpusName);
+    EXPECT_NE(central, std::string::npos);
+    EXPECT_GT(corpus.size(), kCorpusStub);
+    const fs::path package = dir / corpusName;
+    WriteFile(package, base.substr(0, central) + corpus.substr(kCorpusStub));
+    return package;
+}
+
+TEST_F(InstallerApp, HostilePackagesFailWithoutWritingOutsideTheirTargetOrLeavingTheirFolder) {
+    const fs::path dir = FreshDir("hostile");
+    WriteFile(dir / "stub", std::string(kStub, '\0'));
+    for (const char* name :
+         {"name_dd_x.pkg", "name__abs_x.pkg", "name_C__x.pkg", "name_a_dd_dd_x.pkg", "name_dd.pkg",
+          "name_nul.pkg", "link_entry.pkg", "through_link.pkg", "crc.pkg", "method12.pkg",
+          "encrypted.pkg", "past_end.pkg", "bomb.pkg", "bad_deflate.pkg", "bit3.pkg"}) {
+        SCOPED_TRACE(name);
+        const fs::path sandbox = FreshDir(std::string("hostile_") + name);
+        const fs::path target = sandbox / "target";
+        fs::create_directories(target);
+        fs::create_directories(sandbox / "canary");
+        // A link the user had in the target, which archive folders must not pass.
+        fs::create_directory_symlink(sandbox / "canary", target / "data");
+        // Where a link entry in the working folder would point ("../canary").
+        fs::create_directories(m_temp / "canary");
+        const fs::path package = HostilePackage(
+            dir, dir / "stub", "UnpackDir(\"\", \"" + Literal(target) + "\");\nRETURNCODE = \"4\";",
+            name);
+        // A link entry lands as a plain file holding the link's text, so that
+        // package installs without escaping; every other one ends the run.
+        const bool harmless = std::string(name) == "link_entry.pkg";
+        std::string caption;
+        if (!harmless)
+            m_script.AnswerNext([&](const ModalRequest& r) {
+                caption = r.caption;
+                return IDOK;
+            });
+        CWindowUI ui;
+        App app(package.string(), kStub, ui);
+        EXPECT_EQ(app.run(), harmless ? 4 : 0);
+        EXPECT_EQ(caption, harmless ? "" : LoadResourceString(1)) << "the error box";
+        if (harmless) {
+            EXPECT_EQ(ReadAll(target / "evil" / "x.txt"), "escaped");
+        }
+        std::vector<std::string> outside;
+        for (const fs::path& root : {sandbox, m_temp})
+            for (const auto& e : fs::recursive_directory_iterator(root))
+                if (!e.is_directory() && !e.is_symlink() &&
+                    e.path().string().rfind(target.string() + "/", 0) != 0)
+                    outside.push_back(e.path().string());
+        EXPECT_TRUE(outside.empty()) << outside.front();
+        EXPECT_TRUE(fs::is_empty(sandbox / "canary"));
+        // The temporary folder is as it was: no working folder stays behind.
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_temp), fs::directory_iterator()), 1);
+        fs::remove_all(m_temp / "canary");
+    }
 }
 
 // ---- the built program --------------------------------------------------------------------
