@@ -1,7 +1,8 @@
-// The picture catalogue as the picture pane opens it: the folder's pictures
-// and sub-folders as thumbnails, OK into a folder and Up out of it, a chosen
-// picture pasted as a new one, and the title remembered across the switch to
-// the standard file dialog and back.
+// The picture catalogue as the picture flow opens it (the merge grid's
+// picture-file command and the pages without a list of their own): the
+// folder's pictures and sub-folders as thumbnails, OK into a folder and Up
+// out of it, a chosen picture pasted as a new one, and the title remembered
+// across the switch to the standard file dialog and back.
 #include "CatalogFixture.h"
 
 #include <QtGui/QImage>
@@ -15,10 +16,9 @@
 #include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "objects/pictures/ObjPicture.h"
+#include "platform/ui/Resources.h"
 
 namespace {
-
-constexpr int IDC_MATERIALS = 2020;
 
 class PictureCatalogue : public CatalogFixture {
 protected:
@@ -48,6 +48,12 @@ protected:
             names.push_back(
                 std::filesystem::path(dlg.GetList().GetFileItem(i)->GetPath()).filename().string());
         return names;
+    }
+    // The picture flow with the picture page's filter, from the sample pictures.
+    INT_PTR RunPictureFlow(std::string& chosen) {
+        const std::string patterns = LoadResourceString(835);
+        std::string folder = pictures.string();
+        return COpenGrpFile::DoModal(chosen, patterns + "|" + patterns + "||", folder, page);
     }
     static int IndexOf(CPictCatarogDlg& dlg, const std::string& name) {
         const std::vector<std::string> names = Names(dlg);
@@ -124,10 +130,14 @@ TEST_F(PictureCatalogue, FoldersOpenInPlaceUpLeavesThemAndAChosenPictureIsPasted
         ClickItem(*dlg, "a.png", true);
         return 0;
     });
-    Click(page, IDC_MATERIALS);
+    std::string chosen;
+    EXPECT_EQ(RunPictureFlow(chosen), IDOK);
     ASSERT_TRUE(shown);
     EXPECT_EQ(thumbnail, QColor(200, 40, 40));
-    EXPECT_EQ(page->GetSelectedPath(), (pictures / "a.png").string());
+    EXPECT_EQ(chosen, (pictures / "a.png").string());
+    // As the page takes a file from the flow.
+    page->SelectFile(chosen);
+    page->OnOK();
 
     CObjGraphic* placed = PasteNew();
     ASSERT_NE(placed, nullptr);
@@ -164,11 +174,12 @@ TEST_F(PictureCatalogue, TheTitleIsChosenAgainAfterTheStandardDialogAndCancelKee
         if (sel >= 0) reselected = dlg->GetList().GetFileItem(sel)->GetPath();
         return IDCANCEL;
     });
-    Click(page, IDC_MATERIALS);
+    std::string chosen;
+    EXPECT_EQ(RunPictureFlow(chosen), IDCANCEL);
+    EXPECT_EQ(chosen, "");
     EXPECT_EQ(standardFolder, (pictures / "sub").string());
     EXPECT_EQ(reselected, (pictures / "sub" / "d.png").string());
     EXPECT_EQ(COpenGrpFile::PictureMode(), COpenGrpFile::kCatalogue);
-    EXPECT_EQ(page->GetSelectedPath(), "");
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(responses.responder->PendingSteps(), 0u);
     EXPECT_TRUE(responses.responder->Problems().empty());

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,6 +41,7 @@
 #include "document/VRNDoc.h"
 #include "document/views/ViewIsotropicPrinting.h"
 #include "framework/bars/VRNStatusBar.h"
+#include "framework/catalog/FileItem.h"
 #include "framework/controls/FilterEdit.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "merge/TextTable.h"
@@ -48,6 +50,7 @@
 #include "objects/text/ObjText.h"
 #include "platform/print/PrinterDC.h"
 #include "platform/print/Printers.h"
+#include "platform/sys/ShellFolders.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/docview/DocTemplate.h"
@@ -443,7 +446,7 @@ TEST_F(Journey, FromTheStartMenuToThePrintAndBackFromTheRecentFileList) {
     ASSERT_NE(Object(qrId), nullptr);
     EXPECT_EQ(Object(qrId)->GetLink().GetColumn(), 2);
 
-    // ---- the picture step: the PNG chosen with the open button, pasted ----
+    // ---- the picture step: the PNG chosen in the page's list, pasted ----
     frame->SendCommand(kPictureStep);
     Pump();
     auto* picturePane = dynamic_cast<CPicturePropView*>(frame->GetLeftPane());
@@ -454,19 +457,26 @@ TEST_F(Journey, FromTheStartMenuToThePrintAndBackFromTheRecentFileList) {
     ASSERT_NE(view, nullptr);
     view->ClearSelection();
     Pump();
-    // The picture catalogue comes first; its "standard" button gives the
-    // file dialog, where the PNG is chosen.
-    Script().AnswerDialog(IDD_FILESELECT, [](const ModalRequest& r) {
-        PressButton(WindowOfWidget(r.widget), IDC_FOD_STANDARD);
-        return IDCANCEL; // only when the button left the catalogue open
-    });
-    Script().AnswerFileDialog([png](const ModalRequest& r) {
-        auto* files = qobject_cast<QFileDialog*>(r.widget);
-        if (!files) return IDCANCEL;
-        files->selectFile(QString::fromStdString(png.string()));
-        return IDOK;
-    });
-    PressButton(pictures->m_selectPage.m_hWnd, IDC_FILE_OPEN);
+    // The PNG lies in the user's pictures folder: "マイ ピクチャ" shows that
+    // folder in the page's list, and a click on the PNG chooses it.
+    {
+        const std::filesystem::path config = GetXdgConfigHome();
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "user-dirs.dirs")
+            << "XDG_PICTURES_DIR=\"" << png.parent_path().string() << "\"\n";
+    }
+    PressButton(pictures->m_selectPage.m_hWnd, 2021);
+    Pump();
+    {
+        CFileLB2& list = pictures->m_selectPage.GetPreviewList();
+        const int index = list.FindItem(png.stem().string());
+        ASSERT_GE(index, 0);
+        RECT r;
+        list.GetHitRect(index, &r);
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(WidgetOfWindow(list.m_hWnd), Qt::LeftButton, {}, at);
+        Pump();
+    }
     EXPECT_EQ(pictures->m_selectPage.GetSelectedPath(), png.string());
     Pump();
     PressButton(pictures->m_hWnd, 2006);

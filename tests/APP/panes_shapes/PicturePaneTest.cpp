@@ -432,8 +432,12 @@ TEST_F(PicturePane, ThePreviewWalksFoldersAndKeepsItsColumnsForThePageKind) {
         list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
         list.SendMessage(WM_LBUTTONUP, 0, at);
         if (twice) {
-            list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-            list.SendMessage(WM_LBUTTONUP, 0, at);
+            // Aimed again: the item's thumbnail may have arrived in between.
+            Pump();
+            list.GetHitRect(index, &r);
+            const LPARAM again = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, again);
+            list.SendMessage(WM_LBUTTONUP, 0, again);
         }
         Pump();
     };
