@@ -331,8 +331,8 @@ void CObjQRCode::BuildSymbolImage(int index) {
 }
 
 CQRCacheKey::CQRCacheKey(CObjQRCode& built)
-    : m_block(built.GetBlock()), m_result(built.GetResult()),
-      m_column(built.GetLink().GetColumn()), m_text(std::move(built.m_encodedText)) {
+    : m_block(built.GetBlock()), m_result(built.GetResult()), m_column(built.GetLink().GetColumn()),
+      m_text(std::move(built.m_encodedText)) {
     const CRect r = built.GetRect();
     m_frameWidth = r.Width();
     m_frameHeight = r.Height();

@@ -13,10 +13,14 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
-static size_t AllocatedBytes() { return __sanitizer_get_current_allocated_bytes(); }
+static size_t AllocatedBytes() {
+    return __sanitizer_get_current_allocated_bytes();
+}
 #else
 #include <malloc.h>
-static size_t AllocatedBytes() { return mallinfo2().uordblks; }
+static size_t AllocatedBytes() {
+    return mallinfo2().uordblks;
+}
 #endif
 
 using namespace doctest;

@@ -333,10 +333,14 @@ TEST(ObjQRCode, CachesAreBuiltOnDrawingAndKeepNoMatrix) {
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
-static size_t AllocatedBytes() { return __sanitizer_get_current_allocated_bytes(); }
+static size_t AllocatedBytes() {
+    return __sanitizer_get_current_allocated_bytes();
+}
 #else
 #include <malloc.h>
-static size_t AllocatedBytes() { return mallinfo2().uordblks; }
+static size_t AllocatedBytes() {
+    return mallinfo2().uordblks;
+}
 #endif
 
 // A document full of codes: opening it builds no picture and keeps no phone
