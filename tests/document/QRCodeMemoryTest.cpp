@@ -1,5 +1,5 @@
 // A document full of QR codes, opened and drawn: what the codes and their
-// picture caches hold stays within ten times the file's size.
+// picture caches hold stays within ten times what they add to the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,7 +77,7 @@ Opened OpenAndDraw(const std::string& path) {
 
 class QRCodeMemory : public DocFixture {};
 
-TEST_F(QRCodeMemory, OpenedAndDrawnCodesStayWithinTenTimesTheFile) {
+TEST_F(QRCodeMemory, OpenedAndDrawnCodesStayWithinTenTimesTheirFileShare) {
     const std::string dir = MakeTempDir("qr-memory");
     const std::string full = dir + "/codes.qvd", empty = dir + "/empty.qvd";
     {
@@ -101,10 +101,12 @@ TEST_F(QRCodeMemory, OpenedAndDrawnCodesStayWithinTenTimesTheFile) {
     const Opened codes = OpenAndDraw(full);
     ASSERT_NE(codes.doc, nullptr);
     EXPECT_EQ(codes.drawnCodes, kLabels * kCodesPerLabel);
-    const size_t fileBytes = std::filesystem::file_size(full);
+    // The paper and the document's own parts are the same in both files: what
+    // the codes add to the file is their share.
+    const size_t fileBytes = std::filesystem::file_size(full) - std::filesystem::file_size(empty);
     const size_t codesBytes = codes.bytes - std::min(codes.bytes, base.bytes);
     EXPECT_LE(codesBytes, 10 * fileBytes)
-        << "file " << fileBytes << " bytes, picture caches " << codes.cacheBytes;
+        << "codes' file share " << fileBytes << " bytes, picture caches " << codes.cacheBytes;
     // The caches alone are a small part of it: a one-bit picture and a key.
     EXPECT_LE(codes.cacheBytes, 2 * fileBytes);
     EXPECT_TRUE(Shown().empty());
