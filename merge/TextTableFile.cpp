@@ -287,10 +287,16 @@ int CTextTable::ReadTextStream(std::istream& in, char separator, TextReadReport*
     TextReadReport& r = report ? *report : local;
     r = TextReadReport();
     r.opened = true;
-    // The encoding from a bounded prefix; the rest is read as it comes.
-    std::string head(kGuessBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    // The encoding from a bounded prefix; the rest is read as it comes. The
+    // prefix grows with what the stream holds: a small file must not cost a
+    // zeroed megabyte.
+    std::string head;
+    char chunk[16384];
+    while (head.size() < kGuessBytes && in) {
+        in.read(chunk,
+                static_cast<std::streamsize>(std::min(sizeof chunk, kGuessBytes - head.size())));
+        head.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     if (IsUtf16File(head)) {
         // Read as bytes it would be every cell garbled: refuse it and say why.
         r.utf16 = true;

@@ -314,58 +314,74 @@ void CObjQRCode::BuildSymbolImage(int index) {
     CImgCacheEntity* entry = GetCacheEntry(index);
     if (index <= 0) {
         UpdateImage(entry->GetBitmap());
-        entry->SetKey(std::make_unique<CObjQRCode>(*this));
+        entry->SetKey(std::make_unique<CQRCacheKey>(*this));
         // A document full of codes keeps only their pictures: the matrix is
         // made again when the picture is.
         m_matrix = QRMatrix();
         return;
     }
-    auto copy = std::make_unique<CObjQRCode>(*this);
+    // A merge row is built on a passing copy that holds the row's text, so
+    // the object's own version and module size stay as they are.
+    CObjQRCode copy(*this);
     CQRContents rowText;
     rowText.m_text.m_text = GetEncodeText();
-    copy->SetContents(rowText);
-    CObjQRCode* owner = copy.get();
-    entry->SetKey(std::move(copy));
-    owner->UpdateImage(entry->GetBitmap());
-    // A thousand merge rows keep a thousand keys: only the image is needed,
-    // not the module matrix it was rendered from.
-    owner->m_matrix = QRMatrix();
+    copy.SetContents(rowText);
+    copy.UpdateImage(entry->GetBitmap());
+    entry->SetKey(std::make_unique<CQRCacheKey>(copy));
+}
+
+CQRCacheKey::CQRCacheKey(CObjQRCode& built)
+    : m_block(built.GetBlock()), m_result(built.GetResult()), m_column(built.GetLink().GetColumn()),
+      m_text(std::move(built.m_encodedText)) {
+    const CRect r = built.GetRect();
+    m_frameWidth = r.Width();
+    m_frameHeight = r.Height();
+    built.m_encodedText.clear();
+}
+
+size_t CQRCacheKey::GetBytes() const {
+    // The text's own block only when it is too long to live inside the string.
+    const size_t inline_capacity = std::string().capacity();
+    return sizeof(CQRCacheKey) + (m_text.capacity() > inline_capacity ? m_text.capacity() + 1 : 0);
 }
 
 namespace {
 
 size_t BitmapBytes(const CVRNBitmap& bitmap) {
     const CDib* dib = bitmap.GetDib();
-    return (dib ? dib->GetImageSize() : 0) + static_cast<size_t>(std::max(bitmap.GetMaskSize(), 0));
+    size_t bytes = static_cast<size_t>(std::max(bitmap.GetMaskSize(), 0));
+    if (dib && dib->GetHeader()) bytes += DibFrontBytes(*dib->GetHeader()) + dib->GetImageSize();
+    return bytes;
 }
 
 } // namespace
 
 size_t CObjQRCode::GetCacheBytes() const {
-    size_t bytes =
-        m_matrix.GetStorageBytes() + BitmapBytes(m_entry.GetBitmap());
-    if (const auto* key = dynamic_cast<const CObjQRCode*>(m_entry.GetKey()))
-        bytes += sizeof(CObjQRCode) + key->GetCacheBytes();
+    size_t bytes = m_matrix.GetStorageBytes() + BitmapBytes(m_entry.GetBitmap());
+    if (const auto* key = dynamic_cast<const CQRCacheKey*>(m_entry.GetKey()))
+        bytes += key->GetBytes();
     return bytes;
 }
 
-BOOL CObjQRCode::IsStale(const CObjBase* key) {
-    const auto* copy = dynamic_cast<const CObjQRCode*>(key);
-    if (!copy) return TRUE;
-    const CRect mine = GetRect(), theirs = copy->GetRect();
-    if (m_block.autoSize && (mine.Width() != theirs.Width() || mine.Height() != theirs.Height()))
+BOOL CObjQRCode::IsStale(const CObject* entryKey) {
+    const auto* key = dynamic_cast<const CQRCacheKey*>(entryKey);
+    if (!key) return TRUE;
+    const QRBlock& built = key->GetBlock();
+    const CRect mine = GetRect();
+    if (m_block.autoSize &&
+        (mine.Width() != key->GetFrameWidth() || mine.Height() != key->GetFrameHeight()))
         return TRUE;
-    if ((m_block.autoSize != 0) != (copy->m_block.autoSize != 0) ||
-        m_block.kind != copy->m_block.kind || m_block.level != copy->m_block.level)
+    if ((m_block.autoSize != 0) != (built.autoSize != 0) || m_block.kind != built.kind ||
+        m_block.level != built.level)
         return TRUE;
     // With automatic size the version is what the build chose for the text it
     // encoded (a merge row's cell may need another one than the object's own
     // text): a result, not a setting, so it is not compared.
-    if (!m_block.autoSize && m_block.version != copy->m_block.version) return TRUE;
-    if (GetLink().GetColumn() != copy->GetLink().GetColumn()) return TRUE;
+    if (!m_block.autoSize && m_block.version != built.version) return TRUE;
+    if (GetLink().GetColumn() != key->GetLinkColumn()) return TRUE;
     if (ActiveMergeRow() >= 0 && GetLink().GetColumn() != -1)
-        return copy->m_contents.m_text.m_text != GetEncodeText();
-    return copy->GetContent().BuildText() != GetContent().BuildText();
+        return key->GetEncodedText() != GetEncodeText();
+    return key->GetEncodedText() != GetContent().BuildText();
 }
 
 CImgCacheList& CObjQRCode::GetSharedEntries() {
@@ -401,11 +417,20 @@ int GetQRCodeExtent(const CObjQRCode& object) {
 }
 
 void CObjQRCode::RenderModules(CVRNBitmap& bitmap) const {
-    static const BYTE kBlack[3] = {0, 0, 0};
-    static const BYTE kWhite[3] = {255, 255, 255};
     bitmap.Clear();
-    if (!bitmap.Create(CSize(m_matrix.m_width, m_matrix.m_height))) return;
-    for (int y = 0; y < m_matrix.m_height; ++y)
-        for (int x = 0; x < m_matrix.m_width; ++x)
-            bitmap.PutPixel(m_matrix.At(x, y) ? kBlack : kWhite, x, y);
+    const int width = m_matrix.m_width, height = m_matrix.m_height;
+    CDib dib;
+    if (!dib.CreateEmpty(CSize(width, height), 1)) return;
+    RGBQUAD* colours = dib.GetColorTable();
+    if (!colours) return;
+    colours[0] = RGBQUAD{0, 0, 0, 0};       // dark modules
+    colours[1] = RGBQUAD{255, 255, 255, 0}; // light modules
+    const size_t stride = DibRowBytes(width, 1);
+    BYTE* bits = dib.GetBits();
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = bits + static_cast<size_t>(height - 1 - y) * stride; // bottom-up
+        for (int x = 0; x < width; ++x)
+            if (!m_matrix.At(x, y)) row[x >> 3] |= static_cast<BYTE>(0x80 >> (x & 7));
+    }
+    bitmap.KeepDib(dib);
 }

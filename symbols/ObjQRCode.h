@@ -146,6 +146,33 @@ enum QRResult { QR_NOT_BUILT = 0, QR_NOTHING = 1, QR_TOO_LONG = 2, QR_BUILT = 3 
 int BuildQRMatrix(QRMatrix& matrix, QRParam& set, BOOL automatic, const std::string& cp932,
                   int length);
 
+class CObjQRCode;
+
+// What a cache entry's picture was made from: the settings, the frame an
+// automatic size was fitted to, the bound column and the text encoded, with
+// the outcome. That is all that decides whether the picture still shows the
+// object, and the size it is drawn at; a whole copy of the object would weigh
+// more than the picture.
+class CQRCacheKey : public CObject {
+public:
+    // Takes the object's last build: its block, result and encoded text.
+    explicit CQRCacheKey(CObjQRCode& built);
+    const QRBlock& GetBlock() const { return m_block; }
+    int GetResult() const { return m_result; }
+    const std::string& GetEncodedText() const { return m_text; }
+    LONG GetFrameWidth() const { return m_frameWidth; }
+    LONG GetFrameHeight() const { return m_frameHeight; }
+    int GetLinkColumn() const { return m_column; }
+    size_t GetBytes() const;
+
+private:
+    QRBlock m_block{};
+    int m_result = 0;
+    int m_column = -1;
+    LONG m_frameWidth = 0, m_frameHeight = 0;
+    std::string m_text;
+};
+
 class CObjQRCode : public CObjSymbolImg, public CObjQRBase {
     DECLARE_DYNCREATE(CObjQRCode)
 public:
@@ -168,11 +195,11 @@ public:
     void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
 
     void BuildSymbolImage(int index) override;
-    BOOL IsStale(const CObjBase* key) override;
+    BOOL IsStale(const CObject* key) override;
     CImgCacheList& GetSharedEntries() override;
 
     // Encodes the current payload and renders one pixel per module into the
-    // bitmap (black dark, white light).
+    // bitmap (black dark, white light), one bit a pixel.
     void UpdateImage(CVRNBitmap& bitmap);
     void ClearImage();
     // The text a build encodes now: in link mode with a merge row, the
@@ -183,19 +210,21 @@ public:
     void SetQRData(const QRBlock* block, const CQRContents* contents);
 
     int GetResult() const { return m_result; }
+    // The text of the last UpdateImage, until a cache key takes it over.
     const std::string& GetEncodedText() const { return m_encodedText; }
     const QRMatrix& GetMatrix() const { return m_matrix; }
 
     // The merge row of the drawing in progress, or -1.
     int ActiveMergeRow() const;
     // Bytes the object's caches hold beyond the object itself: its module
-    // matrix, its cache entry's picture and the copy that was rendered from.
+    // matrix, its cache entry's picture and that entry's key.
     size_t GetCacheBytes() const;
     // Module images built by any QR object so far in this process: the
     // measure of how well the caches serve a merge print.
     static long GetImageBuildCount();
 
 private:
+    friend class CQRCacheKey;
     void RenderModules(CVRNBitmap& bitmap) const;
 
     QRMatrix m_matrix;

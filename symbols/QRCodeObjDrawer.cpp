@@ -48,9 +48,9 @@ void CDMDQRCodeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
     CImgCacheEntity* entry = m_obj->GetValidCacheEntry(m_index);
     if (!entry->HasImage()) m_obj->BuildSymbolImage(m_index);
 
-    // The symbol is drawn at the size of the copy that made the image: with
+    // The symbol is drawn at the size the image was built for: with
     // automatic size every row has its own version and module size.
-    const auto* key = dynamic_cast<const CObjQRCode*>(entry->GetKey());
+    const auto* key = dynamic_cast<const CQRCacheKey*>(entry->GetKey());
     QRBlock block = m_obj->GetBlock();
     int result = QR_NOTHING;
     if (key) {

@@ -19,7 +19,7 @@ CObjImgCache::~CObjImgCache() {
 
 void CObjImgCache::BuildSymbolImage(int) {}
 
-BOOL CObjImgCache::IsStale(const CObjBase*) {
+BOOL CObjImgCache::IsStale(const CObject*) {
     return FALSE;
 }
 

@@ -2,8 +2,10 @@
 // Rendered images of symbol objects. Entry 0 belongs to the object itself;
 // entries 1 and up are shared by all objects of one class and serve merge
 // rows, so that printing a thousand labels does not re-encode a symbol that
-// did not change. Each entry keeps a copy of the object as it was rendered;
-// an entry whose copy no longer matches is cleared before use.
+// did not change. Each entry keeps a key: what the object class needs to tell
+// whether the picture still shows the object (a whole copy of the object can
+// weigh many times the picture); an entry whose key no longer matches is
+// cleared before use.
 #include <memory>
 #include <vector>
 
@@ -22,15 +24,15 @@ public:
     }
 
     void Clear();
-    void SetKey(std::unique_ptr<CObjBase> key) { m_key = std::move(key); }
-    CObjBase* GetKey() const { return m_key.get(); }
+    void SetKey(std::unique_ptr<CObject> key) { m_key = std::move(key); }
+    CObject* GetKey() const { return m_key.get(); }
     // A key and a rendered picture: the entry can be drawn as it is.
     BOOL HasImage() const { return m_key && m_bitmap.GetDib() ? TRUE : FALSE; }
     CVRNBitmap& GetBitmap() { return m_bitmap; }
     const CVRNBitmap& GetBitmap() const { return m_bitmap; }
 
 private:
-    std::unique_ptr<CObjBase> m_key;
+    std::unique_ptr<CObject> m_key;
     CVRNBitmap m_bitmap;
 };
 
@@ -43,10 +45,10 @@ public:
     CObjImgCache(const CObjImgCache& source);
     ~CObjImgCache() override;
 
-    // Renders entry `index` and stores a copy of the object as its key.
+    // Renders entry `index` and stores its key.
     virtual void BuildSymbolImage(int index);
-    // Whether an entry rendered from `key` no longer shows this object.
-    virtual BOOL IsStale(const CObjBase* key);
+    // Whether an entry rendered with `key` no longer shows this object.
+    virtual BOOL IsStale(const CObject* key);
     // Index 0: the object's own entry; n >= 1: shared entry n, the list
     // grown with empty entries when needed. Never null.
     virtual CImgCacheEntity* GetCacheEntry(int index);

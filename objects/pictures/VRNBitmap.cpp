@@ -164,6 +164,20 @@ BOOL CVRNBitmap::TakeDib(CDib& dib) {
     return TRUE;
 }
 
+BOOL CVRNBitmap::KeepDib(CDib& dib) {
+    const BITMAPINFOHEADER* h = dib.GetHeader();
+    if (!h || !dib.GetBits() || h->biCompression != BI_RGB || h->biWidth <= 0 || h->biHeight <= 0 ||
+        !DibBlockHolds(*h, DibFrontBytes(*h) + dib.GetImageSize()))
+        return FALSE;
+    Clear();
+    m_dib.Swap(dib);
+    m_nWidth = m_dib.GetHeader()->biWidth;
+    m_nHeight = m_dib.GetHeader()->biHeight;
+    m_dwPixelCount = static_cast<DWORD>(m_nWidth) * static_cast<DWORD>(m_nHeight);
+    m_rcMask = RECT{0, 0, m_nWidth, m_nHeight};
+    return TRUE;
+}
+
 BYTE* CVRNBitmap::PixelAt(int x, int y) const {
     const size_t stride = static_cast<size_t>(DibRowBytes(m_nWidth, 24));
     return m_dib.GetBits() + (m_nHeight - 1 - y) * stride + 3 * static_cast<size_t>(x);

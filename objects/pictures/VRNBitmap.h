@@ -38,6 +38,10 @@ public:
     // As CopyFromDib, but a 24-bit bottom-up picture is taken over (dib is
     // left empty) instead of copied.
     BOOL TakeDib(CDib& dib);
+    // Takes over a picture of any depth as it is (dib is left empty): for
+    // pictures that are only drawn and read, where 1 bit a pixel is 24 times
+    // smaller. A pixel write widens it to 24 bits first.
+    BOOL KeepDib(CDib& dib);
 
     // Colours are red, green, blue (and a fourth byte 0 on output); y counts
     // from the top.

@@ -7,14 +7,15 @@
 #include <freexl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -392,7 +393,7 @@ bool HoldsEncryptedPackage(const std::string& path) {
 
 // FreeXL is not safe on hostile files (it has been seen to read past its own
 // buffers), so every use of it runs in a child process that hands back plain
-// results through a pipe; whatever goes wrong in there stays in there.
+// results through a socket; whatever goes wrong in there stays in there.
 constexpr int kChildSeconds = 30;
 constexpr size_t kMaxResultBytes = 256u << 20;
 
@@ -430,69 +431,6 @@ struct In {
         return t;
     }
 };
-
-bool RunIsolated(const std::function<std::string()>& work, std::string& result) {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return false;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string out;
-        try {
-            out = work();
-        } catch (...) {
-            ::_exit(3);
-        }
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-            if (n <= 0) ::_exit(4);
-            done += static_cast<size_t>(n);
-        }
-        ::close(fds[1]);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    result.clear();
-    bool ok = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kChildSeconds);
-    char buf[65536];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) {
-            ok = false;
-            break;
-        }
-        pollfd p{fds[0], POLLIN, 0};
-        const int r = ::poll(&p, 1, static_cast<int>(left));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) {
-            ok = false;
-            break;
-        }
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        if (result.size() + static_cast<size_t>(n) > kMaxResultBytes) {
-            ok = false;
-            break;
-        }
-        result.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    if (!ok) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // In the child: open, and answer "1" + names, or "0" + the reason.
 std::string ListSheets(const std::string& path) {
@@ -609,12 +547,150 @@ std::string ReadSheetCells(const std::string& path, int index, int rowLimit, int
     return out + cells;
 }
 
+// One child serves a workbook while it is open: the sheet list and each
+// sheet read are requests over a socket, so a workbook of eight sheets costs
+// one process instead of nine (the fork is the dearest part of a small read).
+// A child that faults, hangs or answers out of bounds is ended, and the next
+// request starts a fresh one.
+class IsolatedReader {
+public:
+    explicit IsolatedReader(std::string path) : m_path(std::move(path)) {}
+    ~IsolatedReader() { Stop(); }
+    IsolatedReader(const IsolatedReader&) = delete;
+    IsolatedReader& operator=(const IsolatedReader&) = delete;
+
+    // "L": the sheet list; "R" + index, row and column limits: one sheet.
+    bool Ask(const std::string& request, std::string& answer) {
+        if (m_pid < 0 && !Start()) return false;
+        std::string frame;
+        PutU32(frame, static_cast<uint32_t>(request.size()));
+        frame += request;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kChildSeconds);
+        char head[4];
+        if (!SendAll(m_fd, frame) || !ReceiveExact(m_fd, head, 4, &deadline)) {
+            Stop();
+            return false;
+        }
+        const uint32_t size = In{std::string(head, 4)}.U32();
+        answer.assign(size <= kMaxResultBytes ? size : 0, '\0');
+        if (size > kMaxResultBytes || !ReceiveExact(m_fd, answer.data(), size, &deadline)) {
+            answer.clear();
+            Stop();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool Start() {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            return false;
+        }
+        if (pid == 0) {
+            ::close(fds[0]);
+            Serve(fds[1]);
+        }
+        ::close(fds[1]);
+        m_fd = fds[0];
+        m_pid = pid;
+        return true;
+    }
+
+    void Stop() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+        if (m_pid > 0) {
+            // The child holds nothing worth an orderly end.
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        m_pid = -1;
+    }
+
+    [[noreturn]] void Serve(int fd) {
+        for (;;) {
+            char head[4];
+            if (!ReceiveExact(fd, head, 4, nullptr)) ::_exit(0); // the parent is done
+            const uint32_t size = In{std::string(head, 4)}.U32();
+            if (size > 64) ::_exit(5);
+            std::string request(size, '\0');
+            if (!ReceiveExact(fd, request.data(), size, nullptr)) ::_exit(0);
+            std::string out;
+            try {
+                out = Answer(request);
+            } catch (...) {
+                ::_exit(3);
+            }
+            std::string frame;
+            PutU32(frame, static_cast<uint32_t>(out.size()));
+            if (!SendAll(fd, frame + out)) ::_exit(4);
+        }
+    }
+
+    std::string Answer(const std::string& request) {
+        if (request == "L") return ListSheets(m_path);
+        In in{request, 1};
+        const int index = static_cast<int>(in.U32());
+        const int rows = static_cast<int>(in.U32());
+        const int columns = static_cast<int>(in.U32());
+        if (request.empty() || request[0] != 'R' || !in.ok) ::_exit(5);
+        return ReadSheetCells(m_path, index, rows, columns);
+    }
+
+    static bool SendAll(int fd, const std::string& bytes) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            // A child that ended must not end us with SIGPIPE.
+            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Without a deadline it waits as long as the other side lives.
+    static bool ReceiveExact(int fd, char* out, size_t size,
+                             const std::chrono::steady_clock::time_point* deadline) {
+        size_t done = 0;
+        while (done < size) {
+            if (deadline) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      *deadline - std::chrono::steady_clock::now())
+                                      .count();
+                if (left <= 0) return false;
+                pollfd p{fd, POLLIN, 0};
+                const int r = ::poll(&p, 1, static_cast<int>(left));
+                if (r < 0 && errno == EINTR) continue;
+                if (r <= 0) return false;
+            }
+            const ssize_t n = ::recv(fd, out + done, size - done, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    std::string m_path;
+    pid_t m_pid = -1;
+    int m_fd = -1;
+};
+
 class XlsWorkbook : public CWorkbook {
 public:
     bool Load(const std::string& path, std::string* reason) {
-        m_path = path;
+        m_reader = std::make_unique<IsolatedReader>(path);
         std::string result;
-        if (!RunIsolated([&] { return ListSheets(path); }, result) || result.empty()) {
+        if (!m_reader->Ask("L", result) || result.empty()) {
             if (reason) *reason = "damaged workbook";
             return false;
         }
@@ -643,10 +719,11 @@ public:
             if (reason) *reason = "no such sheet";
             return false;
         }
-        std::string result;
-        if (!RunIsolated([&] { return ReadSheetCells(m_path, index, rowLimit, columnLimit); },
-                         result) ||
-            result.empty() || result[0] != '1') {
+        std::string request = "R", result;
+        PutU32(request, static_cast<uint32_t>(index));
+        PutU32(request, static_cast<uint32_t>(rowLimit));
+        PutU32(request, static_cast<uint32_t>(columnLimit));
+        if (!m_reader || !m_reader->Ask(request, result) || result.empty() || result[0] != '1') {
             if (reason) *reason = "damaged workbook";
             return false;
         }
@@ -669,7 +746,7 @@ public:
     }
 
 private:
-    std::string m_path;
+    std::unique_ptr<IsolatedReader> m_reader;
 };
 
 } // namespace

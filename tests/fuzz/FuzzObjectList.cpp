@@ -1,22 +1,26 @@
 // fuzz-deps: objects symbols images
-// Arbitrary bytes read as an object list at every schema the readers branch
-// on, in both record forms, and as a set manager; whatever loads is written
-// again and read back. Every failure must be an exception of the class
-// library, never a crash, a leak or a runaway allocation. What loads is
-// also drawn, hit-tested and measured.
+// Arbitrary bytes read as an object list or as a set manager; whatever loads
+// is written again and read back. Every failure must be an exception of the
+// class library, never a crash, a leak or a runaway allocation. What loads is
+// also drawn, hit-tested and measured. The first byte chooses what one run
+// does, so that each input costs one reading and the fuzzer still reaches
+// every branch across inputs:
+//   bits 0-3  the schema, one of the eleven the readers branch on (modulo);
+//   bit 4     the record form without ids;
+//   bit 5     read as a set manager (bit 6: at schema 96, else 144) instead.
 #include <cstdint>
 #include <vector>
 
 #include "images/PictureLoaders.h"
-#include "objects/text/DMDTextObjDrawer2.h"
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/drawing/DrawContext.h"
-#include "objects/shapes/GeometryArith.h"
 #include "objects/model/ObjArray.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjSet.h"
-#include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitor.h"
+#include "objects/shapes/GeometryArith.h"
+#include "objects/text/DMDTextObjDrawer2.h"
+#include "objects/text/ObjText.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/GdiObject.h"
@@ -173,19 +177,22 @@ void LoadSets(const uint8_t* data, size_t size, UINT schema) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20)) return 0;
+    if (size < 1 || size > (1u << 20)) return 0;
     static SilentResponder silent;
     static ScopedModalResponder scope(silent);
     // Barcodes are drawn with the encoder library of the program folder.
     static const bool registered = (RegisterSymbolObjectKinds(), InstallPictureDecoder(),
                                     SetEncoderLibraryFolder(LUMORA_APPDIR), true);
     (void)registered;
-    for (UINT schema : kSchemas) {
-        LoadList(data, size, schema, TRUE);
-        LoadList(data, size, schema, FALSE);
-    }
+    const uint8_t mode = data[0];
+    ++data;
+    --size;
     // Schemas 97-111 would ask the user; the manager's own branches are 96 and 112.
-    LoadSets(data, size, 96);
-    LoadSets(data, size, 144);
+    if (mode & 0x20) {
+        LoadSets(data, size, (mode & 0x40) ? 96 : 144);
+        return 0;
+    }
+    const UINT schema = kSchemas[(mode & 0x0F) % (sizeof kSchemas / sizeof kSchemas[0])];
+    LoadList(data, size, schema, (mode & 0x10) ? FALSE : TRUE);
     return 0;
 }

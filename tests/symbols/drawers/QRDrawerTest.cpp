@@ -167,12 +167,11 @@ TEST(QRCache, MergePrintEncodesEachRowOnce) {
             drawtest::DrawThroughRoad(dc, *qr, 96, row);
         EXPECT_EQ(CObjQRCode::GetImageBuildCount() - before, kRows);
 
-        // Each row shows its own text, and its key keeps no module matrix.
+        // Each row shows its own text.
         for (int row : {0, 1, 499, 999}) {
-            auto* key = dynamic_cast<CObjQRCode*>(qr->GetCacheEntry(row + 1)->GetKey());
+            auto* key = dynamic_cast<CQRCacheKey*>(qr->GetCacheEntry(row + 1)->GetKey());
             ASSERT_NE(key, nullptr);
             EXPECT_EQ(key->GetEncodedText(), RowText(row));
-            EXPECT_EQ(key->GetMatrix().m_width, 0);
         }
 
         // A changed cell is encoded again at its next drawing, and only it.
@@ -181,7 +180,7 @@ TEST(QRCache, MergePrintEncodesEachRowOnce) {
         for (int row = 0; row < kRows; ++row)
             drawtest::DrawThroughRoad(dc, *qr, 96, row);
         EXPECT_EQ(CObjQRCode::GetImageBuildCount() - beforeChange, 1);
-        auto* key = dynamic_cast<CObjQRCode*>(qr->GetCacheEntry(8)->GetKey());
+        auto* key = dynamic_cast<CQRCacheKey*>(qr->GetCacheEntry(8)->GetKey());
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(key->GetEncodedText(), "changed");
         merge.table.SetCell(1, 7, RowText(7));
@@ -198,7 +197,7 @@ TEST(QRCache, AutomaticSizeDrawsEachRowAtItsOwnVersion) {
     for (int row : {0, 1}) {
         dc.Log().Clear();
         drawtest::DrawThroughRoad(dc, *qr, 96, row);
-        auto* key = dynamic_cast<CObjQRCode*>(qr->GetCacheEntry(row + 1)->GetKey());
+        auto* key = dynamic_cast<CQRCacheKey*>(qr->GetCacheEntry(row + 1)->GetKey());
         ASSERT_NE(key, nullptr);
         const QRBlock& b = key->GetBlock();
         const int side = (b.moduleSize / 10) * (b.version * 4 + 17);

@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "merge/TextTable.h"
@@ -231,7 +233,7 @@ TEST(ObjQRCode, MergeRowsEncodeTheirCell) {
     qr.SetDrawContext(&context);
     EXPECT_EQ(qr.GetEncodeText(), "row two");
     qr.BuildSymbolImage(2);
-    auto* key = dynamic_cast<CObjQRCode*>(qr.GetCacheEntry(2)->GetKey());
+    auto* key = dynamic_cast<CQRCacheKey*>(qr.GetCacheEntry(2)->GetKey());
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->GetEncodedText(), "row two");
     EXPECT_FALSE(qr.IsStale(key));
@@ -277,8 +279,8 @@ TEST(ObjParaQRCode, CopiesSettingsBothWaysAndHasEightHandles) {
 }
 
 // Codes read from a document build nothing until drawn, and a drawn code
-// keeps its picture, not the module matrix it was made from; its cache
-// bytes count the picture and the copy it was rendered from.
+// keeps a one-bit picture of its modules and a key, not the module matrix
+// nor a copy of itself.
 TEST(ObjQRCode, CachesAreBuiltOnDrawingAndKeepNoMatrix) {
     for (int length : {8, 120, 700}) {
         SCOPED_TRACE(length);
@@ -299,10 +301,29 @@ TEST(ObjQRCode, CachesAreBuiltOnDrawingAndKeepNoMatrix) {
         read.BuildSymbolImage(0);
         ASSERT_EQ(read.GetResult(), QR_BUILT);
         EXPECT_EQ(read.GetMatrix().GetStorageBytes(), 0u);
-        const CSize modules = entry->GetBitmap().GetSize();
-        EXPECT_EQ(modules.cx, read.GetBlock().version * 4 + 17);
-        EXPECT_EQ(read.GetCacheBytes(),
-                  entry->GetBitmap().GetDib()->GetImageSize() + sizeof(CObjQRCode));
+        const CVRNBitmap& picture = entry->GetBitmap();
+        const int modules = read.GetBlock().version * 4 + 17;
+        ASSERT_EQ(picture.GetSize(), CSize(modules, modules));
+        ASSERT_EQ(picture.GetDib()->GetHeader()->biBitCount, 1);
+        // The finder patterns at the three corners: dark ring, light ring,
+        // dark centre, light separator.
+        for (auto [cornerX, cornerY] : {std::pair{0, 0}, {modules - 7, 0}, {0, modules - 7}})
+            for (auto [dx, dy, dark] :
+                 {std::tuple{0, 0, true}, {6, 6, true}, {1, 1, false}, {3, 3, true}}) {
+                BYTE rgb[4];
+                ASSERT_TRUE(picture.GetPixel(rgb, cornerX + dx, cornerY + dy, FALSE));
+                EXPECT_EQ(rgb[0], dark ? 0 : 255) << cornerX + dx << "," << cornerY + dy;
+            }
+        BYTE separator[4];
+        picture.GetPixel(separator, 7, 7, FALSE);
+        EXPECT_EQ(separator[0], 255);
+
+        const auto* key = dynamic_cast<const CQRCacheKey*>(entry->GetKey());
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->GetEncodedText(), source.GetContents().m_text.m_text);
+        const size_t rows = static_cast<size_t>((modules + 31) / 32 * 4) * modules;
+        EXPECT_EQ(read.GetCacheBytes(), 40 + 8 + rows + key->GetBytes());
+        EXPECT_LE(key->GetBytes(), sizeof(CQRCacheKey) + static_cast<size_t>(length) + 1);
         // Drawn again, nothing is built again.
         const long builds = CObjQRCode::GetImageBuildCount();
         ASSERT_TRUE(read.GetValidCacheEntry(0)->HasImage());
@@ -312,10 +333,14 @@ TEST(ObjQRCode, CachesAreBuiltOnDrawingAndKeepNoMatrix) {
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
-static size_t AllocatedBytes() { return __sanitizer_get_current_allocated_bytes(); }
+static size_t AllocatedBytes() {
+    return __sanitizer_get_current_allocated_bytes();
+}
 #else
 #include <malloc.h>
-static size_t AllocatedBytes() { return mallinfo2().uordblks; }
+static size_t AllocatedBytes() {
+    return mallinfo2().uordblks;
+}
 #endif
 
 // A document full of codes: opening it builds no picture and keeps no phone
