@@ -16,6 +16,7 @@
 #include "APP/panes/TemplatePane.h"
 #include "document/VRNTemplateDoc.h"
 #include "framework/catalog/FileItem.h"
+#include "framework/thumbs/ItemLB.h"
 #include "platform/net/HttpClient.h"
 
 namespace {
@@ -167,7 +168,10 @@ TEST_F(WebCatalogue, FortyServedTemplatesShowAsTheirThumbnailsAndTheChosenOneIsP
                                   ReadWholeFile((www / "thumbs" / title).string()))
                 ++sameBytes;
         }
-        // Page by page, every thumbnail in view shows its picture.
+        // Page by page, every thumbnail in view shows its picture. The paint
+        // budget's clock stands still meanwhile, so that a loaded machine
+        // leaves no cell for a later paint while the pixels are read.
+        CItemLB::SetPaintClock([] { return DWORD{0}; });
         std::vector<bool> seen(static_cast<size_t>(listed), false);
         for (int page = 0; page < 20; ++page) {
             list.Invalidate();
@@ -189,6 +193,7 @@ TEST_F(WebCatalogue, FortyServedTemplatesShowAsTheirThumbnailsAndTheChosenOneIsP
             if (list.GetLastVisible() >= listed) break;
             list.Scroll(SB_PAGEDOWN, 0);
         }
+        CItemLB::SetPaintClock(nullptr);
         list.Scroll(SB_TOP, 0);
         Pump(1);
         DoubleClick(*dlg, "t07.png");
