@@ -125,7 +125,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     # The network stack takes a close that arrives in the
                     # same read as the last bytes for the end of the body;
                     # a drop that follows a stall is what it can tell apart.
-                    time.sleep(0.3)
+                    # On a loaded machine the client may not read for a
+                    # while, so the stall is long enough to outlast that.
+                    time.sleep(1.5)
             except OSError:
                 pass
             self.close_connection = True
