@@ -90,11 +90,7 @@ CBarcodePage::CBarcodePage() : CVRNMultiObjPropPage(IDD_BARCODE_PAGE, 0) {
     MapCommand(IDC_FIT_FRAME, [this] { OnAdjustFrame(); });
     // In link mode the button binds the object to a column of the merge table.
     MapCommand(IDC_LINK_SETTINGS, [this] {
-        CVRNLabelView* view = ActiveLabelView();
-        CObjBase* target = GetTargetObject();
-        if (!view || !RunLinkSettingsFor(this, view->GetDoc(), target)) return;
-        ReloadFromObject(target);
-        LoadControls();
+        if (RunLinkSettingsForPage(this)) LoadControls();
     });
 }
 

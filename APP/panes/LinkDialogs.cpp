@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "APP/panes/FigurePane.h"
+#include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
 #include "merge/LinkType.h"
 #include "merge/SerialMaker.h"
@@ -358,6 +360,14 @@ BYTE CLinkManageDlg::GetAnchorFlags(HWND child) {
 bool RunLinkSettingsFor(CWnd* page, CVRNDoc* doc, CObjBase* target) {
     if (!doc || !target || !doc->IsLinkMode()) return false;
     return RunLinkManageDialog(page, doc, target);
+}
+
+bool RunLinkSettingsForPage(CVRNPropertyPage* page) {
+    CVRNLabelView* view = ActiveLabelView();
+    CObjBase* target = page->GetTargetObject();
+    if (!view || !RunLinkSettingsFor(page, view->GetDoc(), target)) return false;
+    page->ReloadFromObject(target);
+    return true;
 }
 
 bool RunLinkManageDialog(CWnd* parent, CVRNDoc* doc, CObjBase* selected) {

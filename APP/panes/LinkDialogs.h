@@ -18,6 +18,7 @@ class CObjBase;
 class CTextTable;
 class CSerialMaker;
 class CVRNDoc;
+class CVRNPropertyPage;
 
 // ---- the rearranging dialog's texts -------------------------------------------------------
 
@@ -152,6 +153,9 @@ private:
 bool RunLinkManageDialog(CWnd* parent, CVRNDoc* doc, CObjBase* selected);
 // The pages' link-settings button: the same for one object, in link mode only.
 bool RunLinkSettingsFor(CWnd* page, CVRNDoc* doc, CObjBase* target);
+// The same for the object a page shows, in the active label view's document;
+// on OK the page reloads the object. True on OK.
+bool RunLinkSettingsForPage(CVRNPropertyPage* page);
 
 // ---- worksheet, sort, serial numbers --------------------------------------------------------
 
