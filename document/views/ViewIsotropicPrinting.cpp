@@ -258,6 +258,12 @@ bool CViewIsotropicPrinting::PrintPass() {
         m_printingDialog->UpdateWindow();
     }
 
+    // Only masked drawings read the page back: without them the printer
+    // keeps no picture of its pages.
+    {
+        CVRNDoc* doc = GetLabelDocument();
+        dc.KeepPageShadow(!doc || doc->GetObjSetMgr().HasMaskedObject());
+    }
     DOCINFO di{int(sizeof(DOCINFO)), jobName.c_str(), output.empty() ? nullptr : output.c_str(),
                nullptr, 0};
     if (dc.StartDoc(&di) <= 0) {

@@ -208,6 +208,16 @@ int CDMObjArray::CountOfType(WORD type) const {
     return count;
 }
 
+BOOL CDMObjArray::HasMaskedObject() const {
+    for (const auto& obj : m_objects) {
+        if (!obj) continue;
+        if (obj->GetMaskNumber() != 0) return TRUE;
+        if (CObjGroup* group = AsGroup(obj.get()); group && group->GetChildren().HasMaskedObject())
+            return TRUE;
+    }
+    return FALSE;
+}
+
 CObjBase* CDMObjArray::FindNextOfType(WORD type, int& index) const {
     if (index < 0) index = 0;
     for (; index < GetSize(); ++index)

@@ -85,6 +85,9 @@ public:
     CObjBase* FindByName(const std::string& name) const;
     CDMObjArray* FindOwnerArray(const CObjBase* obj);
     int CountOfType(WORD type) const;
+    // Whether an object, at any depth, is drawn through a mask (the one
+    // drawing that reads back what lies under it).
+    BOOL HasMaskedObject() const;
     CObjBase* FindNextOfType(WORD type, int& index) const;
     int CountLocked() const;
     CObjBase* GetNextObj(const CObjBase* obj) const;

@@ -112,6 +112,12 @@ int CDMObjSetMgr::CountOfType(WORD type) const {
     return count;
 }
 
+BOOL CDMObjSetMgr::HasMaskedObject() const {
+    for (const auto& set : m_sets)
+        if (set->HasMaskedObject()) return TRUE;
+    return FALSE;
+}
+
 int CDMObjSetMgr::GetSetAngle(int id) const {
     return ValidId(id) ? static_cast<int32_t>(m_surface.faceAngle[id]) : 0;
 }

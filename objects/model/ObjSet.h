@@ -68,6 +68,7 @@ public:
     CObjBase* FindObjectById(uint32_t id) const;
     CObjBase* FindObjectByName(const std::string& name) const;
     int CountOfType(WORD type) const;
+    BOOL HasMaskedObject() const;
 
     // Ids outside 0..255 read as 0 and are not written.
     int GetSetAngle(int id) const;

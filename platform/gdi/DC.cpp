@@ -336,6 +336,9 @@ int CDC::StartDoc(const char* name) {
     DOCINFO di{int(sizeof(DOCINFO)), name, nullptr, nullptr, 0};
     return StartDoc(&di);
 }
+void CDC::KeepPageShadow(BOOL keep) {
+    if (m_hDC && m_hDC->device) m_hDC->device->KeepPageShadow(keep != FALSE);
+}
 int CDC::StartPage() {
     if (!m_hDC || !m_hDC->device) return SP_ERROR;
     RecordCall("StartPage");

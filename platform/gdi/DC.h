@@ -70,6 +70,19 @@ public:
     // The device's pixels of a device rectangle at that rectangle's size
     // (Format_RGB32), or a null image when the device cannot be read.
     virtual QImage ReadBack(const QRect&) { return QImage(); }
+    // Whether the pages to come keep that picture. A job none of whose
+    // drawings reads its page back does without: it costs a raster drawing
+    // of everything and a page-sized picture.
+    virtual void KeepPageShadow(bool) {}
+    // The clip the vector painter holds outside any one drawing. It is set
+    // again only when the DC's clip changes: a PDF page would otherwise repeat
+    // the clip path, and the whole graphics state after it, for every glyph
+    // and every bar. A device whose painter starts over forgets it.
+    struct VectorClip {
+        bool known = false;
+        std::optional<QRegion> region;
+    };
+    VectorClip vectorClip;
     virtual int StartDoc(const DOCINFO*) { return SP_ERROR; }
     virtual int StartPage() { return SP_ERROR; }
     virtual int EndPage() { return SP_ERROR; }
@@ -168,6 +181,11 @@ public:
     int StartDoc(const DOCINFO* di);
     int StartDoc(const char* docName);
     int StartPage();
+    // A printer page is also painted into a low-resolution picture, so that
+    // a transfer from the printer reads what was drawn. A job that never
+    // reads its pages back (no masked drawing) turns that off for the pages
+    // to come; a transfer from such a page reads white paper.
+    void KeepPageShadow(BOOL keep);
     int EndPage();
     int EndDoc();
     int AbortDoc();

@@ -303,6 +303,17 @@ QPainterPath VectorClipPath(const QRegion& clip) {
     return path;
 }
 
+void SyncVectorClip(HDC__& d, QPainter& vector) {
+    GdiDevice::VectorClip& held = d.device->vectorClip;
+    if (held.known && held.region == d.s.clip) return;
+    if (d.s.clip)
+        vector.setClipPath(VectorClipPath(*d.s.clip));
+    else
+        vector.setClipping(false);
+    held.known = true;
+    held.region = d.s.clip;
+}
+
 void VectorFill(HDC__& d, const QPainterPath& path, const PaintSpec& spec) {
     if (spec.none) return;
     QBrush brush = VectorBrush(d, spec);

@@ -80,17 +80,19 @@ Polylines GdiPathFigures(const GdiPath& gp, bool closeAll, double flatness);
 // right or bottom edge touches; so the clip keeps the pixels it keeps on a
 // raster page.
 QPainterPath VectorClipPath(const QRegion& clip);
+// Gives the vector painter's outer state the DC's clip, unless it holds it already.
+void SyncVectorClip(HDC__& d, QPainter& vector);
 template <class F> void ForVectorPainters(HDC__& d, F f) {
     if (!d.device) return;
     QPainter* vector = d.device->Vector();
+    if (vector) SyncVectorClip(d, *vector);
     for (QPainter* p : {vector, d.device->Shadow()}) {
         if (!p) continue;
         p->save();
-        p->setRenderHint(QPainter::Antialiasing, false);
-        if (d.s.clip && p == vector)
-            p->setClipPath(VectorClipPath(*d.s.clip));
-        else if (d.s.clip)
-            p->setClipRegion(*d.s.clip);
+        // Setting a hint marks the state changed even when it is not.
+        if (p->testRenderHint(QPainter::Antialiasing))
+            p->setRenderHint(QPainter::Antialiasing, false);
+        if (d.s.clip && p != vector) p->setClipRegion(*d.s.clip);
         if constexpr (std::is_invocable_v<F, QPainter*, bool>)
             f(p, p != vector);
         else

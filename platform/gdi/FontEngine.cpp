@@ -361,12 +361,20 @@ int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lPar
     std::set<std::string> seen;
     if (!proc) return 0;
     const std::string wanted = FaceOf(filter);
-    // Copy: the callback may realise fonts, which takes the engine lock.
-    const std::vector<FontFaceInfo> faces = Faces();
+    // Copied out of the lock, since the callback may realise fonts, which
+    // takes the engine lock; only the faces asked for, since texts look their
+    // face up every time they are drawn.
+    std::vector<FontFaceInfo> faces;
+    {
+        std::lock_guard lock(EngineMutex());
+        if (!m_loaded) Load();
+        for (const FontFaceInfo& f : m_faces)
+            if ((wanted.empty() || SameFaceName(wanted, f.face)) &&
+                (filter.lfCharSet == DEFAULT_CHARSET || filter.lfCharSet == f.charSet))
+                faces.push_back(f);
+    }
     int result = 1;
     for (const FontFaceInfo& f : faces) {
-        if (!wanted.empty() && !SameFaceName(wanted, f.face)) continue;
-        if (filter.lfCharSet != DEFAULT_CHARSET && filter.lfCharSet != f.charSet) continue;
         if (familiesOnly && !seen.insert(f.face).second) continue;
         ENUMLOGFONTEX elf{};
         NEWTEXTMETRICEX ntm{};

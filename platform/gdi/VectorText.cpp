@@ -9,6 +9,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QRawFont>
 
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -115,14 +116,34 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
         const QTransform base = p->transform();
         p->setPen(qcolor);
         for (const Group& group : groups) {
+            const QTransform toDevice = group.linear * runToDevice;
             QGlyphRun glyphRun;
-            glyphRun.setRawFont(raw);
             glyphRun.setGlyphIndexes(group.glyphs);
+            const double scale = toDevice.m11();
+            if (toDevice.type() <= QTransform::TxScale && scale > 0 &&
+                std::abs(toDevice.m22() - scale) <= 1e-9 * scale &&
+                pixelSize * scale <= 20000.0) {
+                // Upright glyphs at one scale: the scale goes into the size
+                // and the glyphs sit at their device positions, so the
+                // painter's transform stays the page's. A PDF page then says
+                // no transform, and no graphics state after it, per glyph.
+                QRawFont sized = raw;
+                sized.setPixelSize(pixelSize * scale);
+                glyphRun.setRawFont(sized);
+                QList<QPointF> at;
+                at.reserve(group.positions.size());
+                for (const QPointF& q : group.positions)
+                    at.push_back(toDevice.map(q));
+                glyphRun.setPositions(at);
+                p->drawGlyphRun(QPointF(0, 0), glyphRun);
+                continue;
+            }
+            glyphRun.setRawFont(raw);
             glyphRun.setPositions(group.positions);
-            p->setTransform(group.linear * runToDevice * base);
+            p->setTransform(toDevice * base);
             p->drawGlyphRun(QPointF(0, 0), glyphRun);
+            p->setTransform(base);
         }
-        p->setTransform(base);
         // Synthetic bold widens the glyphs: the widened outlines go over the
         // text, which they cover, so the page looks as a raster page does.
         if (font.Emboldened()) p->fillPath(outline, qcolor);

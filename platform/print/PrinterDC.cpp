@@ -126,6 +126,7 @@ public:
         m_pages = 0;
         return 1;
     }
+    void KeepPageShadow(bool keep) override { m_keepShadow = keep; }
     int StartPage() override {
         if (!m_inDoc || m_pageOpen) return SP_ERROR;
         if (m_pages == 0) {
@@ -136,6 +137,8 @@ public:
         }
         m_painter.resetTransform();
         m_painter.translate(m_offset);
+        m_painter.setClipping(false);
+        vectorClip = {};
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         // The page shadow at no more than 150 DPI.
         m_shadowScale = std::min(1.0, 150.0 / m_s.dpi);
@@ -143,7 +146,10 @@ public:
                          std::max(1, int(m_area.height() * m_shadowScale + 0.5)));
         if (m_shadowPainter.isActive()) m_shadowPainter.end();
         // The same picture serves every page of the job: only whitened again.
-        if (m_shadow.size() != shadowSize) m_shadow = QImage(shadowSize, QImage::Format_RGB32);
+        if (!m_keepShadow)
+            m_shadow = QImage();
+        else if (m_shadow.size() != shadowSize)
+            m_shadow = QImage(shadowSize, QImage::Format_RGB32);
         if (!m_shadow.isNull()) {
             m_shadow.fill(0xFFFFFFFFu);
             m_shadowPainter.begin(&m_shadow);
@@ -190,6 +196,7 @@ private:
     QPrinter* m_printer = nullptr;
     QPainter m_painter;
     QImage m_shadow;
+    bool m_keepShadow = true;
     QPainter m_shadowPainter;
     double m_shadowScale = 1.0;
     QString m_file;

@@ -267,8 +267,13 @@ bool GetFileVersionInfo(const char* path, std::vector<uint8_t>& block) {
     if (fd < 0) return false;
     struct stat st {};
     std::vector<uint8_t> bytes;
+    // Only Windows images carry the resource: the others (our own programs,
+    // tens of megabytes) are told by their first two bytes, not read whole.
+    char magic[2] = {};
+    const bool windowsImage = pread(fd, magic, 2, 0) == 2 && magic[0] == 'M' && magic[1] == 'Z';
     // Version resources sit in small files; anything past 64 MiB is not read.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= (64 << 20)) {
+    if (windowsImage && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        st.st_size <= (64 << 20)) {
         bytes.resize(static_cast<size_t>(st.st_size));
         size_t done = 0;
         while (done < bytes.size()) {

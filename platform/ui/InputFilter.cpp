@@ -513,7 +513,7 @@ public:
             HWND h = HandleOf(w);
             if (!h) return false;
             const QSize s = static_cast<QResizeEvent*>(e)->size();
-            if (h->paintsItself && h->backBuffer.size() != s) {
+            if (h->paintsItself && BackBufferSize(h) != s) {
                 ResizeBackBuffer(h, s);
                 SendMessage(
                     h, WM_SIZE, SIZE_RESTORED,

@@ -115,10 +115,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         HWND h = winlayer::HandleOf(this);
         if (!h) return;
+        winlayer::BackBuffer(h);
         winlayer::PaintIfDirty(h);
         if (!IsWindow(h)) return;
         QPainter p(this);
-        p.drawImage(0, 0, h->backBuffer);
+        p.drawImage(0, 0, winlayer::BackBuffer(h));
     }
 };
 
@@ -273,10 +274,34 @@ LRESULT NotifyParentNm(HWND control, UINT code, NMHDR* header) {
                        reinterpret_cast<LPARAM>(header));
 }
 
+QSize BackBufferSize(HWND h) {
+    return h->backBuffer.isNull() && h->pendingBuffer.isValid() ? h->pendingBuffer
+                                                                 : h->backBuffer.size();
+}
+
+QImage& BackBuffer(HWND h) {
+    if (h->backBuffer.isNull() && h->pendingBuffer.isValid()) {
+        h->backBuffer = QImage(h->pendingBuffer, QImage::Format_RGB32);
+        h->backBuffer.fill(QColor(255, 255, 255));
+        // Whatever was asked before, the whole of it is drawn now.
+        h->dirty = QRegion(QRect(QPoint(0, 0), h->pendingBuffer));
+        h->eraseNeeded = true;
+        h->pendingBuffer = QSize();
+    }
+    return h->backBuffer;
+}
+
 void ResizeBackBuffer(HWND h, const QSize& size) {
     if (!h->paintsItself) return;
     const QSize s(std::max(size.width(), 1), std::max(size.height(), 1));
-    if (h->backBuffer.size() == s) return;
+    if (BackBufferSize(h) == s) return;
+    if (h->backBuffer.isNull() && !(h->widget && h->widget->isVisible())) {
+        h->pendingBuffer = s;
+        h->dirty = QRegion(QRect(QPoint(0, 0), s));
+        h->eraseNeeded = true;
+        return;
+    }
+    h->pendingBuffer = QSize();
     QImage next(s, QImage::Format_RGB32);
     next.fill(QColor(255, 255, 255));
     if (!h->backBuffer.isNull()) {
@@ -317,6 +342,7 @@ bool PaintOverControl(HWND h, const QRegion& exposed) {
         if (h->ownPaint == OwnPaint::No) {
             h->paintsItself = false;
             h->backBuffer = QImage();
+            h->pendingBuffer = QSize();
             h->dirty = QRegion();
             h->eraseNeeded = false;
             h->showBufferOnly = false;
@@ -326,15 +352,16 @@ bool PaintOverControl(HWND h, const QRegion& exposed) {
     } else if (!h->showBufferOnly) {
         // The control changed on its own (text, check, hover): its program
         // paints what the toolkit would have.
-        h->dirty += exposed & QRect(QPoint(0, 0), h->backBuffer.size());
+        h->dirty += exposed & QRect(QPoint(0, 0), BackBufferSize(h));
     }
     h->showBufferOnly = false;
+    BackBuffer(h);
     h->paintingOver = true;
     PaintIfDirty(h);
     if (!IsWindow(h) || !h->widget) return true;
     h->paintingOver = false;
     QPainter p(h->widget);
-    p.drawImage(0, 0, h->backBuffer);
+    p.drawImage(0, 0, BackBuffer(h));
     return true;
 }
 
@@ -1467,7 +1494,7 @@ BOOL GetUpdateRect(HWND h, RECT* r, BOOL) {
 
 HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
     if (!IsWindow(h)) return nullptr;
-    auto dc = h->paintsItself ? std::make_unique<CScreenDC>(h->backBuffer)
+    auto dc = h->paintsItself ? std::make_unique<CScreenDC>(winlayer::BackBuffer(h))
                               : std::make_unique<CScreenDC>();
     HDC hdc = dc->m_hDC;
     const QRect b = h->dirty.isEmpty() ? QRect() : h->dirty.boundingRect();
@@ -1505,7 +1532,7 @@ BOOL EndPaint(HWND h, const PAINTSTRUCT* ps) {
 
 HDC GetDC(HWND h) {
     if (h && !IsWindow(h)) return nullptr;
-    auto dc = h && h->paintsItself ? std::make_unique<CScreenDC>(h->backBuffer)
+    auto dc = h && h->paintsItself ? std::make_unique<CScreenDC>(winlayer::BackBuffer(h))
                                    : std::make_unique<CScreenDC>();
     HDC hdc = dc->m_hDC;
     if (h && h->font) SelectObject(hdc, h->font);
@@ -1532,7 +1559,8 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* scroll, const RECT* clip)
                         : all;
     if (clip)
         area &= QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
-    if (h->paintsItself && !area.isEmpty()) {
+    // A buffer not made yet has nothing to move: it is drawn whole when made.
+    if (h->paintsItself && !area.isEmpty() && !h->backBuffer.isNull()) {
         const QImage copy = h->backBuffer.copy(area);
         QPainter p(&h->backBuffer);
         p.setClipRect(area);

@@ -24,7 +24,7 @@ bool GrabWindowToPng(HWND h, const std::string& path) {
 QImage BackBufferOf(HWND h) {
     if (!IsWindow(h) || !h->paintsItself) return QImage();
     UpdateWindow(h);
-    return h->backBuffer.copy();
+    return winlayer::BackBuffer(h).copy();
 }
 
 QWidget* WidgetOfWindow(HWND h) {

@@ -80,7 +80,11 @@ struct HWND__ {
     bool paintingOver = false;
     // A top-level window minimised from the maximised state comes back maximised.
     bool restoreToMaximized = false;
-    QImage backBuffer; // RGB32, the client size
+    QImage backBuffer; // RGB32, the client size (see BackBuffer)
+    // The size a window that was never shown nor drawn in will take: its
+    // buffer is made when something first draws or shows it, so hidden pages
+    // and a frame that never shows (a shell print) hold no pictures.
+    QSize pendingBuffer;
     QRegion dirty;
     bool eraseNeeded = false;
     std::unique_ptr<DialogState> dialog;
@@ -123,6 +127,10 @@ void NoteDefaultPaint(HWND hwnd);
 // back buffer instead of the toolkit's picture. False when the toolkit paints.
 bool PaintOverControl(HWND hwnd, const QRegion& exposed);
 void ResizeBackBuffer(HWND hwnd, const QSize& size);
+// The window's buffer, made now if it was put off.
+QImage& BackBuffer(HWND hwnd);
+// The buffer's size, made or not.
+QSize BackBufferSize(HWND hwnd);
 // Qt key to virtual key (0 when there is none).
 UINT VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 void UpdateKeyState(UINT vk, bool down);

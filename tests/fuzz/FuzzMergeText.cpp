@@ -15,18 +15,23 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // Two tables serve every input: a table is large, and making and
+    // dropping six per input cost more than all the reading.
+    static CTextTable table, back;
     for (char sep : {',', '\t', ' '}) {
-        CTextTable table;
+        table.ClearAll();
         CTextTable::TextReadReport report;
         table.ReadTextBytes(bytes, sep, &report);
-        if (table.GetLastUsedRow() >= CTextTable::kRows) std::abort();
+        // Asked once: it scans the whole table.
+        const int lastRow = table.GetLastUsedRow();
+        if (lastRow >= CTextTable::kRows) std::abort();
         const std::string written = table.TextFileBytes(sep);
         const bool wide = std::any_of(written.begin(), written.end(),
                                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         if (wide && IsUtf8Text(written)) continue;
-        CTextTable back;
+        back.ClearAll();
         back.ReadTextBytes(written, sep);
-        for (int r = 0; r <= table.GetLastUsedRow(); ++r)
+        for (int r = 0; r <= lastRow; ++r)
             for (int c = 0; c < CTextTable::kColumns; ++c)
                 if (std::string(table.GetCell(c, r)) != back.GetCell(c, r)) std::abort();
     }

@@ -105,7 +105,7 @@ protected:
         PaintIfDirty(h);
         if (!IsWindow(h)) return;
         QPainter p(this);
-        p.drawImage(0, 0, h->backBuffer);
+        p.drawImage(0, 0, winlayer::BackBuffer(h));
     }
     // Enter and Escape belong to the dialog manager, not to QDialog.
     void keyPressEvent(QKeyEvent* e) override { QWidget::keyPressEvent(e); }
@@ -214,7 +214,7 @@ protected:
         PaintIfDirty(h);
         if (!IsWindow(h)) return;
         QPainter p(this);
-        p.drawImage(0, 0, h->backBuffer);
+        p.drawImage(0, 0, winlayer::BackBuffer(h));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         HWND h = HandleOf(this);
@@ -623,7 +623,7 @@ protected:
         PaintIfDirty(h);
         if (!IsWindow(h)) return;
         QPainter p(this);
-        p.drawImage(0, 0, h->backBuffer);
+        p.drawImage(0, 0, winlayer::BackBuffer(h));
     }
 };
 

@@ -175,6 +175,13 @@ TEST(ObjectList, FindsByIdAndNameThroughNestedGroups) {
     EXPECT_EQ(list.FindOwnerArray(deepRaw), &innerRaw->GetChildren());
     EXPECT_EQ(list.CountOfType(OBJ_GROUP), 2);
     EXPECT_EQ(list.CountOfType(OBJ_LINE), 1);
+    // Only a mask (frame code with its high bit) counts as masked, at any depth.
+    EXPECT_FALSE(list.HasMaskedObject());
+    deepRaw->SetFrameCode(5);
+    EXPECT_FALSE(list.HasMaskedObject());
+    deepRaw->SetFrameCode(FRAME_MASK_BIT | 5);
+    EXPECT_TRUE(list.HasMaskedObject());
+    deepRaw->SetFrameCode(0);
     // Removing it from the top list unlinks it from its group and hands it over.
     std::unique_ptr<CObjBase> taken = list.RemoveObject(deepRaw);
     EXPECT_EQ(taken.get(), deepRaw);

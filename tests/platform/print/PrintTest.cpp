@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <zlib.h>
 
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/Font.h"
@@ -378,6 +379,136 @@ TEST(PrintPdf, ReadBackSeesTheWholePageSoFarAndEachPageStartsWhite) {
     ASSERT_GT(dc.EndDoc(), 0);
     std::string info = RunTool("pdfinfo", {QString::fromStdString(file)});
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+}
+
+TEST(PrintPdf, AJobThatNeverReadsItsPagesBackKeepsNoPicture) {
+    // Without the page picture the printer cannot be read (a transfer from
+    // it reads paper), and the drawing still goes into the file; a job that
+    // asks for the picture again reads its drawing back from its next page on.
+    std::string file = TmpFile("noshadow.pdf");
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paperWidth = 254;
+    s.paperHeight = 254;
+    s.dpi = 300;
+    CPrinterDC dc(s, file);
+    dc.KeepPageShadow(FALSE);
+    ASSERT_GT(dc.StartDoc("noshadow"), 0);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_GT(dc.StartPage(), 0);
+        dc.FillSolidRect(0, 0, 150, 300, RGB(0, 0, 255));
+        EXPECT_EQ(dc.GetPixel(10, 10), page == 0 ? CLR_INVALID : RGB(0, 0, 255));
+        ASSERT_GT(dc.EndPage(), 0);
+        dc.KeepPageShadow(TRUE);
+    }
+    ASSERT_GT(dc.EndDoc(), 0);
+    QString prefix = QString::fromStdString(TmpFile("noshadow"));
+    RunTool("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile",
+                         QString::fromStdString(file), prefix});
+    QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixel(10, 10) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(page.pixel(200, 10) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The inflated content streams of a PDF file, in file order.
+std::vector<std::string> PdfStreams(const std::string& file) {
+    QFile f(QString::fromStdString(file));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const std::string pdf = f.readAll().toStdString();
+    std::vector<std::string> out;
+    for (size_t at = pdf.find("stream"); at != std::string::npos;
+         at = pdf.find("stream", at + 1)) {
+        if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) continue;
+        size_t begin = at + 6;
+        if (pdf.compare(begin, 2, "\r\n") == 0)
+            begin += 2;
+        else if (pdf[begin] == '\n')
+            begin += 1;
+        else
+            continue;
+        const size_t end = pdf.find("endstream", begin);
+        if (end == std::string::npos) break;
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK) continue;
+        std::string inflated;
+        char buffer[1 << 14];
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + begin));
+        z.avail_in = static_cast<uInt>(end - begin);
+        int status = Z_OK;
+        while (status == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            status = inflate(&z, Z_NO_FLUSH);
+            inflated.append(buffer, sizeof buffer - z.avail_out);
+        }
+        inflateEnd(&z);
+        if (status == Z_STREAM_END) out.push_back(inflated);
+    }
+    return out;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
+    // A label's text is drawn a character at a time and a barcode a bar at
+    // a time: a page that repeated the clip and the graphics state for each
+    // would be several times its drawing, and take that much longer to
+    // compress. Each clip is said once, upright glyphs need no transform,
+    // and what is drawn stays where it was.
+    std::string file = TmpFile("state.pdf");
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paperWidth = 1000;
+    s.paperHeight = 1000;
+    s.dpi = 300;
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("state"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    CFont font;
+    font.CreateFont(-60, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                    "ＭＳ ゴシック");
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    constexpr int kGlyphs = 200, kBars = 100;
+    for (int clip = 0; clip < 2; ++clip) {
+        // The second clip leaves out the right half of the first's drawing.
+        dc.IntersectClipRect(0, 0, clip == 0 ? 1200 : 600, 1200);
+        for (int i = 0; i < kGlyphs / 2; ++i)
+            dc.TextOut(20 + (i % 20) * 50, 20 + clip * 300 + (i / 20) * 55, "A");
+        for (int i = 0; i < kBars / 2; ++i)
+            dc.FillSolidRect(20 + i * 20, 600 + clip * 150, 8, 120, RGB(0, 0, 0));
+        dc.SelectClipRgn(nullptr);
+    }
+    dc.SelectObject(old);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    std::string page;
+    for (const std::string& stream : PdfStreams(file))
+        if (stream.find(" Tj") != std::string::npos) page = stream;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(Count(page, " Tj"), kGlyphs);
+    EXPECT_LE(Count(page, "W* n"), 4) << "the clip is said per drawing";
+    EXPECT_LE(Count(page, " cm\n"), 4) << "a transform is said per drawing";
+    EXPECT_LT(page.size(), size_t(150) * (kGlyphs + kBars));
+    QString prefix = QString::fromStdString(TmpFile("state"));
+    RunTool("pdftoppm", {"-r", "300", "-png", "-singlefile", QString::fromStdString(file), prefix});
+    QImage picture(prefix + ".png");
+    ASSERT_FALSE(picture.isNull());
+    auto dark = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 128; };
+    EXPECT_TRUE(dark(20 + 2, 600 + 60));          // a bar under the first clip
+    EXPECT_TRUE(dark(20 + 20 * 20 + 2, 750 + 60)); // the second clip's left half
+    EXPECT_FALSE(dark(20 + 40 * 20 + 2, 750 + 60)); // and not its right half
+    // Glyph ink where the raster page puts it: somewhere in the first cell.
+    bool ink = false;
+    for (int y = 20; y < 80 && !ink; ++y)
+        for (int x = 20; x < 60 && !ink; ++x) ink = dark(x, y);
+    EXPECT_TRUE(ink);
 }
 
 TEST(PrintPdf, PagesGoToTheFileAsTheyAreDone) {

@@ -169,4 +169,31 @@ TEST(BackBuffer, XorTwiceRestoresEveryByte) {
     DestroyWindow(h);
 }
 
+// A window nobody shows or draws in (a page behind a tab, the frame of a
+// shell print) holds no picture; the first drawing makes it, and showing it
+// paints it whole.
+TEST(BackBuffer, MadeWhenFirstDrawnOrShown) {
+    HWND drawn = MakeRecorder();
+    ASSERT_FALSE(IsWindowVisible(drawn));
+    EXPECT_TRUE(drawn->backBuffer.isNull());
+    SetWindowPos(drawn, nullptr, 0, 0, 120, 90, SWP_NOZORDER | SWP_NOMOVE);
+    EXPECT_TRUE(drawn->backBuffer.isNull());
+    HDC dc = GetDC(drawn);
+    CDC::FromHandle(dc)->FillSolidRect(0, 0, 10, 10, RGB(255, 0, 0));
+    ReleaseDC(drawn, dc);
+    // (Not through an update, which would paint the never-painted window whole.)
+    EXPECT_EQ(drawn->backBuffer.size(), QSize(120, 90));
+    EXPECT_EQ(drawn->backBuffer.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+
+    HWND shown = MakeRecorder();
+    EXPECT_TRUE(shown->backBuffer.isNull());
+    Seen().clear();
+    ShowWindow(shown, SW_SHOWNA);
+    UpdateWindow(shown);
+    EXPECT_FALSE(shown->backBuffer.isNull());
+    EXPECT_GE(MessagesOf(shown, WM_PAINT, WM_PAINT).size(), 1u);
+    DestroyWindow(drawn);
+    DestroyWindow(shown);
+}
+
 } // namespace
