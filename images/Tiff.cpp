@@ -25,6 +25,7 @@ struct TiffEntry {
 // One read's state: the open file, the byte order and the first directory.
 class TiffFileReader {
 public:
+    uint64_t FileSize() const { return m_file.GetLength(); }
     bool Open(const std::string& path) {
         if (!m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return false;
         BYTE head[8];
@@ -529,6 +530,20 @@ HGLOBAL TiffReadFile(const std::string& path) {
     const uint64_t height = static_cast<uint64_t>(info.height);
     const uint64_t dibRow = PictureRowBytes(info.width, header.biBitCount);
     if (!PictureSizeSane(info.width, info.height, header.biBitCount)) return nullptr;
+    // A picture is only as large as its file's data can fill: a kilobyte
+    // must not claim hundreds of megabytes of rows. Beyond what the thumbnail
+    // guard lets through (4,320,000 pixels, more than a label ever shows at
+    // full resolution), the file must hold a byte for every 8 pixels of plain
+    // rows, every 1,024 pixels of PackBits (a two-byte run gives 128 bytes of
+    // up to 8 pixels) or every 2,048 pixels of Huffman codes (a long run code
+    // is a byte and a half for up to 2,560 pixels).
+    {
+        const uint64_t pixels = width * height;
+        const uint64_t perByte = info.compression == 1       ? 8
+                                 : info.compression == 32773 ? 1024
+                                                             : 2048;
+        if (pixels > 4320000 && pixels / perByte > r.FileSize()) return nullptr;
+    }
 
     const TiffEntry* offsetsEntry = r.Find(kStripOffsets);
     const TiffEntry* countsEntry = r.Find(kStripByteCounts);

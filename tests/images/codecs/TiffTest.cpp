@@ -150,6 +150,53 @@ TEST(Tiff, GuardedReadUsesHeader) {
     EXPECT_EQ(bih.biClrUsed, 16u);
 }
 
+// A one-strip, one-bit TIFF of the given size holding dataBytes of rows.
+std::string WriteBilevelTiff(const std::string& name, uint32_t width, uint32_t height,
+                             uint16_t compression, uint32_t dataBytes) {
+    std::string f = "II*";
+    f += '\0';
+    auto u16 = [&](uint16_t v) { f += char(v & 0xFF), f += char(v >> 8); };
+    auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xFFFF)), u16(uint16_t(v >> 16)); };
+    u32(8);
+    const struct { uint16_t tag, type; uint32_t value; } entries[] = {
+        {256, 4, width}, {257, 4, height}, {258, 3, 1},   {259, 3, compression},
+        {262, 3, 1},     {273, 4, 0},      {277, 3, 1},   {278, 4, height},
+        {279, 4, dataBytes}};
+    const uint32_t dataAt = 8 + 2 + 12 * 9 + 4;
+    u16(9);
+    for (const auto& e : entries) {
+        u16(e.tag), u16(e.type), u32(1);
+        const uint32_t v = e.tag == 273 ? dataAt : e.value;
+        if (e.type == 3) u16(uint16_t(v)), u16(0);
+        else u32(v);
+    }
+    u32(0);
+    f.append(dataBytes, '\x55');
+    const std::string path = TempPath(name);
+    std::ofstream(path, std::ios::binary) << f;
+    return path;
+}
+
+TEST(Tiff, APictureIsNoLargerThanItsFileCanFill) {
+    // 20,000 x 20,000 pixels (50 MB of rows) from a kilobyte: refused, as
+    // plain rows or PackBits; a picture past the guard's size whose file
+    // holds its rows is read.
+    for (uint16_t compression : {uint16_t(1), uint16_t(32773)}) {
+        SCOPED_TRACE(compression);
+        const std::string claim =
+            WriteBilevelTiff("claim.tif", 20000, 20000, compression, 1000);
+        BITMAPINFOHEADER bih;
+        ASSERT_TRUE(TiffReadHeader(claim, bih));
+        EXPECT_EQ(TiffReadFile(claim), nullptr);
+    }
+    const std::string real = WriteBilevelTiff("real.tif", 3000, 2000, 1, 3000 / 8 * 2000);
+    HGLOBAL dib = TiffReadFile(real);
+    ASSERT_NE(dib, nullptr);
+    Picture pic(dib);
+    EXPECT_EQ(pic.bih.biWidth, 3000);
+    GlobalFree(dib);
+}
+
 struct PackBitsCase {
     std::vector<BYTE> in;
     size_t outSize;
