@@ -46,6 +46,16 @@ QSizeF PageSizePts(const std::string& info) {
     return QSizeF(w, h);
 }
 
+// The PDF printer on a paper of width x height (0.1 mm) at dpi.
+PrinterSettings PdfSettings(int width, int height, int dpi) {
+    PrinterSettings s;
+    s.printer = "PDF";
+    s.paperWidth = width;
+    s.paperHeight = height;
+    s.dpi = dpi;
+    return s;
+}
+
 std::string TmpFile(const char* name) {
     return std::string(LUMORA_TEST_TMPDIR) + "/" + name;
 }
@@ -181,12 +191,8 @@ TEST(PrintCaps, PdfPrinterCapabilities) {
 TEST(PrintPdf, PagesHaveThePaperSizeAndStayVector) {
     std::string file = TmpFile("card.pdf");
     QFile::remove(QString::fromStdString(file));
-    PrinterSettings s;
-    s.printer = "PDF";
+    PrinterSettings s = PdfSettings(1000, 1480, 300); // 100 x 148 mm
     s.paper = DMPAPER_USER;
-    s.paperWidth = 1000; // 100 x 148 mm
-    s.paperHeight = 1480;
-    s.dpi = 300;
     CPrinterDC dc(s);
     ASSERT_TRUE(dc.m_hDC);
     EXPECT_TRUE(dc.IsPrinting());
@@ -225,11 +231,7 @@ TEST(PrintPdf, DrawingLandsWhereTheMappingSays) {
     // 0.1 mm units from the paper corner at 254 DPI (one dot per unit), then
     // the page rendered back at 254 DPI: shapes, a hatch, a clip and a picture.
     std::string file = TmpFile("render.pdf");
-    PrinterSettings s;
-    s.printer = "PDF";
-    s.paperWidth = 400;
-    s.paperHeight = 300;
-    s.dpi = 254;
+    PrinterSettings s = PdfSettings(400, 300, 254);
     CPrinterDC dc(s, file);
     ASSERT_GT(dc.StartDoc("render"), 0);
     ASSERT_GT(dc.StartPage(), 0);
@@ -264,11 +266,7 @@ TEST(PrintPdf, DrawingLandsWhereTheMappingSays) {
 
 TEST(PrintPdf, SolidPatternBlitsAreFilledRectanglesNotPictures) {
     std::string file = TmpFile("patblt.pdf");
-    PrinterSettings s;
-    s.printer = "PDF";
-    s.paperWidth = 254;
-    s.paperHeight = 254;
-    s.dpi = 100;
+    PrinterSettings s = PdfSettings(254, 254, 100);
     CPrinterDC dc(s, file);
     ASSERT_GT(dc.StartDoc("patblt"), 0);
     ASSERT_GT(dc.StartPage(), 0);
@@ -302,11 +300,7 @@ TEST(PrintPdf, SolidPatternBlitsAreFilledRectanglesNotPictures) {
 TEST(PrintPdf, TransfersFromThePrinterReadWhatWasDrawn) {
     // Transparent pictures copy the page under them into a memory DC first.
     std::string file = TmpFile("readback.pdf");
-    PrinterSettings s;
-    s.printer = "PDF";
-    s.paperWidth = 254;
-    s.paperHeight = 254;
-    s.dpi = 300;
+    PrinterSettings s = PdfSettings(254, 254, 300);
     CPrinterDC dc(s, file);
     ASSERT_GT(dc.StartDoc("readback"), 0);
     ASSERT_GT(dc.StartPage(), 0);
@@ -340,11 +334,7 @@ TEST(PrintPdf, ReadBackSeesTheWholePageSoFarAndEachPageStartsWhite) {
     // The page's shadow is drawn only when first read: what was drawn before
     // (clipped, text, pictures) and after that read must all be there.
     std::string file = TmpFile("readback-late.pdf");
-    PrinterSettings s;
-    s.printer = "PDF";
-    s.paperWidth = 254;
-    s.paperHeight = 254;
-    s.dpi = 300;
+    PrinterSettings s = PdfSettings(254, 254, 300);
     CPrinterDC dc(s, file);
     ASSERT_GT(dc.StartDoc("late"), 0);
     for (int page = 0; page < 2; ++page) {
@@ -386,11 +376,7 @@ TEST(PrintPdf, AJobThatNeverReadsItsPagesBackKeepsNoPicture) {
     // it reads paper), and the drawing still goes into the file; a job that
     // asks for the picture again reads its drawing back from its next page on.
     std::string file = TmpFile("noshadow.pdf");
-    PrinterSettings s;
-    s.printer = "PDF";
-    s.paperWidth = 254;
-    s.paperHeight = 254;
-    s.dpi = 300;
+    PrinterSettings s = PdfSettings(254, 254, 300);
     CPrinterDC dc(s, file);
     dc.KeepPageShadow(FALSE);
     ASSERT_GT(dc.StartDoc("noshadow"), 0);
@@ -462,11 +448,7 @@ TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
     // compress. Each clip is said once, upright glyphs need no transform,
     // and what is drawn stays where it was.
     std::string file = TmpFile("state.pdf");
-    PrinterSettings s;
-    s.printer = "PDF";
-    s.paperWidth = 1000;
-    s.paperHeight = 1000;
-    s.dpi = 300;
+    PrinterSettings s = PdfSettings(1000, 1000, 300);
     CPrinterDC dc(s, file);
     ASSERT_GT(dc.StartDoc("state"), 0);
     ASSERT_GT(dc.StartPage(), 0);
@@ -515,11 +497,7 @@ TEST(PrintPdf, PagesGoToTheFileAsTheyAreDone) {
     // Nothing of a done page stays in memory: the file grows page by page
     // and the finished document holds every page's text in its fonts.
     std::string file = TmpFile("stream.pdf");
-    PrinterSettings s;
-    s.printer = "PDF";
-    s.paperWidth = 1000;
-    s.paperHeight = 1000;
-    s.dpi = 300;
+    PrinterSettings s = PdfSettings(1000, 1000, 300);
     CPrinterDC dc(s, file);
     ASSERT_GT(dc.StartDoc("stream"), 0);
     constexpr int kPages = 12;
@@ -567,11 +545,7 @@ TEST(PrintPdf, AndThenOrKeepsWhiteTransparent) {
     // The frame pictures' two passes straight onto the printer: SRCAND with
     // every non-white colour black, then SRCPAINT with white turned black.
     std::string file = TmpFile("andor.pdf");
-    PrinterSettings s;
-    s.printer = "PDF";
-    s.paperWidth = 254;
-    s.paperHeight = 254;
-    s.dpi = 100;
+    PrinterSettings s = PdfSettings(254, 254, 100);
     CPrinterDC dc(s, file);
     ASSERT_GT(dc.StartDoc("andor"), 0);
     ASSERT_GT(dc.StartPage(), 0);
@@ -666,11 +640,7 @@ TEST(PrintPdf, TextGoesInAsTextWhereTheRasterPagePutsIt) {
         };
         const std::string file = TmpFile((std::string("text-") + c.name + ".pdf").c_str());
         {
-            PrinterSettings s;
-            s.printer = "PDF";
-            s.paperWidth = kW;
-            s.paperHeight = kH;
-            s.dpi = kDpi;
+            const PrinterSettings s = PdfSettings(kW, kH, kDpi);
             CPrinterDC dc(s, file);
             ASSERT_GT(dc.StartDoc(c.name), 0);
             ASSERT_GT(dc.StartPage(), 0);
