@@ -274,6 +274,14 @@ LRESULT NotifyParentNm(HWND control, UINT code, NMHDR* header) {
                        reinterpret_cast<LPARAM>(header));
 }
 
+// Whether the program shows anything at all. Only a program that shows
+// nothing (a shell print, whose frame never shows) puts its pictures off: a
+// window made behind a shown one keeps the order of paints it always had.
+bool AnyWindowShown() {
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(), [](const QWidget* w) { return w->isVisible(); });
+}
+
 QSize BackBufferSize(HWND h) {
     return h->backBuffer.isNull() && h->pendingBuffer.isValid() ? h->pendingBuffer
                                                                  : h->backBuffer.size();
@@ -283,9 +291,8 @@ QImage& BackBuffer(HWND h) {
     if (h->backBuffer.isNull() && h->pendingBuffer.isValid()) {
         h->backBuffer = QImage(h->pendingBuffer, QImage::Format_RGB32);
         h->backBuffer.fill(QColor(255, 255, 255));
-        // Whatever was asked before, the whole of it is drawn now.
-        h->dirty = QRegion(QRect(QPoint(0, 0), h->pendingBuffer));
-        h->eraseNeeded = true;
+        // What is due for painting was marked when the size was taken, and a
+        // paint since may have taken it: as if the buffer had been there.
         h->pendingBuffer = QSize();
     }
     return h->backBuffer;
@@ -295,7 +302,7 @@ void ResizeBackBuffer(HWND h, const QSize& size) {
     if (!h->paintsItself) return;
     const QSize s(std::max(size.width(), 1), std::max(size.height(), 1));
     if (BackBufferSize(h) == s) return;
-    if (h->backBuffer.isNull() && !(h->widget && h->widget->isVisible())) {
+    if (h->backBuffer.isNull() && !(h->widget && h->widget->isVisible()) && !AnyWindowShown()) {
         h->pendingBuffer = s;
         h->dirty = QRegion(QRect(QPoint(0, 0), s));
         h->eraseNeeded = true;

@@ -81,9 +81,9 @@ struct HWND__ {
     // A top-level window minimised from the maximised state comes back maximised.
     bool restoreToMaximized = false;
     QImage backBuffer; // RGB32, the client size (see BackBuffer)
-    // The size a window that was never shown nor drawn in will take: its
-    // buffer is made when something first draws or shows it, so hidden pages
-    // and a frame that never shows (a shell print) hold no pictures.
+    // The size a window made while the program shows nothing will take: its
+    // buffer is made when something first draws in it or shows it, so a
+    // frame that never shows (a shell print) holds no pictures.
     QSize pendingBuffer;
     QRegion dirty;
     bool eraseNeeded = false;

@@ -169,9 +169,9 @@ TEST(BackBuffer, XorTwiceRestoresEveryByte) {
     DestroyWindow(h);
 }
 
-// A window nobody shows or draws in (a page behind a tab, the frame of a
-// shell print) holds no picture; the first drawing makes it, and showing it
-// paints it whole.
+// While the program shows nothing (the frame of a shell print never shows),
+// a window nobody shows or draws in holds no picture; the first drawing
+// makes it, and showing it paints it.
 TEST(BackBuffer, MadeWhenFirstDrawnOrShown) {
     HWND drawn = MakeRecorder();
     ASSERT_FALSE(IsWindowVisible(drawn));
