@@ -2,6 +2,8 @@
 // radius and start angle kept in step with its frame, and its handles.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "objects/shapes/GeometryArith.h"
 #include "objects/shapes/GeometryFunctions.h"
@@ -89,7 +91,8 @@ void CObjTextCir::CalcArcGeometry(const RECT& frame, SIZE size, POINT centre, SA
     int16_t start = 0;
     GetLengthAndAngle(centre, topLeft, &start);
     g.startAngle = start;
-    g.innerRadius = std::max(0, g.radius - static_cast<int>(size.cy));
+    g.innerRadius = static_cast<int>(
+        std::clamp<int64_t>(int64_t{g.radius} - size.cy, 0, std::numeric_limits<int>::max()));
     g.span = std::max(1, TruncToInt(static_cast<double>(size.cx) / g.radius * 180.0 / kPi));
     g.outer = SquareAround(centre, g.radius);
     g.inner = SquareAround(centre, g.innerRadius);

@@ -4,7 +4,9 @@
 #include <QtGui/QPainterPathStroker>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "platform/core/MulDiv.h"
@@ -422,10 +424,19 @@ int PenDeviceWidth(const HDC__& d) {
     return DevicePenWidth(d, pen->width);
 }
 
-// The pixels a box of points reaches, grown by `grow`.
+// The pixels a box of points reaches, grown by `grow`; saturated, as a
+// damaged object's points may lie at the ends of the coordinate range.
 QRect PixelBounds(const QRectF& b, int grow) {
-    return QRect(QPoint(int(std::floor(b.left())) - grow, int(std::floor(b.top())) - grow),
-                 QPoint(int(std::ceil(b.right())) + grow, int(std::ceil(b.bottom())) + grow));
+    auto pixel = [](double v) {
+        return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+    };
+    auto grown = [grow](int v, int by) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{v} + by, INT_MIN, INT_MAX));
+    };
+    return QRect(QPoint(grown(pixel(std::floor(b.left())), -grow),
+                        grown(pixel(std::floor(b.top())), -grow)),
+                 QPoint(grown(pixel(std::ceil(b.right())), grow),
+                        grown(pixel(std::ceil(b.bottom())), grow)));
 }
 
 // Strokes a path whose vertices name pixels with the selected pen.

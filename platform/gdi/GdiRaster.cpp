@@ -457,9 +457,15 @@ void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule r
         // order (from row to row they move little, so an insertion is quick).
         // A run needs the next edge's crossing before that edge steps, and
         // the insertion only moves edges already walked.
+        // Edges that cross many others between two rows (a long outline
+        // squeezed into a few rows) would make the insertion quadratic: past
+        // a budget of moves the rest are only appended and the row's edges
+        // sorted once, stably, which orders them as the insertion would.
         int winding = 0;
         size_t kept = 0;
         const size_t count = active.size();
+        size_t moveBudget = 8 * count + 64;
+        bool inserting = true;
         for (size_t i = 0; i < count; ++i) {
             winding += active[i].winding;
             if (i + 1 < count && (nonZero ? winding != 0 : (winding & 1) != 0)) {
@@ -471,12 +477,18 @@ void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule r
             Edge e = active[i];
             e.x += e.dx;
             size_t k = kept;
-            for (; k > 0 && byCrossing(e, active[k - 1]); --k)
-                active[k] = active[k - 1];
+            if (inserting) {
+                for (; k > 0 && byCrossing(e, active[k - 1]); --k)
+                    active[k] = active[k - 1];
+                const size_t moved = kept - k;
+                inserting = moved < moveBudget;
+                moveBudget -= std::min(moved, moveBudget);
+            }
             active[k] = e;
             ++kept;
         }
         active.resize(kept);
+        if (!inserting) std::stable_sort(active.begin(), active.end(), byCrossing);
         ++y;
     }
 }

@@ -171,6 +171,20 @@ TEST(ScanlineFill, RandomPolygonsAndCurves) {
     }
 }
 
+TEST(ScanlineFill, EdgesThatCrossEachOtherBetweenRowsKeepTheirOrder) {
+    // An outline squeezed into a few rows: thousands of edges between the
+    // top and the bottom, each crossing most of the others from one row to
+    // the next, so that each row puts them in a new order.
+    std::mt19937 random(61);
+    std::uniform_real_distribution<double> along(0.0, 200.0);
+    QPainterPath path;
+    path.moveTo(along(random), -0.25);
+    for (int i = 1; i < 3000; ++i)
+        path.lineTo(along(random), i % 2 ? 23.75 : -0.25);
+    path.closeSubpath();
+    ExpectSamePixels(path, QRect(0, 0, 200, 24), "zigzag");
+}
+
 TEST(ScanlineFill, HugeCoordinatesStayInTheLimit) {
     // Damaged data: a polygon reaching billions of pixels away fills the
     // limit where it covers it, quickly, and leaves nothing outside.
