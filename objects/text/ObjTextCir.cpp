@@ -97,10 +97,16 @@ void CObjTextCir::CalcArcGeometry(const RECT& frame, SIZE size, POINT centre, SA
     g.outer = SquareAround(centre, g.radius);
     g.inner = SquareAround(centre, g.innerRadius);
     g.outerStart = topLeft;
-    PointFromLengthAndAngle(&g.outerEnd, centre, g.radius, g.startAngle + g.span);
+    // A text far longer than its circle spans more degrees than an int holds
+    // past the start: such a sum goes round by whole turns.
+    auto past = [&](int degrees) {
+        const int64_t a = int64_t{g.startAngle} + degrees;
+        return static_cast<int>(a > std::numeric_limits<int>::max() ? a % 360 : a);
+    };
+    PointFromLengthAndAngle(&g.outerEnd, centre, g.radius, past(g.span));
     PointFromLengthAndAngle(&g.innerStart, centre, g.innerRadius, g.startAngle);
-    PointFromLengthAndAngle(&g.innerEnd, centre, g.innerRadius, g.startAngle + g.span);
-    PointFromLengthAndAngle(&g.outerMiddle, centre, g.radius, g.startAngle + g.span / 2);
+    PointFromLengthAndAngle(&g.innerEnd, centre, g.innerRadius, past(g.span));
+    PointFromLengthAndAngle(&g.outerMiddle, centre, g.radius, past(g.span / 2));
     *out = g;
 }
 
