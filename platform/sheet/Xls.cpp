@@ -536,7 +536,9 @@ std::string ReadSheetCells(OpenWorkbookHandle& book, int index, int rowLimit,
             ++count;
         }
     };
-    for (unsigned int r = 0; r < rows; ++r) {
+    // A damaged sheet may claim billions of rows of no columns: no cells, and
+    // no reason to walk its rows.
+    for (unsigned int r = 0; columns > 0 && r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             auto ours = biff.cells.find({static_cast<int>(r), static_cast<int>(c)});
             if (ours != biff.cells.end()) {
