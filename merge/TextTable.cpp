@@ -110,9 +110,10 @@ void CTextTable::FillTitles(int column1, int column2, const char* text) {
 }
 
 void CTextTable::ClearData() {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c)
-            At(c, r).reset();
+    // The data rows lead the cells, row by row; the titles follow them.
+    const auto end = m_cells.begin() + static_cast<ptrdiff_t>(kRows) * kColumns;
+    for (auto it = m_cells.begin(); it != end; ++it)
+        if (*it) it->reset();
 }
 
 void CTextTable::ClearAll() {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
@@ -103,12 +105,26 @@ int TiledStretchDIBits(CDC* dc, int xDest, int yDest, int destWidth, int destHei
     dc->GetClipBox(&clip);
     clip.NormalizeRect();
 
-    int rows = 0;
-    for (int64_t i = 0; i < ny; ++i) {
+    // Only the tiles that can meet the clip are visited: a picture stretched
+    // over millions of tiles (a damaged frame) costs what shows. Tile k of n
+    // starts at `at + k * length / n`; the range found holds every tile that
+    // reaches into [lo, hi), and a few more that the test below skips.
+    auto meeting = [](int at, int length, int64_t n, int tile, int lo, int hi) {
+        auto index = [&](int64_t v) { return static_cast<int64_t>(__int128(v) * n / length); };
+        const int64_t first = index(int64_t{lo} - tile - at) - 1;
+        const int64_t last = index(int64_t{hi} + 1 - at) + 2;
+        return std::pair<int64_t, int64_t>{std::clamp<int64_t>(first, 0, n),
+                                           std::clamp<int64_t>(last, 0, n)};
+    };
+    const auto [j0, j1] = meeting(xDest, destWidth, nx, tileW, clip.left, clip.right);
+    // Rows are placed from the bottom: row i at k = ny - 1 - i.
+    const auto [k0, k1] = meeting(yDest, destHeight, ny, tileH, clip.top, clip.bottom);
+
+    for (int64_t i = ny - k1; i <= ny - 1 - k0; ++i) {
         // Row 0 is the bottom row of the source: DIB rows run bottom-up.
         const int y = yDest + static_cast<int>((ny - 1 - i) * destHeight / ny);
         const int sy = ySrc + static_cast<int>(i * srcHeight / ny);
-        for (int64_t j = 0; j < nx; ++j) {
+        for (int64_t j = j0; j < j1; ++j) {
             const int x = xDest + static_cast<int>(j * destWidth / nx);
             CRect tile(x, y, x + tileW, y + tileH);
             tile.NormalizeRect();
@@ -120,9 +136,9 @@ int TiledStretchDIBits(CDC* dc, int xDest, int yDest, int destWidth, int destHei
                 return -1;
             }
         }
-        rows += srcTileH;
     }
-    return rows;
+    // Every row of tiles counts, shown or not.
+    return static_cast<int>(std::min<int64_t>(ny * srcTileH, INT32_MAX));
 }
 
 bool IsSaneBitmapSize(int width, int height) {

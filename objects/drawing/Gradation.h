@@ -45,8 +45,16 @@ protected:
     CDC* m_memDC = nullptr;
 
 private:
-    // The rows of the memory DC's 32-bit picture while Draw fills it.
+    int RowOf(int y) const { return m_flipY ? m_window.bottom - 1 - y : y - m_window.top; }
+    int ColumnOf(int x) const { return m_flipX ? m_window.right - 1 - x : x - m_window.left; }
+
+    // The rows of the memory DC's 32-bit picture while Draw fills it: the
+    // window of the gradient's columns and rows that can show, turned the
+    // device's way up where the device runs the other way.
     uint32_t* m_rows = nullptr;
     int m_rowsW = 0;
     int m_rowsH = 0;
+    RECT m_window{0, 0, 0, 0};
+    bool m_flipX = false;
+    bool m_flipY = false;
 };

@@ -46,7 +46,7 @@ C3DText* CObjTextTrf::Build3D() {
     if (working->GetPointCount() > kMax3DPoints) return m_3d.get();
     CRect frame = GetRect();
     frame.NormalizeRect();
-    m_3d->SetScreen(frame.Width(), frame.Height());
+    m_3d->SetScreen(WrapSub(frame.right, frame.left), WrapSub(frame.bottom, frame.top));
     C3DVisitor visitor(this, 1.0);
     working->Accept(visitor);
     return m_3d.get();

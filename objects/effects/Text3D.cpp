@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "objects/shapes/GeometryArith.h"
 #include "objects/shapes/GeometryFunctions.h"
@@ -57,7 +58,13 @@ void C3DText::BuildCap(const SCharPolygon& polygons, std::vector<std::vector<Ver
 }
 
 void C3DText::BuildFaces(const SCharPolygon& polygons) {
+    // A long text has hundreds of thousands of faces: one allocation, not a
+    // copy of them all at every doubling.
+    size_t total = 0;
+    for (const SPolygon3D& poly : polygons)
+        total += static_cast<size_t>(std::max(poly.Count() / 4, 0));
     std::vector<CFace> faces;
+    faces.reserve(total);
     for (const SPolygon3D& poly : polygons) {
         const int n = poly.Count() / 4;
         for (int f = 0; f < n; ++f) {
@@ -96,7 +103,8 @@ void C3DText::CollectFaces() {
         total += faces.size();
     m_faces.reserve(total);
     for (auto& faces : m_charFaces)
-        m_faces.insert(m_faces.end(), faces.begin(), faces.end());
+        m_faces.insert(m_faces.end(), std::make_move_iterator(faces.begin()),
+                       std::make_move_iterator(faces.end()));
     m_charFaces.clear();
     m_order.clear();
     m_dirty = true;

@@ -2,6 +2,8 @@
 // radius and start angle kept in step with its frame, and its handles.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "objects/shapes/GeometryArith.h"
 #include "objects/shapes/GeometryFunctions.h"
@@ -89,15 +91,22 @@ void CObjTextCir::CalcArcGeometry(const RECT& frame, SIZE size, POINT centre, SA
     int16_t start = 0;
     GetLengthAndAngle(centre, topLeft, &start);
     g.startAngle = start;
-    g.innerRadius = std::max(0, g.radius - static_cast<int>(size.cy));
+    g.innerRadius = static_cast<int>(
+        std::clamp<int64_t>(int64_t{g.radius} - size.cy, 0, std::numeric_limits<int>::max()));
     g.span = std::max(1, TruncToInt(static_cast<double>(size.cx) / g.radius * 180.0 / kPi));
     g.outer = SquareAround(centre, g.radius);
     g.inner = SquareAround(centre, g.innerRadius);
     g.outerStart = topLeft;
-    PointFromLengthAndAngle(&g.outerEnd, centre, g.radius, g.startAngle + g.span);
+    // A text far longer than its circle spans more degrees than an int holds
+    // past the start: such a sum goes round by whole turns.
+    auto past = [&](int degrees) {
+        const int64_t a = int64_t{g.startAngle} + degrees;
+        return static_cast<int>(a > std::numeric_limits<int>::max() ? a % 360 : a);
+    };
+    PointFromLengthAndAngle(&g.outerEnd, centre, g.radius, past(g.span));
     PointFromLengthAndAngle(&g.innerStart, centre, g.innerRadius, g.startAngle);
-    PointFromLengthAndAngle(&g.innerEnd, centre, g.innerRadius, g.startAngle + g.span);
-    PointFromLengthAndAngle(&g.outerMiddle, centre, g.radius, g.startAngle + g.span / 2);
+    PointFromLengthAndAngle(&g.innerEnd, centre, g.innerRadius, past(g.span));
+    PointFromLengthAndAngle(&g.outerMiddle, centre, g.radius, past(g.span / 2));
     *out = g;
 }
 

@@ -7,6 +7,7 @@
 #include "objects/drawing/DrawContext.h"
 #include "objects/model/ObjParaText.h"
 #include "objects/model/ObjParaTextTrf.h"
+#include "objects/shapes/GeometryArith.h"
 #include "objects/text/ObjText.h"
 #include "objects/effects/DMDTextTrfDrawer.h"
 #include "platform/gdi/DC.h"
@@ -133,7 +134,7 @@ void CObjTextTrf::SetRect(const RECT& r) {
     frame.NormalizeRect();
     if (frame == m_header.rect) return;
     CObjText::SetRect(frame);
-    if (m_3d) m_3d->SetScreen(frame.Width(), frame.Height());
+    if (m_3d) m_3d->SetScreen(WrapSub(frame.right, frame.left), WrapSub(frame.bottom, frame.top));
     m_outlineDirty = 1;
 }
 

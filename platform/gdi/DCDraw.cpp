@@ -4,7 +4,10 @@
 #include <QtGui/QPainterPathStroker>
 
 #include <algorithm>
+#include <climits>
+#include <initializer_list>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "platform/core/MulDiv.h"
@@ -433,10 +436,19 @@ int PenDeviceWidth(const HDC__& d) {
     return DevicePenWidth(d, pen->width);
 }
 
-// The pixels a box of points reaches, grown by `grow`.
+// The pixels a box of points reaches, grown by `grow`; saturated, as a
+// damaged object's points may lie at the ends of the coordinate range.
 QRect PixelBounds(const QRectF& b, int grow) {
-    return QRect(QPoint(int(std::floor(b.left())) - grow, int(std::floor(b.top())) - grow),
-                 QPoint(int(std::ceil(b.right())) + grow, int(std::ceil(b.bottom())) + grow));
+    auto pixel = [](double v) {
+        return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+    };
+    auto grown = [](int v, int by) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{v} + by, INT_MIN, INT_MAX));
+    };
+    return QRect(QPoint(grown(pixel(std::floor(b.left())), -grow),
+                        grown(pixel(std::floor(b.top())), -grow)),
+                 QPoint(grown(pixel(std::ceil(b.right())), grow),
+                        grown(pixel(std::ceil(b.bottom())), grow)));
 }
 
 // Strokes a path whose vertices name pixels with the selected pen.
@@ -467,6 +479,74 @@ bool WholeLines(const QPainterPath& path) {
             return false;
     }
     return true;
+}
+
+// The path with every run of pieces (lines and curves) that lies wholly
+// beyond one side of `box` put as one straight line from the run's start to
+// its end. Run and line both stay beyond that side, so inside the box a
+// stroke no wider than the margin the box was grown by (joins and caps
+// included) and a fill are as before; but a long outline far off the surface
+// is not flattened and cut into pen pieces that cannot show.
+QPainterPath WithoutRunsBeyond(const QPainterPath& path, const QRectF& box) {
+    const int count = path.elementCount();
+    // The sides of the box all the points lie beyond: 1 left, 2 right, 4 above, 8 below.
+    auto sides = [&box](std::initializer_list<QPointF> points) {
+        int all = 15;
+        for (const QPointF& q : points)
+            all &= (q.x() < box.left() ? 1 : 0) | (q.x() > box.right() ? 2 : 0) |
+                   (q.y() < box.top() ? 4 : 0) | (q.y() > box.bottom() ? 8 : 0);
+        return all;
+    };
+    bool collapsed = false;
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    QPointF last;
+    int run = 0;       // the sides the pending run lies beyond; 0: none pending
+    int runPieces = 0; // pieces in it
+    QPointF runEnd;
+    auto flush = [&] {
+        if (run == 0) return;
+        out.lineTo(runEnd);
+        collapsed = collapsed || runPieces > 1;
+        run = 0;
+        runPieces = 0;
+    };
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            flush();
+            last = QPointF(e.x, e.y);
+            out.moveTo(last);
+            continue;
+        }
+        const bool curve = e.type == QPainterPath::CurveToElement && i + 2 < count;
+        const QPointF c1(e.x, e.y);
+        const QPointF c2 = curve ? QPointF(path.elementAt(i + 1).x, path.elementAt(i + 1).y) : c1;
+        const QPointF end = curve ? QPointF(path.elementAt(i + 2).x, path.elementAt(i + 2).y) : c1;
+        const int beyond = curve ? sides({last, c1, c2, end}) : sides({last, end});
+        if (run != 0 && (run & beyond) != 0) {
+            run &= beyond;
+            ++runPieces;
+            runEnd = end;
+            collapsed = collapsed || curve;
+        } else {
+            flush();
+            if (beyond != 0) {
+                run = beyond;
+                runPieces = 1;
+                runEnd = end;
+                collapsed = collapsed || curve;
+            } else if (curve) {
+                out.cubicTo(c1, c2, end);
+            } else {
+                out.lineTo(end);
+            }
+        }
+        last = end;
+        if (curve) i += 2;
+    }
+    flush();
+    return collapsed ? out : path;
 }
 
 // How far the pieces of PenBandPieces stay inside the pen's edge: a hole lies
@@ -672,7 +752,11 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
     st.setCapStyle(cap);
     st.setJoinStyle(join);
     st.setMiterLimit(10);
-    const QPainterPath centre = path.translated(0.5, 0.5);
+    // Joins reach out at most the mitre limit's half widths; the caps less.
+    const double margin = 10.0 * w + 4.0;
+    const QPainterPath centre =
+        WithoutRunsBeyond(path, QRectF(limit).adjusted(-margin, -margin, margin, margin))
+            .translated(0.5, 0.5);
     const QPainterPath outline = st.createStroke(centre);
     const Polylines band = PenBandPieces(FlattenPath(centre, kFillFlatness), w / 2.0 - kBandInset,
                                          cap, join, st.miterLimit());

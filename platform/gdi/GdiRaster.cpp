@@ -359,6 +359,7 @@ struct ScanScratch {
     std::vector<Edge> edges, sorted;
     std::vector<Edge> active, merged;
     std::vector<uint32_t> rowStart;
+    std::vector<int> windings;
     Contour clipped;
 };
 
@@ -435,6 +436,15 @@ void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule r
     int y = edges.front().top;
     auto byCrossing = [](const Edge& a, const Edge& b) { return (a.x >> 16) < (b.x >> 16); };
     const bool nonZero = rule == Qt::WindingFill;
+    // A row crossed by far more edges than it has pixels (a long outline
+    // squeezed into a few pixels) is not walked in order: each edge adds its
+    // winding at the pixel where it crosses, and a sum along the row gives
+    // every pixel its winding, which is what the walk finds. Its edges are
+    // then left unsorted until a row needs the walk again.
+    const int64_t width = right - left;
+    const size_t crowded = size_t(4 * width + 64);
+    std::vector<int>& windings = scratch.windings;
+    bool sorted = true;
     while (next < edges.size() || !active.empty()) {
         if (active.empty() && edges[next].top > y) y = edges[next].top;
         // The edges that start here are sorted apart and merged in.
@@ -443,23 +453,68 @@ void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule r
             while (next < edges.size() && edges[next].top == y)
                 ++next;
             const auto from = edges.begin() + ptrdiff_t(first), to = edges.begin() + ptrdiff_t(next);
-            std::sort(from, to, byCrossing);
-            if (active.empty()) {
-                active.assign(from, to);
+            if (!sorted) {
+                active.insert(active.end(), from, to);
             } else {
-                merged.resize(active.size() + (next - first));
-                std::merge(active.begin(), active.end(), from, to, merged.begin(), byCrossing);
-                active.swap(merged);
+                std::sort(from, to, byCrossing);
+                if (active.empty()) {
+                    active.assign(from, to);
+                } else {
+                    merged.resize(active.size() + (next - first));
+                    std::merge(active.begin(), active.end(), from, to, merged.begin(),
+                               byCrossing);
+                    active.swap(merged);
+                }
             }
+        }
+        if (active.size() > crowded) {
+            windings.assign(size_t(width) + 1, 0);
+            size_t kept = 0;
+            for (size_t i = 0; i < active.size(); ++i) {
+                const int64_t at = std::clamp<int64_t>((active[i].x >> 16) - left, 0, width);
+                windings[size_t(at)] += active[i].winding;
+                if (active[i].bottom <= y) continue;
+                Edge e = active[i];
+                e.x += e.dx;
+                active[kept++] = e;
+            }
+            active.resize(kept);
+            sorted = false;
+            int winding = 0;
+            int64_t runStart = -1;
+            for (int64_t p = 0; p <= width; ++p) {
+                bool inside = false;
+                if (p < width) {
+                    winding += windings[size_t(p)];
+                    inside = nonZero ? winding != 0 : (winding & 1) != 0;
+                }
+                if (inside && runStart < 0) runStart = p;
+                if (!inside && runStart >= 0) {
+                    out(y, int(left + runStart), int(left + p));
+                    runStart = -1;
+                }
+            }
+            ++y;
+            continue;
+        }
+        if (!sorted) {
+            std::stable_sort(active.begin(), active.end(), byCrossing);
+            sorted = true;
         }
         // One walk per row: the runs between crossings go out, then the
         // edges that end here leave and the others step and are put back in
         // order (from row to row they move little, so an insertion is quick).
         // A run needs the next edge's crossing before that edge steps, and
         // the insertion only moves edges already walked.
+        // Edges that cross many others between two rows (a long outline
+        // squeezed into a few rows) would make the insertion quadratic: past
+        // a budget of moves the rest are only appended and the row's edges
+        // sorted once, stably, which orders them as the insertion would.
         int winding = 0;
         size_t kept = 0;
         const size_t count = active.size();
+        size_t moveBudget = 8 * count + 64;
+        bool inserting = true;
         for (size_t i = 0; i < count; ++i) {
             winding += active[i].winding;
             if (i + 1 < count && (nonZero ? winding != 0 : (winding & 1) != 0)) {
@@ -471,12 +526,18 @@ void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule r
             Edge e = active[i];
             e.x += e.dx;
             size_t k = kept;
-            for (; k > 0 && byCrossing(e, active[k - 1]); --k)
-                active[k] = active[k - 1];
+            if (inserting) {
+                for (; k > 0 && byCrossing(e, active[k - 1]); --k)
+                    active[k] = active[k - 1];
+                const size_t moved = kept - k;
+                inserting = moved < moveBudget;
+                moveBudget -= std::min(moved, moveBudget);
+            }
             active[k] = e;
             ++kept;
         }
         active.resize(kept);
+        if (!inserting) std::stable_sort(active.begin(), active.end(), byCrossing);
         ++y;
     }
 }

@@ -432,11 +432,46 @@ struct In {
     }
 };
 
+// In the child, the workbook FreeXL holds open for every request about it:
+// opening parses the whole file and allocates every sheet's cells, which is
+// the dearest part of a request after the fork.
+class OpenWorkbookHandle {
+public:
+    explicit OpenWorkbookHandle(std::string path) : m_path(std::move(path)) {}
+    ~OpenWorkbookHandle() {
+        if (m_handle) freexl_close(m_handle);
+    }
+    OpenWorkbookHandle(const OpenWorkbookHandle&) = delete;
+    OpenWorkbookHandle& operator=(const OpenWorkbookHandle&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // The open's result, FreeXL's code; the handle is null unless it is OK.
+    int Open() {
+        if (!m_opened) {
+            m_opened = true;
+            m_rc = freexl_open(m_path.c_str(), &m_handle);
+            if (m_rc != FREEXL_OK && m_handle) {
+                freexl_close(m_handle);
+                m_handle = nullptr;
+            }
+        }
+        return m_rc;
+    }
+    const void* Handle() const { return m_handle; }
+
+private:
+    std::string m_path;
+    const void* m_handle = nullptr;
+    bool m_opened = false;
+    int m_rc = FREEXL_OK;
+};
+
 // In the child: open, and answer "1" + names, or "0" + the reason.
-std::string ListSheets(const std::string& path) {
-    const void* handle = nullptr;
+std::string ListSheets(OpenWorkbookHandle& book) {
+    const std::string& path = book.Path();
+    const int rc = book.Open();
+    const void* handle = book.Handle();
     std::string out;
-    const int rc = freexl_open(path.c_str(), &handle);
     unsigned int info = 0;
     if (rc != FREEXL_OK) {
         out = "0";
@@ -460,21 +495,21 @@ std::string ListSheets(const std::string& path) {
             PutText(out, SanitizeUtf8(name));
         }
     }
-    if (handle) freexl_close(handle);
     return out;
 }
 
 // In the child: one sheet's used range and the cells within the limits.
-std::string ReadSheetCells(const std::string& path, int index, int rowLimit, int columnLimit) {
-    const void* handle = nullptr;
+std::string ReadSheetCells(OpenWorkbookHandle& book, int index, int rowLimit,
+                           int columnLimit) {
+    const std::string& path = book.Path();
     std::string out;
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_open(path.c_str(), &handle) != FREEXL_OK ||
+    const void* handle = book.Open() == FREEXL_OK ? book.Handle() : nullptr;
+    if (!handle ||
         freexl_select_active_worksheet(handle, static_cast<unsigned short>(index - 1)) !=
             FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
-        if (handle) freexl_close(handle);
         out = "0";
         PutText(out, "damaged workbook");
         return out;
@@ -501,7 +536,9 @@ std::string ReadSheetCells(const std::string& path, int index, int rowLimit, int
             ++count;
         }
     };
-    for (unsigned int r = 0; r < rows; ++r) {
+    // A damaged sheet may claim billions of rows of no columns: no cells, and
+    // no reason to walk its rows.
+    for (unsigned int r = 0; columns > 0 && r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             auto ours = biff.cells.find({static_cast<int>(r), static_cast<int>(c)});
             if (ours != biff.cells.end()) {
@@ -539,7 +576,6 @@ std::string ReadSheetCells(const std::string& path, int index, int rowLimit, int
     for (const auto& [at, cell] : biff.cells)
         keep(static_cast<unsigned int>(at.first), static_cast<unsigned int>(at.second),
              BiffText(cell, biff));
-    freexl_close(handle);
     out = "1";
     PutU32(out, static_cast<uint32_t>(usedRows));
     PutU32(out, static_cast<uint32_t>(usedColumns));
@@ -554,7 +590,7 @@ std::string ReadSheetCells(const std::string& path, int index, int rowLimit, int
 // request starts a fresh one.
 class IsolatedReader {
 public:
-    explicit IsolatedReader(std::string path) : m_path(std::move(path)) {}
+    explicit IsolatedReader(std::string path) : m_book(std::move(path)) {}
     ~IsolatedReader() { Stop(); }
     IsolatedReader(const IsolatedReader&) = delete;
     IsolatedReader& operator=(const IsolatedReader&) = delete;
@@ -636,13 +672,13 @@ private:
     }
 
     std::string Answer(const std::string& request) {
-        if (request == "L") return ListSheets(m_path);
+        if (request == "L") return ListSheets(m_book);
         In in{request, 1};
         const int index = static_cast<int>(in.U32());
         const int rows = static_cast<int>(in.U32());
         const int columns = static_cast<int>(in.U32());
         if (request.empty() || request[0] != 'R' || !in.ok) ::_exit(5);
-        return ReadSheetCells(m_path, index, rows, columns);
+        return ReadSheetCells(m_book, index, rows, columns);
     }
 
     static bool SendAll(int fd, const std::string& bytes) {
@@ -680,7 +716,8 @@ private:
         return true;
     }
 
-    std::string m_path;
+    // Opened in the child only; a fresh child opens the file afresh.
+    OpenWorkbookHandle m_book;
     pid_t m_pid = -1;
     int m_fd = -1;
 };

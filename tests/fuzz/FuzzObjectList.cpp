@@ -1,13 +1,16 @@
 // fuzz-deps: objects symbols images
 // Arbitrary bytes read as an object list or as a set manager; whatever loads
-// is written again and read back. Every failure must be an exception of the
-// class library, never a crash, a leak or a runaway allocation. What loads is
-// also drawn, hit-tested and measured. The first byte chooses what one run
+// is either written again and read back, or drawn, hit-tested and measured.
+// Every failure must be an exception of the class library, never a crash, a
+// leak or a runaway allocation. The first byte chooses what one run
 // does, so that each input costs one reading and the fuzzer still reaches
 // every branch across inputs:
 //   bits 0-3  the schema, one of the eleven the readers branch on (modulo);
 //   bit 4     the record form without ids;
-//   bit 5     read as a set manager (bit 6: at schema 96, else 144) instead.
+//   bit 5     read as a set manager (bit 6: at schema 96, else 144) instead;
+//   bit 6     for a list: written and read back rather than drawn, probed and
+//             transformed (each is a second pass over every object, and an
+//             effect text's second pass costs as much as its reading).
 #include <cstdint>
 #include <vector>
 
@@ -119,7 +122,7 @@ void ExerciseEffectTexts(CDMObjArray& list) {
     }
 }
 
-void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
+void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId, bool roundTrip) {
     std::vector<BYTE> bytes(data, data + size);
     CMemFile file;
     file.Attach(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -131,9 +134,19 @@ void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
     } catch (CException&) {
         return;
     }
+    if (roundTrip) {
+        // Whatever was read is written and reads again.
+        std::vector<BYTE> again = Store(list, withId);
+        CMemFile file2;
+        file2.Attach(again.data(), static_cast<UINT>(again.size()));
+        CArchive ar2(&file2, CArchive::load);
+        CDMObjArray back;
+        back.Serialize(ar2, withId);
+        return;
+    }
     // Whatever was read can be drawn (pictures decoded from their bytes,
     // backgrounds tiled, frames and sample shapes played), hit-tested and
-    // measured ...
+    // measured.
     {
         COwnedImageDC dc(64, 64);
         SDrawContext context{};
@@ -152,13 +165,6 @@ void LoadList(const uint8_t* data, size_t size, UINT schema, BOOL withId) {
         TextExerciser texts;
         list.Accept(texts);
     }
-    // ... and written and read again.
-    std::vector<BYTE> again = Store(list, withId);
-    CMemFile file2;
-    file2.Attach(again.data(), static_cast<UINT>(again.size()));
-    CArchive ar2(&file2, CArchive::load);
-    CDMObjArray back;
-    back.Serialize(ar2, withId);
 }
 
 void LoadSets(const uint8_t* data, size_t size, UINT schema) {
@@ -193,6 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const UINT schema = kSchemas[(mode & 0x0F) % (sizeof kSchemas / sizeof kSchemas[0])];
-    LoadList(data, size, schema, (mode & 0x10) ? FALSE : TRUE);
+    LoadList(data, size, schema, (mode & 0x10) ? FALSE : TRUE, (mode & 0x40) != 0);
     return 0;
 }

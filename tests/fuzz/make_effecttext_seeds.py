@@ -21,7 +21,7 @@ def block(kind, decoration, shadow, dx, dy, fill=0, outline=1, width=3, thicknes
                        50, 315, thickness, 0x808080, 0, outline, width, 0, 0, 0x0000FF)
 
 
-def effect(kind, decoration, shadow, dx=8, dy=-6, text="ラベル", size=400, fill=0,
+def effect(kind, decoration, shadow, dx=8, dy=-6, text="ラベル", size=100, fill=0,
            record3d=None, rect=(10, 20, 610, 220)):
     rec = m.Rec()
     m.common(rec, 106, 700, 144, "e", rect=rect, angle=30 if kind % 2 else 0)
@@ -40,6 +40,8 @@ def with_rotor(data, rect):
     default = struct.pack("<14i", 160, 120, 10, 20, 310, 20, 10, 220, 310, 220, 10, 20, 310, 220)
     l, t, r, b = rect
     frame = struct.pack("<14i", (l + r) // 2, (t + b) // 2, l, t, r, t, l, b, r, b, l, t, r, b)
+    if data.count(frame) == 1:
+        return data  # written with that frame already
     assert data.count(default) == 1
     return data.replace(default, frame)
 
@@ -52,7 +54,7 @@ def text_data(rec, size, text, style=0, vertical=0):
     rec.add(m.cp932_string("test"))
 
 
-def circle(text, radius, inside, style=0, vertical=0, start=0, size=240):
+def circle(text, radius, inside, style=0, vertical=0, start=0, size=100):
     rec = m.Rec()
     m.common(rec, 107, 701, 144, "c", angle=0)
     text_data(rec, size, text, style, vertical)
@@ -70,15 +72,15 @@ def main():
     for deco, shadow in combos:
         for kind in (0, 17):
             seeds["all_k%d_d%d_s%d" % (kind, deco, shadow)] = effect(kind, deco, shadow, fill=2)
-    seeds["stack_zero"] = effect(0, 1, 2, dx=0, dy=0)
-    seeds["shear_down"] = effect(5, 1, 3, dx=-128, dy=-128)
+    seeds["stack_zero"] = effect(0, 1, 2, dx=0, dy=0, size=400)
+    seeds["shear_down"] = effect(5, 1, 3, dx=-128, dy=-128, size=400)
     seeds["huge_size"] = effect(3, 1, 4, size=65535, text="■")
-    seeds["3d_eye_inside"] = effect(0, 2, 5, record3d=struct.pack(
+    seeds["3d_eye_inside"] = effect(0, 2, 5, size=400, record3d=struct.pack(
         "<iddII4iiiid", 5, 0.0, 0.0, 0xFF, 0xFF00, 0, 0, 0, 0, 200, 600, 200, 1000.0))
-    seeds["3d_nan"] = effect(25, 2, 5, record3d=struct.pack(
+    seeds["3d_nan"] = effect(25, 2, 5, size=400, record3d=struct.pack(
         "<iddII4iiiid", -2147483648, float("nan"), float("inf"), 0, 0, 2147483647, -1,
         -2147483648, 7, -5, 0, 0, float("nan")))
-    seeds["3d_zero_frame"] = effect(9, 2, 5, rect=(100, 100, 100, 100))
+    seeds["3d_zero_frame"] = effect(9, 2, 5, size=400, rect=(100, 100, 100, 100))
     seeds["circle_out"] = circle("まるい\r\nABC", 300, 0, style=0x0C)
     seeds["circle_in"] = circle("まるい", 300, 1, style=0x1B)
     seeds["circle_vertical"] = circle("まる\r\nい", 300, 0, style=0x01, vertical=1)

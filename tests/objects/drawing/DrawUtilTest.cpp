@@ -1,6 +1,7 @@
 // Even line stepping, the selection guard and the tiled DIB stretch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,4 +170,56 @@ TEST(TiledStretchDIBits, SkipsTilesOutsideTheClipButCountsTheirRows) {
     EXPECT_EQ(TiledStretchDIBits(nullptr, 0, 0, 10, 10, 0, 0, 10, 10, dib.bits.data(), &dib.info,
                                  DIB_RGB_COLORS, SRCCOPY),
               0);
+}
+
+TEST(TiledStretchDIBits, VisitsExactlyTheTilesThatMeetTheClip) {
+    // The tiles drawn are those of the whole grid that meet the clip, in the
+    // same order, wherever the clip cuts the grid (edges, corners, outside).
+    Dib dib(100, 60);
+    const RECT clips[] = {{0, 0, 1000, 1000}, {0, 0, 300, 1000}, {211, 181, 212, 182},
+                          {609, 499, 900, 900}, {-50, -50, 11, 21},  {810, 500, 900, 600}};
+    for (const RECT& c : clips) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+        CRecordingDC all(1000, 1000);
+        all.Log().Clear();
+        TiledStretchDIBits(&all, 10, 20, 800, 480, 0, 0, 100, 60, dib.bits.data(), &dib.info,
+                           DIB_RGB_COLORS, SRCCOPY);
+        std::vector<TileCall> expected;
+        for (const TileCall& t : TileCalls(all))
+            if (t.x < c.right && t.x + t.w > std::max<LONG>(c.left, 0) && t.y < c.bottom &&
+                t.y + t.h > std::max<LONG>(c.top, 0))
+                expected.push_back(t);
+        CRecordingDC clipped(1000, 1000);
+        clipped.IntersectClipRect(c.left, c.top, c.right, c.bottom);
+        clipped.Log().Clear();
+        EXPECT_EQ(TiledStretchDIBits(&clipped, 10, 20, 800, 480, 0, 0, 100, 60, dib.bits.data(),
+                                     &dib.info, DIB_RGB_COLORS, SRCCOPY),
+                  60);
+        const std::vector<TileCall> got = TileCalls(clipped);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].x, expected[i].x) << i;
+            EXPECT_EQ(got[i].y, expected[i].y) << i;
+            EXPECT_EQ(got[i].sx, expected[i].sx) << i;
+            EXPECT_EQ(got[i].sy, expected[i].sy) << i;
+        }
+    }
+}
+
+TEST(TiledStretchDIBits, HugeDestinationVisitsOnlyWhatShows) {
+    // A damaged frame: a 2 x 2 picture over two billion pixels each way is
+    // tens of millions of tiles a side; the 40 x 30 surface meets one.
+    Dib dib(2, 2);
+    CRecordingDC rec(40, 30);
+    rec.Log().Clear();
+    const int rows = TiledStretchDIBits(&rec, -5, -7, 2000000000, 2000000000, 0, 0, 2, 2,
+                                        dib.bits.data(), &dib.info, DIB_RGB_COLORS, SRCCOPY);
+    // Twenty million rows of tiles, one source row each, all counted.
+    EXPECT_EQ(rows, 20000000);
+    const std::vector<TileCall> calls = TileCalls(rec);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].x, -5);
+    EXPECT_EQ(calls[0].y, -7);
+    EXPECT_EQ(calls[0].w, 100);
+    EXPECT_EQ(calls[0].h, 100);
 }

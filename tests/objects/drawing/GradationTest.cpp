@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "objects/drawing/Gradation.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/objects/drawing/DrawingTestUtil.h"
@@ -144,5 +146,55 @@ TEST(Gradation, DiagonalDrawSetsEveryDevicePixel) {
                     << dir << " at " << x << "," << y;
         EXPECT_EQ(PixelAt(rec.Image(), 4, 7), RGB(255, 255, 255)) << dir;
         EXPECT_EQ(PixelAt(rec.Image(), 35, 26), RGB(255, 255, 255)) << dir;
+    }
+}
+
+TEST(Gradation, FrameLargerThanTheSurfaceDrawsWhatShowsAsTheWholeWould) {
+    // A 300 x 200 pixel gradient seen through a 40 x 30 surface whose origin
+    // sits inside it, and through the same surface clipped: each pixel as on
+    // a surface that holds the whole gradient. Mirrored mappings (a y-up
+    // page, a right-to-left window) turn the picture the same way.
+    struct Mapping {
+        const char* name;
+        int windowX, windowY;
+    };
+    const Mapping mappings[] = {{"upright", 1, 1}, {"y up", 1, -1}, {"x mirrored", -1, 1}};
+    const RECT frame{-100, -80, 200, 120};
+    for (const Mapping& m : mappings) {
+        for (int dir = GRAD_TOPLEFT; dir <= GRAD_LEFT; ++dir) {
+            for (BOOL twoWay : {FALSE, TRUE}) {
+                SCOPED_TRACE(std::string(m.name) + " direction " + std::to_string(dir) +
+                             (twoWay ? " two-way" : ""));
+                auto map = [&](CDC& dc, POINT origin) {
+                    dc.SetMapMode(MM_ANISOTROPIC);
+                    dc.SetWindowExt(m.windowX, m.windowY);
+                    dc.SetViewportExt(1, 1);
+                    dc.SetViewportOrg(origin.x, origin.y);
+                };
+                COwnedImageDC whole(320, 220);
+                map(whole, {110, 90});
+                CDMDObjGradation().Draw(&whole, frame, kStart, RGB(250, 40, 90), dir, twoWay);
+                // The small surface sees the whole one's pixels from (130, 95).
+                COwnedImageDC part(40, 30);
+                map(part, {110 - 130, 90 - 95});
+                CDMDObjGradation().Draw(&part, frame, kStart, RGB(250, 40, 90), dir, twoWay);
+                COwnedImageDC clipped(40, 30);
+                map(clipped, {110 - 130, 90 - 95});
+                CRgn clip;
+                clip.CreateRectRgn(5, 4, 21, 17);
+                clipped.SelectClipRgn(&clip);
+                CDMDObjGradation().Draw(&clipped, frame, kStart, RGB(250, 40, 90), dir, twoWay);
+                for (int y = 0; y < 30; ++y) {
+                    for (int x = 0; x < 40; ++x) {
+                        const COLORREF want = PixelAt(whole.Image(), 130 + x, 95 + y);
+                        ASSERT_EQ(PixelAt(part.Image(), x, y), want) << x << "," << y;
+                        const bool inClip = x >= 5 && x < 21 && y >= 4 && y < 17;
+                        ASSERT_EQ(PixelAt(clipped.Image(), x, y),
+                                  inClip ? want : RGB(255, 255, 255))
+                            << "clipped " << x << "," << y;
+                    }
+                }
+            }
+        }
     }
 }

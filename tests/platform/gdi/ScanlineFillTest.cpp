@@ -171,6 +171,33 @@ TEST(ScanlineFill, RandomPolygonsAndCurves) {
     }
 }
 
+TEST(ScanlineFill, EdgesThatCrossEachOtherBetweenRowsKeepTheirOrder) {
+    // An outline squeezed into a few rows: hundreds or thousands of edges
+    // between the top and the bottom, each crossing most of the others from
+    // one row to the next, so that each row puts them in a new order. Rows
+    // with far more edges than pixels are summed rather than walked; below
+    // the zigzag, a tall bar leaves rows of few edges that are walked again.
+    struct Case {
+        const char* name;
+        int corners;
+        bool bar;
+    };
+    const Case cases[] = {{"fewer edges than the row sums need", 600, false},
+                          {"crowded rows", 3000, false},
+                          {"crowded rows, then walked ones", 3000, true}};
+    for (const Case& c : cases) {
+        std::mt19937 random(61);
+        std::uniform_real_distribution<double> along(0.0, 200.0);
+        QPainterPath path;
+        path.moveTo(along(random), -0.25);
+        for (int i = 1; i < c.corners; ++i)
+            path.lineTo(along(random), i % 2 ? 23.75 : -0.25);
+        path.closeSubpath();
+        if (c.bar) path.addRect(QRectF(30.5, 2.25, 40.0, 50.0));
+        ExpectSamePixels(path, QRect(0, 0, 200, 60), c.name);
+    }
+}
+
 TEST(ScanlineFill, HugeCoordinatesStayInTheLimit) {
     // Damaged data: a polygon reaching billions of pixels away fills the
     // limit where it covers it, quickly, and leaves nothing outside.
