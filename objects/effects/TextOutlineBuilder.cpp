@@ -242,7 +242,7 @@ bool CTextOutlineBuilder::Create(const std::string& text, const std::string& fac
         // unit; beyond, straight segments thin out so that no outline grows
         // past a few million points.
         int step = 1;
-        if ((std::abs(size) > 3000 || chars.size() > 100) && total > kMaxPoints)
+        if ((kAlwaysThin || std::abs(size) > 3000 || chars.size() > 100) && total > kMaxPoints)
             step = static_cast<int>((total + kMaxPoints - 1) / kMaxPoints);
         for (size_t i = 0; i < chars.size(); ++i) {
             auto ch = std::make_unique<CCharOutline>();

@@ -43,8 +43,17 @@ public:
     // How many points AddSegmentPoints gives with step 1.
     static size_t SegmentPointCount(POINT from, POINT to);
 
-    // Outlines past this many points take a coarser step.
+    // Outlines past this many points take a coarser step; texts up to 300
+    // points and 100 characters keep every unit whatever their length. A
+    // fuzzing build wants many inputs a second more than outlines true to the
+    // unit: there every outline thins out past a small budget.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    static constexpr size_t kMaxPoints = 20000;
+    static constexpr bool kAlwaysThin = true;
+#else
     static constexpr size_t kMaxPoints = 4000000;
+    static constexpr bool kAlwaysThin = false;
+#endif
 
 private:
     CDC* m_dc = nullptr;
