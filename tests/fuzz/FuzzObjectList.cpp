@@ -11,6 +11,7 @@
 //   bit 6     for a list: written and read back rather than drawn, probed and
 //             transformed (each is a second pass over every object, and an
 //             effect text's second pass costs as much as its reading).
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -115,7 +116,11 @@ void ExerciseEffectTexts(CDMObjArray& list) {
         POINT p{};
         t.GetHandlePoint(&p, 0);
         t.BeginTrack(0, &p);
-        POINT to = {p.x + 7, p.y - 5};
+        // A step off the handle, wherever the record put it.
+        auto step = [](LONG v, int by) {
+            return static_cast<LONG>(std::clamp<int64_t>(int64_t(v) + by, INT32_MIN, INT32_MAX));
+        };
+        POINT to = {step(p.x, 7), step(p.y, -5)};
         t.DoTrack(nullptr, &to);
         t.EndTrack(0, &to);
         t.Transform();

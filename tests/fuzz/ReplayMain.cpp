@@ -2,6 +2,8 @@
 // the fuzz target once; a crash or a sanitizer report fails the run.
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,16 @@ int Run(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto start = std::chrono::steady_clock::now();
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    // LUMORA_REPLAY_TIMES=1 names each input with its milliseconds, so that
+    // inputs too slow for a replay can be found and left out of a corpus.
+    if (const char* times = std::getenv("LUMORA_REPLAY_TIMES"); times && *times == '1')
+        std::printf("%lld %s\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - start)
+                                               .count()),
+                    file.c_str());
     return 1;
 }
 } // namespace
