@@ -16,6 +16,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -583,6 +584,27 @@ std::string ReadSheetCells(OpenWorkbookHandle& book, int index, int rowLimit,
     return out + cells;
 }
 
+// Children told to end and not yet collected. Waiting for one at once is a
+// wait for the kernel to tear down a copy of this whole process, which costs
+// more than the read itself; a thread to wait instead would be a thread
+// alive at the next fork, which a child must never inherit mid-way through a
+// lock. So each is collected by a later read once it is gone, and whatever is
+// left at the end goes with the program.
+std::mutex g_endedMutex;
+std::vector<pid_t> g_ended;
+
+void CollectEnded(pid_t justEnded) {
+    std::lock_guard<std::mutex> lock(g_endedMutex);
+    if (justEnded > 0) g_ended.push_back(justEnded);
+    std::erase_if(g_ended, [](pid_t pid) {
+        int status = 0;
+        pid_t r;
+        while ((r = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return r != 0; // collected, or not ours to wait for any more
+    });
+}
+
 // One child serves a workbook while it is open: the sheet list and each
 // sheet read are requests over a socket, so a workbook of eight sheets costs
 // one process instead of nine (the fork is the dearest part of a small read).
@@ -620,6 +642,7 @@ public:
 
 private:
     bool Start() {
+        CollectEnded(-1);
         int fds[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
         const pid_t pid = ::fork();
@@ -644,9 +667,7 @@ private:
         if (m_pid > 0) {
             // The child holds nothing worth an orderly end.
             ::kill(m_pid, SIGKILL);
-            int status = 0;
-            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            CollectEnded(m_pid);
         }
         m_pid = -1;
     }

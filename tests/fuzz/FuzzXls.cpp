@@ -168,6 +168,12 @@ void MustHaveFailed(bool contained) {
 
 } // namespace
 
+// Every input forks the whole fuzzing process, and a fork costs by the memory
+// the parent has mapped: the sanitizer's default quarantine of freed blocks
+// (256 MB) grows it to where the fork outweighs the read. A smaller one still
+// catches a use after free within an input.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 // The address sanitizer calls this before it writes a report: a fault of
 // FreeXL's in a child ends the child at once, before seconds go into
 // symbolising a stack nobody reads.

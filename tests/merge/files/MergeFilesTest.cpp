@@ -601,6 +601,50 @@ TEST(MergeExcel, XlsShowsFormulaResultsBooleansAndFormats) {
     EXPECT_EQ(sheet.usedColumns, 5);
 }
 
+// This process's children, by pid, with their state letter ('Z': ended, not
+// yet collected).
+std::map<pid_t, char> OwnChildren() {
+    std::map<pid_t, char> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        pid_t parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+            parent == getpid())
+            out[static_cast<pid_t>(std::stoi(name))] = state;
+    }
+    return out;
+}
+
+// Closing a workbook does not wait for its reader to be gone, but every
+// reader that has ended is collected by a later read: none piles up.
+TEST(MergeExcel, EndedReadersAreCollectedByTheNextRead) {
+    auto readOnce = [] {
+        std::string why;
+        auto book = OpenWorkbook(Fixture("formulas.xls"), &why);
+        ASSERT_TRUE(book) << why;
+        CWorkbook::Sheet sheet;
+        ASSERT_TRUE(book->ReadSheet(1, 1000, 26, sheet, &why)) << why;
+    };
+    for (int i = 0; i < 8; ++i)
+        readOnce();
+    for (int wait = 0; wait < 500; ++wait) {
+        const auto children = OwnChildren();
+        if (std::all_of(children.begin(), children.end(),
+                        [](const auto& c) { return c.second == 'Z'; }))
+            break;
+        usleep(10000);
+    }
+    readOnce();
+    EXPECT_LE(OwnChildren().size(), 1u) << "only the last reader may be on its way out";
+}
+
 TEST(MergeExcel, A1References) {
     EXPECT_EQ(CExcelUty::toA1Str(12, 3), "C12");
     EXPECT_EQ(CExcelUty::toA1Str(1, 26), "Z1");
