@@ -379,10 +379,11 @@ void CDMDTextObjDrawer2::PaintUnderline(const Layout& layout, const RECT& m) {
 }
 
 void CDMDTextObjDrawer2::AddCellToRegion(const Layout& layout, const RECT& cell) {
-    CRgn part;
+    auto part = std::make_unique<CRgn>();
+    BOOL made = FALSE;
     if (m_object->GetAngle() == 0) {
-        part.CreateRectRgn(DivideByLayoutScale(cell.left), DivideByLayoutScale(cell.top),
-                           DivideByLayoutScale(cell.right), DivideByLayoutScale(cell.bottom));
+        made = part->CreateRectRgn(DivideByLayoutScale(cell.left), DivideByLayoutScale(cell.top),
+                            DivideByLayoutScale(cell.right), DivideByLayoutScale(cell.bottom));
     } else {
         POINT corners[4] = {{cell.left, cell.top},
                             {cell.right, cell.top},
@@ -392,9 +393,10 @@ void CDMDTextObjDrawer2::AddCellToRegion(const Layout& layout, const RECT& cell)
             p = Turn(layout, p);
             p = {DivideByLayoutScale(p.x), DivideByLayoutScale(p.y)};
         }
-        part.CreatePolygonRgn(corners, 4, ALTERNATE);
+        made = part->CreatePolygonRgn(corners, 4, ALTERNATE);
     }
-    layout.region->CombineRgn(layout.region, &part, RGN_OR);
+    // A cell past the regions' size limit has no region and adds nothing.
+    if (made) layout.cells->push_back(std::move(part));
 }
 
 void CDMDTextObjDrawer2::OutText(int x, int y, UINT options, const RECT* clip, const char* chars,
@@ -512,8 +514,16 @@ int CDMDTextObjDrawer2::BuildCharRegion(CRgn* region) {
     const int savedLayout = m_layoutDC->SaveDC();
     SelectLayoutFont();
     Layout layout = MakeLayout(nullptr, Mode::Region);
-    layout.region = region;
+    std::vector<std::unique_ptr<CRgn>> cells;
+    layout.cells = &cells;
     RunLayout(layout);
+    // United in pairs, then pairs of pairs: adding each cell to the whole
+    // copied the growing region once a cell, which took seconds for a long
+    // turned text in large type.
+    for (size_t step = 1; step < cells.size(); step *= 2)
+        for (size_t i = 0; i + step < cells.size(); i += 2 * step)
+            cells[i]->CombineRgn(cells[i].get(), cells[i + step].get(), RGN_OR);
+    if (!cells.empty()) region->CopyRgn(cells[0].get());
 
     RestoreFonts();
     m_layoutDC->RestoreDC(savedLayout);

@@ -73,7 +73,7 @@ private:
         int charSpacing = 0;
         int lineSpacing = 0;
         RECT extent{}; // the block extent (Extent mode builds it)
-        CRgn* region = nullptr;
+        std::vector<std::unique_ptr<CRgn>>* cells = nullptr; // Region mode
     };
 
     void Init();

@@ -397,6 +397,7 @@ bool HoldsEncryptedPackage(const std::string& path) {
 // results through a socket; whatever goes wrong in there stays in there.
 constexpr int kChildSeconds = 30;
 constexpr size_t kMaxResultBytes = 256u << 20;
+constexpr uint32_t kMaxRequestBytes = 1 + 4096; // "O" and a path
 
 void PutU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -446,6 +447,14 @@ public:
     OpenWorkbookHandle& operator=(const OpenWorkbookHandle&) = delete;
 
     const std::string& Path() const { return m_path; }
+    // Another workbook in its place, opened on first use.
+    void Reset(std::string path) {
+        if (m_handle) freexl_close(m_handle);
+        m_handle = nullptr;
+        m_path = std::move(path);
+        m_opened = false;
+        m_rc = FREEXL_OK;
+    }
     // The open's result, FreeXL's code; the handle is null unless it is OK.
     int Open() {
         if (!m_opened) {
@@ -617,6 +626,17 @@ public:
     IsolatedReader(const IsolatedReader&) = delete;
     IsolatedReader& operator=(const IsolatedReader&) = delete;
 
+    // Points a running child at another workbook ("O" + path), or at the
+    // same path afresh (the file may have changed since); a child started
+    // after this opens it from the outset, so a child that does not take
+    // the request is ended and the next request starts one.
+    void Use(const std::string& path, bool afresh) {
+        if (!afresh && path == m_book.Path()) return;
+        m_book.Reset(path);
+        std::string answer;
+        if (m_pid > 0 && (!Ask("O" + path, answer) || answer != "1")) Stop();
+    }
+
     // "L": the sheet list; "R" + index, row and column limits: one sheet.
     bool Ask(const std::string& request, std::string& answer) {
         if (m_pid < 0 && !Start()) return false;
@@ -677,7 +697,7 @@ private:
             char head[4];
             if (!ReceiveExact(fd, head, 4, nullptr)) ::_exit(0); // the parent is done
             const uint32_t size = In{std::string(head, 4)}.U32();
-            if (size > 64) ::_exit(5);
+            if (size > kMaxRequestBytes) ::_exit(5);
             std::string request(size, '\0');
             if (!ReceiveExact(fd, request.data(), size, nullptr)) ::_exit(0);
             std::string out;
@@ -694,6 +714,10 @@ private:
 
     std::string Answer(const std::string& request) {
         if (request == "L") return ListSheets(m_book);
+        if (!request.empty() && request[0] == 'O') {
+            m_book.Reset(request.substr(1));
+            return "1";
+        }
         In in{request, 1};
         const int index = static_cast<int>(in.U32());
         const int rows = static_cast<int>(in.U32());
@@ -743,12 +767,23 @@ private:
     int m_fd = -1;
 };
 
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// A fuzzing run reads thousands of workbooks a minute, and a fork of the
+// whole sanitised fuzzer costs more than most reads: there one child serves
+// every workbook in turn. A fault still ends only the child, and the next
+// request starts a fresh one, as in the program.
+constexpr bool kOneChildForAll = true;
+#else
+constexpr bool kOneChildForAll = false;
+#endif
+
 class XlsWorkbook : public CWorkbook {
 public:
     bool Load(const std::string& path, std::string* reason) {
-        m_reader = std::make_unique<IsolatedReader>(path);
+        m_path = path;
         std::string result;
-        if (!m_reader->Ask("L", result) || result.empty()) {
+        IsolatedReader* reader = Reader(true);
+        if (!reader || !reader->Ask("L", result) || result.empty()) {
             if (reason) *reason = "damaged workbook";
             return false;
         }
@@ -781,7 +816,8 @@ public:
         PutU32(request, static_cast<uint32_t>(index));
         PutU32(request, static_cast<uint32_t>(rowLimit));
         PutU32(request, static_cast<uint32_t>(columnLimit));
-        if (!m_reader || !m_reader->Ask(request, result) || result.empty() || result[0] != '1') {
+        IsolatedReader* reader = Reader(false);
+        if (!reader || !reader->Ask(request, result) || result.empty() || result[0] != '1') {
             if (reason) *reason = "damaged workbook";
             return false;
         }
@@ -804,6 +840,17 @@ public:
     }
 
 private:
+    IsolatedReader* Reader(bool afresh) {
+        if constexpr (kOneChildForAll) {
+            static IsolatedReader shared{std::string()};
+            shared.Use(m_path, afresh);
+            return &shared;
+        }
+        if (!m_reader) m_reader = std::make_unique<IsolatedReader>(m_path);
+        return m_reader.get();
+    }
+
+    std::string m_path;
     std::unique_ptr<IsolatedReader> m_reader;
 };
 

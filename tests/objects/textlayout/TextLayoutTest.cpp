@@ -259,6 +259,16 @@ TEST(TextRegion, CellsOfTheCharactersAndNotTheGapsBetweenLines) {
     EXPECT_EQ(box.right, 185);
     EXPECT_EQ(box.bottom, 100 + DivideByLayoutScale(2 * kEm + 352));
 
+    // The cells are united in pairs, then pairs of pairs: an odd last cell
+    // still counts.
+    auto three = MakeText("ABC", {100, 100, 400, 400});
+    CDMDTextObjDrawer2 threeDrawer(nullptr, three.get());
+    CRgn threeRegion;
+    threeDrawer.BuildCharRegion(&threeRegion);
+    EXPECT_TRUE(threeRegion.PtInRegion(120, 140));
+    EXPECT_TRUE(threeRegion.PtInRegion(200, 140)); // in "C", where "AB" ended
+    EXPECT_FALSE(threeRegion.PtInRegion(120, 200));
+
     // Turned cells are turned polygons.
     auto turned = MakeText("AB", {100, 100, 400, 400}, 90);
     CDMDTextObjDrawer2 turnedDrawer(nullptr, turned.get());
