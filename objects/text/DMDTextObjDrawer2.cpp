@@ -434,6 +434,45 @@ bool CDMDTextObjDrawer2::MakeFrameRegion(CRgn* region, const POINT* offset) {
         if (offset) p = {WrapAdd(p.x, offset->x), WrapAdd(p.y, offset->y)};
     }
     m_target->LPtoDP(corners, 4);
+    // Only the device's own pixels can show. A frame that covers all of them
+    // (a large text seen close up, or a damaged record's vast frame) clips
+    // as the device's rectangle, and one clear of them as nothing: the turned
+    // frame's own region takes a row for every device row it spans. A
+    // metafile keeps what lies beyond its size, so it always gets the frame.
+    const int width = m_target->GetDeviceCaps(HORZRES), height = m_target->GetDeviceCaps(VERTRES);
+    if (m_target->GetDeviceCaps(TECHNOLOGY) != DT_METAFILE && width > 0 && height > 0) {
+        int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+        for (const POINT& p : corners) {
+            minX = std::min<int64_t>(minX, p.x);
+            maxX = std::max<int64_t>(maxX, p.x);
+            minY = std::min<int64_t>(minY, p.y);
+            maxY = std::max<int64_t>(maxY, p.y);
+        }
+        if (maxX <= 0 || maxY <= 0 || minX >= width || minY >= height)
+            return region->CreateRectRgn(0, 0, 0, 0) != FALSE;
+        // The frame is a parallelogram: the device lies within it when each
+        // device corner is strictly on the inner side of all four edges.
+        auto side = [&](int e, int64_t x, int64_t y) {
+            const POINT& a = corners[e];
+            const POINT& b = corners[(e + 1) % 4];
+            // (Differences of 33 bits: their products need 128.)
+            return __int128(int64_t{b.x} - a.x) * (y - a.y) - __int128(int64_t{b.y} - a.y) * (x - a.x);
+        };
+        const int64_t device[4][2] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+        bool inside = true;
+        int sign = 0;
+        for (int e = 0; e < 4 && inside; ++e)
+            for (const auto& d : device) {
+                const __int128 c = side(e, d[0], d[1]);
+                const int s = c > 0 ? 1 : c < 0 ? -1 : 0;
+                if (s == 0 || (sign != 0 && s != sign)) {
+                    inside = false;
+                    break;
+                }
+                sign = s;
+            }
+        if (inside) return region->CreateRectRgn(0, 0, width, height) != FALSE;
+    }
     return region->CreatePolygonRgn(corners, 4, ALTERNATE) != FALSE;
 }
 

@@ -202,6 +202,7 @@ constexpr int SCALINGFACTORY = 115;
 constexpr int DT_PLOTTER = 0;
 constexpr int DT_RASDISPLAY = 1;
 constexpr int DT_RASPRINTER = 2;
+constexpr int DT_METAFILE = 5;
 constexpr int RC_BITBLT = 1;
 constexpr int RC_PALETTE = 0x0100;
 constexpr int RC_DIBTODEV = 0x0200;

@@ -266,7 +266,7 @@ public:
     void Finish() {
         if (m_painter.isActive()) m_painter.end();
     }
-    int Technology() const override { return 5; } // DT_METAFILE
+    int Technology() const override { return DT_METAFILE; }
     int DpiX() const override { return m_dpiX; }
     int DpiY() const override { return m_dpiY; }
     QSize Size() const override { return m_size; }

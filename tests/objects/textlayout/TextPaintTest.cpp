@@ -1,6 +1,8 @@
 // What the text drawer leaves on a picture of one pixel per 0.1 mm.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QtGui/QPainterPath>
 
 #include "TextTestUtil.h"
@@ -163,4 +165,53 @@ TEST(TextPaint, ZeroFrameDrawsNothing) {
     colored->SetForeColor(kRed);
     colored->Draw(&dc, nullptr, nullptr);
     EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3));
+}
+
+// Lines of large type run out of the bottom of a turned frame, which cuts
+// them off. A small picture wholly inside the frame, one wholly outside it
+// and one across its edge each show what the same part of a large picture
+// shows: the frame clips alike whether it covers the picture, misses it or
+// crosses it.
+TEST(TextPaint, ATurnedFrameClipsAlikeOnLargeAndSmallPictures) {
+    auto text = MakeText("■■■\r\n■■■\r\n■■■\r\n■■■\r\n■■■\r\n■■■", {60, 60, 240, 240}, 30);
+    text->Data().fontSize = 160;
+    COwnedImageDC whole(300, 300);
+    text->Draw(&whole, nullptr, nullptr);
+    const QImage& big = whole.Image();
+    ASSERT_FALSE(BoxOf(big, kBlack).isEmpty());
+    // No ink outside the frame (turned either way: the test need not know
+    // which way the angle runs), though the lines run past its bottom.
+    auto inFrame = [](QPoint p, double degrees) {
+        const double a = degrees * M_PI / 180, dx = p.x() + 0.5 - 150, dy = p.y() + 0.5 - 150;
+        const double x = dx * std::cos(a) - dy * std::sin(a), y = dx * std::sin(a) + dy * std::cos(a);
+        return std::abs(x) <= 91 && std::abs(y) <= 91;
+    };
+    int outside = 0;
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            if (PixelOf(big, x, y) == kBlack && !inFrame({x, y}, 30) && !inFrame({x, y}, -30))
+                ++outside;
+    EXPECT_EQ(outside, 0);
+    auto tall = MakeText("■■■\r\n■■■\r\n■■■\r\n■■■\r\n■■■\r\n■■■", {60, 60, 240, 600}, 30);
+    tall->Data().fontSize = 160;
+    COwnedImageDC unclipped(700, 700);
+    tall->Draw(&unclipped, nullptr, nullptr);
+    auto inked = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += PixelOf(img, x, y) == kBlack;
+        return n;
+    };
+    EXPECT_GT(inked(unclipped.Image()), inked(big) * 5 / 4) << "the lines run past the frame";
+    int shown = 0;
+    for (const QPoint at : {QPoint(140, 140), QPoint(120, 170), QPoint(4, 4), QPoint(250, 270),
+                            QPoint(60, 230), QPoint(200, 60)}) {
+        COwnedImageDC part(24, 24);
+        const POINT offset{-at.x(), -at.y()};
+        text->Draw(&part, nullptr, &offset);
+        EXPECT_EQ(part.Image(), big.copy(QRect(at, QSize(24, 24)))) << at.x() << "," << at.y();
+        shown += !BoxOf(part.Image(), kBlack).isEmpty();
+    }
+    EXPECT_GE(shown, 2);
 }
