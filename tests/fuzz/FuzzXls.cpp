@@ -168,11 +168,17 @@ void MustHaveFailed(bool contained) {
 
 } // namespace
 
-// Every input forks the whole fuzzing process, and a fork costs by the memory
-// the parent has mapped: the sanitizer's default quarantine of freed blocks
-// (256 MB) grows it to where the fork outweighs the read. A smaller one still
-// catches a use after free within an input.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+// A fork costs by the memory the parent has mapped: the sanitizer's default
+// quarantine of freed blocks (256 MB) grows it to where a fork outweighs the
+// read. A smaller one still catches a use after free within an input.
+// FreeXL allocates every sheet's cells by the dimensions the sheet claims (up
+// to 256 MB for a few kilobytes of file), and fills them all: past 32 MB its
+// malloc fails as it would on a machine short of memory, which FreeXL reports
+// and the import turns into message 875, so the fuzzer does not spend its
+// time filling cells.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16:max_allocation_size_mb=32:allocator_may_return_null=1";
+}
 
 // The address sanitizer calls this before it writes a report: a fault of
 // FreeXL's in a child ends the child at once, before seconds go into
