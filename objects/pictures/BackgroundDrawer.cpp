@@ -5,6 +5,7 @@
 #include "objects/drawing/DrawContext.h"
 #include "objects/pictures/ObjBackground.h"
 #include "objects/pictures/PictureDrawer.h"
+#include "objects/shapes/GeometryArith.h"
 #include "platform/gdi/DC.h"
 
 namespace {
@@ -31,7 +32,9 @@ CRect CDMDEdgeObjDrawer::FrameRect(POINT offset) const {
 
 CRect CDMDEdgeObjDrawer::PlacedRect(POINT offset) const {
     CRect r = IsTransposed() ? Transposed(m_obj->GetRect()) : m_obj->GetRect();
-    r.OffsetRect(offset.x - r.left, offset.y - r.top);
+    // Wrapping like the rest of the model's sums: a damaged record's frame
+    // may start at the end of the range.
+    r.OffsetRect(WrapSub(offset.x, r.left), WrapSub(offset.y, r.top));
     return r;
 }
 

@@ -95,13 +95,7 @@ std::vector<POINT> ClipPolygon(std::vector<POINT> poly, const QRect& box) {
 // A polygon region (alternate fill) of logical points, made in device units.
 void MakeDeviceRegion(CDC* dc, CRgn* rgn, std::vector<POINT> pts) {
     dc->LPtoDP(pts.data(), static_cast<int>(pts.size()));
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-    for (const POINT& p : pts) {
-        minX = std::min<int64_t>(minX, p.x);
-        maxX = std::max<int64_t>(maxX, p.x);
-        minY = std::min<int64_t>(minY, p.y);
-        maxY = std::max<int64_t>(maxY, p.y);
-    }
+    const auto [minX, minY, maxX, maxY] = WideBoxOf(pts.data(), pts.size());
     const QRect visible = dc->DeviceClip().boundingRect().adjusted(-kRegionMargin, -kRegionMargin,
                                                                    kRegionMargin, kRegionMargin);
     const bool within = minX >= visible.left() && maxX <= visible.right() + 1 &&
@@ -124,14 +118,8 @@ constexpr int64_t kLongestDashed = 100000;
 
 bool DashableExtent(const POINT* pts, int count) {
     if (count <= 0) return true;
-    int64_t minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
-    for (int i = 1; i < count; ++i) {
-        minX = std::min<int64_t>(minX, pts[i].x);
-        maxX = std::max<int64_t>(maxX, pts[i].x);
-        minY = std::min<int64_t>(minY, pts[i].y);
-        maxY = std::max<int64_t>(maxY, pts[i].y);
-    }
-    return maxX - minX <= kLongestDashed && maxY - minY <= kLongestDashed;
+    const WideBox b = WideBoxOf(pts, static_cast<size_t>(count));
+    return b.maxX - b.minX <= kLongestDashed && b.maxY - b.minY <= kLongestDashed;
 }
 
 // The outline pen: a solid geometric pen of the width and the dash pattern

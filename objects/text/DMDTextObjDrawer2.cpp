@@ -441,14 +441,8 @@ bool CDMDTextObjDrawer2::MakeFrameRegion(CRgn* region, const POINT* offset) {
     // metafile keeps what lies beyond its size, so it always gets the frame.
     const int width = m_target->GetDeviceCaps(HORZRES), height = m_target->GetDeviceCaps(VERTRES);
     if (m_target->GetDeviceCaps(TECHNOLOGY) != DT_METAFILE && width > 0 && height > 0) {
-        int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-        for (const POINT& p : corners) {
-            minX = std::min<int64_t>(minX, p.x);
-            maxX = std::max<int64_t>(maxX, p.x);
-            minY = std::min<int64_t>(minY, p.y);
-            maxY = std::max<int64_t>(maxY, p.y);
-        }
-        if (maxX <= 0 || maxY <= 0 || minX >= width || minY >= height)
+        const WideBox b = WideBoxOf(corners, 4);
+        if (b.maxX <= 0 || b.maxY <= 0 || b.minX >= width || b.minY >= height)
             return region->CreateRectRgn(0, 0, 0, 0) != FALSE;
         // The frame is a parallelogram: the device lies within it when each
         // device corner is strictly on the inner side of all four edges.
