@@ -352,6 +352,20 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD
     return StretchBlt(x, y, w, h, src, xSrc, ySrc, w, h, rop);
 }
 
+namespace {
+
+// The part of a destination rectangle (device units) that a raster device
+// shows, relative to the rectangle: empty when none of it is visible.
+QRect ShownWindow(const HDC__& d, const QRect& rect) {
+    const QRect shown = (VisibleRegion(d) & QRegion(rect)).boundingRect();
+    if (shown.isEmpty()) return QRect();
+    return QRect(int(int64_t(shown.left()) - rect.left()), int(int64_t(shown.top()) - rect.top()),
+                 shown.width(), shown.height()) &
+           QRect(QPoint(0, 0), rect.size());
+}
+
+} // namespace
+
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc,
                      DWORD rop) {
     if (!m_hDC) return FALSE;
@@ -378,10 +392,8 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
                combineY = sh > dh && d.s.stretchMode != COLORONCOLOR;
     QRect win(QPoint(0, 0), dr.rect.size());
     if (dbm) {
-        const QRect shown = (VisibleRegion(d) & QRegion(dr.rect)).boundingRect();
-        if (shown.isEmpty()) return TRUE;
-        win &= QRect(int(int64_t(shown.left()) - dr.rect.left()),
-                     int(int64_t(shown.top()) - dr.rect.top()), shown.width(), shown.height());
+        win = ShownWindow(d, dr.rect);
+        if (win.isEmpty()) return TRUE;
         // Nor does it change pixels whose source lies outside a source bitmap.
         if (BitmapData* sbm = s.device ? s.device->Raster() : nullptr) {
             // Relative to the source rectangle, clamped to just outside it.
@@ -505,11 +517,19 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
             for (int k = 0; k < cx1 - cx0; ++k)
                 out[k] = MonoOf(out[k]);
     }
-    if (VectorBlt(d, dr.rect, sp, dr.flipX != srcFlipX, dr.flipY != srcFlipY, rop)) return sh;
-    QImage st = StretchPixels(sp, dr.rect.width(), dr.rect.height(), dr.flipX != srcFlipX,
-                              dr.flipY != srcFlipY, d.s.stretchMode);
+    const bool mirrorX = dr.flipX != srcFlipX, mirrorY = dr.flipY != srcFlipY;
+    if (VectorBlt(d, dr.rect, sp, mirrorX, mirrorY, rop)) return sh;
+    // A raster destination stretches only the part it shows, however large
+    // the caller's rectangle (a damaged picture frame can span the range).
+    QRect win(QPoint(0, 0), dr.rect.size());
+    if (d.device && d.device->Raster()) {
+        win = ShownWindow(d, dr.rect);
+        if (win.isEmpty()) return sh;
+    }
+    QImage st = StretchWindow(sp, QPoint(0, 0), sw, sh, dr.rect.width(), dr.rect.height(), win,
+                              mirrorX, mirrorY, d.s.stretchMode);
     if (st.isNull()) return 0;
-    GdiBltDevice(d, dr.rect, &st, rop, d.s.brush);
+    GdiBltDevice(d, win.translated(dr.rect.topLeft()), &st, rop, d.s.brush);
     return sh;
 }
 
