@@ -1,6 +1,8 @@
 #include "objects/pictures/BackgroundDrawer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "objects/drawing/DrawContext.h"
 #include "objects/pictures/ObjBackground.h"
@@ -12,6 +14,21 @@ namespace {
 
 CRect Transposed(const RECT& r) {
     return CRect(r.top, r.left, r.bottom, r.right);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The steps k in [0, n) at which a tile spanning [lo, hi) from
+// base + k * step may meet [from, to); a step wide on either side, which the
+// exact test settles. A frame may hold billions of tiles where the device
+// shows a handful.
+std::pair<int64_t, int64_t> StepsMeeting(int64_t from, int64_t to, int64_t base, int64_t lo,
+                                         int64_t hi, int64_t step, int64_t n) {
+    const int64_t a = FloorDiv(from - base - hi, step), b = FloorDiv(to - base - lo, step);
+    return {std::clamp<int64_t>(std::min(a, b), 0, n), std::clamp<int64_t>(std::max(a, b) + 1, 0, n)};
 }
 
 } // namespace
@@ -156,19 +173,26 @@ void CDMDEdgeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
         const int64_t ny = (int64_t{f.Height()} + ph - 1) / ph;
         CRect box;
         m_dc->GetClipBox(&box);
+        // Tile i steps across (down when transposed) by pw, tile j down
+        // (leftwards) by ph.
+        const int64_t baseX = transposed ? int64_t{o.x} + f.Height() - ph : int64_t{o.x};
+        const int64_t stepX = transposed ? -int64_t{ph} : int64_t{pw};
+        const auto [iFirst, iEnd] =
+            transposed ? StepsMeeting(box.top, box.bottom, o.y, p.top, p.bottom, pw, nx)
+                       : StepsMeeting(box.left, box.right, baseX, p.left, p.right, stepX, nx);
+        const auto [jFirst, jEnd] =
+            transposed ? StepsMeeting(box.left, box.right, baseX, p.left, p.right, stepX, ny)
+                       : StepsMeeting(box.top, box.bottom, o.y, p.top, p.bottom, ph, ny);
         CDMDGraphicObjDrawer drawer(m_dc, &picture);
-        for (int64_t j = 0; j < ny; ++j) {
-            for (int64_t i = 0; i < nx; ++i) {
-                POINT at = transposed ? POINT{static_cast<LONG>(f.Height() - j * ph - ph),
-                                              static_cast<LONG>(i * pw)}
-                                      : POINT{static_cast<LONG>(i * pw), static_cast<LONG>(j * ph)};
-                at.x += o.x;
-                at.y += o.y;
+        for (int64_t j = jFirst; j < jEnd; ++j) {
+            for (int64_t i = iFirst; i < iEnd; ++i) {
+                const int64_t x = transposed ? baseX + j * stepX : baseX + i * stepX;
+                const int64_t y = transposed ? int64_t{o.y} + i * pw : int64_t{o.y} + j * ph;
                 // Only the tiles that meet the clip box are drawn.
-                CRect tile = p;
-                tile.OffsetRect(at);
-                CRect meet;
-                if (!meet.IntersectRect(&tile, &box)) continue;
+                if (x + p.left >= box.right || x + p.right <= box.left || y + p.top >= box.bottom ||
+                    y + p.bottom <= box.top || box.IsRectEmpty())
+                    continue;
+                POINT at{static_cast<LONG>(x), static_cast<LONG>(y)};
                 drawer.Draw(&cr, &at, FALSE);
             }
         }

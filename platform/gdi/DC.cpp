@@ -843,7 +843,10 @@ int CDC::OffsetClipRgn(int dx, int dy) {
 
 int CDC::GetClipBox(RECT* r) const {
     if (!m_hDC || !r) return RGN_ERROR;
-    QRegion vis = m_hDC->s.clip ? *m_hDC->s.clip : QRegion(gdi::DeviceBounds(*m_hDC));
+    // What can be drawn: the clip within the surface. A metafile keeps what
+    // lies beyond its size, so only its clip bounds it.
+    const bool metafile = m_hDC->device && m_hDC->device->Technology() == DT_METAFILE;
+    const QRegion vis = metafile ? DeviceClip() : gdi::VisibleRegion(*m_hDC);
     if (vis.isEmpty()) {
         *r = RECT{0, 0, 0, 0};
         return NULLREGION;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <cstdlib>
+#include <optional>
 
 namespace gdi {
 
@@ -544,6 +545,9 @@ void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule r
 
 Coverage ScanFigures(const Polylines& figures, const QRectF& controlBox, Qt::FillRule rule,
                      const QRect& limit, qreal shift) {
+    // A shape without width or height has no pixel centre inside it, however
+    // many rows it runs along (a damaged frame's flat ellipse: millions).
+    if (!(controlBox.width() > 0 && controlBox.height() > 0)) return Coverage();
     const QRect bounds = CoverageBounds(controlBox, shift);
     if (bounds.isNull()) return Coverage();
     Coverage c = MakeCoverage(bounds, limit);
@@ -1004,8 +1008,32 @@ QRegion RegionFromPath(const QPainterPath& path, Qt::FillRule rule) {
     return RegionFromCoverage(FillCoverage(path, rule, kRegionLimit));
 }
 
+namespace {
+// The rectangle of a lone figure of whole-unit points that runs round an
+// upright rectangle; what scanning it would cover, without the scan (tiled
+// pictures each clip by one).
+std::optional<QRect> UprightRectangle(const Polylines& figures) {
+    if (figures.ends.size() != 1) return std::nullopt;
+    const auto& p = figures.pts;
+    if (p.size() != 4 && !(p.size() == 5 && p[4] == p[0])) return std::nullopt;
+    for (int i = 0; i < 4; ++i)
+        if (p[i].x() != std::round(p[i].x()) || p[i].y() != std::round(p[i].y()))
+            return std::nullopt;
+    const bool acrossFirst = p[0].y() == p[1].y();
+    for (int i = 0; i < 4; ++i) {
+        const QPointF &a = p[i], &b = p[(i + 1) % 4];
+        if ((i % 2 == 0) == acrossFirst ? a.y() != b.y() : a.x() != b.x()) return std::nullopt;
+    }
+    // Flat figures may still run the whole coordinate range.
+    const QRectF limit(kRegionLimit.left(), kRegionLimit.top(), kRegionLimit.width(),
+                       kRegionLimit.height());
+    return QRectF(p[0], p[2]).normalized().intersected(limit).toRect();
+}
+} // namespace
+
 QRegion RegionFromFigures(const Polylines& figures, const QRectF& controlBox, Qt::FillRule rule) {
     if (!SaneRegionBox(controlBox)) return QRegion();
+    if (const auto rect = UprightRectangle(figures)) return QRegion(*rect);
     return RegionFromCoverage(ScanFigures(figures, controlBox, rule, kRegionLimit, 0.0));
 }
 

@@ -201,6 +201,17 @@ POINT CTextTransBase::MapRubberPoint(int x, int y) {
     return AddOrigin(p);
 }
 
+std::vector<int32_t> CTextTransBase::RubberColumns(int32_t width) {
+    constexpr int32_t kMostSteps = 8192;
+    std::vector<int32_t> out;
+    if (width < 0) return out;
+    const int32_t steps = std::min(width, kMostSteps);
+    out.reserve(static_cast<size_t>(steps) + 1);
+    for (int32_t k = 0; k <= steps; ++k)
+        out.push_back(steps == 0 ? 0 : static_cast<int32_t>(int64_t{width} * k / steps));
+    return out;
+}
+
 RECT CTextTransBase::GetConvertedExtent() const {
     if (!m_valid || m_extent.left > m_extent.right || m_extent.top > m_extent.bottom)
         return {0, 0, 0, 0};

@@ -136,6 +136,10 @@ protected:
     // to drawing coordinates; the extent stays. A rejected point stays where
     // the scaling put it.
     POINT MapRubberPoint(int x, int y);
+    // The outline columns a rubber band runs through, 0 to width: every one
+    // for any text a label holds, evenly spread past that, so that a damaged
+    // record's width of billions draws as quickly.
+    static std::vector<int32_t> RubberColumns(int32_t width);
     void GrowExtent(int64_t x, int64_t y) { GrowExtentBy(m_extent, x, y); }
     // Draws the points as a closed outline.
     static void DrawClosed(CDC* dc, const std::vector<POINT>& pts);

@@ -82,7 +82,7 @@ void CTextTransCircle::DrawRubberSelf(CDC* dc) {
     const int w = OutlineWidth();
     const int h = OutlineHeight();
     std::vector<POINT> top, bottom;
-    for (int x = 0; x <= w; ++x) {
+    for (const int32_t x : RubberColumns(w)) {
         top.push_back(MapRubberPoint(x, 0));
         bottom.push_back(MapRubberPoint(x, h));
     }
@@ -95,7 +95,8 @@ void CTextTransCircle::DrawRubberSelf(CDC* dc) {
         dc->LineTo(bottom.back());
     }
     const POINT corner = top.empty() ? POINT{0, 0} : top.front();
-    const POINT middle = top.empty() ? POINT{0, 0} : top[top.size() / 2];
+    const POINT middle =
+        top.empty() ? POINT{0, 0} : MapRubberPoint(static_cast<int>((int64_t{w} + 1) / 2), 0);
     const POINT handles[2] = {Sign() > 0 ? corner : middle, Sign() > 0 ? middle : corner};
     SetHandles(handles, 2, dc);
 }

@@ -55,7 +55,7 @@ void CTextTransHCircle::DrawRubberSelf(CDC* dc) {
     const int w = OutlineWidth();
     const int h = OutlineHeight();
     std::vector<POINT> top, bottom;
-    for (int x = 0; x <= w; ++x) {
+    for (const int32_t x : RubberColumns(w)) {
         top.push_back(MapRubberPoint(x, 0));
         bottom.push_back(MapRubberPoint(x, h));
     }

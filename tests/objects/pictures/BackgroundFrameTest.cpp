@@ -129,6 +129,15 @@ TEST(Background, TilesCoverTheLabel) {
     edge->Draw(&small, &clip, nullptr);
     EXPECT_EQ(StretchTargets(small).pictures, 1);
 
+    // A frame of billions of tiles costs what the device shows of it.
+    auto vast = TiledBackground();
+    vast->SetRect(RECT{-60'000'000, -60'000'000, 60'000'000, 60'000'000});
+    CRecordingDC device(1200, 800);
+    vast->Draw(&device, nullptr, nullptr);
+    const auto shown = StretchTargets(device);
+    EXPECT_EQ(shown.pictures, 4 * 4);
+    EXPECT_EQ(shown.all, CRect(0, 0, 1200, 800));
+
     // A picture without width or height tiles nothing.
     CObjParaGraph flat;
     flat.LoadGeometry(&edge->GetPicture());

@@ -81,6 +81,40 @@ TEST(GdiRegion, ShapesAndOffsets) {
     EXPECT_FALSE(bad.CreateFromData(nullptr, sizeof data, reinterpret_cast<RGNDATA*>(&data)));
 }
 
+// A polygon that is an upright rectangle covers what the rectangle's own
+// region covers, wherever its corners start and whichever way they run
+// (tiled pictures clip by thousands of them).
+TEST(GdiRegion, AnUprightRectanglePolygonIsItsRectangle) {
+    const RECT rects[] = {{0, 0, 10, 10}, {-7, 3, 5, 4}, {2, -9, 3, 30}, {4, 4, 4, 9}};
+    for (const RECT& r : rects) {
+        const POINT c[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom},
+                            {r.left, r.bottom}};
+        CRgn want;
+        want.CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        for (int start = 0; start < 4; ++start) {
+            for (int dir : {1, 3}) {
+                for (int n : {4, 5}) {
+                    POINT poly[5];
+                    for (int k = 0; k < n; ++k)
+                        poly[k] = c[(start + k * dir) % 4];
+                    for (int mode : {ALTERNATE, WINDING}) {
+                        CRgn got;
+                        ASSERT_TRUE(got.CreatePolygonRgn(poly, n, mode));
+                        EXPECT_TRUE(got.EqualRgn(&want))
+                            << r.left << "," << r.top << " " << start << " " << dir << " " << n;
+                    }
+                }
+            }
+        }
+    }
+    // A quadrilateral that only looks upright in its box is not taken for one.
+    const POINT bent[] = {{0, 0}, {10, 0}, {10, 10}, {0, 9}};
+    CRgn got, box;
+    got.CreatePolygonRgn(bent, 4, ALTERNATE);
+    box.CreateRectRgn(0, 0, 10, 10);
+    EXPECT_FALSE(got.EqualRgn(&box));
+}
+
 TEST(GdiRegion, ClipStaysInDeviceSpaceAcrossViewportChanges) {
     COwnedImageDC dc(40, 40);
     CRgn clip;
