@@ -121,7 +121,7 @@ bool COMUISelClicker::TextTest(CObjBase* obj, POINT pt) {
     int kind;
     {
         CDMDTextObjDrawer2 drawer(m_dc, text);
-        kind = drawer.BuildCharRegion(&region);
+        kind = drawer.BuildCharRegion(&region, &pt);
     }
     text->SetDrawContext(previous);
     if (kind == ERROR || kind == NULLREGION) return false;

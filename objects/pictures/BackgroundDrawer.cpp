@@ -28,7 +28,8 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 std::pair<int64_t, int64_t> StepsMeeting(int64_t from, int64_t to, int64_t base, int64_t lo,
                                          int64_t hi, int64_t step, int64_t n) {
     const int64_t a = FloorDiv(from - base - hi, step), b = FloorDiv(to - base - lo, step);
-    return {std::clamp<int64_t>(std::min(a, b), 0, n), std::clamp<int64_t>(std::max(a, b) + 1, 0, n)};
+    return {std::clamp<int64_t>(std::min(a, b), 0, n),
+            std::clamp<int64_t>(std::max(a, b) + 1, 0, n)};
 }
 
 } // namespace

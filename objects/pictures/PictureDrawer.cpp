@@ -11,14 +11,14 @@
 
 #include "merge/LinkType.h"
 #include "merge/TextTable.h"
-#include "objects/pictures/Dib.h"
 #include "objects/drawing/DrawContext.h"
 #include "objects/drawing/DrawUtil.h"
 #include "objects/model/ObjParaGraph.h"
+#include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/pictures/RotateAndInvert.h"
 #include "objects/pictures/VRNBitmap.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
@@ -402,14 +402,20 @@ void CDMDGraphicObjDrawer::Draw(CRgn* clip, const POINT* offset, BOOL skipOutlin
     const int oldStretch = m_dc->SetStretchBltMode(COLORONCOLOR);
 
     const BYTE* options = m_obj->GetOptions();
+    // A damaged frame may span more than the coordinate range; the device
+    // shows a part of it either way.
+    const int width =
+        static_cast<int>(std::clamp<int64_t>(int64_t{d.right} - d.left, INT32_MIN, INT32_MAX));
+    const int height =
+        static_cast<int>(std::clamp<int64_t>(int64_t{d.bottom} - d.top, INT32_MIN, INT32_MAX));
     if (!options[0] && !options[1]) {
         const CSize size = dib->GetSize();
         const int rows = dib->StretchDraw(m_dc, 0, 0, size.cx, std::abs(size.cy), d.left, d.top,
-                                          d.Width(), d.Height(), SRCCOPY);
+                                          width, height, SRCCOPY);
         if (rows == -1) ShowOutOfMemoryMessage();
     } else {
-        DrawDibWithOptions(m_dc, dib, d.left, d.top, d.Width(), d.Height(),
-                           options[0] ? 0xFFFFFF : 0, options[1]);
+        DrawDibWithOptions(m_dc, dib, d.left, d.top, width, height, options[0] ? 0xFFFFFF : 0,
+                           options[1]);
     }
 
     m_dc->SetStretchBltMode(oldStretch);

@@ -7,6 +7,7 @@
 
 #include "objects/drawing/DrawUtil.h"
 #include "objects/shapes/RectRotor.h"
+#include "platform/core/MulDiv.h"
 #include "platform/gdi/ScreenDC.h"
 
 IMPLEMENT_SERIAL(CVRNBitmap, CObject, 0)
@@ -279,8 +280,9 @@ void CVRNBitmap::SetMapping(double scaleX, double scaleY, int originX, int origi
 }
 
 POINT* CVRNBitmap::MapPoint(POINT* out, POINT target) const {
-    out->x = static_cast<LONG>(std::trunc((target.x - m_mapOriginX) * m_mapScaleX));
-    out->y = static_cast<LONG>(std::trunc((target.y - m_mapOriginY) * m_mapScaleY));
+    // A damaged frame's corners may lie a whole coordinate range apart.
+    out->x = TruncToInt((double(target.x) - m_mapOriginX) * m_mapScaleX);
+    out->y = TruncToInt((double(target.y) - m_mapOriginY) * m_mapScaleY);
     return out;
 }
 
@@ -288,7 +290,9 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateRotated(const RECT& target, int an
                                                       const BYTE* background,
                                                       BOOL pixelUnits) const {
     const int W = m_nWidth, H = m_nHeight;
-    const int targetW = target.right - target.left, targetH = target.bottom - target.top;
+    // A damaged frame may span more than the coordinate range.
+    const int64_t targetW = int64_t{target.right} - target.left;
+    const int64_t targetH = int64_t{target.bottom} - target.top;
     if (W <= 0 || H <= 0 || targetW == 0 || targetH == 0) return nullptr;
     double sx = W, sy = H;
     if (!pixelUnits) {
@@ -298,7 +302,7 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateRotated(const RECT& target, int an
         sx = W * 254 / dpiX;
         sy = H * 254 / dpiY;
     }
-    const double fx = sx / targetW, fy = sy / targetH;
+    const double fx = sx / double(targetW), fy = sy / double(targetH);
     if (fx == 0 || fy == 0) return nullptr;
     const double uprightW = std::trunc(W / fx) - 1, uprightH = std::trunc(H / fy) - 1;
     if (!(std::fabs(uprightW) < 65535 && std::fabs(uprightH) < 65535)) return nullptr;
@@ -577,11 +581,13 @@ void MapRowDirect(const BYTE* sourceRow, int W, double columnStep, POINT a, POIN
 
 BOOL CVRNBitmap::MappedInto(CVRNBitmap& result, const RECT& target, const POINT* corners) {
     const int W = m_nWidth, H = m_nHeight;
-    const int targetW = target.right - target.left, targetH = target.bottom - target.top;
+    // A damaged frame may span more than the coordinate range.
+    const int64_t targetW = int64_t{target.right} - target.left;
+    const int64_t targetH = int64_t{target.bottom} - target.top;
     if (!corners || W <= 0 || H <= 0 || targetW == 0 || targetH == 0 || &result == this)
         return FALSE;
-    SetMapping(static_cast<double>(W) / targetW, static_cast<double>(H) / targetH, target.left,
-               target.top);
+    SetMapping(static_cast<double>(W) / double(targetW), static_cast<double>(H) / double(targetH),
+               target.left, target.top);
     // The corners lie on the picture's outer edges, one past its last pixel
     // on the right and at the bottom; they are taken to the pixels they
     // close, and both ends of every stepped line are written, so that a

@@ -379,22 +379,25 @@ void CDMDTextObjDrawer2::PaintUnderline(const Layout& layout, const RECT& m) {
 }
 
 void CDMDTextObjDrawer2::AddCellToRegion(const Layout& layout, const RECT& cell) {
-    auto part = std::make_unique<CRgn>();
-    BOOL made = FALSE;
-    if (m_object->GetAngle() == 0) {
-        made = part->CreateRectRgn(DivideByLayoutScale(cell.left), DivideByLayoutScale(cell.top),
-                            DivideByLayoutScale(cell.right), DivideByLayoutScale(cell.bottom));
-    } else {
-        POINT corners[4] = {{cell.left, cell.top},
-                            {cell.right, cell.top},
-                            {cell.right, cell.bottom},
-                            {cell.left, cell.bottom}};
-        for (POINT& p : corners) {
-            p = Turn(layout, p);
-            p = {DivideByLayoutScale(p.x), DivideByLayoutScale(p.y)};
-        }
-        made = part->CreatePolygonRgn(corners, 4, ALTERNATE);
+    const bool upright = m_object->GetAngle() == 0;
+    POINT corners[4] = {{cell.left, cell.top},
+                        {cell.right, cell.top},
+                        {cell.right, cell.bottom},
+                        {cell.left, cell.bottom}};
+    for (POINT& p : corners) {
+        if (!upright) p = Turn(layout, p);
+        p = {DivideByLayoutScale(p.x), DivideByLayoutScale(p.y)};
     }
+    if (layout.near) {
+        const WideBox box = WideBoxOf(corners, 4);
+        if (layout.near->x < box.minX || layout.near->x > box.maxX || layout.near->y < box.minY ||
+            layout.near->y > box.maxY)
+            return;
+    }
+    auto part = std::make_unique<CRgn>();
+    const BOOL made =
+        upright ? part->CreateRectRgn(corners[0].x, corners[0].y, corners[2].x, corners[2].y)
+                : part->CreatePolygonRgn(corners, 4, ALTERNATE);
     // A cell past the regions' size limit has no region and adds nothing.
     if (made) layout.cells->push_back(std::move(part));
 }
@@ -538,7 +541,7 @@ CDMDTextObjDrawer2::Layout CDMDTextObjDrawer2::MakeLayout(const POINT* offset, M
     return layout;
 }
 
-int CDMDTextObjDrawer2::BuildCharRegion(CRgn* region) {
+int CDMDTextObjDrawer2::BuildCharRegion(CRgn* region, const POINT* near) {
     if (!region) return ERROR;
     region->DeleteObject();
     region->CreateRectRgn(0, 0, 0, 0);
@@ -549,6 +552,7 @@ int CDMDTextObjDrawer2::BuildCharRegion(CRgn* region) {
     Layout layout = MakeLayout(nullptr, Mode::Region);
     std::vector<std::unique_ptr<CRgn>> cells;
     layout.cells = &cells;
+    layout.near = near;
     RunLayout(layout);
     // United in pairs, then pairs of pairs: adding each cell to the whole
     // copied the growing region once a cell, which took seconds for a long

@@ -46,8 +46,10 @@ public:
     // Width and height in 0.1 mm of the text broken only at its line breaks.
     POINT MeasureText();
     // The union of the character cells in the object's units; the region
-    // type (NULLREGION for a frame of all zeros).
-    int BuildCharRegion(CRgn* region);
+    // type (NULLREGION for a frame of all zeros). With a point, only the
+    // cells whose box holds it: what a click test asks of the region, without
+    // the regions of a long text's every cell.
+    int BuildCharRegion(CRgn* region, const POINT* near = nullptr);
 
     static constexpr int kLayoutScale = 10;
 
@@ -74,6 +76,7 @@ private:
         int lineSpacing = 0;
         RECT extent{}; // the block extent (Extent mode builds it)
         std::vector<std::unique_ptr<CRgn>>* cells = nullptr; // Region mode
+        const POINT* near = nullptr;                         // Region mode
     };
 
     void Init();

@@ -56,8 +56,11 @@ public:
         const POINT offset{3, -4};
         drawer.Draw(nullptr, &offset);
         drawer.MeasureText();
+        // The cells a click at the middle of the frame meets.
+        const CRect frame = text->GetRect();
+        const POINT middle{Midpoint(frame.left, frame.right), Midpoint(frame.top, frame.bottom)};
         CRgn cells;
-        drawer.BuildCharRegion(&cells);
+        drawer.BuildCharRegion(&cells, &middle);
         RECT bounds;
         text->GetBounds(&bounds);
         text->DrawHandles(&dc);

@@ -2,6 +2,11 @@
 // rubber band drawn on the way and the handles it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "EffectsTestUtil.h"
 #include "objects/effects/transforms/TextTransArc.h"
 #include "objects/effects/transforms/TextTransArcShear.h"
@@ -228,6 +233,42 @@ TEST(TextTransTrack, CircleFlatWhenDraggedToTheHalfHeight) {
     ASSERT_TRUE(t.Transform());
     const auto pts = WorkingPoints(t);
     EXPECT_EQ(pts[1].y, 0); // flat: points stay where the scaling put them
+}
+
+// The points of the first Polyline call in the log.
+std::vector<std::string> FirstPolyline(const CRecordingDC& dc) {
+    for (const std::string& c : dc.Calls()) {
+        if (c.rfind("Polyline(", 0) != 0) continue;
+        std::vector<std::string> pts;
+        for (size_t at = c.find('('); (at = c.find('(', at + 1)) != std::string::npos;)
+            pts.push_back(c.substr(at, c.find(')', at) - at + 1));
+        return pts;
+    }
+    return {};
+}
+
+// The circle kinds' bands run through every column of the outline; past
+// a few thousand columns evenly spread ones, from end to end, so that a
+// vast outline draws as quickly.
+TEST(TextTransTrack, CircleBandsOverNarrowAndVastOutlines) {
+    for (const DWORD kind : {21u, 25u}) {
+        for (const int w : {1000, 2'000'000}) {
+            auto text = MakeEffectText(kind, 1000, 200, kTallFont, BoxOutline(w, 200));
+            CTextTransBase& t = *text->GetTransform();
+            ASSERT_TRUE(t.Transform());
+            CRecordingDC dc(1200, 400);
+            t.DrawRubber(&dc);
+            const auto band = FirstPolyline(dc);
+            EXPECT_EQ(band.size(), size_t(std::min(w, 8192) + 1)) << kind << " " << w;
+            if (kind == 21 && !band.empty()) {
+                std::ostringstream first, last;
+                CDC::FormatArg(first, Handle(t, 0));
+                CDC::FormatArg(last, Handle(t, 1));
+                EXPECT_EQ(band.front(), first.str()) << w;
+                EXPECT_EQ(band.back(), last.str()) << w;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -277,6 +277,24 @@ TEST(TextRegion, CellsOfTheCharactersAndNotTheGapsBetweenLines) {
     EXPECT_TRUE(turnedRegion.PtInRegion(360, 120));  // "A" now on the right, at the top
     EXPECT_FALSE(turnedRegion.PtInRegion(120, 140)); // where it was
 
+    // Built for one point, the region holds that point exactly when the
+    // whole one does, and leaves out the cells that do not reach it.
+    const POINT probes[] = {{120, 140}, {170, 140}, {120, 200}, {120, 230}, {200, 140}, {100, 100}};
+    for (const POINT pt : probes) {
+        CRgn near;
+        drawer.BuildCharRegion(&near, &pt);
+        EXPECT_EQ(near.PtInRegion(pt), region.PtInRegion(pt)) << pt.x << "," << pt.y;
+    }
+    for (const POINT pt : {POINT{360, 120}, POINT{120, 140}, POINT{330, 160}}) {
+        CRgn near;
+        turnedDrawer.BuildCharRegion(&near, &pt);
+        EXPECT_EQ(near.PtInRegion(pt), turnedRegion.PtInRegion(pt)) << pt.x << "," << pt.y;
+    }
+    const POINT inA{120, 140};
+    CRgn onlyA;
+    drawer.BuildCharRegion(&onlyA, &inA);
+    EXPECT_FALSE(onlyA.PtInRegion(170, 140)) << "the cell of B does not reach the point";
+
     // A frame of all zeros has no cells.
     auto empty = MakeText("AB", {0, 0, 0, 0});
     CDMDTextObjDrawer2 emptyDrawer(nullptr, empty.get());

@@ -87,8 +87,8 @@ TEST(GdiRegion, ShapesAndOffsets) {
 TEST(GdiRegion, AnUprightRectanglePolygonIsItsRectangle) {
     const RECT rects[] = {{0, 0, 10, 10}, {-7, 3, 5, 4}, {2, -9, 3, 30}, {4, 4, 4, 9}};
     for (const RECT& r : rects) {
-        const POINT c[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom},
-                            {r.left, r.bottom}};
+        const POINT c[4] = {
+            {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
         CRgn want;
         want.CreateRectRgn(r.left, r.top, r.right, r.bottom);
         for (int start = 0; start < 4; ++start) {
