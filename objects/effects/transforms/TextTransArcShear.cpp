@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/archive/Archive.h"
@@ -43,9 +44,13 @@ void CTextTransArcShear::DrawRubberSelf(CDC* dc) {
     const int h = OutlineHeight();
     m_rubber.clear();
     std::vector<POINT> lower;
-    for (int x = 0; x < w; x += 2) {
-        m_rubber.push_back(MapRubberPoint(x, 0));
-        lower.push_back(MapRubberPoint(x, h));
+    // Every other column, the band's points being what a drag on it is
+    // found by; past a few thousand points they spread out, so that a
+    // damaged record's width of billions draws as quickly.
+    const int64_t stride = std::max<int64_t>(2, (int64_t{w} + 8191) / 8192);
+    for (int64_t x = 0; x < w; x += stride) {
+        m_rubber.push_back(MapRubberPoint(static_cast<int>(x), 0));
+        lower.push_back(MapRubberPoint(static_cast<int>(x), h));
     }
     if (dc && !m_rubber.empty()) {
         dc->Polyline(m_rubber.data(), static_cast<int>(m_rubber.size()));

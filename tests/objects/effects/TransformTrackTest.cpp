@@ -251,7 +251,9 @@ std::vector<std::string> FirstPolyline(const CRecordingDC& dc) {
 // a few thousand columns evenly spread ones, from end to end, so that a
 // vast outline draws as quickly.
 TEST(TextTransTrack, CircleBandsOverNarrowAndVastOutlines) {
-    for (const DWORD kind : {21u, 25u}) {
+    // The arc shear's band takes every other column (its points are what a
+    // drag on the band is found by).
+    for (const DWORD kind : {15u, 21u, 25u}) {
         for (const int w : {1000, 2'000'000}) {
             auto text = MakeEffectText(kind, 1000, 200, kTallFont, BoxOutline(w, 200));
             CTextTransBase& t = *text->GetTransform();
@@ -259,7 +261,13 @@ TEST(TextTransTrack, CircleBandsOverNarrowAndVastOutlines) {
             CRecordingDC dc(1200, 400);
             t.DrawRubber(&dc);
             const auto band = FirstPolyline(dc);
-            EXPECT_EQ(band.size(), size_t(std::min(w, 8192) + 1)) << kind << " " << w;
+            if (kind == 15 && w > 16384) {
+                EXPECT_GT(band.size(), 4096u) << w;
+                EXPECT_LE(band.size(), 8193u) << w;
+            } else {
+                EXPECT_EQ(band.size(), kind == 15 ? size_t(w / 2) : size_t(std::min(w, 8192) + 1))
+                    << kind << " " << w;
+            }
             if (kind == 21 && !band.empty()) {
                 std::ostringstream first, last;
                 CDC::FormatArg(first, Handle(t, 0));
