@@ -11,6 +11,14 @@
 #include "platform/archive/MemFile.h"
 #include "tests/fuzz/FuzzDocSupport.h"
 
+// Each paste builds and frees the faces of effect texts in large blocks; the
+// sanitizer's default quarantine of freed blocks (256 MB) keeps the process
+// paging through them, which halved the inputs a second. A smaller one still
+// catches a use after free within an input.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& dir = fuzz::DocumentAppDir();
     static CVRNDoc* doc = [&] {
