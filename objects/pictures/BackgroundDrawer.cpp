@@ -21,15 +21,12 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// The steps k in [0, n) at which a tile spanning [lo, hi) from
-// base + k * step may meet [from, to); a step wide on either side, which the
-// exact test settles. A frame may hold billions of tiles where the device
-// shows a handful.
-std::pair<int64_t, int64_t> StepsMeeting(int64_t from, int64_t to, int64_t base, int64_t lo,
-                                         int64_t hi, int64_t step, int64_t n) {
-    const int64_t a = FloorDiv(from - base - hi, step), b = FloorDiv(to - base - lo, step);
-    return {std::clamp<int64_t>(std::min(a, b), 0, n),
-            std::clamp<int64_t>(std::max(a, b) + 1, 0, n)};
+// The steps k in [0, n), as a range [first, end), with low < k * step < high
+// (step > 0): the tiles whose span meets one side of the clip box. A frame
+// may hold billions of tiles where the device shows a handful.
+std::pair<int64_t, int64_t> StepsBetween(int64_t low, int64_t high, int64_t step, int64_t n) {
+    const int64_t first = FloorDiv(low, step) + 1, end = -FloorDiv(-high, step);
+    return {std::clamp<int64_t>(first, 0, n), std::clamp<int64_t>(end, 0, n)};
 }
 
 } // namespace
@@ -172,28 +169,29 @@ void CDMDEdgeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
         if (pw <= 0 || ph <= 0) break;
         const int64_t nx = (int64_t{f.Width()} + pw - 1) / pw;
         const int64_t ny = (int64_t{f.Height()} + ph - 1) / ph;
+        // Only the tiles that meet the clip box are drawn.
         CRect box;
         m_dc->GetClipBox(&box);
-        // Tile i steps across (down when transposed) by pw, tile j down
-        // (leftwards) by ph.
-        const int64_t baseX = transposed ? int64_t{o.x} + f.Height() - ph : int64_t{o.x};
-        const int64_t stepX = transposed ? -int64_t{ph} : int64_t{pw};
-        const auto [iFirst, iEnd] =
-            transposed ? StepsMeeting(box.top, box.bottom, o.y, p.top, p.bottom, pw, nx)
-                       : StepsMeeting(box.left, box.right, baseX, p.left, p.right, stepX, nx);
-        const auto [jFirst, jEnd] =
-            transposed ? StepsMeeting(box.left, box.right, baseX, p.left, p.right, stepX, ny)
-                       : StepsMeeting(box.top, box.bottom, o.y, p.top, p.bottom, ph, ny);
+        if (box.IsRectEmpty()) break;
+        // Tile i steps across by pw and tile j down by ph; transposed, i
+        // steps down and j leftwards from the frame's far side.
+        const int64_t farSide = int64_t{o.x} + f.Height() - ph;
+        const int64_t fromTop = int64_t{box.top} - o.y - p.bottom;
+        const int64_t toBottom = int64_t{box.bottom} - o.y - p.top;
+        const auto [iFirst, iEnd] = transposed
+                                        ? StepsBetween(fromTop, toBottom, pw, nx)
+                                        : StepsBetween(int64_t{box.left} - o.x - p.right,
+                                                       int64_t{box.right} - o.x - p.left, pw, nx);
+        const auto [jFirst, jEnd] = transposed ? StepsBetween(farSide + p.left - box.right,
+                                                              farSide + p.right - box.left, ph, ny)
+                                               : StepsBetween(fromTop, toBottom, ph, ny);
         CDMDGraphicObjDrawer drawer(m_dc, &picture);
         for (int64_t j = jFirst; j < jEnd; ++j) {
             for (int64_t i = iFirst; i < iEnd; ++i) {
-                const int64_t x = transposed ? baseX + j * stepX : baseX + i * stepX;
-                const int64_t y = transposed ? int64_t{o.y} + i * pw : int64_t{o.y} + j * ph;
-                // Only the tiles that meet the clip box are drawn.
-                if (x + p.left >= box.right || x + p.right <= box.left || y + p.top >= box.bottom ||
-                    y + p.bottom <= box.top || box.IsRectEmpty())
-                    continue;
-                POINT at{static_cast<LONG>(x), static_cast<LONG>(y)};
+                POINT at = transposed ? POINT{static_cast<LONG>(farSide - j * ph),
+                                              static_cast<LONG>(o.y + i * pw)}
+                                      : POINT{static_cast<LONG>(o.x + i * pw),
+                                              static_cast<LONG>(o.y + j * ph)};
                 drawer.Draw(&cr, &at, FALSE);
             }
         }

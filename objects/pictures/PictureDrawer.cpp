@@ -11,14 +11,14 @@
 
 #include "merge/LinkType.h"
 #include "merge/TextTable.h"
+#include "objects/pictures/Dib.h"
 #include "objects/drawing/DrawContext.h"
 #include "objects/drawing/DrawUtil.h"
 #include "objects/model/ObjParaGraph.h"
-#include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
+#include "objects/shapes/ObjShape.h"
 #include "objects/pictures/RotateAndInvert.h"
 #include "objects/pictures/VRNBitmap.h"
-#include "objects/shapes/ObjShape.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
@@ -404,10 +404,8 @@ void CDMDGraphicObjDrawer::Draw(CRgn* clip, const POINT* offset, BOOL skipOutlin
     const BYTE* options = m_obj->GetOptions();
     // A damaged frame may span more than the coordinate range; the device
     // shows a part of it either way.
-    const int width =
-        static_cast<int>(std::clamp<int64_t>(int64_t{d.right} - d.left, INT32_MIN, INT32_MAX));
-    const int height =
-        static_cast<int>(std::clamp<int64_t>(int64_t{d.bottom} - d.top, INT32_MIN, INT32_MAX));
+    const int width = ClampToInt(int64_t{d.right} - d.left);
+    const int height = ClampToInt(int64_t{d.bottom} - d.top);
     if (!options[0] && !options[1]) {
         const CSize size = dib->GetSize();
         const int rows = dib->StretchDraw(m_dc, 0, 0, size.cx, std::abs(size.cy), d.left, d.top,

@@ -151,9 +151,7 @@ void CObjTextCir::DrawHandles(CDC* dc) {
     CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
     // A damaged record can put a mark at the very edge of the coordinate
     // range; there the square is cut short rather than wrapped round.
-    auto edge = [](LONG v, int by) {
-        return static_cast<int>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN, INT32_MAX));
-    };
+    auto edge = [](LONG v, int by) { return ClampToInt(int64_t{v} + by); };
     for (const POINT& p : pts)
         dc->Rectangle(edge(p.x, -4), edge(p.y, -4), edge(p.x, 4), edge(p.y, 4));
     if (oldPen) dc->SelectObject(oldPen);

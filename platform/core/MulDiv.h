@@ -29,6 +29,12 @@ inline int MulDiv(int a, int b, int c) {
     return static_cast<int>(q);
 }
 
+// A 64-bit value saturated to the int range (values from damaged records;
+// inline: every effect-text outline point passes through it).
+inline int32_t ClampToInt(int64_t v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
 // Conversion of a floating value to int that is defined for every input:
 // truncates toward zero, NaN gives 0, values beyond the int range saturate.
 inline int TruncToInt(double v) {

@@ -47,7 +47,8 @@ void CTextTransArcShear::DrawRubberSelf(CDC* dc) {
     // Every other column, the band's points being what a drag on it is
     // found by; past a few thousand points they spread out, so that a
     // damaged record's width of billions draws as quickly.
-    const int64_t stride = std::max<int64_t>(2, (int64_t{w} + 8191) / 8192);
+    const int64_t stride =
+        std::max<int64_t>(2, (int64_t{w} + kMostRubberPoints - 1) / kMostRubberPoints);
     for (int64_t x = 0; x < w; x += stride) {
         m_rubber.push_back(MapRubberPoint(static_cast<int>(x), 0));
         lower.push_back(MapRubberPoint(static_cast<int>(x), h));

@@ -202,10 +202,9 @@ POINT CTextTransBase::MapRubberPoint(int x, int y) {
 }
 
 std::vector<int32_t> CTextTransBase::RubberColumns(int32_t width) {
-    constexpr int32_t kMostSteps = 8192;
     std::vector<int32_t> out;
     if (width < 0) return out;
-    const int32_t steps = std::min(width, kMostSteps);
+    const int32_t steps = std::min(width, kMostRubberPoints);
     out.reserve(static_cast<size_t>(steps) + 1);
     for (int32_t k = 0; k <= steps; ++k)
         out.push_back(steps == 0 ? 0 : static_cast<int32_t>(int64_t{width} * k / steps));

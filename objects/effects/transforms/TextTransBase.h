@@ -16,6 +16,7 @@
 
 #include "objects/effects/TextOutline.h"
 #include "platform/core/Geometry.h"
+#include "platform/core/MulDiv.h"
 #include "platform/core/WinTypes.h"
 
 class CArchive;
@@ -23,11 +24,6 @@ class CDC;
 class CObjTextTrf;
 class CTextTransPathDrawer;
 
-// Saturating helpers for values that may come from damaged records (inline:
-// every outline point passes through them).
-inline int32_t ClampToInt(int64_t v) {
-    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
-}
 // Grows an extent by a point (saturated): the transforms and drawers do it
 // for every outline point.
 inline void GrowExtentBy(RECT& extent, int64_t x, int64_t y) {
@@ -140,6 +136,7 @@ protected:
     // for any text a label holds, evenly spread past that, so that a damaged
     // record's width of billions draws as quickly.
     static std::vector<int32_t> RubberColumns(int32_t width);
+    static constexpr int32_t kMostRubberPoints = 8192;
     void GrowExtent(int64_t x, int64_t y) { GrowExtentBy(m_extent, x, y); }
     // Draws the points as a closed outline.
     static void DrawClosed(CDC* dc, const std::vector<POINT>& pts);
