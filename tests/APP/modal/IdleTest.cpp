@@ -126,7 +126,7 @@ TEST_F(IdleTest, TheStartMenuPaintsNothingWhileIdle) {
                   described = counter.Describe();
                   waited = EventsOverASecond(counter);
                   described += counter.Describe();
-                  user.quiet = false;
+                  user.Resume();
                   PressKey(menu, Qt::Key_Escape);
               });
     frame->SendCommand(kTopMenu);

@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT kFileOpen = 0xE101, kEnvSetup = 32933, kSaveAsTemplate = 32957;
+constexpr UINT kFileOpen = 0xE101, kPrintSetup = 0xE106, kEnvSetup = 32933;
+constexpr UINT kSaveAsTemplate = 32957;
 constexpr UINT kTextStep = 1995, kPrintStep = 1846;
 constexpr int kClearCache = 3;
 const std::string kSettings = "環境設定";
@@ -106,6 +107,25 @@ TEST_F(ModalKeysTest, TheOpenDialogClosesWithEscapeEachTimeItOpens) {
         QTest::qWait(10);
     ExpectRoadRan(user);
     EXPECT_EQ(frame->GetRightView(), view);
+}
+
+// Escape closes each modal window the frame's commands open, and only it:
+// the frame goes on with the same view.
+TEST_F(ModalKeysTest, EscapeClosesEachModalWindowOfTheFrame) {
+    for (UINT command : {kFileOpen, kPrintSetup, kEnvSetup}) {
+        SCOPED_TRACE(command);
+        ModalUser user;
+        std::string title;
+        user.When([](QWidget* m) { return m != nullptr; },
+                  [&title](QWidget* m) {
+                      title = TitleOf(m);
+                      PressKey(m, Qt::Key_Escape);
+                  });
+        frame->SendCommand(command);
+        ExpectRoadRan(user);
+        EXPECT_FALSE(title.empty());
+        EXPECT_EQ(frame->GetRightView(), view);
+    }
 }
 
 // Tab, Tab, Space and Cancel in the settings, then the settings again and a

@@ -13,7 +13,8 @@ ModalUser::ModalUser() : m_previous(SetModalResponder(nullptr)) {
 // opens a modal loop waits in it for the next tick, so each tick is a timer
 // of its own.
 void ModalUser::Arm() {
-    QTimer::singleShot(quiet ? 5000 : 5, this, [this] { Tick(); });
+    if (quiet) return;
+    QTimer::singleShot(5, this, [this] { Tick(); });
 }
 
 ModalUser::~ModalUser() {

@@ -28,9 +28,13 @@ public:
     // Steps never reached, and windows closed by the watchdog: empty when
     // the user's road ran as written.
     std::vector<std::string> problems;
-    // While set, the user hardly looks: the ticks would be the only events of
-    // an idle program.
+    // While set, the user looks away (the ticks would be the only events of
+    // an idle program); Resume looks again.
     bool quiet = false;
+    void Resume() {
+        quiet = false;
+        Arm();
+    }
 
 private:
     void Arm();
