@@ -45,6 +45,7 @@
 #include "images/PictureLoaders.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/dialogs/PrintDialog.h"
 
 IMPLEMENT_DYNAMIC(CVRNApp, CWinApp)
@@ -452,7 +453,12 @@ BOOL CVRNApp::PreTranslateMessage(MSG* msg) {
     if (!msg) return FALSE;
     if (msg->message >= WM_KEYDOWN && msg->message <= 0x108 && IsGlobalShortcut(msg)) {
         CWnd* main = m_pMainWnd ? m_pMainWnd : AfxGetMainWnd();
-        if (main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) && !g_bInAccelerator) {
+        // The frame's keys act from any window inside the frame, but never
+        // from a window of its own (a dialog, a message box) nor while a
+        // modal window waits for an answer: the command could destroy the
+        // window that the modal loop runs in.
+        if (main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) && !g_bInAccelerator &&
+            !IsModalLoopRunning() && ::GetAncestorTopLevel(msg->hwnd) == main->m_hWnd) {
             g_bInAccelerator = true;
             const BOOL done = GetDocAccelerator().Translate(main->m_hWnd, msg);
             g_bInAccelerator = false;

@@ -111,7 +111,7 @@ bool AddDefaultApplication(const std::string& listPath, const std::vector<std::s
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i] == "[Default Applications]") section = i;
     if (section == lines.size()) {
-        lines.push_back("[Default Applications]");
+        lines.emplace_back("[Default Applications]");
         section = lines.size() - 1;
     }
     size_t end = section + 1;

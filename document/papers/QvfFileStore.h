@@ -23,7 +23,8 @@ struct CQvfFileInfo {
 class CQvfFileStore : public InterLock<int> {
 public:
     // owns: the store deletes its entries; a filtered view only lists them.
-    explicit CQvfFileStore(bool owns = true) : InterLock<int>(this), m_owns(owns) {}
+    // The lock's token is its own address: only its being non-zero matters.
+    explicit CQvfFileStore(bool owns = true) : m_owns(owns) {}
     ~CQvfFileStore() override { Clear(); }
     CQvfFileStore(const CQvfFileStore&) = delete;
     CQvfFileStore& operator=(const CQvfFileStore&) = delete;

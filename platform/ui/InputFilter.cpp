@@ -18,6 +18,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtGui/QInputMethodEvent>
@@ -203,27 +204,61 @@ bool IsExtendedKey(UINT vk) {
     }
 }
 
-// The key event being handled, so that Qt's offer of the same event to each
-// parent in turn is not translated again.
-const QKeyEvent* g_keyInFlight = nullptr;
-QWidget* g_keyRoot = nullptr;
-HWND g_keyTarget = nullptr;
-bool g_keyResult = false;
+// The key event whose own handling by the toolkit is under way, while it is:
+// Qt offers an event a control left alone to each parent in turn, and those
+// offers must not be translated again. The record lives on the stack of the
+// call that hands the event back to Qt, so it never outlives the event or the
+// widgets it names; a key pressed in a modal loop that the handling opens
+// meets its own record.
+struct KeyInFlight {
+    const QKeyEvent* event;
+    HWND target;
+    KeyInFlight* outer;
+    bool forwarded = false;
+};
+KeyInFlight* g_keyInFlight = nullptr;
+
+bool TranslateKey(HWND target, QKeyEvent* ke);
 
 bool HandleKey(QWidget* w, QKeyEvent* ke) {
-    if (ke == g_keyInFlight && g_keyRoot && w != g_keyRoot && w->isAncestorOf(g_keyRoot)) {
+    if (g_keyInFlight && g_keyInFlight->event == ke) {
         // The same event travelling upwards: Qt may go on only inside the
         // control that took it.
-        HWND target = g_keyTarget;
-        return !(g_keyResult && IsWindow(target) && target->widget &&
-                 (target->widget == w || target->widget->isAncestorOf(w)));
+        KeyInFlight& flight = *g_keyInFlight;
+        HWND target = flight.target;
+        if (IsWindow(target) && target->widget &&
+            (target->widget == w || target->widget->isAncestorOf(w)))
+            return false;
+        // A window of the toolkit's own that holds the control (a file dialog
+        // with a panel of ours) hears what the control left, Escape and Enter,
+        // and the windows between them do not.
+        if (w->isWindow() && !HandleOf(w)) return false;
+        QWidget* top = w->window();
+        if (!flight.forwarded && top && !HandleOf(top)) {
+            flight.forwarded = true;
+            QCoreApplication::sendEvent(top, ke);
+        }
+        return true;
     }
     HWND target = NearestHandle(w);
     if (!target) return false;
-    g_keyInFlight = ke;
-    g_keyRoot = w;
-    g_keyTarget = target;
-    g_keyResult = false;
+    const QPointer<QWidget> receiver(w);
+    // Whatever happens below, Qt must not offer the event to the parents.
+    ke->accept();
+    if (!TranslateKey(target, ke) || !receiver || !IsWindow(target)) return true;
+    // The default procedure was reached: the toolkit's own handling runs now,
+    // inside this call, so that the record above ends with it.
+    KeyInFlight flight{ke, target, g_keyInFlight, false};
+    g_keyInFlight = &flight;
+    QCoreApplication::sendEvent(receiver, ke);
+    g_keyInFlight = flight.outer;
+    ke->accept();
+    return true;
+}
+
+// The key as messages to its window; true when the default procedure was
+// reached, so that the toolkit's own handling should run.
+bool TranslateKey(HWND target, QKeyEvent* ke) {
     SyncModifiers(ke->modifiers());
     const bool down = ke->type() == QEvent::KeyPress;
     if (down && !ke->isAutoRepeat() &&
@@ -270,8 +305,7 @@ bool HandleKey(QWidget* w, QKeyEvent* ke) {
             if (!IsWindow(target)) break;
         }
     }
-    g_keyResult = reached && IsWindow(target);
-    return !g_keyResult;
+    return reached && IsWindow(target);
 }
 
 bool HandleInputMethod(QWidget* w, QInputMethodEvent* ie) {

@@ -2,6 +2,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QAction>
@@ -177,6 +178,14 @@ BOOL DrawMenuBar(HWND h) {
     return TRUE;
 }
 
+namespace {
+// The window on the screen that a window's widget is part of: a panel placed
+// inside a toolkit dialog belongs to the dialog, whatever its parent window.
+const QWidget* TopWidgetOf(HWND h) {
+    return IsWindow(h) && h->widget ? h->widget->window() : nullptr;
+}
+} // namespace
+
 HACCEL LoadAccelerators(HINSTANCE, UINT id) {
     const AcceleratorTable* t = FindAcceleratorTable(id);
     if (!t) return nullptr;
@@ -187,6 +196,9 @@ HACCEL LoadAccelerators(HINSTANCE, UINT id) {
 int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
     const auto* t = reinterpret_cast<const AcceleratorTable*>(table);
     if (!msg || !IsWindow(hwnd) || !HandedOut().count(t)) return 0;
+    // While a modal window runs, a key typed there is never a command of the
+    // window behind it.
+    if (IsModalLoopRunning() && TopWidgetOf(msg->hwnd) != TopWidgetOf(hwnd)) return 0;
     const bool keyDown = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
     const bool chars = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
     if (!keyDown && !chars) return 0;

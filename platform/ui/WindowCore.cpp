@@ -246,6 +246,10 @@ HWND HandleOf(const QWidget* widget) {
 HWND NearestHandle(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (HWND h = HandleOf(w)) return h;
+        // A window of the toolkit's own (a message box, a file dialog, a
+        // drop-down list) answers for itself: what happens in it is never
+        // the business of the window it stands over.
+        if (w->isWindow()) break;
     }
     return nullptr;
 }
@@ -284,7 +288,7 @@ bool AnyWindowShown() {
 
 QSize BackBufferSize(HWND h) {
     return h->backBuffer.isNull() && h->pendingBuffer.isValid() ? h->pendingBuffer
-                                                                 : h->backBuffer.size();
+                                                                : h->backBuffer.size();
 }
 
 QImage& BackBuffer(HWND h) {
@@ -1526,7 +1530,7 @@ namespace {
 // The buffer changed: the screen catches up without asking for a new paint.
 void ShowBuffer(HWND h) {
     if (!IsWindow(h) || !h->widget || h->paintingOver) return;
-    if (h->ownPaint == OwnPaint::Yes) h->showBufferOnly = true;
+    if (h->paintsItself) h->showBufferOnly = true;
     h->widget->update();
 }
 } // namespace

@@ -608,6 +608,13 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
         }
         if (h == stop || !IsWindow(h)) break;
         if (!(h->style & WS_CHILD)) break; // stop at the top-level window
+        // A child whose widget was placed in a window of the toolkit's own
+        // (a panel inside a file dialog) ends the walk too: the windows above
+        // it stand behind the window the key was typed in.
+        HWND parent = ::GetParent(h);
+        if (parent && h->widget && parent->widget &&
+            h->widget->window() != parent->widget->window())
+            break;
     }
     return FALSE;
 }

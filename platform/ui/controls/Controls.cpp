@@ -196,6 +196,15 @@ void OnButtonClicked(HWND h) {
     NotifyParent(h, BN_CLICKED);
 }
 
+// The toolkit asks an owner-drawn control to paint when its face may have
+// changed (focus, enabling, exposure): its parent draws it anew. A paint that
+// only shows what was just drawn into the buffer asks nothing of the parent,
+// or every drawing would schedule the next.
+void RedrawOwnerItemIfAsked(HWND h, const QRect& all) {
+    if (h->dirty.isEmpty() && !h->showBufferOnly) h->dirty = QRegion(all);
+    h->showBufferOnly = false;
+}
+
 class OwnerDrawButton : public QWidget {
 public:
     explicit OwnerDrawButton(QWidget* parent) : QWidget(parent) {
@@ -210,7 +219,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         HWND h = HandleOf(this);
         if (!h) return;
-        if (h->dirty.isEmpty()) h->dirty = QRegion(rect());
+        RedrawOwnerItemIfAsked(h, rect());
         PaintIfDirty(h);
         if (!IsWindow(h)) return;
         QPainter p(this);
@@ -223,6 +232,20 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         HWND h = HandleOf(this);
         if (h && e->key() == Qt::Key_Space) OnButtonClicked(h);
+    }
+    // The focus and the enabled state are part of the face the parent draws.
+    void focusInEvent(QFocusEvent* e) override {
+        QWidget::focusInEvent(e);
+        if (HWND h = HandleOf(this)) InvalidateRect(h, nullptr, FALSE);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QWidget::focusOutEvent(e);
+        if (HWND h = HandleOf(this)) InvalidateRect(h, nullptr, FALSE);
+    }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::EnabledChange)
+            if (HWND h = HandleOf(this)) InvalidateRect(h, nullptr, FALSE);
     }
 };
 
@@ -326,10 +349,16 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case BM_GETSTATE:
         return s.check | (s.pushed ? static_cast<int>(BST_PUSHED) : 0) |
                (GetFocus() == h ? static_cast<int>(BST_FOCUS) : 0);
-    case BM_SETSTATE:
-        s.pushed = w != 0;
-        if (auto* ab = qobject_cast<QAbstractButton*>(h->widget.data())) ab->setDown(s.pushed);
+    case BM_SETSTATE: {
+        const bool pushed = w != 0;
+        const bool changed = pushed != s.pushed;
+        s.pushed = pushed;
+        if (auto* ab = qobject_cast<QAbstractButton*>(h->widget.data()))
+            ab->setDown(s.pushed);
+        else if (changed && h->paintsItself)
+            InvalidateRect(h, nullptr, FALSE); // the pressed look is the parent's to draw
         return 0;
+    }
     case BM_CLICK:
         if (IsWindowEnabled(h)) OnButtonClicked(h);
         return 0;
@@ -616,10 +645,15 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::EnabledChange)
+            if (HWND h = HandleOf(this)) InvalidateRect(h, nullptr, FALSE);
+    }
     void paintEvent(QPaintEvent*) override {
         HWND h = HandleOf(this);
         if (!h) return;
-        if (h->dirty.isEmpty()) h->dirty = QRegion(rect());
+        RedrawOwnerItemIfAsked(h, rect());
         PaintIfDirty(h);
         if (!IsWindow(h)) return;
         QPainter p(this);

@@ -257,6 +257,12 @@ bool RunMnemonic(HWND dlg, UINT vk) {
     return false;
 }
 
+// A child dialog placed inside a window of the toolkit's own (the panel of a
+// file dialog): Enter and Escape are that window's, which ends or cancels it.
+bool InsideToolkitWindow(HWND dlg) {
+    return (dlg->style & WS_CHILD) && dlg->widget && !winlayer::HandleOf(dlg->widget->window());
+}
+
 } // namespace
 
 BOOL IsDialogMessage(HWND dlg, MSG* msg) {
@@ -272,10 +278,12 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
     if (code & DLGC_WANTALLKEYS) return FALSE;
     if (msg->message == WM_CHAR) {
         // Tab, Enter and Escape were handled as keys.
+        if ((vk == '\r' || vk == 0x1B) && InsideToolkitWindow(dlg)) return FALSE;
         return (vk == '\t' && !(code & DLGC_WANTTAB)) || vk == '\r' || vk == 0x1B;
     }
     if (msg->message == WM_KEYUP) return FALSE;
     if (GetKeyState(VK_CONTROL) < 0 && vk != VK_TAB) return FALSE;
+    if ((vk == VK_RETURN || vk == VK_ESCAPE) && InsideToolkitWindow(dlg)) return FALSE;
     switch (vk) {
     case VK_TAB: {
         if (code & DLGC_WANTTAB) return FALSE;
@@ -497,7 +505,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
         if (combo) SetComboDroppedHeight(c, icy);
         SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         const UINT addMsg =
-            combo ? CB_ADDSTRING : (std::string(item.className) == "ListBox" ? UINT(LB_ADDSTRING) : 0);
+            combo ? CB_ADDSTRING
+                  : (std::string(item.className) == "ListBox" ? UINT(LB_ADDSTRING) : 0);
         if (addMsg) {
             for (const char* entry : item.initItems)
                 SendMessage(c, addMsg, 0, reinterpret_cast<LPARAM>(entry));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/WindowInternal.h"
 #include "platform/ui/dialogs/ModalResponder.h"
+#include "platform/ui/dialogs/ModalWidget.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
@@ -62,8 +63,10 @@ INT_PTR CFileDialog::DoModal() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return IDCANCEL;
     winlayer::EnsureJapaneseUi();
     QWidget* parent = nullptr;
-    if (m_pParentWnd && IsWindow(m_pParentWnd->m_hWnd)) parent = m_pParentWnd->m_hWnd->widget;
-    QFileDialog dialog(parent, QString::fromStdString(m_title));
+    if (m_pParentWnd && IsWindow(m_pParentWnd->m_hWnd) && m_pParentWnd->m_hWnd->widget)
+        parent = m_pParentWnd->m_hWnd->widget->window();
+    ModalWidget<QFileDialog> holder(parent, QString::fromStdString(m_title));
+    QFileDialog& dialog = *holder.get();
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(m_bOpenFileDialog
@@ -91,6 +94,8 @@ INT_PTR CFileDialog::DoModal() {
     request.text = m_title;
     request.widget = &dialog;
     const int answer = RunModal(request);
+    // The window under the dialog went while it ran, and the dialog with it.
+    if (!holder.get()) return IDCANCEL;
     OnDialogEnded(dialog);
     const QStringList chosen = dialog.selectedFiles();
     if (answer != IDOK || chosen.isEmpty() || chosen.front().isEmpty()) return IDCANCEL;

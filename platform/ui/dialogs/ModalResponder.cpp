@@ -2,6 +2,7 @@
 
 #include "platform/ui/Menu.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalWidget.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
@@ -11,6 +12,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -18,6 +20,7 @@ namespace {
 
 std::mutex g_responderLock;
 std::unique_ptr<ModalResponder> g_responder; // nullptr: the interactive responder
+std::atomic<int> g_modalDepth{0};
 
 ModalResponder& BuiltInResponder() {
     static InteractiveResponder responder;
@@ -30,6 +33,10 @@ int Dispatch(const ModalRequest& request) {
         std::lock_guard lock(g_responderLock);
         responder = g_responder ? g_responder.get() : &BuiltInResponder();
     }
+    struct Depth {
+        Depth() { ++g_modalDepth; }
+        ~Depth() { --g_modalDepth; }
+    } depth;
     // Not under the lock: answering a dialog may raise further requests.
     return responder->Respond(request);
 }
@@ -104,11 +111,12 @@ QMessageBox::Icon IconFor(UINT type) {
 
 int ShowMessageBox(const ModalRequest& request) {
     const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
-    QMessageBox box(IconFor(request.type),
-                    request.caption.empty() ? QGuiApplication::applicationDisplayName()
-                                            : QString::fromStdString(request.caption),
-                    QString::fromStdString(request.text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    ModalWidget<QMessageBox> holder(
+        IconFor(request.type),
+        request.caption.empty() ? QGuiApplication::applicationDisplayName()
+                                : QString::fromStdString(request.caption),
+        QString::fromStdString(request.text), QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox& box = *holder.get();
     for (int i = 0; i < buttons.count; ++i) {
         QPushButton* b = box.addButton(StandardButtonFor(buttons.ids[i]));
         b->setText(QString::fromUtf8(ButtonText(buttons.ids[i])));
@@ -120,6 +128,8 @@ int ShowMessageBox(const ModalRequest& request) {
         }
     }
     box.exec();
+    // The window the box stood over went while it ran, and the box with it.
+    if (!holder.get()) return buttons.escapeId;
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked) {
         return buttons.escapeId;
@@ -163,6 +173,10 @@ int RunModal(const ModalRequest& request) {
         return answer;
     }
     return Dispatch(request);
+}
+
+bool IsModalLoopRunning() {
+    return g_modalDepth > 0;
 }
 
 std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder> responder) {

@@ -63,6 +63,11 @@ public:
 // thread gets 0 when no application object exists.
 int RunModal(const ModalRequest& request);
 
+// Whether a modal request is being answered on the GUI thread (a message
+// box, a dialog, a file or print dialog, a pop-up menu): while it is, the
+// windows behind it run no command of their own.
+bool IsModalLoopRunning();
+
 // Installs a responder and returns the previous one (nullptr for the
 // built-in interactive responder). Passing nullptr restores it.
 std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder> responder);

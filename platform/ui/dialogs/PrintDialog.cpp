@@ -5,6 +5,7 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/ModalResponder.h"
+#include "platform/ui/dialogs/ModalWidget.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -290,7 +291,8 @@ BOOL PrintDlg(PRINTDLG* pd) {
     before.to = pd->nToPage == 0xFFFF ? pd->nMaxPage : pd->nToPage;
 
     QWidget* parent = WidgetOfWindow(pd->hwndOwner);
-    PrintDialogWidget dialog(*pd, before, parent ? parent->window() : nullptr);
+    ModalWidget<PrintDialogWidget> holder(*pd, before, parent ? parent->window() : nullptr);
+    PrintDialogWidget& dialog = *holder.get();
     ModalRequest request;
     request.kind = ModalKind::PrintDialog;
     request.text = dialog.windowTitle().toStdString();
@@ -298,7 +300,7 @@ BOOL PrintDlg(PRINTDLG* pd) {
     if (pd->hwndOwner) EnableWindow(pd->hwndOwner, FALSE);
     const int answer = RunModal(request);
     if (pd->hwndOwner && IsWindow(pd->hwndOwner)) EnableWindow(pd->hwndOwner, TRUE);
-    if (answer != IDOK) return FALSE;
+    if (answer != IDOK || !holder.get()) return FALSE;
 
     Choice c = dialog.Read(before);
     if (!PrinterExists(c.settings.printer)) return Fail(PDERR_PRINTERNOTFOUND);
