@@ -254,6 +254,10 @@ HWND HandleOf(const QWidget* widget) {
 HWND NearestHandle(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (HWND h = HandleOf(w)) return h;
+        // A window of Qt's own (a message box, Qt's file dialog) belongs to
+        // no window of ours, even with one of ours as its parent: its keys
+        // and clicks are its own, not the frame's.
+        if (w->isWindow()) return nullptr;
     }
     return nullptr;
 }

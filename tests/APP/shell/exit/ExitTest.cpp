@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QWidget>
 
@@ -473,6 +475,50 @@ TEST_F(ExitTest, ThePrintPaneAndTheStatusBarTellWhereThePdfWent) {
     EXPECT_NE(std::string(text).find(second), std::string::npos) << text;
     fs::remove(first);
     fs::remove(second);
+}
+
+} // namespace
+
+namespace {
+
+// The save question is Qt's own box over the frame: its keys are its own,
+// not the frame's. Ctrl+P in the box is no print step, and Escape is
+// キャンセル. (Alt+N and Alt+Y are the X test's.)
+TEST_F(ExitTest, TheQuestionsKeysAreItsOwn) {
+    const std::string path = std::string(LUMORA_TEST_TMPDIR) + "/exit-keys.qvd";
+    SaveThenEdit(path);
+    const UINT step = frame->GetCurrentStep()->command;
+    ASSERT_NE(step, 1846u);
+    // The program's own responder: the box really opens.
+    std::unique_ptr<ModalResponder> scripted = SetModalResponder(nullptr);
+    bool seen = false, stuck = false;
+    UINT stepWhileAsked = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        seen = box != nullptr;
+        if (!box) return;
+        QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+        Pump(1);
+        stepWhileAsked = frame->GetCurrentStep()->command;
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
+    // A key that never reached the box would leave it open: close it after a
+    // while, so that the test ends and says so.
+    QTimer::singleShot(3000, [&stuck] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            stuck = true;
+            box->close();
+        }
+    });
+    frame->SendMessage(WM_CLOSE);
+    SetModalResponder(std::move(scripted));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(stuck) << "Escape never reached the box";
+    EXPECT_EQ(stepWhileAsked, step) << "the frame took a key pressed in the box";
+    ASSERT_TRUE(Running());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(Bytes(path), saved);
 }
 
 } // namespace
