@@ -265,11 +265,14 @@ std::string DefaultPdfOutput(const std::string& jobName) {
     QString name = QString::fromStdString(jobName);
     // The job is named after the document's file: its extension gives way
     // to the PDF's.
+    // A figure after the dot ("Price 1.5") is no extension.
     if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0 && name.size() - dot - 1 <= 4) {
-        bool extension = dot + 1 < name.size();
-        for (qsizetype i = dot + 1; i < name.size(); ++i)
+        bool letters = false, extension = true;
+        for (qsizetype i = dot + 1; i < name.size(); ++i) {
             if (name[i].unicode() > 0x7F || !name[i].isLetterOrNumber()) extension = false;
-        if (extension) name.truncate(dot);
+            if (name[i].isLetter()) letters = true;
+        }
+        if (extension && letters) name.truncate(dot);
     }
     // A job name is not a path: keep it inside the folder.
     for (QChar& c : name)

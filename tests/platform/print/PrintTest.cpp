@@ -767,7 +767,7 @@ TEST(PrintPdf, DefaultFileIsNamedAfterTheTitleAndNeverReplacesOne) {
     for (const Case& c :
          {Case{"宛名ラベル.qvd", "宛名ラベル.pdf"}, Case{"名称未設定", "名称未設定.pdf"},
           Case{"v1.2 draft.qvd", "v1.2 draft.pdf"}, Case{"a/b:c", "a_b_c.pdf"},
-          Case{"notes.longext", "notes.longext.pdf"}}) {
+          Case{"notes.longext", "notes.longext.pdf"}, Case{"Price 1.5", "Price 1.5.pdf"}}) {
         const std::string path = DefaultPdfOutput(c.job);
         EXPECT_EQ(QFileInfo(QString::fromStdString(path)).fileName().toStdString(), c.file)
             << c.job;
