@@ -57,7 +57,15 @@ std::string& COpenDocFile::LastFolder() {
 INT_PTR COpenDocFile::DoModal(std::string& fileName, DWORD flags, BOOL openDialog,
                               const std::string& filter, int& filterIndex) {
     CWnd* main = AfxGetMainWnd();
-    CFileOpenDlg standard(openDialog, nullptr, nullptr,
+    // A name typed without its extension gets the first type's when saving.
+    std::string extension;
+    if (const auto entries = ParseFileFilter(filter);
+        !openDialog && !entries.empty() && !entries.front().second.empty()) {
+        const std::string& pattern = entries.front().second.front();
+        if (pattern.rfind("*.", 0) == 0 && pattern.find_first_of("*?", 2) == std::string::npos)
+            extension = pattern.substr(2);
+    }
+    CFileOpenDlg standard(openDialog, extension.empty() ? nullptr : extension.c_str(), nullptr,
                           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | flags,
                           filter.empty() ? nullptr : filter.c_str(), main);
     standard.SetTemplate(openDialog ? IDD_FILEOPEN_OPEN : IDD_FILEOPEN_SAVE, IDC_FOD_NEWDOC);

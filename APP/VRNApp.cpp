@@ -7,10 +7,15 @@
 #include "merge/TextTable.h"
 #include "APP/ZantorAutomation.h"
 
+#include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +30,7 @@
 #include "APP/frame/AutoUpdateCfgDlg.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ProgressWindows.h"
+#include "APP/panes/PrintPane.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
 #include "merge/TextTable.h"
@@ -38,12 +44,14 @@
 #include "online/RssManager.h"
 #include "platform/core/MulDiv.h"
 #include "platform/print/PrinterBlocks.h"
+#include "platform/print/PrinterDC.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "images/PictureLoaders.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/dialogs/PrintDialog.h"
@@ -91,9 +99,55 @@ public:
     void ShowCurrentGuideStep() override {
         if (CMainFrame* frame = m_app.GetMainFrame()) frame->ShowCurrentGuideStep();
     }
+    bool PromptSaveFileName(CDocument& doc, std::string& fileName, UINT titleId) override {
+        CVRNDocManager* manager = m_app.GetVRNDocManager();
+        if (!manager) return IDocumentApp::PromptSaveFileName(doc, fileName, titleId);
+        CDocTemplate* own = nullptr;
+        for (const auto& t : manager->GetTemplates())
+            if (t->GetDocument() == &doc) own = t.get();
+        return manager->DoPromptFileName(fileName, titleId,
+                                         OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING,
+                                         FALSE, own) != FALSE;
+    }
 
 private:
     CVRNApp& m_app;
+};
+
+// A print started from the shell has nobody at the screen: no box or
+// dialog opens. Each question gets the answer that changes nothing (No,
+// else Cancel, else OK) and what a box would say goes to stderr on one
+// line. A box that can only be acknowledged tells of a failure (a document
+// that cannot be read, a job the printer refused), which the exit status
+// then carries; information alone does not.
+class CShellPrintResponder : public ModalResponder {
+public:
+    // Each line names the program and the document being printed.
+    CShellPrintResponder(bool& trouble, std::string document)
+        : m_trouble(trouble), m_prefix("Lumora: " + (document.empty() ? "" : document + ": ")) {}
+    int Respond(const ModalRequest& request) override {
+        if (request.kind == ModalKind::Menu) return 0;
+        if (request.kind != ModalKind::MessageBox) return IDCANCEL;
+        std::string line = request.text;
+        for (char& c : line)
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+        std::fprintf(stderr, "%s%s\n", m_prefix.c_str(), line.c_str());
+        std::fflush(stderr);
+        const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
+        int answer = buttons.defaultId;
+        for (int wanted : {IDNO, IDCANCEL})
+            if (std::find(buttons.ids, buttons.ids + buttons.count, wanted) !=
+                buttons.ids + buttons.count) {
+                answer = wanted;
+                break;
+            }
+        if (buttons.count == 1 && (request.type & MB_ICONMASK) != MB_ICONASTERISK) m_trouble = true;
+        return answer;
+    }
+
+private:
+    bool& m_trouble;
+    std::string m_prefix;
 };
 
 } // namespace
@@ -135,6 +189,7 @@ CVRNApp::~CVRNApp() {
     // A program that never got to its exit still stops its workers first.
     if (m_scanThread.joinable()) m_scanThread.join();
     if (GetThumbnailDiskCache() == m_thumbnailDisk.get()) SetThumbnailDiskCache(nullptr);
+    RestoreResponderAfterPrint();
     // The frame and its views go before the documents they show.
     if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
     m_pMainWnd = nullptr;
@@ -194,6 +249,20 @@ void CVRNApp::RegisterShellTypes() {
 }
 
 BOOL CVRNApp::InitInstance() {
+    // A shell print answers every question itself, from the first step on.
+    {
+        CCommandLineInfo early;
+        ParseCommandLine(early);
+        m_shellPrint = early.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                       early.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+        if (m_shellPrint && !m_shellResponderInstalled) {
+            m_printTrouble = false;
+            m_responderBeforePrint =
+                SetModalResponder(std::make_unique<CShellPrintResponder>(m_printTrouble,
+                                                                         early.m_strFileName));
+            m_shellResponderInstalled = true;
+        }
+    }
     // 1-2: the log level and the registered messages.
     Trace("loglevel");
     if (const char* level = std::getenv("QV_LOGLEVEL")) {
@@ -291,8 +360,9 @@ BOOL CVRNApp::InitInstance() {
     m_onlineHost = std::make_unique<CAppOnlineHost>();
     m_online = std::make_unique<COnlineServices>(config, *m_pEnv, m_onlineHost.get());
 
-    // 12: the first-run question comes before the log opens.
-    if (m_pEnv->m_bFirstRun) {
+    // 12: the first-run question comes before the log opens. A shell print
+    // leaves it to the next start that has someone to answer it.
+    if (m_pEnv->m_bFirstRun && !m_shellPrint) {
         Trace("askautoupdate");
         AskAutoUpdate();
     }
@@ -318,7 +388,7 @@ BOOL CVRNApp::InitInstance() {
     // 14-15: the updater copy and the update check.
     Trace("deleteupdater");
     m_online->DeleteUpdaterCopy();
-    if (m_pEnv->m_bAutoUpdate) {
+    if (m_pEnv->m_bAutoUpdate && !m_shellPrint) {
         Trace("autoupdate");
         int mode = 0;
         if (!CheckAutoUpdate(mode)) return FALSE;
@@ -342,6 +412,14 @@ BOOL CVRNApp::InitInstance() {
     ScanFilterPlugins(GetAppDir());
     SetDocumentApp(std::make_unique<CAppDocumentApp>(*this));
     InstallProgressWindows();
+    SetPdfWrittenListener([this](const std::string& path) {
+        // Jobs end on the GUI thread; one ending elsewhere is told there.
+        QCoreApplication* qt = QCoreApplication::instance();
+        if (!qt || QThread::currentThread() == qt->thread())
+            OnPdfWritten(path);
+        else
+            QMetaObject::invokeMethod(qt, [this, path] { OnPdfWritten(path); });
+    });
 
     // 19: the frame starts hidden; the splash unless a file is opened.
     Trace("commandline");
@@ -403,6 +481,7 @@ BOOL CVRNApp::InitInstance() {
     }
     if (printing) {
         frame->m_bStartMenuPending = false;
+        m_printStarted = true;
         return TRUE;
     }
     // 24-25: news and the disk cache.
@@ -488,16 +567,31 @@ int CVRNApp::ExitInstance() {
     m_font.DeleteObject();
     FreeFilterPlugins();
     SaveStdProfileSettings();
-    if (m_pEnv) m_pEnv->Save();
+    if (m_pEnv) {
+        m_pEnv->Save();
+        // Saving wrote the update switch's default: a question skipped by a
+        // shell print stays open for the next start.
+        if (m_shellPrint && m_pEnv->m_bFirstRun)
+            AppWriteProfileString("ENVObject", "AutoUpdate", nullptr);
+    }
     m_pVersionInfo.reset();
     m_pCommonEnv.reset();
     RemoveProgressWindows();
+    SetPdfWrittenListener(nullptr);
     SetDocumentApp(nullptr);
     m_online.reset();
     m_pEnv.reset();
     ReleaseSplash();
     GetLog().Close();
+    if (m_shellPrint && (!m_printStarted || m_printTrouble) && m_nExitCode == 0) m_nExitCode = 1;
+    RestoreResponderAfterPrint();
     return m_nExitCode;
+}
+
+void CVRNApp::RestoreResponderAfterPrint() {
+    if (!m_shellResponderInstalled) return;
+    SetModalResponder(std::move(m_responderBeforePrint));
+    m_shellResponderInstalled = false;
 }
 
 // ---- documents ----------------------------------------------------------------------------
@@ -513,6 +607,22 @@ CDocument* CVRNApp::OpenDocumentFile(const char* path) {
     }
     doc->UpdateAllViews(nullptr, 0x100000, nullptr);
     return doc;
+}
+
+void CVRNApp::OnPdfWritten(const std::string& path) {
+    m_lastPdfOutput = path;
+    const std::string text = "PDF ファイルを保存しました: " + path;
+    GetLog().BeginLine(0) << ":" << __FILE__ << ":" << __LINE__ << ":CVRNApp:PDF written: " << path;
+    GetLog().EndLine(0);
+    if (m_shellPrint) {
+        std::fprintf(stdout, "%s\n", path.c_str());
+        std::fflush(stdout);
+    }
+    if (CMainFrame* frame = GetMainFrame(); frame && frame->m_hWnd) {
+        frame->SetMessageText(text.c_str());
+        if (auto* pane = dynamic_cast<CPrintPropView*>(frame->GetLeftPane()))
+            if (CPrintPropDialog* dialog = pane->GetPrintDialog()) dialog->ShowPdfOutput(path);
+    }
 }
 
 BOOL CVRNApp::SaveAllModified() {

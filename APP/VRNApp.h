@@ -19,6 +19,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 class CAboutDlg;
 class CCommonEnv;
@@ -115,6 +116,11 @@ public:
     // The data size the sibling program's block reported at start-up.
     size_t GetSiblingDataSize() const { return m_siblingDataSize; }
     bool IsQuietStart() const { return m_quietStart; }
+    // The PDF file the last finished job wrote in this run; empty before one.
+    const std::string& GetLastPdfOutput() const { return m_lastPdfOutput; }
+    // Tells the user where a job's PDF file went: the status bar, the log,
+    // the print pane, and in a shell print the standard output.
+    void OnPdfWritten(const std::string& path);
     CAboutDlg* GetSplash() const { return m_splash.get(); }
     void ReleaseSplash();
 
@@ -168,6 +174,15 @@ private:
     size_t m_siblingDataSize = 0;
     bool m_quietStart = false;
     bool m_exited = false;
+    // A print from the shell ("/p", "/pt"): its responder answers every
+    // question, and the exit status says whether the job went out.
+    void RestoreResponderAfterPrint();
+    bool m_shellPrint = false;
+    std::string m_lastPdfOutput;
+    bool m_printStarted = false;
+    bool m_printTrouble = false;
+    bool m_shellResponderInstalled = false;
+    std::unique_ptr<ModalResponder> m_responderBeforePrint;
 };
 
 // The application object, or null.

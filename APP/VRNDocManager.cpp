@@ -264,9 +264,10 @@ CDocument* CVRNDocManager::OpenDocumentPath(const std::string& input, BOOL& alre
 
 BOOL CVRNDocManager::DoPromptFileName(std::string& fileName, UINT, DWORD flags, BOOL openDialog,
                                       CDocTemplate* docTemplate) {
-    // Saving offers every type; opening the one the caller asked for.
-    const std::string filter = FileFilter(openDialog ? docTemplate : nullptr);
-    int filterIndex = m_fileType;
+    // The caller's type only, when it names one: a label document saved
+    // under another type's extension would be a file that type cannot read.
+    const std::string filter = FileFilter(docTemplate);
+    int filterIndex = openDialog ? m_fileType : 1;
     const INT_PTR result = COpenDocFile::DoModal(fileName, flags, openDialog, filter, filterIndex);
     m_fileType = filterIndex;
     return result == IDOK && !fileName.empty();

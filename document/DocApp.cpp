@@ -2,6 +2,8 @@
 
 #include "objects/shapes/ObjShape.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/FileDialog.h"
 
 const char* const kTemplateClipboardFormatName = "LUMORA TEMPLATE";
 
@@ -31,6 +33,16 @@ std::unique_ptr<IDocumentApp>& Installed() {
 }
 
 } // namespace
+
+bool IDocumentApp::PromptSaveFileName(CDocument&, std::string& fileName, UINT titleId) {
+    CFileDialog dialog(FALSE, "qvd", fileName.c_str(),
+                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
+    dialog.m_title = LoadResourceString(titleId);
+    dialog.m_initialDir = GetUserDataDir();
+    if (dialog.DoModal() != IDOK) return false;
+    fileName = dialog.GetPathName();
+    return !fileName.empty();
+}
 
 IDocumentApp& GetDocumentApp() {
     static CDefaultDocumentApp fallback;

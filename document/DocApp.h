@@ -32,6 +32,11 @@ public:
     virtual void SendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, bool frameToo) = 0;
     virtual void DrawMenuBar() = 0;
     virtual void ShowCurrentGuideStep() = 0;
+    // Asks where to save the document (save as): fileName comes with the
+    // proposed name and leaves with the chosen path; false when the user
+    // cancelled. The program asks through its own document dialog; without
+    // it the plain file dialog asks, in the user's data folder.
+    virtual bool PromptSaveFileName(CDocument& doc, std::string& fileName, UINT titleId);
 };
 
 IDocumentApp& GetDocumentApp();

@@ -127,7 +127,7 @@ public:
     BOOL DoFileSave();
     // 61699 with the title; Yes saves, Cancel answers FALSE.
     BOOL SaveModified() override;
-    BOOL CanCloseFrame() { return SaveModified(); }
+    BOOL CanCloseFrame(CFrameWnd*) override { return SaveModified(); }
     void PreCloseFrame() {}
     // Which open document holds a path (the document manager answers; none
     // here until it exists). Set by the application.

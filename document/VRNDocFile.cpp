@@ -20,7 +20,6 @@
 #include "platform/core/Paths.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "resources/lumora/resource.h"
@@ -345,11 +344,10 @@ BOOL CVRNDoc::DoSave(const std::string& path, BOOL replace) {
             if (cut != std::string::npos) name.erase(cut);
             if (!name.empty()) name += ".qvd";
         }
-        CFileDialog dialog(FALSE, "qvd", name.c_str(),
-                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
-        dialog.m_title = LoadResourceString(replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY);
-        if (dialog.DoModal() != IDOK) return FALSE;
-        newName = dialog.GetPathName();
+        if (!GetDocumentApp().PromptSaveFileName(*this, name,
+                                                 replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY))
+            return FALSE;
+        newName = name;
         if (g_openLookup) {
             CDocument* other = g_openLookup(newName);
             if (other && other != this) {

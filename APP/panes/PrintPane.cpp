@@ -411,6 +411,17 @@ void CPrintPropDialog::FillControls() {
     SetDlgItemText(IDC_PRINTER, config.GetDeviceName().c_str());
     SetDlgItemInt(IDC_COPIES, static_cast<UINT>(config.m_copies), FALSE);
     m_filling = false;
+    if (CVRNApp* app = GetVRNApp()) ShowPdfOutput(app->GetLastPdfOutput());
+}
+
+void CPrintPropDialog::ShowPdfOutput(const std::string& path) {
+    if (!m_hWnd) return;
+    SetDlgItemText(IDC_PDF_OUTPUT, path.c_str());
+    // The end of a long path is its file name: that is the part to see.
+    if (HWND edit = ::GetDlgItem(m_hWnd, IDC_PDF_OUTPUT)) {
+        const auto end = static_cast<WPARAM>(path.size());
+        ::SendMessage(edit, EM_SETSEL, end, static_cast<LPARAM>(end));
+    }
 }
 
 void CPrintPropDialog::OnPrint() {

@@ -110,6 +110,7 @@ public:
         IDC_EASY_SETUP = 1961,
         IDC_PRINTER_SETUP = 2070,
         IDC_DRIVER_PAGE = 2073,
+        IDC_PDF_OUTPUT = 2074,
     };
     CPrintPropDialog();
     ~CPrintPropDialog() override;
@@ -126,6 +127,8 @@ public:
     void OnDriverPage();
     // The printer name and the copies from the settings.
     void FillControls();
+    // The file the last PDF job went to, where the user can read and copy it.
+    void ShowPdfOutput(const std::string& path);
 
 private:
     std::unique_ptr<CPrintSetupPage> m_setup;

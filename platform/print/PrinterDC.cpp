@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
@@ -11,6 +12,7 @@
 #include "platform/gdi/GdiDevices.h"
 #include "platform/print/RecordingPrinter.h"
 
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -22,6 +24,39 @@ std::mutex& NextJobLock() {
 std::string& NextJobOutput() {
     static std::string path;
     return path;
+}
+
+std::mutex& WrittenLock() {
+    static std::mutex m;
+    return m;
+}
+std::function<void(const std::string&)>& WrittenListener() {
+    static std::function<void(const std::string&)> listener;
+    return listener;
+}
+
+void ReportPdfWritten(const std::string& path) {
+    std::function<void(const std::string&)> listener;
+    {
+        std::lock_guard guard(WrittenLock());
+        listener = WrittenListener();
+    }
+    if (listener) listener(path);
+}
+
+// The default name, or "<name> (2).pdf" and on when a file is there: a job
+// never replaces an earlier one silently. The file is created here, so that
+// two jobs started together cannot pick the same name.
+QString ClaimFreePdfName(const QString& wanted) {
+    const QFileInfo info(wanted);
+    const QString stem = info.path() + u'/' + info.completeBaseName();
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = n == 1 ? wanted : stem + QStringLiteral(" (%1).pdf").arg(n);
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return name;
+        if (!file.exists()) return name; // not creatable: let the writer report it
+    }
+    return wanted;
 }
 
 std::string TakePdfOutputForNextJob() {
@@ -97,10 +132,13 @@ public:
         std::string job = di && di->lpszDocName ? di->lpszDocName : "Lumora";
         std::string out = di && di->lpszOutput && *di->lpszOutput ? di->lpszOutput : m_output;
         QString title = QString::fromStdString(job);
+        m_file.clear();
+        m_claimed = false;
         if (m_s.printer == kPdfPrinterName || !out.empty()) {
             if (out.empty()) out = TakePdfOutputForNextJob();
-            if (out.empty()) out = DefaultPdfOutput(job);
-            m_file = QString::fromStdString(out);
+            m_claimed = out.empty();
+            m_file = m_claimed ? ClaimFreePdfName(QString::fromStdString(DefaultPdfOutput(job)))
+                               : QString::fromStdString(out);
             auto w = std::make_unique<QPdfWriter>(m_file);
             w->setResolution(m_s.dpi);
             w->setTitle(title);
@@ -173,6 +211,10 @@ public:
         m_inDoc = false;
         m_target.reset();
         m_printer = nullptr;
+        if (ok && !m_file.isEmpty() && QFileInfo(m_file).size() > 0)
+            ReportPdfWritten(m_file.toStdString());
+        else if (m_claimed && QFileInfo(m_file).size() == 0)
+            QFile::remove(m_file); // a job without pages leaves no empty name behind
         return ok ? 1 : SP_ERROR;
     }
     int AbortDoc() override {
@@ -200,11 +242,17 @@ private:
     QPainter m_shadowPainter;
     double m_shadowScale = 1.0;
     QString m_file;
+    bool m_claimed = false;
     bool m_inDoc = false, m_pageOpen = false;
     int m_pages = 0;
 };
 
 } // namespace
+
+void SetPdfWrittenListener(std::function<void(const std::string& path)> listener) {
+    std::lock_guard guard(WrittenLock());
+    WrittenListener() = std::move(listener);
+}
 
 void SetPdfOutputForNextJob(const std::string& path) {
     std::lock_guard guard(NextJobLock());
@@ -215,6 +263,17 @@ std::string DefaultPdfOutput(const std::string& jobName) {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
     QString name = QString::fromStdString(jobName);
+    // The job is named after the document's file: its extension gives way
+    // to the PDF's.
+    // A figure after the dot ("Price 1.5") is no extension.
+    if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0 && name.size() - dot - 1 <= 4) {
+        bool letters = false, extension = true;
+        for (qsizetype i = dot + 1; i < name.size(); ++i) {
+            if (name[i].unicode() > 0x7F || !name[i].isLetterOrNumber()) extension = false;
+            if (name[i].isLetter()) letters = true;
+        }
+        if (extension && letters) name.truncate(dot);
+    }
     // A job name is not a path: keep it inside the folder.
     for (QChar& c : name)
         if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20) c = u'_';

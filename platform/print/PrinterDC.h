@@ -5,6 +5,7 @@
 // logical 0 on the physical corner of the paper. The "PDF" printer writes a
 // PDF file whose pages have the paper's size; drawing stays vector and
 // bitmaps go in at their own resolution.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,13 @@ public:
 };
 
 // Where the PDF printer writes when neither the DC nor StartDoc names a file:
-// "<documents folder>/<job name>.pdf".
+// "<documents folder>/<job name>.pdf", the job name's extension (".qvd")
+// left out. When that file exists the job takes "<job name> (2).pdf", (3), ...
 std::string DefaultPdfOutput(const std::string& jobName);
+// Called with the path of every PDF file a job has written (the PDF
+// printer's, or a system printer's job sent to a file), on the printing
+// thread once the file is complete. Null removes the listener.
+void SetPdfWrittenListener(std::function<void(const std::string& path)> listener);
 // The file the PDF printer's next job writes when neither its DC nor StartDoc
 // names one (a run without a screen asks no question); taken by that job.
 void SetPdfOutputForNextJob(const std::string& path);

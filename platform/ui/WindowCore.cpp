@@ -14,6 +14,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -120,6 +121,13 @@ protected:
         if (!IsWindow(h)) return;
         QPainter p(this);
         p.drawImage(0, 0, winlayer::BackBuffer(h));
+    }
+    // The window manager's close button is the system menu's Close: the
+    // window decides (a frame asks about unsaved work first), Qt does not.
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (HWND h = winlayer::HandleOf(this); h && isWindow())
+            SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 };
 

@@ -13,6 +13,7 @@
 class CArchive;
 class CException;
 class CDocument;
+class CFrameWnd;
 
 // What a document needs of a view.
 class IDocumentView {
@@ -67,6 +68,8 @@ public:
     // user cancelled. Nothing to ask here: document types with a save flow
     // override it.
     virtual BOOL SaveModified() { return TRUE; }
+    // Whether the frame showing the document may close: the save question.
+    virtual BOOL CanCloseFrame(CFrameWnd*) { return SaveModified(); }
     virtual void DeleteContents() {}
     // Called when a view joined or left; a document without views and with
     // the auto-delete flag ends here (its owner then drops it).

@@ -458,6 +458,13 @@ void CFrameWnd::OnSetFocus(CWnd* old) {
 }
 
 void CFrameWnd::OnClose() {
+    // No way out loses the user's work without asking: the document the
+    // frame shows may refuse (the user cancelled, or a save failed), and the
+    // main window showing none asks every document before the program ends.
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this)) return;
+    CWinApp* app = AfxGetApp();
+    if (!doc && app && app->m_pMainWnd == this && !app->SaveAllModified()) return;
     DestroyWindow();
 }
 

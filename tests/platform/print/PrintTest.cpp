@@ -740,3 +740,75 @@ TEST(PrintRecording, KeepsCallsAndPixelsPerPage) {
 }
 
 } // namespace
+
+namespace {
+
+// One page of a rectangle, to the PDF printer's own choice of file.
+void PrintOnePageJob(const char* job) {
+    CPrinterDC dc(PdfSettings(1000, 1000, 100));
+    ASSERT_TRUE(dc.m_hDC);
+    DOCINFO di{int(sizeof(DOCINFO)), job, nullptr, nullptr, 0};
+    ASSERT_GT(dc.StartDoc(&di), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.Rectangle(10, 10, 500, 500);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+}
+
+} // namespace
+
+// The PDF printer names its file after the document without the document's
+// extension, never writes over an earlier file, and tells where each went.
+TEST(PrintPdf, DefaultFileIsNamedAfterTheTitleAndNeverReplacesOne) {
+    struct Case {
+        const char* job;
+        const char* file;
+    };
+    for (const Case& c :
+         {Case{"宛名ラベル.qvd", "宛名ラベル.pdf"}, Case{"名称未設定", "名称未設定.pdf"},
+          Case{"v1.2 draft.qvd", "v1.2 draft.pdf"}, Case{"a/b:c", "a_b_c.pdf"},
+          Case{"notes.longext", "notes.longext.pdf"}, Case{"Price 1.5", "Price 1.5.pdf"}}) {
+        const std::string path = DefaultPdfOutput(c.job);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(path)).fileName().toStdString(), c.file)
+            << c.job;
+    }
+
+    const char* job = "numbered-job.qvd";
+    const QString first = QString::fromStdString(DefaultPdfOutput(job));
+    const QString folder = QFileInfo(first).path();
+    const QString second = folder + "/numbered-job (2).pdf";
+    const QString third = folder + "/numbered-job (3).pdf";
+    for (const QString& f : {first, second, third})
+        QFile::remove(f);
+    std::vector<std::string> told;
+    SetPdfWrittenListener([&told](const std::string& path) { told.push_back(path); });
+    PrintOnePageJob(job);
+    ASSERT_TRUE(QFile::exists(first));
+    const qint64 firstSize = QFileInfo(first).size();
+    QFile mark(first);
+    ASSERT_TRUE(mark.open(QIODevice::Append));
+    mark.write("%mark\n");
+    mark.close();
+    PrintOnePageJob(job);
+    PrintOnePageJob(job);
+    SetPdfWrittenListener(nullptr);
+    // The first file is as the first job (and the mark) left it.
+    QFile check(first);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.size(), firstSize + 6);
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_TRUE(QFile::exists(third));
+    EXPECT_EQ(told, (std::vector<std::string>{first.toStdString(), second.toStdString(),
+                                              third.toStdString()}));
+    // A job without pages leaves no file (nor an empty name) behind.
+    const QString fourth = folder + "/numbered-job (4).pdf";
+    {
+        CPrinterDC dc(PdfSettings(1000, 1000, 100));
+        DOCINFO di{int(sizeof(DOCINFO)), job, nullptr, nullptr, 0};
+        ASSERT_GT(dc.StartDoc(&di), 0);
+        dc.EndDoc();
+    }
+    EXPECT_FALSE(QFile::exists(fourth));
+    for (const QString& f : {first, second, third})
+        QFile::remove(f);
+}
