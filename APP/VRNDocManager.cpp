@@ -107,11 +107,12 @@ bool AddDefaultApplication(const std::string& listPath, const std::vector<std::s
         while (std::getline(in, line)) lines.push_back(line);
     }
     // Find [Default Applications]; a type already named there keeps its choice.
+    const std::string heading = "[Default Applications]";
     size_t section = lines.size();
     for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i] == "[Default Applications]") section = i;
+        if (lines[i] == heading) section = i;
     if (section == lines.size()) {
-        lines.push_back("[Default Applications]");
+        lines.push_back(heading);
         section = lines.size() - 1;
     }
     size_t end = section + 1;

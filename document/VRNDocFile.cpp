@@ -2,6 +2,7 @@
 // printer paper fitted to the sheet, revert and the save flow.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -59,9 +60,10 @@ VRNFileHeader& GetDocumentReadHeader() {
 VRNFileHeader MakeFileHeader(const char* magic, const char* name) {
     VRNFileHeader h;
     std::memset(&h, 0, sizeof h);
-    std::strncpy(h.magic, magic, sizeof h.magic);
+    // Fixed fields, not C strings: a name that fills its field has no NUL.
+    std::memcpy(h.magic, magic, std::min(std::strlen(magic), sizeof h.magic));
     h.version = kDocumentVersion;
-    std::strncpy(h.name, name, sizeof h.name);
+    std::memcpy(h.name, name, std::min(std::strlen(name), sizeof h.name));
     return h;
 }
 

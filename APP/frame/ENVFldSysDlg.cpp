@@ -35,7 +35,9 @@ void CENVFldSysDlg::OnOK() {
             if (tooLong) {
                 std::string message = LoadResourceString(IDS_TOO_MANY_CHARACTERS);
                 const size_t at = message.find("%1");
-                if (at != std::string::npos) message.replace(at, 2, std::to_string(kMaxFieldBytes));
+                if (at != std::string::npos)
+                    message = message.substr(0, at) + std::to_string(kMaxFieldBytes) +
+                              message.substr(at + 2);
                 AfxMessageBox(message, MB_OK | MB_ICONERROR);
             } else {
                 AfxMessageBox(IDS_NOT_SHIFT_JIS, MB_OK | MB_ICONERROR);

@@ -23,7 +23,9 @@ struct CQvfFileInfo {
 class CQvfFileStore : public InterLock<int> {
 public:
     // owns: the store deletes its entries; a filtered view only lists them.
-    explicit CQvfFileStore(bool owns = true) : InterLock<int>(this), m_owns(owns) {}
+    // The lock's token is its own address, which is the store's (the first
+    // base); handing it `this` before the store exists alarms the optimizer.
+    explicit CQvfFileStore(bool owns = true) : InterLock<int>(), m_owns(owns) {}
     ~CQvfFileStore() override { Clear(); }
     CQvfFileStore(const CQvfFileStore&) = delete;
     CQvfFileStore& operator=(const CQvfFileStore&) = delete;

@@ -221,7 +221,7 @@ TEST(DialogSize, SavedAtDestroyRestoredAtInitSharedByCaption) {
         POINT origin{0, 0};
         main.wnd.ClientToScreen(&origin);
         a.DestroyWindow();
-        char expected[32];
+        char expected[64];
         std::snprintf(expected, sizeof expected, "%04d %04d %04d %04d", 120 - origin.x,
                       30 - origin.y, 420 - origin.x, 230 - origin.y);
         EXPECT_EQ(values["ヘルプ試験"], expected);

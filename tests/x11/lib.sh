@@ -126,7 +126,7 @@ x_wait() { # command... -> 0 as soon as it succeeds, 1 at the ceiling
 }
 x_window_now() { # name pattern [pid] -> the newest visible window of that name
     if [ -n "${2:-}" ]; then
-        xdotool search --onlyvisible --pid "$2" --name "$1" 2>/dev/null | tail -1
+        xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null | tail -1
     else
         xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1
     fi
@@ -151,9 +151,10 @@ x_new_window() { # name pattern old-id [pid] -> a visible window of that name ot
     echo "$id"
 }
 x_other_window() { # window id... -> a visible window of the program but those, waited for, or ""
-    local id="" i
+    local id="" i not=(-e none) w
+    for w in "$@"; do not+=(-e "$w"); done
     for ((i = 0; i < X_TIMEOUT; i++)); do
-        id=$(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -vxF -e "${@:-none}" | tail -1)
+        id=$(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -vxF "${not[@]}" | tail -1)
         [ -n "$id" ] && break
         sleep 0.1
     done
@@ -172,7 +173,7 @@ x_focus() { # window id -> 0 once the server gives it the keyboard focus
     local i
     [ -n "$1" ] || return 1
     for ((i = 0; i < X_TIMEOUT; i++)); do
-        xdotool windowfocus --sync "$1" 2>/dev/null
+        xdotool windowfocus "$1" 2>/dev/null
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
         sleep 0.1
     done
@@ -190,6 +191,14 @@ x_file() { # path [pattern] -> 0 once the file is there (and holds a line matchi
     local i
     for ((i = 0; i < X_TIMEOUT; i++)); do
         if [ -s "$1" ] && { [ -z "${2:-}" ] || grep -q -- "$2" "$1"; }; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+x_rewritten() { # path md5 -> 0 once the file holds something else than that sum says
+    local i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        [ "$(md5sum < "$1" 2>/dev/null)" != "$2" ] && return 0
         sleep 0.1
     done
     return 1
@@ -248,7 +257,7 @@ x_answer_first_run() { # pid other-window-pattern
     return 1
 }
 export -f x_wait x_window_now find_window x_new_window x_other_window x_gone x_focus x_title_not x_file x_exit \
-    x_grab x_differs x_changed x_settled x_answer_first_run
+    x_rewritten x_grab x_differs x_changed x_settled x_answer_first_run
 
 # ---- fixtures ----------------------------------------------------------------------
 # The user's profile in the registry store: section name=value...
@@ -259,8 +268,8 @@ x_regset() { # home section name=value...
     /usr/bin/python3 "$X11_DIR/regset.py" "$h/.config/Lumora/HKEY_CURRENT_USER.reg" "$@"
 }
 # A document on a shipped paper with a text and a barcode in every label.
-x_doc() { # path
-    /usr/bin/python3 "$X11_DIR/make_doc.py" "$1"
+x_doc() { # path [--old]
+    /usr/bin/python3 "$X11_DIR/make_doc.py" "$@"
 }
 # The dialog base units of the build's font, as the demo measures them.
 x_base_units() {
@@ -275,4 +284,37 @@ x_lumora_home() { # home
 x_lumora_env() { # home -> the environment of a run in that home
     export HOME=$1 XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share \
         XDG_DOCUMENTS_DIR=$1/Documents
+}
+# The program on a home of its own (x_lumora_home), its output in
+# $tmp/lumora.txt: sets $pid and $frame, the frame's window once it is shown.
+x_lumora() { # home [document or option...]
+    local h=$1
+    shift
+    (x_lumora_env "$h" && exec "$lumora" "$@") >> "$tmp/lumora.txt" 2>&1 &
+    pid=$!
+    X_PIDS+=("$pid")
+    frame=$(find_window '^Lumora - ' "$pid")
+}
+# The count of the program's windows on screen, popup menus included.
+x_windows() {
+    xdotool search --onlyvisible --class Lumora 2>/dev/null | wc -l
+}
+# A menu from the keyboard: each key but the last opens a menu or a submenu,
+# and the next key is pressed once it is up; the last chooses the item.
+x_menu() { # key...
+    local n i
+    while [ $# -gt 1 ]; do
+        n=$(x_windows)
+        xdotool key "$1"
+        for ((i = 0; i < X_TIMEOUT; i++)); do
+            [ "$(x_windows)" -gt "$n" ] && break
+            sleep 0.1
+        done
+        shift
+    done
+    xdotool key "$1"
+}
+# What the sanitizers, the C library or Qt said of a fault in the program's output.
+x_faults() { # output file
+    grep -E 'AddressSanitizer|runtime error|free\(\)|double free|corrupted|Segmentation|Aborted|ASSERT|Assertion' "$1" | head -5
 }

@@ -1,9 +1,21 @@
 """Writes the X tests' document: a shipped paper whose every label holds a
-text and a barcode, by the fixture writer of the document tests."""
+text and a barcode, by the fixture writer of the document tests.
+make_doc.py PATH [--old]: --old writes the file as an older version did, a
+text of automatic size on every label, which the program asks about."""
 import os, sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "document"))
 import docfile
 from docfile import records
+if "--old" in sys.argv[2:]:
+    text = records.Rec()
+    records.common(text, 105, 10, 128, "テキスト1", rect=(20, 10, 600, 110), angle=0,
+                   color1=0, color2=0)
+    records.text_record(text, 128, 120, text="Text", style=0, vertical=0, even=0,
+                        auto_fit=1, anchor=(20, 10))
+    data = docfile.document(128, "FormData\\product\\L24A4.qvg",
+                            [(n, [text], 0) for n in range(1, 25)])
+    open(sys.argv[1], "wb").write(data)
+    sys.exit(0)
 # Horizontal plain text and an upright Code 39 that fit one label, so the
 # printed page can be read back by pdftotext and zbarimg.
 text = records.Rec()

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     text.SetEffectKindValue(static_cast<DWORD>(kind));
 
     auto outline = std::make_unique<CTextOutline>();
-    outline->m_text = "A";
+    outline->m_text = std::string(1, 'A');
     outline->m_width = static_cast<int32_t>(w);
     outline->m_height = static_cast<int32_t>(h);
     auto ch = std::make_unique<CCharOutline>();
