@@ -115,7 +115,8 @@ xvfb-run() {
 }
 
 # ---- waiting on the program ----------------------------------------------------------
-# These are exported: the scripts a test writes and runs on its server use them too.
+# These are exported (at the end): the scripts a test writes and runs on its
+# server use them too.
 x_wait() { # command... -> 0 as soon as it succeeds, 1 at the ceiling
     local i
     for ((i = 0; i < X_TIMEOUT; i++)); do
@@ -238,6 +239,19 @@ x_settled() { # window id [file] -> 0 once two grabs 0.2 s apart are equal
     done
     return 1
 }
+# An action on a window and its effect: the window's picture before, the
+# action, then a wait for the picture to change (up to 10 s: an action may
+# change nothing) and to settle.
+x_act() { # window id command...
+    local w=$1 f
+    shift
+    f=$(mktemp "${TMPDIR:-/tmp}/act.XXXXXX")
+    x_grab "$w" "$f.png"
+    "$@"
+    X_TIMEOUT=100 x_changed "$w" "$f.png"
+    x_settled "$w" "$f"
+    rm -f "$f" "$f".*
+}
 # The first-run question about updates, if the program asks it, answered
 # with Enter; returns at once when the program shows one of the other windows.
 x_answer_first_run() { # pid other-window-pattern
@@ -256,8 +270,6 @@ x_answer_first_run() { # pid other-window-pattern
     done
     return 1
 }
-export -f x_wait x_window_now find_window x_new_window x_other_window x_gone x_focus x_title_not x_file x_exit \
-    x_rewritten x_grab x_differs x_changed x_settled x_answer_first_run
 
 # ---- fixtures ----------------------------------------------------------------------
 # The user's profile in the registry store: section name=value...
@@ -318,3 +330,6 @@ x_menu() { # key...
 x_faults() { # output file
     grep -E 'AddressSanitizer|runtime error|free\(\)|double free|corrupted|Segmentation|Aborted|ASSERT|Assertion' "$1" | head -5
 }
+export -f x_wait x_window_now find_window x_new_window x_other_window x_gone x_focus x_title_not \
+    x_file x_rewritten x_exit x_grab x_differs x_changed x_settled x_act x_answer_first_run \
+    x_windows x_menu x_faults

@@ -40,7 +40,7 @@ wid=$(find_window 'text.qvd')
 xdotool windowsize --sync "$wid" 1000 720 2>/dev/null || true
 x_focus "$wid"
 # The text step from the menu: "ｵﾌﾞｼﾞｪｸﾄ", its guide submenu, "文字".
-xdotool key alt+o; sleep 0.3; xdotool key o; sleep 0.3; xdotool key m; sleep 0.8
+x_act "$wid" x_menu alt+o o m
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 vx=$((WIDTH * 7 / 10)); vy=$((HEIGHT * 3 / 4))
 # A click on a stroke of the text (the first ink right of the pane)
@@ -59,14 +59,20 @@ i = int(np.argmin(ys * 10000 + xs)) if len(ys) else None
 print(*(("%d %d" % (xs[i], ys[i] + 4)) if i is not None else "0 0").split())
 PY
 )
-xdotool mousemove --window "$wid" "$tx" "$ty" click 1; sleep 0.5
+x_act "$wid" xdotool mousemove --window "$wid" "$tx" "$ty" click 1
 import -window "$wid" "$w/selected.png"
 # The pane's text edit (表示用文字), below its tabs.
-xdotool mousemove --window "$wid" 235 395 click 1; sleep 0.3
-xdotool key ctrl+a; sleep 0.2
-xdotool type --delay 80 'ラベル 2026'; sleep 0.5
+x_act "$wid" xdotool mousemove --window "$wid" 235 395 click 1
+x_act "$wid" xdotool key ctrl+a
+# One character at a time, each once the last shows: xdotool binds a spare
+# key to each character that is not on the keyboard, and a program that has
+# not yet read the new binding would take the wrong key.
+text='ラベル 2026'
+for ((c = 0; c < ${#text}; c++)); do
+    x_act "$wid" xdotool type "${text:c:1}"
+done
 # Back to empty paper: the selection's marks go, the text stays.
-xdotool mousemove --window "$wid" "$vx" "$vy" click 1; sleep 0.6
+x_act "$wid" xdotool mousemove --window "$wid" "$vx" "$vy" click 1
 import -window "$wid" "$w/typed.png"
 echo "TITLE $(xdotool getwindowname "$wid")" > "$w/result.txt"
 kill $pid 2>/dev/null || true

@@ -92,23 +92,24 @@ xdotool windowsize --sync "$wid" 1000 720 2>/dev/null || true
 xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
 x_focus "$wid"
 # The picture step, then a click on the label's picture in the view.
-xdotool key alt+o; sleep 0.3; xdotool key o; sleep 0.3; xdotool key i; sleep 0.8
+x_act "$wid" x_menu alt+o o i
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-xdotool mousemove --window "$wid" $((WIDTH * 7 / 10)) $((HEIGHT / 2)) click 1; sleep 0.8
+x_act "$wid" xdotool mousemove --window "$wid" $((WIDTH * 7 / 10)) $((HEIGHT / 2)) click 1
 import -window root "$w/pane.png"
 # "トリミング..." lies 27 dialog units right of and 78 below the five-column
 # button of the page.
 read -r rx ry < <(/usr/bin/python3 "$w/find.py" "$w/pane.png" radio $((X + WIDTH * 45 / 100)))
 echo "RADIO $rx $ry" > "$w/result.txt"
 read -r bx by <<< "$units"
-xdotool mousemove $((rx + 27 * bx / 4)) $((ry + 78 * by / 8)) click 1; sleep 1
+xdotool mousemove $((rx + 27 * bx / 4)) $((ry + 78 * by / 8)) click 1
 dlg=""
 dlg=$(find_window '^トリミング$')
 echo "DIALOG ${dlg:-none}" >> "$w/result.txt"
 if [ -n "$dlg" ]; then
     x_focus "$dlg"
     # The zoom list has the focus: two steps up from 100 % is 200 %.
-    xdotool key Up; sleep 0.3; xdotool key Up; sleep 0.6
+    x_act "$dlg" xdotool key Up
+    x_act "$dlg" xdotool key Up
     eval "$(xdotool getwindowgeometry --shell "$dlg")"
     import -window root "$w/before.png"
     read -r l t r b ax ay zx zy _ <<< "$(/usr/bin/python3 "$w/find.py" "$w/before.png" picture $X $Y $((X + WIDTH)) $((Y + HEIGHT)))"
@@ -117,16 +118,16 @@ if [ -n "$dlg" ]; then
     xdotool mousedown 1; sleep 0.2
     xdotool mousemove $(((ax + zx) / 2)) $(((ay + zy) / 2)); sleep 0.2
     xdotool mousemove "$zx" "$zy"; sleep 0.2
-    xdotool mouseup 1; sleep 0.8
+    x_act "$dlg" xdotool mouseup 1
     import -window root "$w/after.png"
     echo "AFTER $(/usr/bin/python3 "$w/find.py" "$w/after.png" picture $X $Y $((X + WIDTH)) $((Y + HEIGHT)))" >> "$w/result.txt"
-    xdotool key Escape; sleep 0.3
+    xdotool key Escape
 fi
 kill $pid 2>/dev/null || true
 wait $pid 2>/dev/null || true
 SH
     chmod +x "$w/run.sh"
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$w/run.sh" "$lumora" "$w" "$want"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$w/run.sh" "$lumora" "$w" "$(x_base_units)"
     local before after
     before=$(sed -n 's/^BEFORE //p' "$w/result.txt")
     after=$(sed -n 's/^AFTER //p' "$w/result.txt")
