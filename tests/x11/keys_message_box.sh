@@ -24,8 +24,7 @@ for key in Return Escape; do
     # 環境設定 has had the time to go, if the key reached it: the notice is
     # gone and its picture has settled.
     x_settled "$env" "$tmp/env"
-    check "$(xdotool getwindowname "$env" 2>/dev/null && x_window_now '^環境設定$' "$pid" | grep -cx "$env")" \
-        "環境設定 1" "$key in the notice leaves 環境設定 open"
+    check "$(x_window_now '^環境設定$' "$pid")" "$env" "$key in the notice leaves 環境設定 open"
     x_focus "$env" && xdotool key Escape
     check "$(x_gone "$env" && echo closed)" "closed" "$key: then Escape closes 環境設定"
 done
