@@ -107,9 +107,10 @@ bool AddDefaultApplication(const std::string& listPath, const std::vector<std::s
         while (std::getline(in, line)) lines.push_back(line);
     }
     // Find [Default Applications]; a type already named there keeps its choice.
+    const std::string heading = "[Default Applications]";
     size_t section = lines.size();
     for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i] == "[Default Applications]") section = i;
+        if (lines[i] == heading) section = i;
     if (section == lines.size()) {
         lines.emplace_back("[Default Applications]");
         section = lines.size() - 1;

@@ -100,7 +100,8 @@ public:
         }
         m_scheme = cert.empty() ? "http" : "https";
         if (!m_process.Start(argv)) return;
-        for (int i = 0; i < 200 && !std::filesystem::exists(m_portFile); ++i)
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !std::filesystem::exists(m_portFile) && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::ifstream(m_portFile) >> m_port;
     }

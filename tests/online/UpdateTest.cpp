@@ -168,7 +168,8 @@ protected:
     }
     // Waits for the programs started without a wait to write their line.
     std::vector<std::string> MarkersAfter(size_t count) {
-        for (int i = 0; i < 100 && Markers().size() < count; ++i)
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             Markers().size() < count && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return Markers();
     }

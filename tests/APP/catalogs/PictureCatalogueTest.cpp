@@ -100,13 +100,19 @@ TEST_F(PictureCatalogue, FoldersOpenInPlaceUpLeavesThemAndAChosenPictureIsPasted
         EXPECT_EQ(dlg->GetFolderBox().GetCurText(0), pictures.string());
 
         // The thumbnail shows the picture itself.
+        // A thumbnail the list's workers were already making may come
+        // late on a loaded machine: the list is painted until it shows.
         dlg->GetList().SetThumbnailWorkers(-1);
-        dlg->GetList().Invalidate();
-        dlg->GetList().UpdateWindow();
         RECT thumb;
         dlg->GetList().GetThumbRect(IndexOf(*dlg, "a.png"), &thumb);
-        thumbnail = BackBufferOf(dlg->GetList().m_hWnd)
-                        .pixelColor((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
+        PumpUntil([&] {
+            dlg->GetList().Invalidate();
+            dlg->GetList().UpdateWindow();
+            thumbnail = BackBufferOf(dlg->GetList().m_hWnd)
+                            .pixelColor((thumb.left + thumb.right) / 2,
+                                        (thumb.top + thumb.bottom) / 2);
+            return thumbnail == QColor(200, 40, 40);
+        });
 
         // OK on a folder opens it; the dialog stays.
         ClickItem(*dlg, "sub");

@@ -151,6 +151,9 @@ TEST_F(Scan, TheScannedPageIsPlacedWithScanimagesPixels) {
     SourceDialogScans(options);
     ChooseSource(true);
     Click(page, IDC_SCAN);
+    // The scanner's pages come through posted messages: on a loaded machine
+    // after the click's own events.
+    PumpUntil([&] { return view->GetFirstSelectedObj() != nullptr; });
 
     auto* placed = dynamic_cast<CObjGraphic*>(view->GetFirstSelectedObj());
     ASSERT_NE(placed, nullptr);
@@ -188,6 +191,7 @@ TEST_F(Scan, ACancelledChoiceAndAFailedReadPlaceNothing) {
     ChooseSource(true);
     responses.responder->AnswerText("Document feeder jammed", IDOK);
     Click(page, IDC_SCAN);
+    PumpUntil([&] { return responses.responder->PendingSteps() == 0; });
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(view->GetFirstSelectedObj(), nullptr);
     EXPECT_TRUE(MainEnabled());

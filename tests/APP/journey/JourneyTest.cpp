@@ -256,8 +256,7 @@ protected:
     // Ctrl+Q's command; the program ends and the application object goes.
     void Quit() {
         frame->PostMessage(WM_COMMAND, kAppExit);
-        for (int i = 0; i < 20 && app->GetMainFrame(); ++i)
-            Pump();
+        PumpUntil([&] { return app->GetMainFrame() == nullptr; });
         EXPECT_EQ(app->GetMainFrame(), nullptr) << "the frame is gone";
         app->ExitInstance();
         app.reset();
@@ -542,11 +541,7 @@ TEST_F(Journey, FromTheStartMenuToThePrintAndBackFromTheRecentFileList) {
     fs::remove(pdf);
     PressButton(print->m_hWnd, CPrintPropDialog::IDC_PRINT);
     // The job is written when the run has ended its document.
-    for (int i = 0; i < 600 && !fs::exists(pdf); ++i) {
-        Pump(2);
-        QTest::qWait(50);
-    }
-    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(pdf); })) << pdf;
     // The check renders and scans every label; it runs while the road goes on.
     QProcess checker;
     StartTool(checker, "/usr/bin/python3",

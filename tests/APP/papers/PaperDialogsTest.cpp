@@ -266,11 +266,7 @@ protected:
         frame->SendCommand(57608);
         Pump();
         SetPdfOutputForNextJob(std::string());
-        for (int i = 0; i < 50 && !fs::exists(pdf); ++i) {
-            Pump();
-            QTest::qWait(100);
-        }
-        if (!fs::exists(pdf)) return "no PDF";
+        if (!PumpUntil([&] { return fs::exists(pdf); })) return "no PDF";
         return CheckPrintedOutlines(paper, pdf);
     }
 

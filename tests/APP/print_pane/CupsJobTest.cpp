@@ -116,11 +116,12 @@ protected:
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
         m_cupsd.start(cupsd, {"-f", "-c", QString::fromStdString((d / "cupsd.conf").string()), "-s",
                               QString::fromStdString((d / "cups-files.conf").string())});
-        if (!m_cupsd.waitForStarted(5000)) {
+        if (!m_cupsd.waitForStarted(60000)) {
             m_why = "cupsd did not start";
             return false;
         }
-        for (int i = 0; i < 100 && !fs::exists(d / "cups.sock"); ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(d / "cups.sock") && std::chrono::steady_clock::now() < until) {
             if (m_cupsd.state() == QProcess::NotRunning) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -133,7 +134,7 @@ protected:
         admin.start("/usr/sbin/lpadmin",
                     {"-p", kQueue, "-E", "-v",
                      QString::fromStdString("tofile:" + (d / "out/job.out").string())});
-        if (!admin.waitForFinished(10000) || admin.exitCode() != 0) {
+        if (!admin.waitForFinished(60000) || admin.exitCode() != 0) {
             m_why = "lpadmin failed: " + admin.readAllStandardError().toStdString();
             return false;
         }
@@ -153,26 +154,19 @@ TEST_F(CupsJob, MergeJobOfThreeSheetsReachesTheQueueAsOneNamedJob) {
         const std::string pdf = DefaultPdfOutput(PrintJobName(doc->GetTitle()));
         fs::remove(pdf);
         ClickButton(pane, CPrintPropDialog::IDC_PRINT);
-        for (int i = 0; i < 100 && !fs::exists(pdf); ++i)
-            Pump(2);
+        PumpUntil([&] { return fs::exists(pdf); });
         EXPECT_EQ(PdfPages(pdf), 3);
         return;
     }
     EXPECT_EQ(pane->GetDlgItemText(CPrintPropDialog::IDC_PRINTER), kQueue);
     ClickButton(pane, CPrintPropDialog::IDC_PRINT);
     const fs::path out = CupsDir() / "out/job.out";
-    for (int i = 0; i < 300 && !fs::exists(out); ++i) {
-        Pump(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    PumpUntil([&] { return fs::exists(out); });
     ASSERT_TRUE(fs::exists(out)) << ReadFile(CupsDir() / "log/error_log");
     EXPECT_EQ(PdfPages(out.string()), 3);
     // One job, under the document's name.
     std::string pages;
-    for (int i = 0; i < 100 && pages.empty(); ++i) {
-        pages = ReadFile(CupsDir() / "log/page_log");
-        if (pages.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    PumpUntil([&] { return !(pages = ReadFile(CupsDir() / "log/page_log")).empty(); });
     std::istringstream lines(pages);
     std::string line;
     int jobs = 0;

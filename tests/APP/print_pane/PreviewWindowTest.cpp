@@ -155,9 +155,7 @@ TEST_F(PreviewWindow, PagePictureIsThePrintedPage) {
     std::filesystem::remove(pdf);
     ClickButton(pane, CPrintPropDialog::IDC_PRINT);
     // The job is written when the run has ended its document.
-    for (int i = 0; i < 50 && !std::filesystem::exists(pdf); ++i)
-        Pump(2);
-    ASSERT_TRUE(std::filesystem::exists(pdf));
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(pdf); }));
     QImage preview;
     RunPreview([&](CPrtPreviewWnd& w) {
         HBITMAP page = w.GetPageBitmap();

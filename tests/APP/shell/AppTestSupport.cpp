@@ -9,6 +9,9 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class AppEnvironment : public QtTestApplication {
@@ -52,4 +55,14 @@ void Pump(int rounds) {
         QCoreApplication::processEvents();
         PumpMessages();
     }
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ceilingSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(ceilingSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return done();
+        Pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }

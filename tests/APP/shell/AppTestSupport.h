@@ -1,7 +1,9 @@
 #pragma once
+
 // The application object as the tests drive it: its folder is the build's
 // application folder, and the hooks that would reach the world (update
 // check, sibling block, desktop registration) answer what a test sets.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,3 +58,7 @@ CMainFrame* StartWithFrame(TestApp& app);
 
 // Lets queued work and posted messages run.
 void Pump(int rounds = 3);
+// Lets them run until done() holds or the ceiling passes; done()'s last
+// answer. The ceiling only bounds how long a broken run takes to fail: a
+// loaded machine may take its time.
+bool PumpUntil(const std::function<bool()>& done, int ceilingSeconds = 120);

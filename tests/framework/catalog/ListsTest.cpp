@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <mutex>
 
@@ -321,7 +322,9 @@ TEST_F(FileLists, WorkersFillInThumbnailsAfterTheFirstPaint) {
         EXPECT_EQ(decoded, 0);
         EXPECT_EQ(list.GetFileItem(0)->IsThumbnailCached(102, 82), 0);
         gate.unlock();
-        for (int i = 0; i < 500 && list.GetThumbnailQueue()->GetQueuedCount() > 0; ++i) {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             list.GetThumbnailQueue()->GetQueuedCount() > 0 &&
+             std::chrono::steady_clock::now() < until;) {
             PumpMessages();
             QThread::msleep(2);
         }

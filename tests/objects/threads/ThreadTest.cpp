@@ -49,7 +49,8 @@ TEST(ThreadC, ForgetOnEndAndRestartAfterTheEnd) {
     QuickThread t;
     t.SetForgetOnEnd(TRUE);
     ASSERT_EQ(t.Start(), TRUE);
-    for (int i = 0; i < 500 && t.IsRunning(); ++i)
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
+         t.IsRunning() && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(t.IsRunning());
     EXPECT_EQ(t.m_hThread, 0u); // the entry forgot it
@@ -83,7 +84,7 @@ TEST(ThreadC, DeleteOnEndDeletesTheObjectAfterRun) {
     auto* t = new SelfDeleting(gone);
     t->SetDeleteOnEnd(TRUE);
     ASSERT_EQ(t->Start(), TRUE);
-    EXPECT_EQ(gone.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(gone.get_future().wait_for(120s), std::future_status::ready);
 }
 
 // Counts steps; each step is short so stopping is seen quickly.
@@ -104,11 +105,12 @@ TEST(ThreadCL, StartSetsTheFlagEvenAfterTheOwnerClearedIt) {
     loop.m_bRunning = 0;
     ASSERT_EQ(loop.Start(), TRUE);
     EXPECT_EQ(loop.m_bRunning, 1);
-    for (int i = 0; i < 2000 && loop.m_steps < 3; ++i)
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
+         loop.m_steps < 3 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(1ms);
     EXPECT_GE(loop.m_steps, 3);
     loop.m_bRunning = 0; // the owner's plain stop
-    EXPECT_EQ(loop.Join(5000), TRUE);
+    EXPECT_EQ(loop.Join(60000), TRUE);
     const int steps = loop.m_steps;
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(loop.m_steps, steps); // no step after the loop ended
@@ -137,7 +139,7 @@ struct ExitingLoop : ThreadCL {
 TEST(ThreadCL, ExitClearsTheFlagAndEndsTheLoop) {
     ExitingLoop loop;
     ASSERT_EQ(loop.Start(), TRUE);
-    EXPECT_EQ(loop.Join(5000), TRUE);
+    EXPECT_EQ(loop.Join(60000), TRUE);
     EXPECT_EQ(loop.m_steps, 2);
     EXPECT_EQ(loop.m_bRunning, 0);
     EXPECT_EQ(loop.GetExitCode(), 3);

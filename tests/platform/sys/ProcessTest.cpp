@@ -1,4 +1,5 @@
 // Command-line splitting, child processes and named mutexes.
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ TEST(ChildProcess, AnUnwaitedChildLeavesNoZombie) {
     }
     // The reaper collects it: the process entry disappears.
     bool gone = false;
-    for (int i = 0; i < 500 && !gone; ++i) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !gone && std::chrono::steady_clock::now() < until;) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         gone = !stat;
         if (!gone) usleep(10000);

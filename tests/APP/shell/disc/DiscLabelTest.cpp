@@ -342,11 +342,11 @@ TEST_F(DiscLabelTest, TheMessageArrivesThroughAUserOnlySocketEvenDuringAModalDia
     QTimer::singleShot(0, [&] {
         QLocalSocket peer;
         peer.connectToServer(QString::fromStdString(socket));
-        ASSERT_TRUE(peer.waitForConnected(2000));
+        ASSERT_TRUE(peer.waitForConnected(60000));
         const char packet[16] = {};
         peer.write(packet, 16);
-        peer.waitForBytesWritten(2000);
-        for (int i = 0; i < 200 && !taken(); ++i) Pump(1);
+        peer.waitForBytesWritten(60000);
+        PumpUntil(taken);
         tookDuringDialog = taken();
         dialog.EndDialog(IDCANCEL);
     });

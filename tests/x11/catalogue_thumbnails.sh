@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The catalogue face of the open dialog.
+# Two documents, one with a red block on each of its 24 labels, the other
+# with green ones. The standard face's preview of the red one is its own
+# thumbnail; the catalogue then lists both, and its red thumbnail is that
+# same picture (24 blocks in the same places, scaled), its green one the
+# other document's, after it.
+. "$(dirname "$0")/lib.sh" "$@"
+x_doc "$tmp/doc.qvd"
+cp "$X11_DIR/regset.py" "$tmp/regset.py"
+check_catalogue_thumbnails() {
+    local w
+    w=$(mktemp -d)
+    mkdir -p "$w/home/.config/Lumora" "$w/docs"
+    /usr/bin/python3 "$tmp/regset.py" "$w/home/.config/Lumora/HKEY_CURRENT_USER.reg" ENVObject \
+        ShowTopMenu=dword:0 AutoUpdate=dword:0 RssEnable=dword:0
+    /usr/bin/python3 - "$w/docs" <<'PY'
+import os, struct, sys
+sys.path.insert(0, os.path.join(os.getcwd(), "tests/fixtures/document"))
+import docfile
+from docfile import records
+for name, colour in (("a-red.qvd", 0x0000FF), ("b-green.qvd", 0x00FF00)):
+    rect = records.Rec()
+    records.common(rect, 102, 40, 144, "四角1", rect=(80, 60, 480, 300), angle=0, lock=0,
+                   color1=colour, color2=colour, frame=0, shape=0, reserved1=0, link=-1)
+    rect.add(bytes(16) + struct.pack("<HHHBBH", 5, 0, 1, 0, 0, 0) + b"\x00\x00")
+    data = docfile.document(144, "FormData\\product\\L24A4.qvg",
+                            [(n, [rect], 0) for n in range(1, 25)])
+    open(os.path.join(sys.argv[1], name), "wb").write(data)
+PY
+    cat > "$w/blocks.py" <<'PY'
+import sys
+from PIL import Image
+# blocks.py shot.png X0 Y0 X1 Y1 COLOUR: the blocks of that colour (red or
+# green) in the area: their count, then each centre relative to the box
+# around all of them, and the box's left edge.
+img = Image.open(sys.argv[1]).convert("RGB"); px = img.load()
+x0, y0, x1, y1 = map(int, sys.argv[2:6]); colour = sys.argv[6]
+def wanted(p):
+    r, g, b = p
+    return r > 200 and g < 70 and b < 70 if colour == "red" else g > 200 and r < 70 and b < 70
+seen = set(); blocks = []
+for y in range(y0, y1):
+    for x in range(x0, x1):
+        if (x, y) in seen or not wanted(px[x, y]): continue
+        stack = [(x, y)]; seen.add((x, y)); pts = []
+        while stack:
+            cx, cy = stack.pop(); pts.append((cx, cy))
+            for nx, ny in ((cx + 1, cy), (cx - 1, cy), (cx, cy + 1), (cx, cy - 1)):
+                if x0 <= nx < x1 and y0 <= ny < y1 and (nx, ny) not in seen and wanted(px[nx, ny]):
+                    seen.add((nx, ny)); stack.append((nx, ny))
+        if len(pts) >= 2:
+            blocks.append((sum(p[0] for p in pts) / len(pts), sum(p[1] for p in pts) / len(pts),
+                           min(p[0] for p in pts), min(p[1] for p in pts),
+                           max(p[0] for p in pts), max(p[1] for p in pts)))
+if not blocks: print(0); sys.exit()
+L = min(b[2] for b in blocks); T = min(b[3] for b in blocks)
+R = max(b[4] for b in blocks) + 1; B = max(b[5] for b in blocks) + 1
+rel = sorted((round((b[0] - L) / (R - L), 3), round((b[1] - T) / (B - T), 3)) for b in blocks)
+print(len(blocks), L, " ".join("%s,%s" % c for c in rel))
+PY
+    cat > "$w/same.py" <<'PY'
+import sys
+# same.py "A" "B": the two block layouts agree (same count, every relative
+# centre within 0.06 of its partner).
+a, b = sys.argv[1].split(), sys.argv[2].split()
+if len(a) < 3 or a[0] != b[0] or a[0] == "0": print("differ"); sys.exit()
+pa = [tuple(map(float, c.split(","))) for c in a[2:]]
+pb = [tuple(map(float, c.split(","))) for c in b[2:]]
+ok = all(min(abs(x - u) + abs(y - v) for u, v in pb) < 0.06 for x, y in pa)
+print("same" if ok else "differ")
+PY
+    cat > "$w/run.sh" <<'SH'
+#!/usr/bin/env bash
+set -u
+lumora=$1; w=$2; doc=$3
+export HOME=$w/home XDG_CONFIG_HOME=$w/home/.config XDG_DATA_HOME=$w/home/.local/share QT_QPA_PLATFORM=xcb
+"$lumora" "$doc" > "$w/run.txt" 2>&1 &
+pid=$!
+wid=""
+wid=$(find_window 'doc.qvd')
+[ -n "$wid" ] || { echo "FRAME none" > "$w/result.txt"; kill $pid; exit 0; }
+x_focus "$wid"
+xdotool key ctrl+o
+std=""
+for _ in $(seq 50); do
+    sleep 0.1
+    std=$(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -v "^$wid$" | tail -1 || true)
+    [ -n "$std" ] && break
+done
+sleep 1
+echo "STANDARD ${std:-none}" > "$w/result.txt"
+[ -n "$std" ] || { kill $pid; exit 0; }
+# Into the documents' folder; back from the name to the file list, whose
+# first file becomes current and shows in the preview.
+xdotool type --delay 30 "$w/docs/"; sleep 0.3; xdotool key Return; sleep 1
+xdotool key shift+Tab; sleep 0.3; xdotool key Home; sleep 1
+eval "$(xdotool getwindowgeometry --shell "$std")"
+import -window root "$w/standard.png"
+echo "PREVIEW $(/usr/bin/python3 "$w/blocks.py" "$w/standard.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) red)" >> "$w/result.txt"
+# "ｶﾀﾛｸﾞ表示(&L)" takes the folder to the catalogue.
+xdotool key alt+l; sleep 1.5
+cat=$(xdotool search --onlyvisible --name 'ｶﾀﾛｸﾞ' 2>/dev/null | head -1 || true)
+echo "CATALOGUE ${cat:-none}" >> "$w/result.txt"
+if [ -n "$cat" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$cat")"
+    # The thumbnails are made on worker threads: wait for both.
+    for _ in $(seq 20); do
+        import -window root "$w/catalogue.png"
+        n=$(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) green | cut -d' ' -f1)
+        m=$(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) red | cut -d' ' -f1)
+        [ "$n" = 24 ] && [ "$m" = 24 ] && break
+        # A cell whose paint was put off under load shows after the next
+        # whole repaint, which a resize brings.
+        xdotool windowsize --sync "$cat" $((WIDTH + 2)) "$HEIGHT" 2>/dev/null || true
+        sleep 0.5
+        eval "$(xdotool getwindowgeometry --shell "$cat")"
+    done
+    echo "RED $(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) red)" >> "$w/result.txt"
+    echo "GREEN $(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) green)" >> "$w/result.txt"
+    xdotool key Escape; sleep 0.5
+fi
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true
+SH
+    chmod +x "$w/run.sh"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$w/run.sh" "$lumora" "$w" "$tmp/doc.qvd"
+    local preview red green
+    preview=$(sed -n 's/^PREVIEW //p' "$w/result.txt")
+    red=$(sed -n 's/^RED //p' "$w/result.txt")
+    green=$(sed -n 's/^GREEN //p' "$w/result.txt")
+    check "$(sed -n 's/^CATALOGUE \([0-9]*\).*/found/p' "$w/result.txt")" "found" "the standard face's catalogue button opens the catalogue"
+    check "$(echo "$preview" | awk '{print $1}')" "24" "the preview shows the red document's 24 blocks"
+    check "$(/usr/bin/python3 "$w/same.py" "$preview" "$red")" "same" \
+        "the catalogue's red thumbnail is the red document's own picture"
+    check "$(/usr/bin/python3 "$w/same.py" "$preview" "$green")" "same" \
+        "the green document's thumbnail has the same layout in its own colour"
+    check "$([ "$(echo "$green" | awk '{print $2}')" -gt "$(echo "$red" | awk '{print $2}')" ] 2>/dev/null && echo after)" \
+        "after" "the green document comes after the red one"
+    [ "${X11_KEEP:-0}" = 1 ] || rm -rf "$w"
+}
+check_catalogue_thumbnails
+x_done

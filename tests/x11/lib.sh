@@ -1,0 +1,335 @@
+# Shared helper of the X tests: each test sources this file, starts its own X
+# server, drives the program with xdotool and reads what it shows.
+#
+# A test runs on its own: tests/x11/<name>.sh [build folder]. The build
+# folder is the first argument, or $X11_BUILD, or build-test/; CTest passes
+# its own. X11_KEEP=1 keeps the work folder for a look at the pictures.
+#
+# Waiting is always for something the program shows (a window, a title, a
+# picture that changed or settled, a file, a process that ended), polled every
+# 0.1 s up to a generous ceiling: the ceiling only decides how long a broken
+# program takes to fail, never how fast a working one must be.
+set -uo pipefail
+
+X11_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+X11_ROOT=$(cd "$X11_DIR/../.." && pwd)
+cd "$X11_ROOT"
+X_BUILD=$(cd "${1:-${X11_BUILD:-build-test}}" && pwd) || {
+    echo "no build folder ${1:-${X11_BUILD:-build-test}}" >&2
+    exit 1
+}
+export X_BUILD X11_DIR X11_ROOT
+# Ceiling of every wait, in tenths of a second: a first start after a rebuild
+# beside other work has taken over 15 s.
+export X_TIMEOUT=${X_TIMEOUT:-600}
+lumora=$X_BUILD/bin/Lumora
+demo=$X_BUILD/tests/bin/uidemo
+# The program brings its own font aliases (built into the font engine); the
+# system's configuration finds the font files.
+unset FONTCONFIG_FILE
+# The sanitizer build: the libraries' own leaks are suppressed as in the tests.
+export LSAN_OPTIONS=suppressions=$X11_ROOT/tests/lsan.supp:print_suppressions=0
+export LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+# No desktop session to hand links or files to.
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
+unset DBUS_SESSION_BUS_ADDRESS
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/x11.XXXXXX")
+home=$tmp/home
+mkdir -p "$home/.config/Lumora"
+fail=0
+X_PIDS=()
+x_cleanup() {
+    local p
+    for p in "${X_PIDS[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${X_PIDS[@]}"; do wait "$p" 2>/dev/null; done
+    if [ "${X11_KEEP:-0}" = 1 ]; then echo "kept $tmp"; else rm -rf "$tmp"; fi
+}
+trap x_cleanup EXIT
+
+check() { # got want what
+    if [ "$1" = "$2" ]; then echo "ok: $3"; else
+        echo "FAIL: $3 (got '$1', want '$2')"
+        fail=1
+    fi
+}
+# The end of a test: its status is whether every check held.
+x_done() { exit "$fail"; }
+# A test that cannot run here (a tool or a program missing) is skipped, not failed.
+x_skip() {
+    echo "skipped: $*"
+    exit 77
+}
+x_need() { # program... -> skipped unless each is there
+    local p
+    for p in "$@"; do [ -x "$p" ] || command -v "$p" > /dev/null || x_skip "no $p"; done
+}
+
+# ---- the X server -----------------------------------------------------------------
+# The server picks a free display itself and writes its number when it takes
+# connections: no search for a free lock file that two servers starting at
+# once can both win (xvfb-run -a), no sleep for it to come up.
+x_start() { # [screen WxHxD] [server options...] -> DISPLAY
+    local screen=${1:-1280x1024x24} f=$tmp/.display.$RANDOM n
+    shift || true
+    : > "$f"
+    Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset "$@" 9> "$f" 2> "$tmp/xvfb.$RANDOM.txt" &
+    X_SERVER=$!
+    X_PIDS+=("$X_SERVER")
+    for _ in $(seq "$X_TIMEOUT"); do
+        n=$(head -1 "$f")
+        [ -n "$n" ] && break
+        kill -0 "$X_SERVER" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$n" ] || { echo "FAIL: the X server did not start"; exit 1; }
+    export DISPLAY=:$n
+}
+x_stop() {
+    [ -n "${X_SERVER:-}" ] || return 0
+    kill "$X_SERVER" 2>/dev/null
+    wait "$X_SERVER" 2>/dev/null
+    X_SERVER=""
+}
+# xvfb-run as the older checks call it (-a, -n N, -s "options", command...):
+# the command runs on a server of its own started by x_start.
+xvfb-run() {
+    local opts="" status screen=1280x1024x24 rest=() o i
+    while [ $# -gt 0 ]; do
+        case $1 in
+            -a) shift ;;
+            -n) shift 2 ;;
+            -s) opts=$2; shift 2 ;;
+            *) break ;;
+        esac
+    done
+    read -ra o <<< "$opts"
+    for ((i = 0; i < ${#o[@]}; i++)); do
+        if [ "${o[i]}" = -screen ]; then screen=${o[i + 2]}; i=$((i + 2)); else rest+=("${o[i]}"); fi
+    done
+    x_start "$screen" "${rest[@]}"
+    "$@"
+    status=$?
+    x_stop
+    return $status
+}
+
+# ---- waiting on the program ----------------------------------------------------------
+# These are exported (at the end): the scripts a test writes and runs on its
+# server use them too.
+x_wait() { # command... -> 0 as soon as it succeeds, 1 at the ceiling
+    local i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        "$@" > /dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_window_now() { # name pattern [pid] -> the newest visible window of that name
+    if [ -n "${2:-}" ]; then
+        xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null | tail -1
+    else
+        xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1
+    fi
+}
+find_window() { # name pattern [pid] -> id of the visible window, waited for, or ""
+    local id="" i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        id=$(x_window_now "$@")
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
+x_new_window() { # name pattern old-id [pid] -> a visible window of that name other than old-id
+    local id="" i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        id=$(x_window_now "$1" "${3:-}")
+        [ -n "$id" ] && [ "$id" != "$2" ] && break
+        id=""
+        sleep 0.1
+    done
+    echo "$id"
+}
+x_other_window() { # window id... -> a visible window of the program but those, waited for, or ""
+    local id="" i not=(-e none) w
+    for w in "$@"; do not+=(-e "$w"); done
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        id=$(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -vxF "${not[@]}" | tail -1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
+x_gone() { # window id -> 0 once it is no longer shown
+    local i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        xdotool getwindowgeometry "$1" > /dev/null 2>&1 || return 0
+        [ -z "$(xdotool search --onlyvisible --name '' 2>/dev/null | grep -x "$1")" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_focus() { # window id -> 0 once the server gives it the keyboard focus
+    local i
+    [ -n "$1" ] || return 1
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        xdotool windowfocus "$1" 2>/dev/null
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_title_not() { # window id title -> 0 once its title is another
+    local i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_file() { # path [pattern] -> 0 once the file is there (and holds a line matching)
+    local i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        if [ -s "$1" ] && { [ -z "${2:-}" ] || grep -q -- "$2" "$1"; }; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+x_rewritten() { # path md5 -> 0 once the file holds something else than that sum says
+    local i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        [ "$(md5sum < "$1" 2>/dev/null)" != "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_exit() { # pid [tenths] -> 0 once the process has ended
+    local i
+    for ((i = 0; i < ${2:-$X_TIMEOUT}; i++)); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_grab() { # window id file -> the window's picture as the X server holds it
+    import -window "$1" "$2" 2>/dev/null
+}
+x_differs() { # a.png b.png -> 0 when the pictures differ
+    local ae
+    ae=$(compare -metric AE "$1" "$2" null: 2>&1)
+    [ "${ae%% *}" != 0 ]
+}
+x_changed() { # window id before.png -> 0 once the window shows another picture
+    local i f=${2%.png}.now.png
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        x_grab "$1" "$f" && x_differs "$2" "$f" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_settled() { # window id [file] -> 0 once two grabs 0.2 s apart are equal
+    local i a=${2:-${TMPDIR:-/tmp}/settle.$$}.a.png b=${2:-${TMPDIR:-/tmp}/settle.$$}.b.png
+    x_grab "$1" "$a" || return 1
+    for ((i = 0; i < X_TIMEOUT; i += 2)); do
+        sleep 0.2
+        x_grab "$1" "$b" || return 1
+        x_differs "$a" "$b" || { rm -f "$a" "$b"; return 0; }
+        mv "$b" "$a"
+    done
+    return 1
+}
+# An action on a window and its effect: the window's picture before, the
+# action, then a wait for the picture to change (up to 10 s: an action may
+# change nothing) and to settle.
+x_act() { # window id command...
+    local w=$1 f
+    shift
+    f=$(mktemp "${TMPDIR:-/tmp}/act.XXXXXX")
+    x_grab "$w" "$f.png"
+    "$@"
+    X_TIMEOUT=100 x_changed "$w" "$f.png"
+    x_settled "$w" "$f"
+    rm -f "$f" "$f".*
+}
+# The first-run question about updates, if the program asks it, answered
+# with Enter; returns at once when the program shows one of the other windows.
+x_answer_first_run() { # pid other-window-pattern
+    local i ask
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        ask=$(x_window_now '自動アップデートの確認' "$1")
+        if [ -n "$ask" ]; then
+            x_focus "$ask"
+            xdotool key Return
+            x_gone "$ask"
+            return 0
+        fi
+        [ -n "$(x_window_now "$2" "$1")" ] && return 0
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# ---- fixtures ----------------------------------------------------------------------
+# The user's profile in the registry store: section name=value...
+x_regset() { # home section name=value...
+    local h=$1
+    shift
+    mkdir -p "$h/.config/Lumora"
+    /usr/bin/python3 "$X11_DIR/regset.py" "$h/.config/Lumora/HKEY_CURRENT_USER.reg" "$@"
+}
+# A document on a shipped paper with a text and a barcode in every label.
+x_doc() { # path [--old]
+    /usr/bin/python3 "$X11_DIR/make_doc.py" "$@"
+}
+# The dialog base units of the build's font, as the demo measures them.
+x_base_units() {
+    QT_QPA_PLATFORM=offscreen "$demo" --base-units | cut -d' ' -f2-
+}
+# A Lumora run with a fresh profile of its own: the frame straight away, no
+# start menu, no first-run question, no news; printing goes to the PDF printer.
+x_lumora_home() { # home
+    x_regset "$1" ENVObject ShowTopMenu=dword:0 AutoUpdate=dword:0 RssEnable=dword:0
+    mkdir -p "$1/Documents"
+}
+x_lumora_env() { # home -> the environment of a run in that home
+    export HOME=$1 XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share \
+        XDG_DOCUMENTS_DIR=$1/Documents
+}
+# The program on a home of its own (x_lumora_home), its output in
+# $tmp/lumora.txt: sets $pid and $frame, the frame's window once it is shown.
+x_lumora() { # home [document or option...]
+    local h=$1
+    shift
+    (x_lumora_env "$h" && exec "$lumora" "$@") >> "$tmp/lumora.txt" 2>&1 &
+    pid=$!
+    X_PIDS+=("$pid")
+    frame=$(find_window '^Lumora - ' "$pid")
+}
+# The count of the program's windows on screen, popup menus included.
+x_windows() {
+    xdotool search --onlyvisible --class Lumora 2>/dev/null | wc -l
+}
+# A menu from the keyboard: each key but the last opens a menu or a submenu,
+# and the next key is pressed once it is up; the last chooses the item.
+x_menu() { # key...
+    local n i
+    while [ $# -gt 1 ]; do
+        n=$(x_windows)
+        xdotool key "$1"
+        for ((i = 0; i < X_TIMEOUT; i++)); do
+            [ "$(x_windows)" -gt "$n" ] && break
+            sleep 0.1
+        done
+        shift
+    done
+    xdotool key "$1"
+}
+# What the sanitizers, the C library or Qt said of a fault in the program's output.
+x_faults() { # output file
+    grep -E 'AddressSanitizer|runtime error|free\(\)|double free|corrupted|Segmentation|Aborted|ASSERT|Assertion' "$1" | head -5
+}
+export -f x_wait x_window_now find_window x_new_window x_other_window x_gone x_focus x_title_not \
+    x_file x_rewritten x_exit x_grab x_differs x_changed x_settled x_act x_answer_first_run \
+    x_windows x_menu x_faults
