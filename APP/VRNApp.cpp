@@ -3,6 +3,8 @@
 #include "APP/ThumbnailDiskCache.h"
 #include "APP/views/LabelEditBridge.h"
 #include "APP/VRNApp.h"
+
+#include "APP/panes/LinkEnableWarnDlg.h"
 #include "APP/catalogs/WebSelectDlg.h"
 #include "merge/TextTable.h"
 #include "APP/ZantorAutomation.h"
@@ -89,6 +91,10 @@ public:
     }
     void ShowCurrentGuideStep() override {
         if (CMainFrame* frame = m_app.GetMainFrame()) frame->ShowCurrentGuideStep();
+    }
+    int RunLinkEnableWarning() override {
+        CLinkEnableWarnDlg dialog(m_app.GetMainFrame());
+        return static_cast<int>(dialog.DoModal());
     }
 
 private:

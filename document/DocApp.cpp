@@ -2,8 +2,16 @@
 
 #include "objects/shapes/ObjShape.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 const char* const kTemplateClipboardFormatName = "LUMORA TEMPLATE";
+
+int IDocumentApp::RunLinkEnableWarning() {
+    ModalRequest request;
+    request.kind = ModalKind::Dialog;
+    request.id = kLinkEnableWarningDialog;
+    return RunModal(request);
+}
 
 namespace {
 
