@@ -1831,6 +1831,7 @@ void EnsureBuiltInClasses() {
                           reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1)),
                           nullptr, &MakeDialog});
     RegisterTabControlClass();
+    RegisterTrackbarClass();
     RegisterStatusBarClass();
     RegisterToolbarClass();
     RegisterReBarClass();

@@ -183,8 +183,9 @@ TEST_F(EffectPane, DecorationPagesChangeTheirFieldsAsOneStepEach) {
         const char* what;
         int page; // 2 shadow, 3 frame, 4 colour, 5 3-D
         int control;
-        const char* typed; // null: a click
+        const char* typed; // null: a click or a key
         std::function<bool(const CObjTextTrf&)> check;
+        int key = 0; // a key on a slider, released: one step
     };
     const Case cases[] = {
         {"shadow on, flat", 2, 2097, nullptr,
@@ -195,13 +196,16 @@ TEST_F(EffectPane, DecorationPagesChangeTheirFieldsAsOneStepEach) {
          [](const CObjTextTrf& o) { return o.TrfData().shadowKind == 3; }},
         {"shadow on again: flat", 2, 2097, nullptr,
          [](const CObjTextTrf& o) { return o.TrfData().shadowKind == 1; }},
-        {"offset x", 2, 2102, "-7", [](const CObjTextTrf& o) { return o.TrfData().dx == -7; }},
+        {"offset x left", 2, 2102, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().dx == -1; }, Qt::Key_Left},
+        {"offset y a page up", 2, 2103, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().dy == -8; }, Qt::Key_PageUp},
         {"edging on: width 2", 3, 2115, nullptr,
          [](const CObjTextTrf& o) {
              return o.TrfData().outlineFlag == 1 && o.TrfData().outlineWidth == 2;
          }},
-        {"edging width", 3, 2118, "9",
-         [](const CObjTextTrf& o) { return o.TrfData().outlineWidth == 9; }},
+        {"edging width", 3, 2118, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().outlineWidth == 3; }, Qt::Key_Right},
         {"pattern fill", 4, 2126, nullptr,
          [](const CObjTextTrf& o) { return o.TrfData().fillKind == 1; }},
         {"gradation top-left", 4, 2133, nullptr,
@@ -229,7 +233,14 @@ TEST_F(EffectPane, DecorationPagesChangeTheirFieldsAsOneStepEach) {
         SCOPED_TRACE(c.what);
         Show(*pages[c.page]);
         const int steps = Steps();
-        if (c.typed) {
+        if (c.key) {
+            QWidget* slider = Widget(*pages[c.page], c.control);
+            ASSERT_NE(slider, nullptr);
+            slider->setFocus();
+            QTest::keyClick(slider, static_cast<Qt::Key>(c.key));
+            Pump(1);
+            EXPECT_EQ(Steps(), steps + 1);
+        } else if (c.typed) {
             // Typing replaces the text in several changes: each is a step.
             Type(*pages[c.page], c.control, c.typed);
             EXPECT_GT(Steps(), steps);
