@@ -12,7 +12,7 @@ on the light grey that the bitmap loader turns into the button face:
   400       the file dialogs' help button: a question mark;
   532 533 534  the print pane's design buttons: print or skip per design,
             one design on every label, turn a design half round;
-  558 559   the picture pane's "fill the object" and "centred" pictures;
+  558 559 560  the background page's whole, centred and tiled pictures;
   684 689   the driver table and print buttons;
   702       the template gallery button: a globe over a sheet;
   467 468   the merge grid's print flag icons: not printed, printed.
@@ -201,19 +201,26 @@ def design_turn():
     return c
 
 
-def picture_mode(whole):
-    c = Canvas(32, 24, FACE)
-    sheet(c, 1, 1, 30, 22)
-    if whole:
-        c.rect(3, 3, 28, 20, PALE, fill=True)
-        c.line(3, 20, 13, 9, GREEN)
-        c.line(13, 9, 20, 16, GREEN)
-        c.line(20, 16, 28, 7, GREEN)
+def mountains(c, x0, y0, x1, y1):
+    """A small landscape in the box: the picture the background shows."""
+    c.rect(x0, y0, x1, y1, PALE, fill=True)
+    w, h = x1 - x0, y1 - y0
+    c.line(x0, y1, x0 + w * 2 // 5, y0 + h // 3, GREEN)
+    c.line(x0 + w * 2 // 5, y0 + h // 3, x0 + w * 3 // 5, y0 + h * 2 // 3, GREEN)
+    c.line(x0 + w * 3 // 5, y0 + h * 2 // 3, x1, y0 + 1, GREEN)
+
+
+def picture_mode(kind):
+    c = Canvas(24, 16, FACE)
+    sheet(c, 0, 0, 23, 15)
+    if kind == 'whole':
+        mountains(c, 2, 2, 21, 13)
+    elif kind == 'centre':
+        mountains(c, 8, 5, 15, 10)
     else:
-        c.rect(10, 7, 21, 16, PALE, fill=True)
-        c.line(10, 16, 14, 11, GREEN)
-        c.line(14, 11, 17, 14, GREEN)
-        c.line(17, 14, 21, 9, GREEN)
+        for x in (2, 9, 16):
+            for y in (2, 9):
+                mountains(c, x, y, x + 5, y + 4)
     return c
 
 
@@ -269,8 +276,9 @@ BITMAPS = {
     532: design_print,
     533: design_all,
     534: design_turn,
-    558: lambda: picture_mode(True),
-    559: lambda: picture_mode(False),
+    558: lambda: picture_mode('whole'),
+    559: lambda: picture_mode('centre'),
+    560: lambda: picture_mode('tiled'),
     684: lambda: printer(True),
     689: lambda: printer(False),
     702: gallery,
