@@ -51,10 +51,6 @@ HBITMAP LoadBitmapFile(const std::string& path) {
                                      bytes.size() - 14, 0);
 }
 
-// Gradation radios in table order and their direction values.
-constexpr int kDirectionIds[9] = {2133, 2134, 2135, 2136, 2137, 2138, 2139, 2140, 2141};
-constexpr BYTE kDirectionValues[9] = {1, 2, 3, 8, 0, 4, 7, 6, 5};
-
 // The value rows of the 3-D page: edit, spin, range.
 struct ValueRow {
     int edit, spin, min, max;
@@ -613,113 +609,6 @@ void CTextTrfFramePage::OnColourPicked(int tag, COLORREF c) {
     if (obj->TrfData().outlineColor == c) update.Disarm();
     obj->TrfData().outlineColor = c;
     ShowColour(c);
-}
-
-// ---- CTextTrfColorPage ---------------------------------------------------------------
-CTextTrfColorPage::CTextTrfColorPage(CTextTrfPage* owner) : CTextTrfBasePage(owner, IDD) {
-    MapControl(BN_CLICKED, 2124, [this] { OnFill(0); });
-    MapControl(BN_CLICKED, 2126, [this] { OnFill(1); });
-    MapControl(BN_CLICKED, 2125, [this] { OnFill(2); });
-    for (int id : kDirectionIds)
-        MapControl(BN_CLICKED, id, [this, id] { OnDirection(id); });
-    MapControl(BN_CLICKED, 2129, [this] { OnTwoWay(false); });
-    MapControl(BN_CLICKED, 2131, [this] { OnTwoWay(true); });
-    MapControl(EN_CHANGE, 2146, [this] { OnPattern(); });
-    MapControl(BN_CLICKED, 2127, [this] { OpenPalette(2127, 2128, Effect()->GetHeader().color1); });
-    MapControl(BN_CLICKED, 2128, [this] { OpenPalette(2127, 2128, Effect()->GetHeader().color1); });
-    MapControl(BN_CLICKED, 2150, [this] { OpenPalette(2127, 2149, Effect()->GetHeader().color2); });
-    MapControl(BN_CLICKED, 2149, [this] { OpenPalette(2127, 2149, Effect()->GetHeader().color2); });
-}
-
-BOOL CTextTrfColorPage::OnInitDialog() {
-    m_swatches[0].SubclassDlgItem(2127, this);
-    m_drops[0].SubclassDlgItem(2128, this);
-    m_swatches[1].SubclassDlgItem(2150, this);
-    m_drops[1].SubclassDlgItem(2149, this);
-    return CTextTrfBasePage::OnInitDialog();
-}
-
-void CTextTrfColorPage::DoDataExchange(CDataExchange* dx) {
-    CTextTrfBasePage::DoDataExchange(dx);
-    CObjTextTrf* obj = Effect();
-    if (dx->m_bSaveAndValidate || !obj) return;
-    const bool was = m_loading;
-    m_loading = true;
-    const TextTrfData& d = obj->TrfData();
-    const int fill = d.fillKind == 1 ? 2126 : d.fillKind == 2 ? 2125 : 2124;
-    for (int id : {2124, 2125, 2126})
-        CheckDlgButton(id, id == fill ? BST_CHECKED : BST_UNCHECKED);
-    for (int i = 0; i < 9; ++i)
-        CheckDlgButton(kDirectionIds[i],
-                       kDirectionValues[i] == d.gradDirection ? BST_CHECKED : BST_UNCHECKED);
-    CheckRadioButton(2129, 2131, d.gradBothWays ? 2131 : 2129);
-    SetItemInt(2146, d.pattern);
-    m_colours[0] = obj->GetHeader().color1;
-    m_colours[1] = obj->GetHeader().color2;
-    for (int i = 0; i < 2; ++i) {
-        m_swatches[i].SetColor(&m_colours[i]);
-        m_swatches[i].Invalidate();
-    }
-    m_loading = was;
-}
-
-void CTextTrfColorPage::OnFill(int fillKind) {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    CUpdateMan update(m_owner);
-    TextTrfData& d = obj->TrfData();
-    if (fillKind == 2) {
-        // The gradation takes the checked direction; "なし" is a solid fill.
-        d.fillKind = d.gradDirection != 0 ? 2 : 0;
-    } else {
-        d.fillKind = static_cast<BYTE>(fillKind);
-    }
-}
-
-void CTextTrfColorPage::OnDirection(int id) {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    const auto* it = std::find(std::begin(kDirectionIds), std::end(kDirectionIds), id);
-    if (it == std::end(kDirectionIds)) return;
-    CUpdateMan update(m_owner);
-    TextTrfData& d = obj->TrfData();
-    d.gradDirection = kDirectionValues[it - std::begin(kDirectionIds)];
-    d.fillKind = d.gradDirection != 0 ? 2 : 0;
-    CheckDlgButton(2125, d.fillKind == 2 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(2124, d.fillKind == 0 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(2126, BST_UNCHECKED);
-}
-
-void CTextTrfColorPage::OnTwoWay(bool twoWay) {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    CUpdateMan update(m_owner);
-    if ((obj->TrfData().gradBothWays != 0) == twoWay) update.Disarm();
-    obj->TrfData().gradBothWays = twoWay ? 1 : 0;
-}
-
-void CTextTrfColorPage::OnPattern() {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    CUpdateMan update(m_owner);
-    const int pattern = ItemInt(2146);
-    if (pattern < 0 || pattern > 255 || pattern == obj->TrfData().pattern) {
-        update.Disarm();
-        return;
-    }
-    obj->TrfData().pattern = static_cast<BYTE>(pattern);
-}
-
-void CTextTrfColorPage::OnColourPicked(int tag, COLORREF c) {
-    CObjTextTrf* obj = Effect();
-    if (!obj || (tag != 2128 && tag != 2149)) return;
-    CUpdateMan update(m_owner);
-    ObjHeader h = obj->GetHeader();
-    COLORREF& field = tag == 2128 ? h.color1 : h.color2;
-    if (field == c) update.Disarm();
-    field = c;
-    obj->SetHeader(h);
-    UpdateData(FALSE);
 }
 
 // ---- CTextTrf3dPage ------------------------------------------------------------------

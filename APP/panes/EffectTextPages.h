@@ -17,6 +17,7 @@
 
 class CStUndoModifyRegister;
 class CTextTrfPage;
+class CTextTrfColorBasePage;
 
 constexpr UINT IDS_EFFECT_SAMPLE_MISSING = 3420;
 constexpr int kEffectKindCount = 26;
@@ -164,24 +165,30 @@ private:
     COLORREF m_colour = 0;
 };
 
+// The letter colour: three fill dialogs (solid, gradation, pattern) on top
+// of each other, switched by three picture radios (TextTrfColorPages.cpp).
 class CTextTrfColorPage : public CTextTrfBasePage {
 public:
     static constexpr UINT IDD = 7576;
+    static constexpr int IDC_PLACEHOLDER = 1535;
     explicit CTextTrfColorPage(CTextTrfPage* owner);
+    ~CTextTrfColorPage() override;
     BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
     void DoDataExchange(CDataExchange* dx) override;
-    void OnFill(int fillKind);
-    void OnDirection(int id);
-    void OnTwoWay(bool twoWay);
-    void OnPattern();
-
-protected:
-    void OnColourPicked(int tag, COLORREF c) override;
+    // Shows fill dialog 0 solid, 1 gradation or 2 pattern.
+    void ShowFill(int index);
+    // The fill dialog of the effect object's fill kind.
+    void SyncFill();
+    void OnFillRadio(int index);
+    int GetShownFill() const { return m_shown; }
+    CTextTrfColorBasePage* GetFill(int index);
 
 private:
-    CButtonColorBar m_swatches[2];
-    CButtonDropList m_drops[2];
-    COLORREF m_colours[2]{};
+    std::unique_ptr<CTextTrfColorBasePage> m_fills[3];
+    int m_shown = 0;
+    HBITMAP m_pictures[3]{}; // 346 solid, 347 gradation, 348 pattern
 };
 
 class CTextTrf3dPage : public CTextTrfBasePage {
