@@ -245,6 +245,11 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     return 0;
 }
 
+BOOL CMainFrame::OnHelpInfo(HELPINFO*) {
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(0, HELP_CONTEXT);
+    return TRUE;
+}
+
 void CMainFrame::PlaceHelpButton() {
     // Its click reaches the frame as command 126, which asks the panes.
     if (m_helpButton && m_helpButton->m_hWnd)

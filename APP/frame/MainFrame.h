@@ -158,6 +158,8 @@ public:
     void RecalcLayout(BOOL notify = TRUE) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // F1 that no pane or dialog answered: the help's start page.
+    BOOL OnHelpInfo(HELPINFO* info) override;
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
     void OnDestroy() override;
