@@ -3,9 +3,13 @@
 #include "APP/ThumbnailDiskCache.h"
 #include "APP/views/LabelEditBridge.h"
 #include "APP/VRNApp.h"
+
+#include "APP/panes/LinkEnableWarnDlg.h"
 #include "APP/catalogs/WebSelectDlg.h"
 #include "merge/TextTable.h"
 #include "APP/ZantorAutomation.h"
+#include "framework/AppHelp.h"
+#include "platform/ui/HelpWindow.h"
 
 #include <algorithm>
 #include <clocale>
@@ -109,6 +113,10 @@ public:
                                          OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING,
                                          FALSE, own) != FALSE;
     }
+    int RunLinkEnableWarning() override {
+        CLinkEnableWarnDlg dialog(m_app.GetMainFrame());
+        return static_cast<int>(dialog.DoModal());
+    }
 
 private:
     CVRNApp& m_app;
@@ -206,8 +214,8 @@ void CVRNApp::RegisterCommands() {
     MapCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     MapCommand(ID_HELP_CMD, [this] { WinHelp(0, 1 /* HELP_CONTEXT */); });
     MapCommand(ID_HELP_FINDER_CMD, [this] { OnHelpFinder(); });
-    MapCommand(ID_HELP_INDEX_CMD, [this] { WinHelp(0, 1 /* table of contents */); });
-    MapCommand(ID_HELP_USING_CMD, [this] { WinHelp(0, 2 /* index */); });
+    MapCommand(ID_HELP_INDEX_CMD, [this] { OpenHelp(HH_DISPLAY_TOC, 0); });
+    MapCommand(ID_HELP_USING_CMD, [this] { OpenHelp(HH_DISPLAY_INDEX, 0); });
     MapCommand(ID_CONTEXT_HELP_CMD, [this] { WinHelp(0, 0x10 /* context mode */); });
 }
 
@@ -403,9 +411,11 @@ BOOL CVRNApp::InitInstance() {
         ScanPaperCatalogue(m_paperStore, m_strExeDir);
         m_scanRunning = false;
     });
-    // 17: help has no viewer here; its file name is kept for whoever asks.
+    // 17: the help file: a folder of pages under that name, which the help
+    // window reads; the dialogs' context help asks for it too.
     Trace("help");
     m_strHelpFilePath = m_strExeDir + LoadResourceString(801);
+    SetAppHelpFilePath(m_strHelpFilePath);
     // 18: the clipboard format and the plug-in list.
     Trace("clipboard");
     m_cfTemplate = ::RegisterClipboardFormat("LUMORA TEMPLATE");
@@ -557,6 +567,7 @@ BOOL CVRNApp::OnIdle(LONG count) {
 int CVRNApp::ExitInstance() {
     if (m_exited) return m_nExitCode;
     m_exited = true;
+    CloseHelpWindow();
     SetMainActiveDocumentProvider(nullptr);
     CTextTable::SetPrintRowRangeSource(nullptr);
     if (GetThumbnailDiskCache() == m_thumbnailDisk.get()) SetThumbnailDiskCache(nullptr);
@@ -755,12 +766,21 @@ void CVRNApp::OnFilePrintSetup() {
 }
 
 void CVRNApp::OnHelpFinder() {
-    WinHelp(0, 3 /* full-text search */);
+    HH_FTS_QUERY query;
+    query.cbStruct = 32;
+    query.fExecute = TRUE;
+    OpenHelp(HH_DISPLAY_SEARCH, reinterpret_cast<DWORD_PTR>(&query));
+}
+
+void CVRNApp::OpenHelp(UINT command, DWORD_PTR data) {
+    ::HtmlHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, m_strHelpFilePath.c_str(), command, data);
 }
 
 void CVRNApp::WinHelp(DWORD data, UINT command) {
     if (data == 0x20000) return;
-    CWinApp::WinHelp(data, command);
+    // Every help request is a context of the help file; the command is not used.
+    m_helpCalls.push_back({data, command});
+    OpenHelp(HH_HELP_CONTEXT, data);
 }
 
 // ---- the profile ------------------------------------------------------------------------------

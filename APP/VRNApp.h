@@ -55,6 +55,10 @@ public:
     CDocument* OpenDocumentFile(const char* path) override;
     BOOL SaveAllModified() override;
     void WinHelp(DWORD data, UINT command) override;
+    // HTML help on the application's help file.
+    void OpenHelp(UINT command, DWORD_PTR data);
+    // The help's full-text search (the help menu's 検索).
+    void OnHelpFinder();
     std::string GetProfileString(const char* section, const char* entry,
                                  const char* defaultText = nullptr) override;
     UINT GetProfileInt(const char* section, const char* entry, int defaultValue) override;
@@ -145,7 +149,6 @@ private:
     void RegisterCommands();
     void OnAppAbout();
     void OnFilePrintSetup();
-    void OnHelpFinder();
     bool IsGlobalShortcut(const MSG* msg) const;
 
     std::unique_ptr<CAboutDlg> m_splash;

@@ -4,8 +4,16 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/FileDialog.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 const char* const kTemplateClipboardFormatName = "LUMORA TEMPLATE";
+
+int IDocumentApp::RunLinkEnableWarning() {
+    ModalRequest request;
+    request.kind = ModalKind::Dialog;
+    request.id = kLinkEnableWarningDialog;
+    return RunModal(request);
+}
 
 namespace {
 

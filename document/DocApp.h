@@ -15,6 +15,8 @@ class CDocument;
 // Messages the document sends to the main frame.
 constexpr UINT WM_VRN_DOCUMENT_EMPTIED = 0x806A;
 constexpr UINT WM_VRN_LINK_MODE_CHANGED = 0x8066;
+// The template of the warning shown before link mode is switched on.
+constexpr UINT kLinkEnableWarningDialog = 459;
 
 class IDocumentApp {
 public:
@@ -37,6 +39,11 @@ public:
     // cancelled. The program asks through its own document dialog; without
     // it the plain file dialog asks, in the user's data folder.
     virtual bool PromptSaveFileName(CDocument& doc, std::string& fileName, UINT titleId);
+    // Asks, over the main frame, whether the designs of the other labels may
+    // go before link mode is switched on: IDOK to go on, anything else not.
+    // Without the application's window the question still reaches the modal
+    // responder, under the warning's template id.
+    virtual int RunLinkEnableWarning();
 };
 
 IDocumentApp& GetDocumentApp();

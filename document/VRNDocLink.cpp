@@ -7,18 +7,16 @@
 
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
+#include "objects/model/ObjVisitor.h"
 #include "objects/pictures/ObjPicture.h"
 #include "objects/text/ObjText.h"
-#include "objects/model/ObjVisitor.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "symbols/ObjBarcode.h"
 #include "symbols/ObjQRCode.h"
 
 namespace {
 
-constexpr UINT IDD_LINK_ENABLE_WARNING = 459;
 constexpr UINT IDP_LINK_NO_OBJECTS = 847;
 constexpr UINT IDP_LINK_AUTO_ASSIGN = 846;
 constexpr size_t kMaxTitleBytes = 800;
@@ -131,10 +129,7 @@ BOOL CVRNDoc::ToggleLinkMode(BOOL interactive) {
         for (int k = 2; k <= 2 * n && !others; ++k)
             if (k != n + 1 && hasObjects(k)) others = true;
         if (others) {
-            ModalRequest request;
-            request.kind = ModalKind::Dialog;
-            request.id = IDD_LINK_ENABLE_WARNING;
-            if (RunModal(request) != IDOK) return FALSE;
+            if (app.RunLinkEnableWarning() != IDOK) return FALSE;
         }
         m_mergeTable.SetLinkMode(1);
         m_mergeTable.BuildPrintRows();

@@ -57,11 +57,18 @@ void CAboutDlg::OnSetFont(HFONT font) {
 
 BOOL CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The box takes the picture's size before it is first shown: a modal
+    // box is shown without a WM_SHOWWINDOW of its own here.
+    if (m_modal) FitToPicture(TRUE);
     return TRUE;
 }
 
 void CAboutDlg::OnShowWindow(BOOL show, UINT status) {
     CDialog::OnShowWindow(show, status);
+    FitToPicture(show);
+}
+
+void CAboutDlg::FitToPicture(BOOL show) {
     if (!m_bitmap) m_bitmap = ::LoadBitmap(AfxGetResourceHandle(), IDB_SPLASH);
     BITMAP bm{};
     if (m_bitmap) CBitmap::FromHandle(m_bitmap)->GetBitmap(&bm);
@@ -104,7 +111,9 @@ BOOL CAboutDlg::OnEraseBkgnd(CDC* dc) {
     CDC mem;
     mem.CreateCompatibleDC(dc);
     HGDIOBJ old = mem.SelectObject(m_bitmap);
-    dc->BitBlt(0, 0, 441, 155, &mem, 0, 0, SRCCOPY);
+    BITMAP bm{};
+    CBitmap::FromHandle(m_bitmap)->GetBitmap(&bm);
+    dc->BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(old);
     return TRUE;
 }

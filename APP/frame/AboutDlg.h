@@ -36,6 +36,9 @@ public:
     void OnLButtonUp(UINT flags, CPoint pt) override;
 
 private:
+    // Loads the picture, sizes the box to it and centres it on the work
+    // area; the splash also takes its caption and its closing timer.
+    void FitToPicture(BOOL show);
     HBITMAP m_bitmap = nullptr; // owned
     CFont m_font;
     int m_modal = 1;

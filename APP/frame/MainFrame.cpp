@@ -41,6 +41,7 @@
 #include "document/views/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/bars/VRNBaseBar.h"
+#include "framework/controls/IHelpButton.h"
 #include "objects/model/ObjBase.h"
 #include "objects/util/Log.h"
 #include "platform/ui/Menu.h"
@@ -48,6 +49,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/bars/DialogBar.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/docview/DocTemplate.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CPersistentFrame)
@@ -103,6 +105,7 @@ constexpr UINT WM_VRN_BROADCAST = 0x8066;
 constexpr UINT WM_VRN_GUIDE_STEP = 0x8069;
 constexpr UINT WM_VRN_FOCUS_RIGHT = 0x806B;
 constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
+constexpr UINT IDP_NO_PAGE_ADDRESS = 3421;
 constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
 
 // The edit commands that in the link-text step stay with the merge table.
@@ -235,7 +238,22 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
         if (!m_siblingListener->Listen(kZantorMessage, m_hWnd, app->GetSiblingMessage()))
             m_siblingListener.reset();
     }
+    // A frame without its help button still works.
+    auto help = std::make_unique<CIHelpButton>();
+    if (help->Create(this, ID_HELP_BUTTON)) m_helpButton = std::move(help);
+    PlaceHelpButton();
     return 0;
+}
+
+BOOL CMainFrame::OnHelpInfo(HELPINFO*) {
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(0, HELP_CONTEXT);
+    return TRUE;
+}
+
+void CMainFrame::PlaceHelpButton() {
+    // Its click reaches the frame as command 126, which asks the panes.
+    if (m_helpButton && m_helpButton->m_hWnd)
+        ::SetMenuBarCornerWindow(m_hWnd, m_helpButton->m_hWnd);
 }
 
 BOOL CMainFrame::OnCreateClient(CREATESTRUCT*, CCreateContext* context) {
@@ -579,6 +597,9 @@ void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
 }
 
 void CMainFrame::RefreshStatusBar() {
+    // The help button returns to the menu bar's row on idle, as the bar
+    // comes with the frame's menu after the frame is made.
+    PlaceHelpButton();
     CVRNDoc* doc = GetLabelDocument();
     if (!m_pStatusBar || !m_pStatusBar->m_hWnd || !doc) return;
     std::string product;
@@ -668,6 +689,14 @@ std::string CMainFrame::HelpPageAddress(int topic) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base + "/apl/reference/information.php?view=help&id=" + std::to_string(topic) +
            "&client=qv82";
+}
+
+void CMainFrame::OpenPageOrSay(const std::string& address) {
+    if (address.empty()) {
+        AfxMessageBox(IDP_NO_PAGE_ADDRESS, MB_ICONINFORMATION);
+        return;
+    }
+    OpenUrl(address);
 }
 
 void CMainFrame::OpenUrl(const std::string& address) {
@@ -851,18 +880,16 @@ void CMainFrame::RegisterCommands() {
         ui->SetCheck(m_pGuideBar && m_pGuideBar->m_hWnd && ::IsWindowVisible(m_pGuideBar->m_hWnd));
     });
     MapUpdateUI(ID_OPEN, [](CCmdUI* ui) { ui->Enable(TRUE); });
-    MapCommand(ID_HOMEPAGE, [this] { OpenUrl(LoadResourceString(132)); });
-    MapCommand(ID_SUPPORT_PAGE, [this] { OpenUrl(LoadResourceString(926)); });
-    // The maker's pages are resources a release fills in; without them the
-    // items stay disabled rather than open nothing.
-    MapUpdateUI(ID_HOMEPAGE, [](CCmdUI* ui) { ui->Enable(!LoadResourceString(132).empty()); });
-    MapUpdateUI(ID_SUPPORT_PAGE,
-                [](CCmdUI* ui) { ui->Enable(!LoadResourceString(926).empty()); });
+    // The maker's pages are resources a release fills in; without one the
+    // command says so rather than open nothing.
+    MapCommand(ID_HOMEPAGE, [this] { OpenPageOrSay(LoadResourceString(132)); });
+    MapCommand(ID_SUPPORT_PAGE, [this] { OpenPageOrSay(LoadResourceString(926)); });
+    MapUpdateUI(ID_HOMEPAGE, [](CCmdUI* ui) { ui->Enable(TRUE); });
     MapCommand(ID_HELP_CONTENTS, [] {
         if (CWinApp* app = AfxGetApp()) app->WinHelp(0, 3 /* HELP_CONTENTS */);
     });
     MapCommand(ID_HELP_SEARCH, [] {
-        if (CWinApp* app = AfxGetApp()) app->WinHelp(0, 3);
+        if (CVRNApp* app = GetVRNApp()) app->OnHelpFinder();
     });
     MapCommand(ID_PRINT_KEY, [this] { SelectGuideStep(FindStep(ID_STEP_PRINT), FALSE); });
     // The shell's print: the print step, then its print button.
@@ -992,10 +1019,16 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         SendMessageToDescendants(WM_VRN_HELP_QUERY, wParam, lParam, TRUE, TRUE);
         out = 0;
         return TRUE;
-    case WM_VRN_HELP_TOPIC:
-        OpenUrl(HelpPageAddress(static_cast<int>(wParam)));
+    case WM_VRN_HELP_TOPIC: {
+        // The web help when its host is set; else the topic's own page.
+        const std::string address = HelpPageAddress(static_cast<int>(wParam));
+        if (!address.empty())
+            OpenUrl(address);
+        else if (CWinApp* app = AfxGetApp())
+            ::HtmlHelp(m_hWnd, app->m_strHelpFilePath.c_str(), HH_HELP_CONTEXT, wParam);
         out = 0;
         return TRUE;
+    }
     default:
         break;
     }

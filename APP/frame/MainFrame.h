@@ -62,6 +62,8 @@ public:
     explicit CGuideIndicator(T count) : CRangeIterate<T>(0, count) {}
 };
 
+class CIHelpButton;
+
 class CMainFrame : public CPersistentFrame, public CVRNEventHandler {
     DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -156,6 +158,8 @@ public:
     void RecalcLayout(BOOL notify = TRUE) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* info) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // F1 that no pane or dialog answered: the help's start page.
+    BOOL OnHelpInfo(HELPINFO* info) override;
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
     void OnDestroy() override;
@@ -168,6 +172,12 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     HACCEL GetDefaultAccelerator() override;
 
+    // Opens the address, or says that it is not set.
+    void OpenPageOrSay(const std::string& address);
+    // The HELP button, once created; it asks the panes for their topics.
+    CIHelpButton* GetHelpButton() { return m_helpButton.get(); }
+    // Puts the HELP button on the menu bar's row once the bar is there.
+    void PlaceHelpButton();
     // Opens a web page through the desktop (http and https only), or the
     // opener a test installed; an empty address is logged, not opened.
     void OpenUrl(const std::string& address);
@@ -190,6 +200,8 @@ protected:
     CVRNSplitterWnd m_wndSplitter;
     std::unique_ptr<CGuideDlgBar> m_pGuideBar;
     std::unique_ptr<CSiblingMessageListener> m_siblingListener;
+    // The HELP button at the right end of the menu bar (id 126).
+    std::unique_ptr<CIHelpButton> m_helpButton;
     unsigned m_checkPictureGeneration = 0;
     CWnd* m_pRightView = nullptr;
     std::unique_ptr<CDialogBar> m_pPaperGuide;

@@ -24,6 +24,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/ColorDialog.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/dialogs/MessageBox.h"
 
@@ -50,10 +51,6 @@ HBITMAP LoadBitmapFile(const std::string& path) {
                                      bytes.size() - 14, 0);
 }
 
-// Gradation radios in table order and their direction values.
-constexpr int kDirectionIds[9] = {2133, 2134, 2135, 2136, 2137, 2138, 2139, 2140, 2141};
-constexpr BYTE kDirectionValues[9] = {1, 2, 3, 8, 0, 4, 7, 6, 5};
-
 // The value rows of the 3-D page: edit, spin, range.
 struct ValueRow {
     int edit, spin, min, max;
@@ -63,8 +60,10 @@ constexpr ValueRow k3dRows[5] = {{2164, 2165, -90, 90},
                                  {2180, 2181, 0, 100},
                                  {2188, 2192, 1, 100},
                                  {2155, 2156, 0, 359}};
-constexpr int k3dIds[] = {2154, 2190, 2191, 2172, 2164, 2180, 2155, 2188, 2173, 2165, 2181, 2156,
-                          2192, 2158, 2182, 2153, 2189, 2159, 2160, 2166, 2167, 2174, 2157, 2183};
+constexpr int k3dIds[] = {2154, 2190, 2191, 2172, 2164, 2180, 2155, 2188, 2173, 2165,
+                          2181, 2156, 2192, 2163, 2168, 2179, 2187, 2158, 2182, 2153,
+                          2162, 2167, 2175, 2186, 2189, 2161, 2160, 2159, 2171, 2170,
+                          2169, 2176, 2177, 2178, 2166, 2174, 2157, 2183, 2184, 2185};
 constexpr int kShadowIds[] = {2098, 2099, 2100, 2101, 2102, 2103, 2106, 2107,
                               2104, 2105, 2113, 2108, 2109, 2110, 2111, 2112};
 constexpr int kFrameIds[] = {2122, 2123, 2118, 2117, 2119, 2120, 2121};
@@ -147,6 +146,19 @@ int CTextTrfBasePage::ItemInt(int id) {
 
 void CTextTrfBasePage::SetItemInt(int id, int value) {
     if (::GetDlgItem(m_hWnd, id)) SetDlgItemInt(id, static_cast<UINT>(value), TRUE);
+}
+
+HBITMAP CTextTrfBasePage::LoadPagePicture(UINT id) {
+    return static_cast<HBITMAP>(::LoadImage(AfxGetResourceHandle(), id, IMAGE_BITMAP, 0, 0,
+                                            LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS |
+                                                LR_DEFAULTSIZE | LR_LOADTRANSPARENT));
+}
+
+bool CTextTrfBasePage::ChooseColour(COLORREF& colour) {
+    CColorDialog dialog(colour, 0, this);
+    if (dialog.DoModal() != IDOK) return false;
+    colour = dialog.GetColor();
+    return true;
 }
 
 // ---- CTextTrfSamplePage --------------------------------------------------------------
@@ -330,28 +342,67 @@ void CTextTrfTrfmPage::ShowObject(CObjBase* obj) {
 }
 
 // ---- CTextTrfShadowPage --------------------------------------------------------------
+namespace {
+// The four shadow kinds' pictures and their pressed pictures.
+constexpr UINT kShadowKindPictures[4][2] = {{340, 359}, {341, 360}, {342, 361}, {343, 362}};
+
+// The codes on which a slider's position is a value the user chose: steps
+// and the released thumb, not the drag itself nor the jumps to the ends.
+bool IsChosenPosition(UINT code) {
+    return code == TB_LINEUP || code == TB_LINEDOWN || code == TB_PAGEUP || code == TB_PAGEDOWN ||
+           code == TB_THUMBPOSITION;
+}
+} // namespace
+
 CTextTrfShadowPage::CTextTrfShadowPage(CTextTrfPage* owner) : CTextTrfBasePage(owner, IDD) {
     MapControl(BN_CLICKED, 2096, [this] { OnShadow(false); });
     MapControl(BN_CLICKED, 2097, [this] { OnShadow(true); });
     for (int kind = 1; kind <= 4; ++kind)
         MapControl(BN_CLICKED, 2097 + kind, [this, kind] { OnKind(kind); });
-    MapControl(EN_CHANGE, 2102, [this] { OnOffset(2102); });
-    MapControl(EN_CHANGE, 2103, [this] { OnOffset(2103); });
-    MapControl(BN_CLICKED, 2104,
-               [this] { OpenPalette(2104, 2105, Effect()->TrfData().shadowColor); });
+    MapControl(BN_CLICKED, 2104, [this] { OnColour(); });
     MapControl(BN_CLICKED, 2105,
                [this] { OpenPalette(2104, 2105, Effect()->TrfData().shadowColor); });
+}
+
+CTextTrfShadowPage::~CTextTrfShadowPage() {
+    for (HBITMAP b : m_pictures)
+        if (b) ::DeleteObject(b);
 }
 
 BOOL CTextTrfShadowPage::OnInitDialog() {
     m_swatch.SubclassDlgItem(2104, this);
     m_drop.SubclassDlgItem(2105, this);
+    m_offsetX.SubclassDlgItem(2102, this);
+    m_offsetY.SubclassDlgItem(2103, this);
+    if (!m_pictures[0]) {
+        m_pictures[0] = LoadPagePicture(338);
+        m_pictures[1] = LoadPagePicture(339);
+        for (int k = 0; k < 4; ++k) {
+            m_pictures[2 + 2 * k] = LoadPagePicture(kShadowKindPictures[k][0]);
+            m_pictures[3 + 2 * k] = LoadPagePicture(kShadowKindPictures[k][1]);
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        SendDlgItemMessage(2096 + i, BM_SETIMAGE, IMAGE_BITMAP,
+                           reinterpret_cast<LPARAM>(m_pictures[i]));
+    for (int k = 0; k < 4; ++k) {
+        m_kinds[k].SubclassDlgItem(2098 + k, this);
+        m_kinds[k].SendMessage(BM_SETIMAGE, IMAGE_BITMAP,
+                               reinterpret_cast<LPARAM>(m_pictures[2 + 2 * k]));
+        m_kinds[k].SetPushedBitmap(m_pictures[3 + 2 * k]);
+    }
     return CTextTrfBasePage::OnInitDialog();
 }
 
 void CTextTrfShadowPage::DoDataExchange(CDataExchange* dx) {
     CTextTrfBasePage::DoDataExchange(dx);
     if (!dx->m_bSaveAndValidate) Refresh();
+}
+
+void CTextTrfShadowPage::ShowColour(COLORREF c) {
+    m_colour = c;
+    m_swatch.SetColor(&m_colour);
+    m_swatch.Invalidate();
 }
 
 void CTextTrfShadowPage::Refresh() {
@@ -367,12 +418,18 @@ void CTextTrfShadowPage::Refresh() {
     if (on) {
         const int shown = d.shadowKind >= 1 && d.shadowKind <= 4 ? d.shadowKind : 1;
         for (int kind = 1; kind <= 4; ++kind)
-            ::SendMessage(::GetDlgItem(m_hWnd, 2097 + kind), BM_SETSTATE, kind == shown, 0);
-        SetItemInt(2102, d.dx);
-        SetItemInt(2103, d.dy);
-        m_colour = d.shadowColor;
-        m_swatch.SetColor(&m_colour);
-        m_swatch.Invalidate();
+            m_kinds[kind - 1].SetState(kind == shown ? 1 : 0);
+        for (CSliderCtrl* slider : {&m_offsetY, &m_offsetX}) {
+            slider->SetRange(-20, 20, TRUE);
+            slider->SetTicFreq(4);
+        }
+        m_offsetY.SetPos(d.dy);
+        m_offsetX.SetPos(d.dx);
+        ShowColour(d.shadowColor);
+        // The stored values pass the setters again, which keep them in range.
+        obj->SetEffectStyle(d.shadowKind);
+        obj->SetEffectX(d.dx);
+        obj->SetEffectY(d.dy);
     }
     m_loading = was;
 }
@@ -405,20 +462,36 @@ void CTextTrfShadowPage::OnKind(int kind) {
     Refresh();
 }
 
-void CTextTrfShadowPage::OnOffset(int id) {
+void CTextTrfShadowPage::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+    CTextTrfBasePage::OnHScroll(code, pos, bar);
     CObjTextTrf* obj = Effect();
-    if (!obj || m_loading || obj->TrfData().decoration != 1) return;
+    if (!obj || !bar || m_loading || obj->TrfData().decoration != 1) return;
+    if (!IsChosenPosition(code)) return;
+    const bool across = bar->m_hWnd == m_offsetX.m_hWnd;
+    if (!across && bar->m_hWnd != m_offsetY.m_hWnd) return;
     CUpdateMan update(m_owner);
-    const int value = std::clamp(ItemInt(id), -20, 20);
-    const int current = id == 2102 ? obj->TrfData().dx : obj->TrfData().dy;
-    if (value == current) {
+    const int value = (across ? m_offsetX : m_offsetY).GetPos();
+    if (value == (across ? obj->TrfData().dx : obj->TrfData().dy)) {
         update.Disarm();
         return;
     }
-    if (id == 2102)
+    if (across)
         obj->SetEffectX(value);
     else
         obj->SetEffectY(value);
+}
+
+void CTextTrfShadowPage::OnColour() {
+    CObjTextTrf* obj = Effect();
+    if (!obj || m_loading) return;
+    CUpdateMan update(m_owner);
+    COLORREF c = obj->TrfData().shadowColor;
+    if (!ChooseColour(c) || c == obj->TrfData().shadowColor) {
+        update.Disarm();
+        return;
+    }
+    obj->SetEffectColor(c);
+    ShowColour(c);
 }
 
 void CTextTrfShadowPage::OnColourPicked(int tag, COLORREF c) {
@@ -434,28 +507,42 @@ void CTextTrfShadowPage::OnColourPicked(int tag, COLORREF c) {
 CTextTrfFramePage::CTextTrfFramePage(CTextTrfPage* owner) : CTextTrfBasePage(owner, IDD) {
     MapControl(BN_CLICKED, 2114, [this] { OnFrame(false); });
     MapControl(BN_CLICKED, 2115, [this] { OnFrame(true); });
-    MapControl(EN_CHANGE, 2118, [this] { OnWidth(); });
-    MapControl(BN_CLICKED, 2122,
-               [this] { OpenPalette(2122, 2123, Effect()->TrfData().outlineColor); });
+    MapControl(BN_CLICKED, 2122, [this] { OnColour(); });
     MapControl(BN_CLICKED, 2123,
                [this] { OpenPalette(2122, 2123, Effect()->TrfData().outlineColor); });
+}
+
+CTextTrfFramePage::~CTextTrfFramePage() {
+    for (HBITMAP b : m_pictures)
+        if (b) ::DeleteObject(b);
 }
 
 BOOL CTextTrfFramePage::OnInitDialog() {
     m_swatch.SubclassDlgItem(2122, this);
     m_drop.SubclassDlgItem(2123, this);
-    return CTextTrfBasePage::OnInitDialog();
+    m_width.SubclassDlgItem(2118, this);
+    BOOL result = CTextTrfBasePage::OnInitDialog();
+    if (!m_pictures[0]) {
+        m_pictures[0] = LoadPagePicture(344);
+        m_pictures[1] = LoadPagePicture(345);
+    }
+    for (int i = 0; i < 2; ++i)
+        SendDlgItemMessage(2114 + i, BM_SETIMAGE, IMAGE_BITMAP,
+                           reinterpret_cast<LPARAM>(m_pictures[i]));
+    return result;
 }
 
 void CTextTrfFramePage::DoDataExchange(CDataExchange* dx) {
     CTextTrfBasePage::DoDataExchange(dx);
     if (dx->m_bSaveAndValidate) return;
-    if (CObjTextTrf* obj = Effect()) {
-        m_colour = obj->TrfData().outlineColor;
-        m_swatch.SetColor(&m_colour);
-        m_swatch.Invalidate();
-    }
+    if (CObjTextTrf* obj = Effect()) ShowColour(obj->TrfData().outlineColor);
     Refresh();
+}
+
+void CTextTrfFramePage::ShowColour(COLORREF c) {
+    m_colour = c;
+    m_swatch.SetColor(&m_colour);
+    m_swatch.Invalidate();
 }
 
 void CTextTrfFramePage::Refresh() {
@@ -467,7 +554,11 @@ void CTextTrfFramePage::Refresh() {
     CheckRadioButton(2114, 2115, on ? 2115 : 2114);
     for (int id : kFrameIds)
         EnableItem(id, on);
-    if (on) SetItemInt(2118, obj->TrfData().outlineWidth);
+    if (on) {
+        m_width.SetRange(2, 12, TRUE);
+        m_width.SetTicFreq(1);
+        m_width.SetPos(obj->TrfData().outlineWidth);
+    }
     m_loading = was;
 }
 
@@ -485,16 +576,30 @@ void CTextTrfFramePage::OnFrame(bool on) {
     Refresh();
 }
 
-void CTextTrfFramePage::OnWidth() {
+void CTextTrfFramePage::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
     CObjTextTrf* obj = Effect();
-    if (!obj || m_loading || !obj->TrfData().outlineFlag) return;
+    if (obj && bar && bar->m_hWnd == m_width.m_hWnd && !m_loading && obj->TrfData().outlineFlag) {
+        CUpdateMan update(m_owner);
+        const int width = m_width.GetPos();
+        if (!IsChosenPosition(code) || width == obj->TrfData().outlineWidth)
+            update.Disarm();
+        else
+            obj->TrfData().outlineWidth = static_cast<BYTE>(width);
+    }
+    CTextTrfBasePage::OnHScroll(code, pos, bar);
+}
+
+void CTextTrfFramePage::OnColour() {
+    CObjTextTrf* obj = Effect();
+    if (!obj || m_loading) return;
     CUpdateMan update(m_owner);
-    const int width = ItemInt(2118);
-    if (width < 2 || width > 12 || width == obj->TrfData().outlineWidth) {
+    COLORREF c = obj->TrfData().outlineColor;
+    if (!ChooseColour(c) || c == obj->TrfData().outlineColor) {
         update.Disarm();
         return;
     }
-    obj->TrfData().outlineWidth = static_cast<BYTE>(width);
+    obj->TrfData().outlineColor = c;
+    ShowColour(c);
 }
 
 void CTextTrfFramePage::OnColourPicked(int tag, COLORREF c) {
@@ -503,138 +608,56 @@ void CTextTrfFramePage::OnColourPicked(int tag, COLORREF c) {
     CUpdateMan update(m_owner);
     if (obj->TrfData().outlineColor == c) update.Disarm();
     obj->TrfData().outlineColor = c;
-    m_colour = c;
-    m_swatch.SetColor(&m_colour);
-    m_swatch.Invalidate();
-}
-
-// ---- CTextTrfColorPage ---------------------------------------------------------------
-CTextTrfColorPage::CTextTrfColorPage(CTextTrfPage* owner) : CTextTrfBasePage(owner, IDD) {
-    MapControl(BN_CLICKED, 2124, [this] { OnFill(0); });
-    MapControl(BN_CLICKED, 2126, [this] { OnFill(1); });
-    MapControl(BN_CLICKED, 2125, [this] { OnFill(2); });
-    for (int id : kDirectionIds)
-        MapControl(BN_CLICKED, id, [this, id] { OnDirection(id); });
-    MapControl(BN_CLICKED, 2129, [this] { OnTwoWay(false); });
-    MapControl(BN_CLICKED, 2131, [this] { OnTwoWay(true); });
-    MapControl(EN_CHANGE, 2146, [this] { OnPattern(); });
-    MapControl(BN_CLICKED, 2127, [this] { OpenPalette(2127, 2128, Effect()->GetHeader().color1); });
-    MapControl(BN_CLICKED, 2128, [this] { OpenPalette(2127, 2128, Effect()->GetHeader().color1); });
-    MapControl(BN_CLICKED, 2150, [this] { OpenPalette(2127, 2149, Effect()->GetHeader().color2); });
-    MapControl(BN_CLICKED, 2149, [this] { OpenPalette(2127, 2149, Effect()->GetHeader().color2); });
-}
-
-BOOL CTextTrfColorPage::OnInitDialog() {
-    m_swatches[0].SubclassDlgItem(2127, this);
-    m_drops[0].SubclassDlgItem(2128, this);
-    m_swatches[1].SubclassDlgItem(2150, this);
-    m_drops[1].SubclassDlgItem(2149, this);
-    return CTextTrfBasePage::OnInitDialog();
-}
-
-void CTextTrfColorPage::DoDataExchange(CDataExchange* dx) {
-    CTextTrfBasePage::DoDataExchange(dx);
-    CObjTextTrf* obj = Effect();
-    if (dx->m_bSaveAndValidate || !obj) return;
-    const bool was = m_loading;
-    m_loading = true;
-    const TextTrfData& d = obj->TrfData();
-    const int fill = d.fillKind == 1 ? 2126 : d.fillKind == 2 ? 2125 : 2124;
-    for (int id : {2124, 2125, 2126})
-        CheckDlgButton(id, id == fill ? BST_CHECKED : BST_UNCHECKED);
-    for (int i = 0; i < 9; ++i)
-        CheckDlgButton(kDirectionIds[i],
-                       kDirectionValues[i] == d.gradDirection ? BST_CHECKED : BST_UNCHECKED);
-    CheckRadioButton(2129, 2131, d.gradBothWays ? 2131 : 2129);
-    SetItemInt(2146, d.pattern);
-    m_colours[0] = obj->GetHeader().color1;
-    m_colours[1] = obj->GetHeader().color2;
-    for (int i = 0; i < 2; ++i) {
-        m_swatches[i].SetColor(&m_colours[i]);
-        m_swatches[i].Invalidate();
-    }
-    m_loading = was;
-}
-
-void CTextTrfColorPage::OnFill(int fillKind) {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    CUpdateMan update(m_owner);
-    TextTrfData& d = obj->TrfData();
-    if (fillKind == 2) {
-        // The gradation takes the checked direction; "なし" is a solid fill.
-        d.fillKind = d.gradDirection != 0 ? 2 : 0;
-    } else {
-        d.fillKind = static_cast<BYTE>(fillKind);
-    }
-}
-
-void CTextTrfColorPage::OnDirection(int id) {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    const auto* it = std::find(std::begin(kDirectionIds), std::end(kDirectionIds), id);
-    if (it == std::end(kDirectionIds)) return;
-    CUpdateMan update(m_owner);
-    TextTrfData& d = obj->TrfData();
-    d.gradDirection = kDirectionValues[it - std::begin(kDirectionIds)];
-    d.fillKind = d.gradDirection != 0 ? 2 : 0;
-    CheckDlgButton(2125, d.fillKind == 2 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(2124, d.fillKind == 0 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(2126, BST_UNCHECKED);
-}
-
-void CTextTrfColorPage::OnTwoWay(bool twoWay) {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    CUpdateMan update(m_owner);
-    if ((obj->TrfData().gradBothWays != 0) == twoWay) update.Disarm();
-    obj->TrfData().gradBothWays = twoWay ? 1 : 0;
-}
-
-void CTextTrfColorPage::OnPattern() {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    CUpdateMan update(m_owner);
-    const int pattern = ItemInt(2146);
-    if (pattern < 0 || pattern > 255 || pattern == obj->TrfData().pattern) {
-        update.Disarm();
-        return;
-    }
-    obj->TrfData().pattern = static_cast<BYTE>(pattern);
-}
-
-void CTextTrfColorPage::OnColourPicked(int tag, COLORREF c) {
-    CObjTextTrf* obj = Effect();
-    if (!obj || (tag != 2128 && tag != 2149)) return;
-    CUpdateMan update(m_owner);
-    ObjHeader h = obj->GetHeader();
-    COLORREF& field = tag == 2128 ? h.color1 : h.color2;
-    if (field == c) update.Disarm();
-    field = c;
-    obj->SetHeader(h);
-    UpdateData(FALSE);
+    ShowColour(c);
 }
 
 // ---- CTextTrf3dPage ------------------------------------------------------------------
+namespace {
+// The sliders of the first four value rows and their tick spacing.
+constexpr int k3dSliders[4] = {2163, 2168, 2179, 2187};
+constexpr int k3dTicks[4] = {18, 18, 10, 10};
+constexpr int kLightEdit = 2155, kLightSpin = 2156, kDial = 2154;
+} // namespace
+
 CTextTrf3dPage::CTextTrf3dPage(CTextTrfPage* owner) : CTextTrfBasePage(owner, IDD) {
     MapControl(BN_CLICKED, 2151, [this] { On3D(false); });
     MapControl(BN_CLICKED, 2152, [this] { On3D(true); });
     for (const ValueRow& row : k3dRows)
         MapControl(EN_CHANGE, row.edit, [this, id = row.edit] { OnValue(id); });
-    MapControl(BN_CLICKED, 2190,
-               [this] { OpenPalette(2190, 2191, Effect()->TrfData().shadowColor); });
+    MapControl(BN_CLICKED, 2190, [this] { OnColour(); });
     MapControl(BN_CLICKED, 2191,
                [this] { OpenPalette(2190, 2191, Effect()->TrfData().shadowColor); });
+}
+
+CTextTrf3dPage::~CTextTrf3dPage() {
+    for (HBITMAP b : m_pictures)
+        if (b) ::DeleteObject(b);
 }
 
 BOOL CTextTrf3dPage::OnInitDialog() {
     m_swatch.SubclassDlgItem(2190, this);
     m_drop.SubclassDlgItem(2191, this);
+    m_dial.SubclassDlgItem(kDial, this);
+    m_lightSpin.SubclassDlgItem(kLightSpin, this);
+    m_dial.m_buddy = &m_lightSpin;
+    for (int i = 0; i < 4; ++i)
+        m_sliders[i].SubclassDlgItem(k3dSliders[i], this);
     CTextTrfBasePage::OnInitDialog();
     for (const ValueRow& row : k3dRows)
         if (HWND spin = ::GetDlgItem(m_hWnd, row.spin))
             ::SendMessage(spin, UDM_SETRANGE32, static_cast<WPARAM>(row.min), row.max);
+    LoadPictures();
     return TRUE;
+}
+
+void CTextTrf3dPage::LoadPictures() {
+    if (!m_pictures[0]) {
+        m_pictures[0] = LoadPagePicture(371);
+        m_pictures[1] = LoadPagePicture(372);
+    }
+    for (int i = 0; i < 2; ++i)
+        SendDlgItemMessage(2151 + i, BM_SETIMAGE, IMAGE_BITMAP,
+                           reinterpret_cast<LPARAM>(m_pictures[i]));
 }
 
 BOOL CTextTrf3dPage::OnSetActive() {
@@ -650,25 +673,49 @@ void CTextTrf3dPage::EnableValues(bool on) {
 void CTextTrf3dPage::ShowObject(CObjBase* obj) {
     auto* effect = dynamic_cast<CObjTextTrf*>(obj);
     if (!effect || !m_hWnd) return;
+    Refresh();
     EnableValues(effect->TrfData().decoration == 2);
+}
+
+void CTextTrf3dPage::ShowColour(COLORREF c) {
+    m_colour = c;
+    m_swatch.SetColor(&m_colour);
+    m_swatch.Invalidate();
+}
+
+void CTextTrf3dPage::Refresh() {
+    CObjTextTrf* obj = Effect();
+    if (!obj || !m_hWnd) return;
+    const bool was = m_loading;
+    m_loading = true;
+    LoadPictures();
+    const TextTrfData& d = obj->TrfData();
+    CheckRadioButton(2151, 2152, d.decoration == 2 ? 2152 : 2151);
+    const int values[5] = {d.dx, d.dy, d.depth, static_cast<int>(d.thickness & 0xFF), d.angle3d};
+    for (int i = 0; i < 5; ++i) {
+        const ValueRow& row = k3dRows[i];
+        if (HWND spin = ::GetDlgItem(m_hWnd, row.spin)) {
+            ::SendMessage(spin, UDM_SETRANGE32, static_cast<WPARAM>(row.min), row.max);
+            ::SendMessage(spin, UDM_SETPOS32, 0, values[i]);
+        }
+        SetItemInt(row.edit, values[i]);
+        if (i < 4 && m_sliders[i].m_hWnd) {
+            m_sliders[i].SetRange(row.min, row.max, TRUE);
+            m_sliders[i].SetTicFreq(k3dTicks[i]);
+            m_sliders[i].SetPos(values[i]);
+        }
+    }
+    if (m_dial.m_hWnd) m_dial.SyncFromBuddy();
+    ShowColour(d.shadowColor);
+    m_loading = was;
 }
 
 void CTextTrf3dPage::DoDataExchange(CDataExchange* dx) {
     CTextTrfBasePage::DoDataExchange(dx);
     CObjTextTrf* obj = Effect();
     if (dx->m_bSaveAndValidate || !obj) return;
-    const bool was = m_loading;
-    m_loading = true;
-    const TextTrfData& d = obj->TrfData();
-    CheckRadioButton(2151, 2152, d.decoration == 2 ? 2152 : 2151);
-    const int values[5] = {d.dx, d.dy, d.depth, static_cast<int>(d.thickness & 0xFF), d.angle3d};
-    for (int i = 0; i < 5; ++i)
-        SetItemInt(k3dRows[i].edit, values[i]);
-    m_colour = d.shadowColor;
-    m_swatch.SetColor(&m_colour);
-    m_swatch.Invalidate();
-    EnableValues(d.decoration == 2);
-    m_loading = was;
+    Refresh();
+    EnableValues(obj->TrfData().decoration == 2);
 }
 
 void CTextTrf3dPage::RefreshPreview() {
@@ -705,8 +752,15 @@ void CTextTrf3dPage::On3D(bool on) {
 void CTextTrf3dPage::OnValue(int editId) {
     CObjTextTrf* obj = Effect();
     if (!obj || m_loading || obj->TrfData().decoration != 2) return;
-    CUpdateMan update(m_owner);
     const int value = ItemInt(editId);
+    for (int i = 0; i < 4; ++i)
+        if (k3dRows[i].edit == editId && m_sliders[i].m_hWnd) m_sliders[i].SetPos(value);
+    if (editId == kLightEdit) {
+        if (m_dial.m_hWnd) m_dial.SyncFromBuddy();
+        // While the knob is dragged the angle is applied once, on release.
+        if (m_dial.m_hWnd && ::GetCapture() == m_dial.m_hWnd) return;
+    }
+    CUpdateMan update(m_owner);
     TextTrfData& d = obj->TrfData();
     const int current = editId == 2164   ? d.dx
                         : editId == 2172 ? d.dy
@@ -739,15 +793,71 @@ void CTextTrf3dPage::OnValue(int editId) {
     RefreshPreview();
 }
 
+void CTextTrf3dPage::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+    CObjTextTrf* obj = Effect();
+    HWND from = bar ? bar->m_hWnd : nullptr;
+    if (obj && from && from != m_dial.m_hWnd && !m_loading && obj->TrfData().decoration == 2) {
+        if (::GetCapture() == from) {
+            // The model draws coarsely while a thumb is dragged.
+            obj->SetEffectFlag(code == TB_ENDTRACK ? 0 : 1);
+            if (code == TB_ENDTRACK) RefreshPreview();
+        }
+        const bool moves = code == TB_LINEUP || code == TB_LINEDOWN || code == TB_PAGEUP ||
+                           code == TB_PAGEDOWN || code == TB_THUMBTRACK || code == TB_TOP ||
+                           code == TB_BOTTOM;
+        for (int i = 0; i < 4 && moves; ++i) {
+            if (m_sliders[i].m_hWnd != from) continue;
+            // The spin updates its edit, which applies the value.
+            if (HWND spin = ::GetDlgItem(m_hWnd, k3dRows[i].spin))
+                ::SendMessage(spin, UDM_SETPOS32, 0, m_sliders[i].GetPos());
+        }
+    }
+    CTextTrfBasePage::OnHScroll(code, pos, bar);
+}
+
+void CTextTrf3dPage::OnMouseMove(UINT flags, CPoint pt) {
+    // The dial forwards its drag: the edit follows the knob without applying.
+    if ((flags & MK_LBUTTON) && m_dial.m_hWnd && ::GetCapture() == m_dial.m_hWnd)
+        m_lightSpin.SetPos(m_dial.GetAngle());
+    CTextTrfBasePage::OnMouseMove(flags, pt);
+}
+
+void CTextTrf3dPage::OnLButtonUp(UINT flags, CPoint pt) {
+    CObjTextTrf* obj = Effect();
+    if (obj && m_dial.m_hWnd && obj->TrfData().decoration == 2) {
+        const int angle = m_lightSpin.GetPos() & 0xFFFF;
+        obj->SetEffectFlag(0);
+        if (angle != obj->TrfData().angle3d) {
+            CUpdateMan update(m_owner);
+            obj->SetEffectAngle(angle);
+        }
+        RefreshPreview();
+        Refresh();
+    }
+    CTextTrfBasePage::OnLButtonUp(flags, pt);
+}
+
+void CTextTrf3dPage::OnColour() {
+    CObjTextTrf* obj = Effect();
+    if (!obj || m_loading) return;
+    CUpdateMan update(m_owner);
+    COLORREF c = obj->TrfData().shadowColor;
+    if (!ChooseColour(c) || c == obj->TrfData().shadowColor) {
+        update.Disarm();
+        return;
+    }
+    obj->SetEffectColor(c);
+    ShowColour(c);
+    RefreshPreview();
+}
+
 void CTextTrf3dPage::OnColourPicked(int tag, COLORREF c) {
     CObjTextTrf* obj = Effect();
     if (!obj || tag != 2191) return;
     CUpdateMan update(m_owner);
     if (obj->TrfData().shadowColor == c) update.Disarm();
     obj->SetEffectColor(c);
-    m_colour = c;
-    m_swatch.SetColor(&m_colour);
-    m_swatch.Invalidate();
+    ShowColour(c);
     RefreshPreview();
 }
 

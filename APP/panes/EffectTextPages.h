@@ -9,12 +9,15 @@
 #include "APP/panes/TextPages.h"
 #include "APP/views/VRNLabelView.h"
 #include "framework/catalog/SampleLists.h"
+#include "framework/controls/AngleCtrl.h"
 #include "framework/controls/OwnerButtons.h"
 #include "objects/model/ObjParaTextTrf.h"
 #include "objects/text/ObjText.h"
+#include "platform/ui/controls/Trackbar.h"
 
 class CStUndoModifyRegister;
 class CTextTrfPage;
+class CTextTrfColorBasePage;
 
 constexpr UINT IDS_EFFECT_SAMPLE_MISSING = 3420;
 constexpr int kEffectKindCount = 26;
@@ -52,6 +55,13 @@ protected:
     virtual void OnColourPicked(int, COLORREF) {}
     int ItemInt(int id);
     void SetItemInt(int id, int value);
+    // A picture of the program's resources as the pages' buttons show it:
+    // a section with the 3-D greys mapped to the system colours. The caller
+    // owns it.
+    static HBITMAP LoadPagePicture(UINT id);
+    // The standard colour dialog over the page, starting at `colour`; true
+    // with the chosen one in `colour` on OK.
+    bool ChooseColour(COLORREF& colour);
 
     CTextTrfPage* m_owner;
     bool m_loading = false;
@@ -106,19 +116,28 @@ class CTextTrfShadowPage : public CTextTrfBasePage {
 public:
     static constexpr UINT IDD = 7574;
     explicit CTextTrfShadowPage(CTextTrfPage* owner);
+    ~CTextTrfShadowPage() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void Refresh();
     void OnShadow(bool on);
     void OnKind(int kind);
-    void OnOffset(int id);
+    void OnColour();
+    CButtonGuideBar& KindButton(int kind) { return m_kinds[kind - 1]; }
 
 protected:
     void OnColourPicked(int tag, COLORREF c) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
 private:
+    void ShowColour(COLORREF c);
     CButtonColorBar m_swatch;
     CButtonDropList m_drop;
+    CButtonGuideBar m_kinds[4];
+    CSliderCtrl m_offsetX;
+    CSliderCtrl m_offsetY;
+    // 338, 339, then each kind's picture and its pressed picture.
+    HBITMAP m_pictures[10]{};
     COLORREF m_colour = 0;
 };
 
@@ -126,60 +145,84 @@ class CTextTrfFramePage : public CTextTrfBasePage {
 public:
     static constexpr UINT IDD = 7575;
     explicit CTextTrfFramePage(CTextTrfPage* owner);
+    ~CTextTrfFramePage() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void Refresh();
     void OnFrame(bool on);
-    void OnWidth();
+    void OnColour();
 
 protected:
     void OnColourPicked(int tag, COLORREF c) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
 private:
+    void ShowColour(COLORREF c);
     CButtonColorBar m_swatch;
     CButtonDropList m_drop;
+    CSliderCtrl m_width;
+    HBITMAP m_pictures[2]{}; // 344, 345
     COLORREF m_colour = 0;
 };
 
+// The letter colour: three fill dialogs (solid, gradation, pattern) on top
+// of each other, switched by three picture radios (TextTrfColorPages.cpp).
 class CTextTrfColorPage : public CTextTrfBasePage {
 public:
     static constexpr UINT IDD = 7576;
+    static constexpr int IDC_PLACEHOLDER = 1535;
     explicit CTextTrfColorPage(CTextTrfPage* owner);
+    ~CTextTrfColorPage() override;
     BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
     void DoDataExchange(CDataExchange* dx) override;
-    void OnFill(int fillKind);
-    void OnDirection(int id);
-    void OnTwoWay(bool twoWay);
-    void OnPattern();
-
-protected:
-    void OnColourPicked(int tag, COLORREF c) override;
+    // Shows fill dialog 0 solid, 1 gradation or 2 pattern.
+    void ShowFill(int index);
+    // The fill dialog of the effect object's fill kind.
+    void SyncFill();
+    void OnFillRadio(int index);
+    int GetShownFill() const { return m_shown; }
+    CTextTrfColorBasePage* GetFill(int index);
 
 private:
-    CButtonColorBar m_swatches[2];
-    CButtonDropList m_drops[2];
-    COLORREF m_colours[2]{};
+    std::unique_ptr<CTextTrfColorBasePage> m_fills[3];
+    int m_shown = 0;
+    HBITMAP m_pictures[3]{}; // 346 solid, 347 gradation, 348 pattern
 };
 
 class CTextTrf3dPage : public CTextTrfBasePage {
 public:
     static constexpr UINT IDD = 7577;
     explicit CTextTrf3dPage(CTextTrfPage* owner);
+    ~CTextTrf3dPage() override;
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* dx) override;
     void RefreshPreview() override;
     void ShowObject(CObjBase* obj) override;
+    void Refresh();
     void On3D(bool on);
     void OnValue(int editId);
+    void OnColour();
+    CAngleCtrl& Dial() { return m_dial; }
 
 protected:
     void OnColourPicked(int tag, COLORREF c) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnMouseMove(UINT flags, CPoint pt) override;
+    void OnLButtonUp(UINT flags, CPoint pt) override;
 
 private:
     void EnableValues(bool on);
+    void ShowColour(COLORREF c);
+    void LoadPictures();
     CButtonColorBar m_swatch;
     CButtonDropList m_drop;
+    CAngleCtrl m_dial;
+    CSpinButtonCtrl m_lightSpin;
+    CSliderCtrl m_sliders[4];
+    HBITMAP m_pictures[2]{}; // 371, 372
     COLORREF m_colour = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "merge/TextTable.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/TextCodec.h"
+#include "platform/gdi/ImageDC.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Ime.h"
@@ -24,6 +25,10 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/FileDialog.h"
+
+namespace {
+constexpr UINT kIconNotPrinted = 467, kIconPrinted = 468;
+}
 
 namespace {
 
@@ -163,22 +168,18 @@ void TextLinkTableWnd::WireGrid() {
     ev.oleDragDrop = [this](const std::vector<std::string>& files) { DropFileNames(files); };
     ev.drawCell = [this](QPainter& p, int row, int column, const QRect& r) {
         if (column != 1 || row < 1) return false;
-        // The print flag: a ticked box for a printed row, an empty one else.
+        // The print flag: icon 468 for a printed row, 467 else, square, as
+        // tall as the grid's letters and a little more, at the cell's corner.
         const bool printed = m_grid.GetTextMatrix(row, 1) == "1";
-        const int side = std::max(std::min(r.height(), r.width()) - 4, 6);
-        const QRect box(r.left() + 2, r.top() + (r.height() - side) / 2, side, side);
-        p.save();
+        HICON icon = ::LoadIcon(AfxGetResourceHandle(), printed ? kIconPrinted : kIconNotPrinted);
+        const int letters = static_cast<int>(std::lround(p.font().pointSizeF() * 96.0 / 72.0));
+        const int side = std::clamp(letters + 5, 6, std::max(6, std::min(r.height(), r.width())));
         p.fillRect(r, Qt::white);
-        p.setPen(QPen(Qt::gray, 1));
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-        if (printed) {
-            p.setPen(QPen(QColor(0, 110, 0), 2));
-            p.drawLine(box.left() + side / 5, box.center().y(), box.left() + side * 2 / 5,
-                       box.bottom() - side / 5);
-            p.drawLine(box.left() + side * 2 / 5, box.bottom() - side / 5, box.right() - side / 6,
-                       box.top() + side / 5);
+        if (icon) {
+            COwnedImageDC picture(side, side);
+            ::DrawIconEx(picture.m_hDC, 0, 0, icon, side, side, 0, nullptr, 3);
+            p.drawImage(QRect(r.left(), r.top(), side, side), picture.Image());
         }
-        p.restore();
         return true;
     };
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "APP/AppProfile.h"
@@ -148,6 +149,14 @@ CPrintSetupPage::CPrintSetupPage(UINT templateId) : CPrintBasePage(templateId) {
         SettingsChanged(doc);
         return 0;
     });
+}
+
+BOOL CPrintSetupPage::GetButtonBitmap(int index, ButtonBitmap* out) {
+    static constexpr ButtonBitmap table[] = {
+        {IDC_DESIGN_PER_CELL, 532}, {IDC_DESIGN_ALL, 533}, {IDC_DESIGN_TURN, 534}, {0, 0}};
+    if (index < 0 || index >= static_cast<int>(std::size(table))) return FALSE;
+    *out = table[index];
+    return TRUE;
 }
 
 BOOL CPrintSetupPage::OnInitDialog() {
@@ -365,6 +374,13 @@ CPrintPropDialog::~CPrintPropDialog() {
 CPrintSetupPage& CPrintPropDialog::GetSetupPage() {
     if (m_linkPageShown) return *m_linkSetup;
     return *m_setup;
+}
+
+BOOL CPrintPropDialog::GetButtonBitmap(int index, ButtonBitmap* out) {
+    static constexpr ButtonBitmap table[] = {{IDC_PRINT, 689}, {IDC_DRIVER_PAGE, 684}, {0, 0}};
+    if (index < 0 || index >= static_cast<int>(std::size(table))) return FALSE;
+    *out = table[index];
+    return TRUE;
 }
 
 BOOL CPrintPropDialog::OnInitDialog() {

@@ -47,6 +47,7 @@ public:
     };
     CPrintSetupPage() : CPrintSetupPage(IDD) {}
     BOOL OnInitDialog() override;
+    BOOL GetButtonBitmap(int index, ButtonBitmap* out) override;
     void SetFrameColour(COLORREF colour);
     // The design-setting dialog of a mode (1 print per design, 2 turn per
     // design, 3 one design everywhere) over the print settings.
@@ -115,6 +116,7 @@ public:
     CPrintPropDialog();
     ~CPrintPropDialog() override;
     BOOL OnInitDialog() override;
+    BOOL GetButtonBitmap(int index, ButtonBitmap* out) override;
 
     CPrintSetupPage& GetSetupPage();
     CPrintAdjustPage& GetAdjustPage() { return *m_adjust; }

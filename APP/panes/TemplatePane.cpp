@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "APP/VRNApp.h"
@@ -117,6 +118,20 @@ void CTemplatePropPage::OnGallery() {
     // The downloaded template is shown chosen in the list, then pasted.
     SelectFile(path);
     PasteSelected();
+}
+
+BOOL CTemplatePropPage::GetButtonBitmap(int index, ButtonBitmap* out) {
+    // The preview's own buttons, then the gallery's picture.
+    int own = 0;
+    ButtonBitmap entry{};
+    while (CVRNFilePreviewPage::GetButtonBitmap(own, &entry) && entry.first != 0)
+        ++own;
+    if (index < own) return CVRNFilePreviewPage::GetButtonBitmap(index, out);
+    static constexpr ButtonBitmap table[] = {{IDC_GALLERY, 702}, {0, 0}};
+    const int at = index - own;
+    if (at >= static_cast<int>(std::size(table))) return FALSE;
+    *out = table[at];
+    return TRUE;
 }
 
 BOOL CTemplatePropPage::OnInitDialog() {

@@ -41,6 +41,7 @@ public:
     static constexpr UINT WM_VRN_TEMPLATE = 0x8067;
     CTemplatePropPage();
     BOOL OnInitDialog() override;
+    BOOL GetButtonBitmap(int index, ButtonBitmap* out) override;
     int GetColumns() override;
     void SetColumns(int columns) override;
     std::string GetInitialPath() override;

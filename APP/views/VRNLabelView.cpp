@@ -32,6 +32,7 @@ namespace {
 
 constexpr UINT IDS_SELECTED_COUNT = 824;
 constexpr UINT IDM_OBJECT_POPUP = 277;
+constexpr int kSeparatorBeforeTemplatePos = 19;
 constexpr UINT ID_SAVE_AS_TEMPLATE = 32957;
 constexpr UINT ID_PROPERTIES = 32826;
 constexpr UINT WM_VRN_BROADCAST = 0x8066;
@@ -850,6 +851,13 @@ void CVRNLabelView::ShowContextMenu(POINT clientPoint) {
     if (!menu.LoadMenu(IDM_OBJECT_POPUP)) return;
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup) return;
+    // As every object's menu: no saving as a template from here, and the
+    // separator at its place in the resource goes with it.
+    ::DeleteMenu(popup->GetSafeHmenu(), ID_SAVE_AS_TEMPLATE, MF_BYCOMMAND);
+    if (popup->GetMenuItemCount() > kSeparatorBeforeTemplatePos &&
+        popup->GetMenuItemID(kSeparatorBeforeTemplatePos) == 0)
+        ::DeleteMenu(popup->GetSafeHmenu(), static_cast<UINT>(kSeparatorBeforeTemplatePos),
+                     MF_BYPOSITION);
     if (!m_layoutPaneMode) {
         // The properties item and the separator before it.
         for (int i = popup->GetMenuItemCount() - 1; i >= 0; --i) {

@@ -3,6 +3,7 @@
 #include "framework/WindowUtil.h"
 #include "framework/catalog/FileItem.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/MessageBox.h"
 
@@ -16,6 +17,10 @@
 #include <functional>
 
 BOOL CFileOpenDlg::s_bPreview = TRUE;
+
+namespace {
+constexpr UINT kHelpButtonBitmap = 400;
+}
 
 namespace {
 
@@ -144,6 +149,13 @@ void CFileOpenDlg::OnDialogReady(QFileDialog& dialog) {
             if (CWnd* main = AfxGetMainWnd())
                 ::PostMessage(main->m_hWnd, WM_COMMAND, MAKEWPARAM(0xE142, 1), 0);
         });
+        // The help button shows its picture; the resource stays with the program.
+        if (HANDLE picture =
+                ::LoadImage(AfxGetResourceHandle(), kHelpButtonBitmap, IMAGE_BITMAP, 0, 0,
+                            LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_DEFAULTSIZE |
+                                LR_LOADTRANSPARENT | LR_SHARED))
+            ::SendDlgItemMessage(child, IDC_FOD_HELP, BM_SETIMAGE, IMAGE_BITMAP,
+                                 reinterpret_cast<LPARAM>(picture));
         ::SetWindowLongPtr(child, GWLP_ID, IDD_FILEOPEN_OPEN);
         if (QWidget* side = WidgetOfWindow(child)) {
             if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {

@@ -92,6 +92,9 @@ public:
 // first, pointing at an item sends WM_MENUSELECT (0xFFFF flags when the menu
 // closes), and a chosen item posts WM_COMMAND.
 BOOL SetMenu(HWND hwnd, HMENU menu);
+// Puts a child window of a frame at the right end of the frame's menu bar,
+// shown; FALSE while the frame has no menu bar.
+BOOL SetMenuBarCornerWindow(HWND frame, HWND child);
 HMENU GetMenu(HWND hwnd);
 BOOL DrawMenuBar(HWND hwnd);
 

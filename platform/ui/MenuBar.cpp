@@ -186,6 +186,19 @@ const QWidget* TopWidgetOf(HWND h) {
 }
 } // namespace
 
+BOOL SetMenuBarCornerWindow(HWND h, HWND child) {
+    QMenuBar* bar = BarOf(h);
+    if (!bar || !IsWindow(child) || !child->widget) return FALSE;
+    QWidget* w = child->widget.data();
+    if (bar->cornerWidget(Qt::TopRightCorner) == w) return TRUE;
+    // The window keeps its size; the bar's row takes it at its right end.
+    w->setFixedSize(w->size());
+    bar->setCornerWidget(w, Qt::TopRightCorner);
+    w->show();
+    child->style |= WS_VISIBLE;
+    return TRUE;
+}
+
 HACCEL LoadAccelerators(HINSTANCE, UINT id) {
     const AcceleratorTable* t = FindAcceleratorTable(id);
     if (!t) return nullptr;

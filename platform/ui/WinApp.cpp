@@ -2,6 +2,7 @@
 
 #include <QtCore/QAbstractEventDispatcher>
 
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/docview/DocTemplate.h"
 #include "platform/ui/docview/FrameWnd.h"
@@ -218,4 +219,21 @@ BOOL CWinApp::WriteProfileInt(const char*, const char*, int) {
 
 void CWinApp::WinHelp(DWORD data, UINT command) {
     m_helpCalls.push_back({data, command});
+    // The class library's routing of the old help commands to HTML help.
+    HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    const char* file = m_strHelpFilePath.c_str();
+    switch (command) {
+    case HELP_CONTEXT:
+        ::HtmlHelp(main, file, HH_HELP_CONTEXT, data);
+        break;
+    case HELP_INDEX: // also HELP_CONTENTS
+    case HELP_FINDER:
+        ::HtmlHelp(main, file, HH_DISPLAY_TOC, 0);
+        break;
+    case HELP_PARTIALKEY:
+        ::HtmlHelp(main, file, HH_DISPLAY_INDEX, 0);
+        break;
+    default:
+        break;
+    }
 }

@@ -78,7 +78,8 @@ public:
     virtual BOOL WriteProfileInt(const char* section, const char* entry, int value);
 
     // ---- help ----
-    // Help has no viewer here: every call is recorded for whoever asks.
+    // Routed to HTML help on the help file (the help window); every call is
+    // also recorded for whoever asks.
     virtual void WinHelp(DWORD data, UINT command);
     struct HelpCall {
         DWORD data;

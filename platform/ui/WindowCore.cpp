@@ -1,6 +1,7 @@
 // The window records, the window tree, messages, timers, capture, focus, key
 // state, geometry, text and painting.
 #include "platform/core/TextCodec.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowInternal.h"
 
@@ -1757,7 +1758,11 @@ HWND HtmlHelp(HWND caller, const char* file, UINT command, DWORD_PTR data) {
         call.popupPoint = popup->pt;
     }
     g_helpCalls.push_back(call);
-    if (command == HH_DISPLAY_TEXT_POPUP && g_htmlHelpAnswers) {
+    if (command != HH_DISPLAY_TEXT_POPUP) {
+        winlayer::ShowHelpWindow(caller, file ? file : "", command, data);
+        return nullptr;
+    }
+    if (g_htmlHelpAnswers) {
         // No viewer here: the popup "window" is the caller itself.
         return caller ? caller : reinterpret_cast<HWND>(&g_helpCalls);
     }

@@ -155,6 +155,7 @@ void SetKeyboardFocusReason(bool keyboard);
 void ShowDefaultButtonFor(HWND focus);
 
 void RegisterTabControlClass();
+void RegisterTrackbarClass();
 void RegisterStatusBarClass();
 void RegisterToolbarClass();
 void RegisterReBarClass();

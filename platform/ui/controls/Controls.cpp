@@ -1865,6 +1865,7 @@ void EnsureBuiltInClasses() {
                           reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1)),
                           nullptr, &MakeDialog});
     RegisterTabControlClass();
+    RegisterTrackbarClass();
     RegisterStatusBarClass();
     RegisterToolbarClass();
     RegisterReBarClass();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "APP/panes/EffectTextPages.h"
+#include "APP/panes/TextTrfColorPages.h"
 #include "objects/drawing/DrawContext.h"
 #include "objects/effects/transforms/TextTransBase.h"
 #include "platform/archive/Archive.h"
@@ -183,8 +184,9 @@ TEST_F(EffectPane, DecorationPagesChangeTheirFieldsAsOneStepEach) {
         const char* what;
         int page; // 2 shadow, 3 frame, 4 colour, 5 3-D
         int control;
-        const char* typed; // null: a click
+        const char* typed; // null: a click or a key
         std::function<bool(const CObjTextTrf&)> check;
+        int key = 0; // a key on a slider, released: one step
     };
     const Case cases[] = {
         {"shadow on, flat", 2, 2097, nullptr,
@@ -195,22 +197,29 @@ TEST_F(EffectPane, DecorationPagesChangeTheirFieldsAsOneStepEach) {
          [](const CObjTextTrf& o) { return o.TrfData().shadowKind == 3; }},
         {"shadow on again: flat", 2, 2097, nullptr,
          [](const CObjTextTrf& o) { return o.TrfData().shadowKind == 1; }},
-        {"offset x", 2, 2102, "-7", [](const CObjTextTrf& o) { return o.TrfData().dx == -7; }},
+        {"offset x left", 2, 2102, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().dx == -1; }, Qt::Key_Left},
+        {"offset y a page up", 2, 2103, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().dy == -8; }, Qt::Key_PageUp},
         {"edging on: width 2", 3, 2115, nullptr,
          [](const CObjTextTrf& o) {
              return o.TrfData().outlineFlag == 1 && o.TrfData().outlineWidth == 2;
          }},
-        {"edging width", 3, 2118, "9",
-         [](const CObjTextTrf& o) { return o.TrfData().outlineWidth == 9; }},
+        {"edging width", 3, 2118, nullptr,
+         [](const CObjTextTrf& o) { return o.TrfData().outlineWidth == 3; }, Qt::Key_Right},
         {"pattern fill", 4, 2126, nullptr,
          [](const CObjTextTrf& o) { return o.TrfData().fillKind == 1; }},
-        {"gradation top-left", 4, 2133, nullptr,
+        {"gradation over なし stays solid", 4, 2125, nullptr,
+         [](const CObjTextTrf& o) {
+             return o.TrfData().fillKind == 0 && o.TrfData().gradDirection == 0;
+         }},
+        {"gradation top-left", 6, 2133, nullptr,
          [](const CObjTextTrf& o) {
              return o.TrfData().fillKind == 2 && o.TrfData().gradDirection == 1;
          }},
-        {"two-way", 4, 2131, nullptr,
+        {"two-way", 6, 2131, nullptr,
          [](const CObjTextTrf& o) { return o.TrfData().gradBothWays == 1; }},
-        {"gradation none is solid", 4, 2137, nullptr,
+        {"gradation none is solid", 6, 2137, nullptr,
          [](const CObjTextTrf& o) {
              return o.TrfData().fillKind == 0 && o.TrfData().gradDirection == 0;
          }},
@@ -223,13 +232,29 @@ TEST_F(EffectPane, DecorationPagesChangeTheirFieldsAsOneStepEach) {
         {"3-D off", 5, 2151, nullptr,
          [](const CObjTextTrf& o) { return o.TrfData().decoration == 0; }},
     };
-    CTextTrfBasePage* pages[6] = {&Page().SamplePage(), &Page().KindPage(),  &Page().ShadowPage(),
-                                  &Page().FramePage(),  &Page().ColorPage(), &Page().ThreeDPage()};
+    // 6: the colour page's gradation dialog, shown by its radio.
+    CTextTrfBasePage* pages[7] = {&Page().SamplePage(),
+                                  &Page().KindPage(),
+                                  &Page().ShadowPage(),
+                                  &Page().FramePage(),
+                                  &Page().ColorPage(),
+                                  &Page().ThreeDPage(),
+                                  nullptr};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Show(*pages[c.page]);
+        Show(*pages[c.page == 6 ? 4 : c.page]);
+        // The fill dialogs exist once the colour page has started.
+        pages[6] = Page().ColorPage().GetFill(1);
+        ASSERT_NE(pages[c.page], nullptr);
         const int steps = Steps();
-        if (c.typed) {
+        if (c.key) {
+            QWidget* slider = Widget(*pages[c.page], c.control);
+            ASSERT_NE(slider, nullptr);
+            slider->setFocus();
+            QTest::keyClick(slider, static_cast<Qt::Key>(c.key));
+            Pump(1);
+            EXPECT_EQ(Steps(), steps + 1);
+        } else if (c.typed) {
             // Typing replaces the text in several changes: each is a step.
             Type(*pages[c.page], c.control, c.typed);
             EXPECT_GT(Steps(), steps);
@@ -405,6 +430,76 @@ TEST_F(EffectPane, DraggingAHandleIsOneStepAndUndoGivesTheShapeBack) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(handle.x, handle.y + 12));
     Pump(1);
     EXPECT_EQ(Steps(), solid);
+}
+
+// The letter colour's three fill dialogs: the colour table, the pattern
+// table, the gradation's pictures and samples, each click one step.
+TEST_F(EffectPane, TheColourPagesFillDialogsPickFromTheirTables) {
+    const int b = view->GetBleed();
+    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "色");
+    const uint32_t id = obj->GetId();
+    Select(obj);
+    CTextTrfColorPage& page = Page().ColorPage();
+    Show(page);
+    auto* solid = dynamic_cast<CTextTrfColorSolidPage*>(page.GetFill(0));
+    auto* grad = dynamic_cast<CTextTrfColorGradPage*>(page.GetFill(1));
+    auto* pattern = dynamic_cast<CTextTrfColorPatPage*>(page.GetFill(2));
+    ASSERT_TRUE(solid && grad && pattern);
+    EXPECT_EQ(page.GetShownFill(), 0);
+    EXPECT_TRUE(::IsWindowVisible(solid->m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(pattern->m_hWnd));
+    ASSERT_NE(solid->Table().m_hWnd, nullptr);
+    EXPECT_EQ(::GetDlgCtrlID(solid->Table().m_hWnd), CTextTrfColorSolidPage::IDC_TABLE);
+
+    // A colour of the table: colour 1, solid, one step.
+    int steps = Steps();
+    const RECT cell = solid->Table().CellRect(23);
+    QTest::mouseClick(WidgetOfWindow(solid->Table().m_hWnd), Qt::LeftButton, {},
+                      QPoint(cell.left + 4, cell.top + 3));
+    Pump(1);
+    obj = Find(id);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetHeader().color1 & 0xFFFFFF, solid->Table().GetSelColor() & 0xFFFFFF);
+    EXPECT_EQ(obj->TrfData().fillKind, 0);
+    EXPECT_EQ(Steps(), steps + 1);
+
+    // The pattern radio shows the pattern table; a cell is the pattern.
+    Click(page, 2126);
+    EXPECT_EQ(page.GetShownFill(), 2);
+    EXPECT_TRUE(::IsWindowVisible(pattern->m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(solid->m_hWnd));
+    obj = Find(id);
+    EXPECT_EQ(obj->TrfData().fillKind, 1);
+    steps = Steps();
+    const RECT brush = pattern->Table().CellRect(7);
+    QTest::mouseClick(WidgetOfWindow(pattern->Table().m_hWnd), Qt::LeftButton, {},
+                      QPoint((brush.left + brush.right) / 2, (brush.top + brush.bottom) / 2));
+    Pump(1);
+    obj = Find(id);
+    EXPECT_EQ(obj->TrfData().pattern, 7);
+    EXPECT_EQ(obj->TrfData().fillKind, 1) << "a pattern changes only the index";
+    EXPECT_EQ(Steps(), steps + 1);
+
+    // The gradation: the nine direction buttons show pictures drawn from
+    // the two colours, and the samples beside one-way and two-way follow.
+    Click(page, 2125);
+    EXPECT_EQ(page.GetShownFill(), 1);
+    Click(*grad, 2138);
+    obj = Find(id);
+    EXPECT_EQ(obj->TrfData().fillKind, 2);
+    EXPECT_EQ(obj->TrfData().gradDirection, 4);
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_NE(grad->DirectionPicture(i), nullptr) << i;
+        EXPECT_EQ(reinterpret_cast<HBITMAP>(::SendDlgItemMessage(grad->m_hWnd, kDirectionIds[i],
+                                                                 BM_GETIMAGE, IMAGE_BITMAP, 0)),
+                  grad->DirectionPicture(i));
+    }
+    EXPECT_EQ(grad->Sample(0).m_first, obj->GetHeader().color1 & 0xFFFFFF);
+    EXPECT_EQ(grad->Sample(1).m_param, TRUE) << "the two-way sample";
+    // The picture of "右" runs from colour 1 at the left to colour 2 at the right.
+    BITMAP bm{};
+    ASSERT_TRUE(CBitmap::FromHandle(grad->DirectionPicture(5))->GetBitmap(&bm));
+    EXPECT_GT(bm.bmWidth, 8);
 }
 
 } // namespace

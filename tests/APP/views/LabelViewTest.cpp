@@ -232,16 +232,19 @@ TEST_F(LabelView, UpdateHintsOfOtherLabelsLeaveTheViewAlone) {
     EXPECT_EQ(view->GetWindowText().rfind("ラベル3(", 0), 0u);
 }
 
-TEST_F(LabelView, RightClickOnNothingShowsTheObjectMenuWithoutProperties) {
+TEST_F(LabelView, RightClickOnNothingShowsTheObjectMenuWithoutPropertiesOrTemplate) {
     responses.responder->AnswerNext([](const ModalRequest& r) {
         EXPECT_EQ(r.kind, ModalKind::Menu);
         std::vector<UINT> ids;
         for (int i = 0; i < ::GetMenuItemCount(r.menu); ++i)
             ids.push_back(::GetMenuItemID(r.menu, i));
         EXPECT_EQ(std::count(ids.begin(), ids.end(), 32826u), 0);
-        EXPECT_EQ(ids.back(), 32957u);
-        // The separator that stood before the properties item is gone too.
-        EXPECT_NE(ids[ids.size() - 2], 0u);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 32957u), 0) << "no saving as a template";
+        // The separators that went with them are gone too.
+        EXPECT_FALSE(ids.empty());
+        if (!ids.empty()) {
+            EXPECT_EQ(ids.back(), 32872u);
+        }
         return 0;
     });
     const int b = view->GetBleed();

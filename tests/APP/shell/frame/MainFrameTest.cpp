@@ -20,6 +20,7 @@
 #include "document/views/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/controls/OwnerButtons.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
@@ -102,9 +103,9 @@ TEST_F(MainFrameTest, CommandsAndTheirUpdateState) {
     // The two settings dialogs.
     EXPECT_TRUE(Update(32933).m_enabled);
     EXPECT_TRUE(Update(32880).m_enabled);
-    // The maker's pages have no address in this build.
-    EXPECT_FALSE(Update(32771).m_enabled);
-    EXPECT_FALSE(Update(33011).m_enabled);
+    // The maker's pages have no address in this build: they say so when asked.
+    EXPECT_TRUE(Update(32771).m_enabled);
+    EXPECT_TRUE(Update(33011).m_enabled);
     // The guide bar's visibility is checked, and the command toggles it.
     ASSERT_NE(frame->GetGuideBar(), nullptr);
     frame->ShowWindow(SW_SHOW);
@@ -259,7 +260,8 @@ TEST_F(MainFrameTest, HelpTopicsOpenTheWebHelpPage) {
         "https://help.example.test/apl/reference/information.php?view=help&id=769&client=qv82");
     AppWriteProfileString("ENVObject", "HelpUrl", nullptr);
     frame->SendMessage(0x806F, 769, 0);
-    EXPECT_EQ(opened.size(), 1u) << "no address, no page";
+    EXPECT_EQ(opened.size(), 1u) << "no web address: the program's own page";
+    EXPECT_EQ(GetHelpWindowPage(), "text.html");
     CMainFrame::SetUrlOpener(nullptr);
 }
 

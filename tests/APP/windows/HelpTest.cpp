@@ -1,0 +1,184 @@
+// The help as a user reaches it: the HELP button on the menu bar's row, F1
+// in the panes, the help menu's commands and the help window's own lists.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
+
+#include <string>
+
+#include "../shell/AppTestSupport.h"
+#include "APP/frame/MainFrame.h"
+#include "APP/panes/LinkEnableWarnDlg.h"
+#include "document/VRNDoc.h"
+#include "framework/controls/IHelpButton.h"
+#include "objects/model/ObjBase.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowGrab.h"
+
+namespace {
+
+constexpr UINT kTextStep = 1995, kPrintStep = 1846, kLinkTextStep = 1852, kLayoutStep = 1993;
+
+class Help : public testing::Test {
+protected:
+    void SetUp() override {
+        frame = StartWithFrame(app);
+        ASSERT_NE(frame, nullptr);
+        const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
+        doc = dynamic_cast<CVRNDoc*>(app.NewDocument(paper.c_str(), 0));
+        ASSERT_NE(doc, nullptr);
+        frame->MoveWindow(0, 0, 1000, 760);
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        // The program's idle time, which puts the help button on the bar.
+        app.OnIdle(0);
+    }
+    void TearDown() override {
+        app.ExitInstance();
+        EXPECT_EQ(GetHelpWindow(), nullptr) << "the help window goes with the program";
+    }
+    template <typename T> T* Part(const char* name) {
+        QWidget* w = GetHelpWindow();
+        return w ? w->findChild<T*>(name) : nullptr;
+    }
+    // The first control of the pane that takes the keyboard focus.
+    QWidget* FocusInPane() {
+        CWnd* pane = frame->GetLeftPane();
+        if (!pane) return nullptr;
+        QWidget* root = WidgetOfWindow(pane->m_hWnd);
+        if (!root) return nullptr;
+        for (QWidget* w : root->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                WindowOfWidget(w))
+                return w;
+        return nullptr;
+    }
+
+    ResponderScope responses;
+    TestApp app;
+    CMainFrame* frame = nullptr;
+    CVRNDoc* doc = nullptr;
+};
+
+TEST_F(Help, TheHelpButtonSitsAtTheMenuBarsRightEndAndOpensThePanesTopic) {
+    CIHelpButton* button = frame->GetHelpButton();
+    ASSERT_NE(button, nullptr);
+    QWidget* widget = WidgetOfWindow(button->m_hWnd);
+    ASSERT_NE(widget, nullptr);
+    auto* bar = WidgetOfWindow(frame->m_hWnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->cornerWidget(Qt::TopRightCorner), widget);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_GT(widget->mapTo(bar, QPoint(0, 0)).x(), bar->width() / 2);
+    struct Case {
+        UINT step;
+        const char* page;
+    };
+    for (const Case& c : {Case{kPrintStep, "print.html"}, Case{kLayoutStep, "layout.html"},
+                          Case{kLinkTextStep, "link.html"}}) {
+        frame->SendCommand(c.step);
+        Pump();
+        QTest::mouseClick(widget, Qt::LeftButton);
+        Pump();
+        ASSERT_NE(GetHelpWindow(), nullptr) << c.page;
+        EXPECT_TRUE(GetHelpWindow()->isVisible());
+        EXPECT_EQ(GetHelpWindowPage(), c.page);
+    }
+}
+
+TEST_F(Help, F1InAPaneOpensItsPage) {
+    struct Case {
+        UINT step;
+        const char* page;
+    };
+    for (const Case& c : {Case{kTextStep, "text.html"}, Case{kPrintStep, "print.html"},
+                          Case{kLinkTextStep, "link.html"}}) {
+        CloseHelpWindow();
+        frame->SendCommand(c.step);
+        Pump();
+        QWidget* focus = FocusInPane();
+        ASSERT_NE(focus, nullptr) << c.page;
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        Pump();
+        ASSERT_NE(GetHelpWindow(), nullptr) << c.page;
+        EXPECT_EQ(GetHelpWindowPage(), c.page) << "F1 on " << focus->metaObject()->className();
+    }
+}
+
+TEST_F(Help, TheHelpMenusCommandsOpenContentsKeywordsAndSearch) {
+    frame->SendCommand(57666);
+    Pump();
+    ASSERT_NE(GetHelpWindow(), nullptr);
+    EXPECT_EQ(GetHelpWindowTab(), 0);
+    EXPECT_EQ(GetHelpWindowPage(), "index.html");
+    auto* contents = Part<QListWidget>("contents");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_GE(contents->count(), 12);
+    contents->setCurrentRow(3);
+    EXPECT_EQ(GetHelpWindowPage(), "background.html");
+
+    frame->SendCommand(57668);
+    Pump();
+    EXPECT_EQ(GetHelpWindowTab(), 1);
+    auto* filter = Part<QLineEdit>("keywordFilter");
+    auto* keywords = Part<QListWidget>("keywords");
+    ASSERT_TRUE(filter && keywords);
+    QTest::sendKeyEvent(QTest::Click, filter, Qt::Key_unknown, QString::fromUtf8("ロック"),
+                        Qt::NoModifier);
+    ASSERT_GE(keywords->count(), 1);
+    EXPECT_TRUE(keywords->item(0)->text().startsWith(QString::fromUtf8("ロック")));
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(GetHelpWindowPage(), "layout.html");
+
+    frame->SendCommand(57667);
+    Pump();
+    EXPECT_EQ(GetHelpWindowTab(), 2);
+    auto* query = Part<QLineEdit>("query");
+    auto* results = Part<QListWidget>("results");
+    ASSERT_TRUE(query && results);
+    QTest::sendKeyEvent(QTest::Click, query, Qt::Key_unknown, QString::fromUtf8("スライダー"),
+                        Qt::NoModifier);
+    QTest::keyClick(query, Qt::Key_Return);
+    ASSERT_EQ(results->count(), 1) << "only the effect page speaks of sliders";
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualItemRect(results->item(0)).center());
+    EXPECT_EQ(GetHelpWindowPage(), "effect.html");
+    auto* page = Part<QTextBrowser>("page");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->toPlainText().contains(QString::fromUtf8("飾り文字")));
+}
+
+TEST_F(Help, TheMakersPagesSayWhenNoAddressIsSet) {
+    for (UINT id : {32771u, 33011u}) {
+        responses.responder->Clear();
+        responses.responder->AnswerMessage(3421, IDOK);
+        frame->SendCommand(id);
+        Pump();
+        EXPECT_EQ(responses.responder->ShownMessageIds(), std::vector<UINT>{3421}) << id;
+    }
+}
+
+TEST_F(Help, TheLinkWarningsHelpButtonOpensTheLinkPage) {
+    ASSERT_NE(doc->CreateObject(nullptr, OBJ_RECT, 2), nullptr);
+    responses.responder->AnswerDialog(CLinkEnableWarnDlg::IDD, [](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        QTest::mouseClick(WidgetOfWindow(GetDlgItem(h, CLinkEnableWarnDlg::IDC_HELP_BUTTON)),
+                          Qt::LeftButton);
+        EXPECT_EQ(GetHelpWindowPage(), "link.html");
+        return IDCANCEL;
+    });
+    frame->SendCommand(32974);
+    Pump();
+    EXPECT_FALSE(doc->IsLinkMode());
+    EXPECT_EQ(GetHelpWindowPage(), "link.html");
+}
+
+} // namespace
