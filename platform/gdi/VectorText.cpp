@@ -108,25 +108,64 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
     }
     const QPainterPath bars = runToDevice.map(TextDecorations(font, run));
     const QColor qcolor = QColor::fromRgb(color);
+    const std::string fontKey = font.Source().file + '\n' + std::to_string(font.Source().index);
+
+    // Upright glyphs at one scale: the scale goes into the size and the
+    // glyphs sit at their device positions, so the painter's transform stays
+    // the page's. Such glyphs wait on the device for their neighbours: a
+    // line whose characters come one call each goes in as one text object.
+    const auto uprightScale = [&](const Group& group) {
+        const QTransform toDevice = group.linear * runToDevice;
+        const double scale = toDevice.m11();
+        const bool upright = toDevice.type() <= QTransform::TxScale && scale > 0 &&
+                             std::abs(toDevice.m22() - scale) <= 1e-9 * scale &&
+                             pixelSize * scale <= 20000.0;
+        return upright ? scale : 0.0;
+    };
+    GdiDevice& device = *d.device;
+    if (groups.size() <= 1 && !font.Emboldened() && bars.isEmpty() &&
+        (groups.empty() || uprightScale(groups.front()) > 0)) {
+        if (groups.empty()) return true;
+        const Group& group = groups.front();
+        const QTransform toDevice = group.linear * runToDevice;
+        const double size = pixelSize * toDevice.m11();
+        VectorBatch& b = DeviceBatch(device);
+        const QRectF bounds = outline.boundingRect();
+        const bool joins = b.kind == VectorBatch::Kind::Text && b.fontKey == fontKey &&
+                           b.pixelSize == size && b.color == color && HeldClipServes(d, bounds);
+        if (!joins) {
+            FlushVectorBatch(device);
+            SyncVectorClip(d, *device.Vector(), &bounds);
+            b.kind = VectorBatch::Kind::Text;
+            b.fontKey = fontKey;
+            b.pixelSize = size;
+            b.color = color;
+            b.font = raw;
+            b.font.setPixelSize(size);
+        }
+        b.glyphs.append(group.glyphs);
+        for (const QPointF& q : group.positions)
+            b.positions.push_back(toDevice.map(q));
+        if (QPainter* shadow = device.Shadow()) {
+            shadow->save();
+            if (d.s.clip) shadow->setClipRegion(*d.s.clip);
+            shadow->fillPath(outline, qcolor);
+            shadow->restore();
+        }
+        return true;
+    }
     ForVectorPainters(d, [&](QPainter* p, bool shadow) {
         if (shadow) {
             p->fillPath(outline, qcolor);
             return;
         }
         const QTransform base = p->transform();
-        p->setPen(qcolor);
+        UseVectorPen(*p, qcolor);
         for (const Group& group : groups) {
             const QTransform toDevice = group.linear * runToDevice;
             QGlyphRun glyphRun;
             glyphRun.setGlyphIndexes(group.glyphs);
-            const double scale = toDevice.m11();
-            if (toDevice.type() <= QTransform::TxScale && scale > 0 &&
-                std::abs(toDevice.m22() - scale) <= 1e-9 * scale &&
-                pixelSize * scale <= 20000.0) {
-                // Upright glyphs at one scale: the scale goes into the size
-                // and the glyphs sit at their device positions, so the
-                // painter's transform stays the page's. A PDF page then says
-                // no transform, and no graphics state after it, per glyph.
+            if (const double scale = uprightScale(group); scale > 0) {
                 QRawFont sized = raw;
                 sized.setPixelSize(pixelSize * scale);
                 glyphRun.setRawFont(sized);
@@ -146,8 +185,10 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
         }
         // Synthetic bold widens the glyphs: the widened outlines go over the
         // text, which they cover, so the page looks as a raster page does.
-        if (font.Emboldened()) p->fillPath(outline, qcolor);
-        if (!bars.isEmpty()) p->fillPath(bars, qcolor);
+        UseVectorPen(*p, Qt::NoPen);
+        UseVectorBrush(*p, qcolor);
+        if (font.Emboldened()) p->drawPath(outline);
+        if (!bars.isEmpty()) p->drawPath(bars);
     });
     return true;
 }
