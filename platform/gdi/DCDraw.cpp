@@ -442,7 +442,7 @@ bool BatchVectorFill(HDC__& d, const QPainterPath& path, const QBrush& brush) {
         !brush.isOpaque())
         return false;
     VectorBatch& b = DeviceBatch(*d.device);
-    const QRectF box = path.boundingRect();
+    const QRectF box = path.controlPointRect();
     bool joins = b.kind == VectorBatch::Kind::Fill && b.brush == brush &&
                  b.path.fillRule() == path.fillRule() && HeldClipServes(d, box) &&
                  b.boxes.size() < kMaxBatchedFills;
