@@ -11,8 +11,10 @@
 //     point by point as the circle text bends it (goal: 3x); cairo turning
 //     its own glyphs onto the arc is reported beside it;
 //   - the stack shadow against the flat one (goal: 3x);
-//   - the 3-D model against cairo filling the same face polygons in the
-//     same colours (goal: 3x).
+//   - drawing the 3-D model against cairo drawing the same faces: every
+//     face the model draws (lit and facing the eye), filled and outlined in
+//     its colour, then the front cap filled even-odd and outlined (goal: 3x;
+//     both sides report the faces they drew).
 #include <benchmark/benchmark.h>
 
 #include <cairo-ft.h>
@@ -25,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "objects/text/ObjText.h"
 #include "objects/effects/Text3D.h"
 #include "objects/effects/TextOutlineBuilder.h"
+#include "objects/text/ObjText.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/ImageDC.h"
 
@@ -354,18 +356,29 @@ std::unique_ptr<CObjTextTrf> Make3D() {
     return t;
 }
 
+// The faces a drawing of the model fills: projected, lit, facing the eye.
+int DrawnFaces(const C3DText& m) {
+    int32_t eye[3];
+    m.GetEye(eye);
+    int n = 0;
+    for (int i = 0; i < m.GetFaceCount(); ++i) {
+        const CFace& f = m.GetOrderedFace(i);
+        COLORREF c;
+        n += f.IsProjected() && f.Shade(eye, m.GetSideColor(), &c);
+    }
+    return n;
+}
+
 void BM_3DDraw(benchmark::State& state) {
     auto t = Make3D();
     COwnedImageDC dc(kCanvasW, kCanvasH, kDpi);
     Lometric(dc);
-    t->Draw(&dc, nullptr, nullptr);
+    t->Draw(&dc, nullptr, nullptr); // projected, sorted and lit once
     for (auto _ : state) {
-        t->Get3DRecord()->SetDirty();
-        t->Get3DRecord()->Update();
         t->Draw(&dc, nullptr, nullptr);
         benchmark::ClobberMemory();
     }
-    state.counters["faces"] = t->Get3DRecord()->GetFaceCount();
+    state.counters["faces"] = DrawnFaces(*t->Get3DRecord());
 }
 BENCHMARK(BM_3DDraw)->Unit(benchmark::kMillisecond);
 
@@ -395,16 +408,45 @@ void BM_CairoFaces(benchmark::State& state) {
         q.b = GetBValue(c) / 255.0;
         quads.push_back(q);
     }
+    // The front cap as the model draws it: its polygons with no point
+    // behind the eye.
+    std::vector<std::vector<std::pair<double, double>>> cap;
+    for (const auto& poly : m.GetFrontCap()) {
+        bool visible = !poly.empty();
+        for (const auto& v : poly)
+            visible = visible && v.visible;
+        if (!visible) continue;
+        cap.emplace_back();
+        for (const auto& v : poly)
+            cap.back().emplace_back((v.sx + 10) * s, (v.sy + 100) * s);
+    }
+    const COLORREF face = m.GetFaceColor();
     Cairo c;
     for (auto _ : state) {
+        // The model's pens: one unit (0.1 mm) for the faces, two for the cap.
+        cairo_set_line_width(c.cr, s);
         for (const Quad& q : quads) {
             cairo_set_source_rgb(c.cr, q.r, q.g, q.b);
             cairo_move_to(c.cr, q.x[0], q.y[0]);
             for (int k = 1; k < 4; ++k)
                 cairo_line_to(c.cr, q.x[k], q.y[k]);
             cairo_close_path(c.cr);
-            cairo_fill(c.cr);
+            cairo_fill_preserve(c.cr);
+            cairo_stroke(c.cr);
         }
+        cairo_set_source_rgb(c.cr, GetRValue(face) / 255.0, GetGValue(face) / 255.0,
+                             GetBValue(face) / 255.0);
+        cairo_set_fill_rule(c.cr, CAIRO_FILL_RULE_EVEN_ODD);
+        for (const auto& poly : cap) {
+            cairo_move_to(c.cr, poly[0].first, poly[0].second);
+            for (size_t k = 1; k < poly.size(); ++k)
+                cairo_line_to(c.cr, poly[k].first, poly[k].second);
+            cairo_close_path(c.cr);
+        }
+        cairo_fill_preserve(c.cr);
+        cairo_set_line_width(c.cr, 2 * s);
+        cairo_stroke(c.cr);
+        cairo_set_fill_rule(c.cr, CAIRO_FILL_RULE_WINDING);
         cairo_surface_flush(c.surface);
     }
     state.counters["faces"] = static_cast<double>(quads.size());

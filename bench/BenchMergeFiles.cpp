@@ -1,7 +1,10 @@
 // bench-deps: merge platform_sheet
 // Merge data files next to Python's readers, in one run on the same files:
 // a 1,000 x 26 CSV read into the table against Python's csv module, and the
-// first 1,000 rows of a 50 MB workbook against openpyxl in read-only mode.
+// first 1,000 rows of a workbook against openpyxl in read-only mode: a 50 MB
+// one of 200,000 rows that notes its used range, and one of 50,000 rows that
+// does not (the reader cannot learn from the sheet's head that more rows
+// follow).
 // The peers are timed inside Python (bench/merge_peers.py), so neither side
 // pays for a process start; each reports the best of its runs as manual time.
 #include <benchmark/benchmark.h>
@@ -21,8 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Files {
-    fs::path root, csv, xlsx;
-    bool ok = false;
+    fs::path root, csv, xlsx, plain;
+    bool ok = false, plainOk = false;
     Files() {
         root = fs::temp_directory_path() / ("bench_mergefiles_" + std::to_string(::getpid()));
         fs::create_directories(root);
@@ -45,6 +48,11 @@ struct Files {
                                 "/bench/make_big_xlsx.py' '" +
                                 xlsx.string() + "'";
         ok = std::system(cmd.c_str()) == 0;
+        plain = root / "plain.xlsx";
+        const std::string cmd2 = "/usr/bin/python3 '" LUMORA_SOURCE_DIR
+                                 "/bench/make_big_xlsx.py' '" +
+                                 plain.string() + "' 50000 nodimension";
+        plainOk = std::system(cmd2.c_str()) == 0;
     }
     ~Files() { fs::remove_all(root); }
 };
@@ -110,5 +118,34 @@ void BM_XlsxOpenpyxlReadOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_XlsxOpenpyxlReadOnly)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxNoDimensionOurs(benchmark::State& state) {
+    const Files& f = TheFiles();
+    if (!f.plainOk) state.SkipWithError("no workbook");
+    for (auto _ : state) {
+        std::string why;
+        auto book = OpenWorkbook(f.plain.string(), &why);
+        CWorkbook::Sheet sheet;
+        if (!book || !book->ReadSheet(1, 1000, 26, sheet, &why)) state.SkipWithError(why.c_str());
+        // More rows than kept must still be told.
+        if (sheet.usedRows <= 1000) state.SkipWithError("the rows past the limit went unseen");
+        benchmark::DoNotOptimize(sheet.cells.size());
+    }
+}
+BENCHMARK(BM_XlsxNoDimensionOurs)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxNoDimensionOpenpyxlReadOnly(benchmark::State& state) {
+    const Files& f = TheFiles();
+    if (!f.plainOk) state.SkipWithError("no workbook");
+    for (auto _ : state) {
+        const double s = PeerSeconds("xlsx", f.plain, 3);
+        if (s < 0) state.SkipWithError("openpyxl failed");
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_XlsxNoDimensionOpenpyxlReadOnly)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,32 +5,41 @@
 // only) built in code and printed as the print command does without a
 // screen: through the print view to the built-in PDF printer. Writes
 //   wall_seconds <s>      building and printing the job
+//   cpu_seconds <s>       user and system time of this process
 //   peak_rss_mib <MiB>    peak resident size of this process (getrusage)
 //   pages <n>
+//   pdf_bytes <n>         the size of FILE.pdf
 // --copies asks the printer for that many copies of the whole job (not with
 // --program: the program's print step starts every run at one copy).
 // --save writes the job as a document the program opens; with --output the
 // job is printed as well.
 // With --glabels the same job is written for gLabels (its document and a CSV
 // merge file next to FILE.pdf), glabels-3-batch prints it to FILE-glabels.pdf
-// in the same run, and the program adds
+// in the same run, in a home, locale and font set of its own (see
+// GlabelsEnvironment), and the program adds
 //   glabels_wall_seconds <s>
+//   glabels_cpu_seconds <s>
 //   glabels_peak_rss_mib <MiB>
-//   speed_ratio <glabels seconds / ours>       goal: at least 5
-//   memory_ratio <our MiB / glabels MiB>       goal: at most 2
+//   speed_ratio <glabels CPU seconds / ours>   (and wall_speed_ratio)
+//   memory_ratio <our MiB / glabels MiB>
 // With --program the job is saved as FILE-job.qvd and the whole program
 // prints it as a user's shell does, `Lumora /p FILE-job.qvd` (start, open,
 // print to the PDF printer, exit), in a fresh home whose documents folder
 // receives the PDF; it is moved to FILE-program.pdf. Adds
 //   program_wall_seconds <s>
+//   program_cpu_seconds <s>
 //   program_peak_rss_mib <MiB>
-//   program_pages <n>
 // and with --glabels as well
-//   program_speed_ratio <glabels seconds / program's>    goal: at least 25
-//   program_memory_ratio <program's MiB / glabels MiB>   goal: at most 0.8
+//   program_speed_ratio <glabels CPU seconds / program's>   goal: at least 30
+//   program_memory_ratio <program's MiB / glabels MiB>      goal: at most 0.7
+// Every PDF of the run (ours, the program's, gLabels') is checked with
+// bench/check_merge_pdf.py: page count, embedded IPA font, every row's text,
+// every cell's Code 128 and QR code. A ratio is printed only when both of its
+// sides passed: a peer that printed less did not do the same work. The
+// results of the checks are printed as <which>_check ok|FAILED.
 // --lumora PATH names the program (default: the one built beside).
-// Exit status: 0 when the job printed (and gLabels and the program ran, when
-// asked).
+// Exit status: 0 when the job printed, gLabels and the program ran when
+// asked, and every check passed.
 #include <QtWidgets/QApplication>
 
 #include <spawn.h>
@@ -62,6 +71,15 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 double MiB(long kibibytes) {
     return kibibytes / 1024.0;
 }
+
+double CpuSeconds(const rusage& u) {
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec +
+           u.ru_stime.tv_usec / 1e6;
+}
+
+// The face the gLabels job names; fontconfig must know it (see
+// GlabelsEnvironment). Ours names its own face, which maps to this file.
+constexpr const char* kGlabelsFace = "IPAPGothic";
 
 std::string Stem(const std::string& path) {
     const size_t dot = path.rfind('.');
@@ -105,7 +123,9 @@ bool WriteGlabelsJob(const std::string& document, const std::string& csv, int ro
   </Template>
   <Objects id="0" rotate="False">
     <Object-text a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="2mm" y="2mm" w="40mm" h="8mm" justify="Left" valign="Top" auto_shrink="False">
-      <Span color="0x000000ff" font_family="IPAPGothic" font_size="9" font_weight="Regular" font_italic="False" line_spacing="1"><Field name="text"/></Span>
+      <Span color="0x000000ff" font_family=")"
+        << kGlabelsFace
+        << R"(" font_size="9" font_weight="Regular" font_italic="False" line_spacing="1"><Field name="text"/></Span>
     </Object-text>
     <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="2mm" y="12mm" w="38mm" h="18mm" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"/>
     <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="44.5mm" y="11.5mm" w="17mm" h="17mm" backend="libqrencode" style="IEC18004" text="False" checksum="True" color="0x000000ff" field="url"/>
@@ -117,11 +137,16 @@ bool WriteGlabelsJob(const std::string& document, const std::string& csv, int ro
     return bool(doc);
 }
 
+// What one child took: wall time, user and system time, peak resident size
+// (from wait4's accounting of that child alone).
+struct Usage {
+    double wall = 0, cpu = 0, mib = 0;
+};
+
 // Runs the program (argv, no shell, the environment with `env` added) and
-// waits; its wall time and peak resident size from wait4's accounting of
-// that child alone.
-bool RunTimed(const std::vector<std::string>& args, double* seconds, double* mib, int* status,
-              const std::vector<std::string>& env = {}) {
+// waits. With `clean` the child gets `env` alone.
+bool RunTimed(const std::vector<std::string>& args, Usage* use, int* status,
+              const std::vector<std::string>& env = {}, bool clean = false) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -129,7 +154,7 @@ bool RunTimed(const std::vector<std::string>& args, double* seconds, double* mib
     std::vector<char*> envp;
     for (const std::string& e : env)
         envp.push_back(const_cast<char*>(e.c_str()));
-    for (char** e = environ; *e; ++e) {
+    for (char** e = environ; !clean && *e; ++e) {
         const char* eq = std::strchr(*e, '=');
         const size_t name = eq ? size_t(eq - *e) + 1 : std::strlen(*e);
         bool replaced = false;
@@ -143,9 +168,82 @@ bool RunTimed(const std::vector<std::string>& args, double* seconds, double* mib
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
     rusage usage{};
     if (wait4(pid, status, 0, &usage) != pid) return false;
-    *seconds = Seconds(start);
-    *mib = MiB(usage.ru_maxrss);
+    use->wall = Seconds(start);
+    use->cpu = CpuSeconds(usage);
+    use->mib = MiB(usage.ru_maxrss);
     return true;
+}
+
+bool RanWell(bool ran, int status) {
+    return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The first line a command prints (through the shell), or empty.
+std::string FirstLine(const std::string& command) {
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return {};
+    char buf[512] = {};
+    const bool got = std::fgets(buf, sizeof buf, p) != nullptr;
+    ::pclose(p);
+    std::string line = got ? buf : "";
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+
+// gLabels lays its text with Pango through fontconfig, reads its settings
+// through GSettings and talks to a session bus when one is named: in a
+// developer's own session it found no IPA face for the names once and drew
+// no text at all. So it runs with nothing of the caller's environment: a
+// fresh home (its own fontconfig cache and settings), a UTF-8 locale, no
+// session bus, settings in memory. Empty when the face the job names is not
+// the one fontconfig gives for it there: the peer could not draw the job.
+std::vector<std::string> GlabelsEnvironment(const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    fs::create_directories(home / "run", ec);
+    fs::permissions(home / "run", fs::perms::owner_all, ec);
+    const std::string h = fs::absolute(home).string();
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+                                    "HOME=" + h,
+                                    "LANG=C.UTF-8",
+                                    "LC_ALL=C.UTF-8",
+                                    "XDG_CONFIG_HOME=" + h + "/.config",
+                                    "XDG_CACHE_HOME=" + h + "/.cache",
+                                    "XDG_DATA_HOME=" + h + "/.local/share",
+                                    "XDG_RUNTIME_DIR=" + h + "/run",
+                                    "GSETTINGS_BACKEND=memory",
+                                    "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                    "NO_AT_BRIDGE=1"};
+    std::string prefix;
+    for (const std::string& e : env)
+        prefix += "'" + e + "' ";
+    const std::string face =
+        FirstLine("env -i " + prefix + "fc-match -f '%{family}' " + kGlabelsFace + " 2>/dev/null");
+    if (face.find(kGlabelsFace) == std::string::npos) {
+        std::fprintf(stderr, "fontconfig gives \"%s\" for %s: install fonts-ipafont-gothic\n",
+                     face.c_str(), kGlabelsFace);
+        return {};
+    }
+    return env;
+}
+
+// bench/check_merge_pdf.py on one PDF; its verdict is printed as
+// <which>_check and its findings go to the standard error.
+bool CheckPdf(const char* which, const std::string& pdf, int rows) {
+    const std::string cmd = "/usr/bin/python3 '" LUMORA_SOURCE_DIR
+                            "/bench/check_merge_pdf.py' --rows " +
+                            std::to_string(rows) + " '" + pdf + "' 1>&2";
+    const bool ok = std::system(cmd.c_str()) == 0;
+    std::printf("%s_check %s\n", which, ok ? "ok" : "FAILED");
+    return ok;
+}
+
+long long FileBytes(const std::string& path) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(path, ec);
+    return ec ? -1 : static_cast<long long>(n);
 }
 
 // A fresh home for the program: no first-run question (its answer is
@@ -212,35 +310,39 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     const std::string stem = Stem(output);
-    double theirs = 0, theirMib = 0;
+    const std::string glabelsPdf = stem + "-glabels.pdf", programPdf = stem + "-program.pdf";
+    Usage theirs;
     if (glabels) {
-        const std::string document = stem + "-glabels.glabels", csv = stem + "-glabels.csv",
-                          pdf = stem + "-glabels.pdf";
+        const std::string document = stem + "-glabels.glabels", csv = stem + "-glabels.csv";
         if (!WriteGlabelsJob(document, csv, rows)) {
             std::fprintf(stderr, "cannot write the gLabels job next to %s\n", output.c_str());
             return 1;
         }
+        const std::vector<std::string> env = GlabelsEnvironment(stem + "-glabels-home");
+        if (env.empty()) return 1;
         // gLabels runs first, while this process is still small: the kernel
         // counts the spawning process's size before the exec into the child's
         // peak.
         int status = 0;
-        if (!RunTimed({"glabels-3-batch", "-o", pdf, document}, &theirs, &theirMib, &status) ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!RanWell(RunTimed({"glabels-3-batch", "-o", glabelsPdf,
+                               std::filesystem::absolute(document).string()},
+                              &theirs, &status, env, true),
+                     status)) {
             std::fprintf(stderr, "glabels-3-batch did not run or failed (status %d)\n", status);
             return 1;
         }
     }
-    double whole = 0, wholeMib = 0;
+    Usage whole;
     if (program) {
         // The job's document comes from a child of this benchmark, so this
         // process stays small until the program has run (see above).
         const std::string job = save.empty() ? stem + "-job.qvd" : save;
-        double unused = 0, unusedMib = 0;
+        Usage unused;
         int status = 0;
-        if (!RunTimed({"/proc/self/exe", "--save", job, "--rows", std::to_string(rows), "--copies",
-                       std::to_string(copies)},
-                      &unused, &unusedMib, &status) ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!RanWell(RunTimed({"/proc/self/exe", "--save", job, "--rows", std::to_string(rows),
+                               "--copies", std::to_string(copies)},
+                              &unused, &status),
+                     status)) {
             std::fprintf(stderr, "cannot save the job as %s\n", job.c_str());
             return 1;
         }
@@ -251,13 +353,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string h = std::filesystem::absolute(home).string();
-        if (!RunTimed({lumora, "/p", std::filesystem::absolute(job).string()}, &whole, &wholeMib,
-                      &status,
-                      {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config",
-                       "XDG_DATA_HOME=" + h + "/.local/share",
-                       "XDG_STATE_HOME=" + h + "/.local/state", "XDG_CACHE_HOME=" + h + "/.cache",
-                       "XDG_RUNTIME_DIR=" + h + "/run", "XDG_DOCUMENTS_DIR=" + h + "/Documents"}) ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!RanWell(RunTimed({lumora, "/p", std::filesystem::absolute(job).string()}, &whole,
+                              &status,
+                              {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config",
+                               "XDG_DATA_HOME=" + h + "/.local/share",
+                               "XDG_STATE_HOME=" + h + "/.local/state",
+                               "XDG_CACHE_HOME=" + h + "/.cache", "XDG_RUNTIME_DIR=" + h + "/run",
+                               "XDG_DOCUMENTS_DIR=" + h + "/Documents"}),
+                     status)) {
             std::fprintf(stderr, "%s /p did not run or failed (status %d)\n", lumora.c_str(),
                          status);
             return 1;
@@ -268,7 +371,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the program left no PDF in %s/Documents\n", h.c_str());
             return 1;
         }
-        std::filesystem::rename(pdf, stem + "-program.pdf", ec);
+        std::filesystem::rename(pdf, programPdf, ec);
         if (ec) {
             std::fprintf(stderr, "cannot move %s: %s\n", pdf.c_str(), ec.message().c_str());
             return 1;
@@ -276,6 +379,8 @@ int main(int argc, char** argv) {
     }
 
     const auto start = std::chrono::steady_clock::now();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     int pages = 0;
     {
         QApplication app(argc, argv);
@@ -302,17 +407,35 @@ int main(int argc, char** argv) {
     const double ours = Seconds(start);
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
+    const double ourCpu = CpuSeconds(self) - CpuSeconds(before);
     const double ourMib = MiB(self.ru_maxrss);
-    std::printf("wall_seconds %.3f\npeak_rss_mib %.1f\npages %d\n", ours, ourMib, pages);
+    std::printf(
+        "wall_seconds %.3f\ncpu_seconds %.3f\npeak_rss_mib %.1f\npages %d\npdf_bytes %lld\n", ours,
+        ourCpu, ourMib, pages, FileBytes(output));
     if (program)
-        std::printf("program_wall_seconds %.3f\nprogram_peak_rss_mib %.1f\n", whole, wholeMib);
-    if (glabels) {
-        std::printf("glabels_wall_seconds %.3f\nglabels_peak_rss_mib %.1f\n", theirs, theirMib);
-        std::printf("speed_ratio %.2f\nmemory_ratio %.2f\n", ours > 0 ? theirs / ours : 0.0,
-                    theirMib > 0 ? ourMib / theirMib : 0.0);
-        if (program)
-            std::printf("program_speed_ratio %.2f\nprogram_memory_ratio %.2f\n",
-                        whole > 0 ? theirs / whole : 0.0, theirMib > 0 ? wholeMib / theirMib : 0.0);
-    }
-    return 0;
+        std::printf("program_wall_seconds %.3f\nprogram_cpu_seconds %.3f\nprogram_peak_rss_mib "
+                    "%.1f\nprogram_pdf_bytes %lld\n",
+                    whole.wall, whole.cpu, whole.mib, FileBytes(programPdf));
+    if (glabels)
+        std::printf("glabels_wall_seconds %.3f\nglabels_cpu_seconds %.3f\nglabels_peak_rss_mib "
+                    "%.1f\nglabels_pdf_bytes %lld\n",
+                    theirs.wall, theirs.cpu, theirs.mib, FileBytes(glabelsPdf));
+    std::fflush(stdout);
+    // Copies are checked by their page count (scripts/bench): a check of
+    // every cell reads one copy's rows.
+    const bool oursOk = copies > 1 || CheckPdf("library", output, rows);
+    const bool programOk = !program || CheckPdf("program", programPdf, rows);
+    const bool theirsOk = !glabels || CheckPdf("glabels", glabelsPdf, rows);
+    if (glabels && !theirsOk) std::printf("no ratio: gLabels' PDF does not hold the whole job\n");
+    if (glabels && theirsOk && oursOk)
+        std::printf("speed_ratio %.2f\nwall_speed_ratio %.2f\nmemory_ratio %.2f\n",
+                    ourCpu > 0 ? theirs.cpu / ourCpu : 0.0, ours > 0 ? theirs.wall / ours : 0.0,
+                    theirs.mib > 0 ? ourMib / theirs.mib : 0.0);
+    if (glabels && theirsOk && program && programOk)
+        std::printf("program_speed_ratio %.2f\nprogram_wall_speed_ratio %.2f\n"
+                    "program_memory_ratio %.2f\n",
+                    whole.cpu > 0 ? theirs.cpu / whole.cpu : 0.0,
+                    whole.wall > 0 ? theirs.wall / whole.wall : 0.0,
+                    theirs.mib > 0 ? whole.mib / theirs.mib : 0.0);
+    return oursOk && programOk && theirsOk ? 0 : 1;
 }

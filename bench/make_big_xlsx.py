@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """A large workbook for bench_mergefiles: one sheet of ROWS x 26 cells (shared
 strings, numbers, dates), written straight with zipfile so that it takes
-seconds, not minutes. Usage: make_big_xlsx.py OUT.xlsx [ROWS]"""
+seconds, not minutes. Usage: make_big_xlsx.py OUT.xlsx [ROWS] [nodimension]
+With "nodimension" the sheet does not note its used range (many writers leave
+it out): a reader then has to find it in the rows."""
 import random
 import sys
 import zipfile
 
 out = sys.argv[1]
 rows = int(sys.argv[2]) if len(sys.argv) > 2 else 200000
+dimension = not (len(sys.argv) > 3 and sys.argv[3] == "nodimension")
 rnd = random.Random(59)
 M = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -49,7 +52,8 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
             f.write(f"<si><t>{s}</t></si>".encode())
         f.write(b"</sst>")
     with z.open("xl/worksheets/sheet1.xml", "w", force_zip64=True) as f:
-        f.write(f'<worksheet xmlns="{M}"><dimension ref="A1:Z{rows}"/><sheetData>'.encode())
+        note = f'<dimension ref="A1:Z{rows}"/>' if dimension else ""
+        f.write(f'<worksheet xmlns="{M}">{note}<sheetData>'.encode())
         for r in range(1, rows + 1):
             cells = []
             for c, col in enumerate(COLS):

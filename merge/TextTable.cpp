@@ -394,9 +394,10 @@ void CTextTable::Serialize(CArchive& ar) {
                 int16_t n = 0;
                 ar >> n;
                 // The length is signed: 0, 1 and anything negative are empty
-                // cells, and an empty cell empties what the table held there.
+                // cells, and an empty cell empties what the table held there
+                // (most of a table's 26,026 cells are empty).
                 if (n <= 1) {
-                    StoreCell(c, r, "");
+                    At(c, r).reset();
                     continue;
                 }
                 bytes.resize(static_cast<size_t>(n));

@@ -174,7 +174,7 @@ private:
                 continue;
             }
             anyByte = true;
-            const size_t n = CharLen(m_pos);
+            size_t n = CharLen(m_pos);
             if (n == 1 && ch == m_sep && !inQuotes) {
                 StoreField(column, row);
                 ++column;
@@ -190,6 +190,14 @@ private:
                 inQuotes = false;
             } else {
                 fieldStarted = true;
+                // The bytes up to the next one that means something here go
+                // in at once: no trail byte of a double-byte character (nor
+                // of a UTF-8 one) is a separator, a quote or a line end.
+                size_t end = m_pos + n;
+                while (end < m_s.size() && IsPlain(m_s[end]))
+                    ++end;
+                if (end > m_pos + n && m_field.size() + (end - m_pos) <= kFieldByteCap)
+                    n = end - m_pos;
                 Append(std::string_view(m_s).substr(m_pos, n));
             }
             m_pos += n;
@@ -197,6 +205,9 @@ private:
         if (anyByte) StoreField(column, row);
     }
 
+    bool IsPlain(char ch) const {
+        return ch != m_sep && ch != '"' && ch != '\n' && ch != '\r' && ch != '\0';
+    }
     void Append(std::string_view bytes) {
         if (m_field.size() + bytes.size() <= kFieldByteCap) m_field.append(bytes);
     }

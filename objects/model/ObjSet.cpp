@@ -54,6 +54,10 @@ CDMObjSet* CDMObjSetMgr::AddSet(int id) {
 }
 
 CDMObjSet* CDMObjSetMgr::FindSet(int id) const {
+    // Sets are mostly made label by label: set n is then the n-th.
+    if (id >= 1 && static_cast<size_t>(id) <= m_sets.size() &&
+        m_sets[static_cast<size_t>(id) - 1]->GetSetId() == static_cast<WORD>(id))
+        return m_sets[static_cast<size_t>(id) - 1].get();
     for (const auto& set : m_sets)
         if (set->GetSetId() == static_cast<WORD>(id)) return set.get();
     return nullptr;
@@ -83,8 +87,16 @@ void CDMObjSetMgr::DeleteSetById(int id) {
 }
 
 void CDMObjSetMgr::DeleteAllSets() {
-    while (!m_sets.empty())
-        DeleteSet(m_sets.back().get());
+    // From the last, as DeleteSet one at a time would, without looking each up.
+    while (!m_sets.empty()) {
+        std::unique_ptr<CDMObjSet> owned = std::move(m_sets.back());
+        m_sets.pop_back();
+        const WORD id = owned->GetSetId();
+        if (ValidId(id)) {
+            m_surface.faceAngle[id] = 0;
+            m_surface.labelSize[id] = {0, 0};
+        }
+    }
 }
 
 BOOL CDMObjSetMgr::HasObjects(int id) const {

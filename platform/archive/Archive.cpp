@@ -173,7 +173,13 @@ void CArchive::EnsureAvailable(ULONGLONG bytes) const {
     }                                                                                              \
     CArchive& CArchive::operator>>(T& v) {                                                         \
         BYTE b[sizeof(T)];                                                                         \
-        ReadBytes(b, sizeof b);                                                                    \
+        /* From the buffer at a known size (a move, not a call), else the long way. */             \
+        if (m_pos + sizeof b <= m_end && !m_closed && IsLoading()) {                               \
+            std::memcpy(b, m_buffer.data() + m_pos, sizeof b);                                     \
+            m_pos += sizeof b;                                                                     \
+        } else {                                                                                   \
+            ReadBytes(b, sizeof b);                                                                \
+        }                                                                                          \
         v = static_cast<T>(GetLE<std::make_unsigned_t<T>>(b));                                     \
         return *this;                                                                              \
     }

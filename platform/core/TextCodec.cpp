@@ -140,6 +140,10 @@ size_t Cp932Length(std::string_view utf8) {
 }
 
 std::string CutToCp932Bytes(std::string_view utf8, size_t maxBytes) {
+    // No character takes more bytes in Shift-JIS than in UTF-8 (ASCII one
+    // in both, the rest at least two in UTF-8 and at most two in Shift-JIS),
+    // so a text within the bytes in UTF-8 is within them in Shift-JIS.
+    if (utf8.size() <= maxBytes) return std::string(utf8);
     size_t used = 0;
     size_t pos = 0;
     while (pos < utf8.size()) {

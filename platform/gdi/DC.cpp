@@ -347,16 +347,19 @@ int CDC::StartPage() {
 int CDC::EndPage() {
     if (!m_hDC || !m_hDC->device) return SP_ERROR;
     RecordCall("EndPage");
+    gdi::FlushVectorBatch(*m_hDC->device);
     return m_hDC->device->EndPage();
 }
 int CDC::EndDoc() {
     if (!m_hDC || !m_hDC->device) return SP_ERROR;
     RecordCall("EndDoc");
+    gdi::FlushVectorBatch(*m_hDC->device);
     return m_hDC->device->EndDoc();
 }
 int CDC::AbortDoc() {
     if (!m_hDC || !m_hDC->device) return SP_ERROR;
     RecordCall("AbortDoc");
+    m_hDC->device->vectorBatch.reset(); // nothing of the job goes out
     return m_hDC->device->AbortDoc();
 }
 
@@ -520,12 +523,12 @@ void CDC::DPtoLP(POINT* pts, int count) const {
     // 32-bit coordinates wrap, as they do when mapping the other way.
     auto wrap = [](int64_t v) { return static_cast<LONG>(static_cast<uint32_t>(v)); };
     for (int i = 0; i < count; ++i) {
-        pts[i].x = wrap(
-            int64_t{MulDiv(wrap(int64_t{pts[i].x} - s.vpOrg.x), s.winExt.cx, s.vpExt.cx)} +
-            s.winOrg.x);
-        pts[i].y = wrap(
-            int64_t{MulDiv(wrap(int64_t{pts[i].y} - s.vpOrg.y), s.winExt.cy, s.vpExt.cy)} +
-            s.winOrg.y);
+        pts[i].x =
+            wrap(int64_t{MulDiv(wrap(int64_t{pts[i].x} - s.vpOrg.x), s.winExt.cx, s.vpExt.cx)} +
+                 s.winOrg.x);
+        pts[i].y =
+            wrap(int64_t{MulDiv(wrap(int64_t{pts[i].y} - s.vpOrg.y), s.winExt.cy, s.vpExt.cy)} +
+                 s.winOrg.y);
     }
 }
 

@@ -27,7 +27,8 @@
 class QPainter;
 namespace gdi {
 struct Coverage;
-}
+struct VectorBatch;
+} // namespace gdi
 class CFont;
 class CDC;
 struct TEXTMETRIC;   // declared by the font code
@@ -83,6 +84,11 @@ public:
         std::optional<QRegion> region;
     };
     VectorClip vectorClip;
+    // Drawings held back from the vector painter so that neighbours of one
+    // kind go in as one: the glyphs of a line as one text object, the bars
+    // of a barcode as one path. Given to the painter before anything else
+    // is drawn and at the end of the page (gdi::FlushVectorBatch).
+    std::shared_ptr<gdi::VectorBatch> vectorBatch;
     virtual int StartDoc(const DOCINFO*) { return SP_ERROR; }
     virtual int StartPage() { return SP_ERROR; }
     virtual int EndPage() { return SP_ERROR; }

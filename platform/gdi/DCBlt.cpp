@@ -260,11 +260,19 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
                            rb = Rop3(rop, pp, 0xFF000000u, 0) & 0xFFFFFF;
             if (rw == 0xFFFFFF && rb == 0) return; // leaves the page as it is
             const QColor colour = QColor::fromRgb(rw == rb || rb == 0 ? rw : rb);
-            ForVectorPainters(d, [&](QPainter* p) {
-                constexpr qreal kInside = 1.0 / 32;
-                p->fillRect(QRectF(dst.x(), dst.y(), dst.width() - kInside, dst.height() - kInside),
-                            colour);
-            });
+            constexpr qreal kInside = 1.0 / 32;
+            const QRectF box(dst.x(), dst.y(), dst.width() - kInside, dst.height() - kInside);
+            QPainterPath rect;
+            rect.addRect(box);
+            if (BatchVectorFill(d, rect, colour)) return;
+            ForVectorPainters(
+                d,
+                [&](QPainter* p) {
+                    UseVectorPen(*p, Qt::NoPen);
+                    UseVectorBrush(*p, colour);
+                    p->drawRect(box);
+                },
+                &box);
             return;
         }
         VectorImage(d, dst, VectorCompose(d, dst, src, rop, pat));

@@ -1,13 +1,14 @@
 // CDC drawing: pens, brushes, lines, shapes, regions and paths. Shapes are
 // built in device pixel coordinates and painted through coverage masks on
 // raster devices, or handed to QPainter on vector (printer) devices.
+#include <QtGui/QGlyphRun>
 #include <QtGui/QPainterPathStroker>
 
 #include <algorithm>
 #include <climits>
-#include <initializer_list>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "platform/core/MulDiv.h"
@@ -306,9 +307,41 @@ QPainterPath VectorClipPath(const QRegion& clip) {
     return path;
 }
 
-void SyncVectorClip(HDC__& d, QPainter& vector) {
+namespace {
+
+// Whether a drawing within bounds lies inside the clip as a vector page
+// keeps it (see VectorClipPath), or there is no clip. One rectangle only:
+// other clips are set as they are.
+bool InsideVectorClip(const QRectF& bounds, const std::optional<QRegion>& clip) {
+    if (!clip) return true;
+    if (clip->rectCount() != 1 || bounds.isEmpty()) return false;
+    constexpr qreal kHair = 1.0 / 32;
+    const QRect r = clip->boundingRect();
+    return QRectF(r.left(), r.top(), r.width() - kHair, r.height() - kHair).contains(bounds);
+}
+
+} // namespace
+
+bool HeldClipServes(const HDC__& d, const QRectF& bounds) {
+    const GdiDevice::VectorClip& held = d.device->vectorClip;
+    if (!held.known) return false;
+    if (held.region == d.s.clip) return true;
+    return InsideVectorClip(bounds, d.s.clip) && InsideVectorClip(bounds, held.region);
+}
+
+void SyncVectorClip(HDC__& d, QPainter& vector, const QRectF* bounds) {
     GdiDevice::VectorClip& held = d.device->vectorClip;
     if (held.known && held.region == d.s.clip) return;
+    if (bounds && InsideVectorClip(*bounds, d.s.clip)) {
+        // The drawing needs no clip: the one held serves if the drawing lies
+        // inside it as well, else none does, and none serves all that
+        // follows inside its own clip.
+        if (held.known && InsideVectorClip(*bounds, held.region)) return;
+        vector.setClipping(false);
+        held.known = true;
+        held.region.reset();
+        return;
+    }
     if (d.s.clip)
         vector.setClipPath(VectorClipPath(*d.s.clip));
     else
@@ -317,13 +350,132 @@ void SyncVectorClip(HDC__& d, QPainter& vector) {
     held.region = d.s.clip;
 }
 
+VectorBatch& DeviceBatch(GdiDevice& device) {
+    if (!device.vectorBatch) device.vectorBatch = std::make_shared<VectorBatch>();
+    return *device.vectorBatch;
+}
+
+void UseVectorPen(QPainter& p, const QPen& pen) {
+    if (p.pen() != pen) p.setPen(pen);
+}
+
+void UseVectorBrush(QPainter& p, const QBrush& brush) {
+    // The painter tells a new brush from its own by its data alone, so an
+    // equal one would set the colour again.
+    if (p.brush() != brush) p.setBrush(brush);
+}
+
+void FlushVectorBatch(GdiDevice& device) {
+    if (!device.vectorBatch || device.vectorBatch->kind == VectorBatch::Kind::None) return;
+    VectorBatch& b = *device.vectorBatch;
+    QPainter* p = device.Vector();
+    if (p && b.kind == VectorBatch::Kind::Fill) {
+        UseVectorPen(*p, Qt::NoPen);
+        UseVectorBrush(*p, b.brush);
+        if (b.allRects)
+            p->drawRects(b.rects);
+        else
+            p->drawPath(b.path);
+    } else if (p && b.kind == VectorBatch::Kind::Text) {
+        QGlyphRun run;
+        run.setRawFont(b.font);
+        run.setGlyphIndexes(b.glyphs);
+        run.setPositions(b.positions);
+        UseVectorPen(*p, QColor::fromRgb(b.color));
+        p->drawGlyphRun(QPointF(0, 0), run);
+    }
+    b.Clear();
+}
+
+namespace {
+
+// Runs f on the page shadow alone, under the DC's clip.
+template <class F> void ForShadow(HDC__& d, F f) {
+    QPainter* p = d.device ? d.device->Shadow() : nullptr;
+    if (!p) return;
+    p->save();
+    if (p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
+    if (d.s.clip) p->setClipRegion(*d.s.clip);
+    f(p);
+    p->restore();
+}
+
+// Fills held back for one drawing: a printing device, a solid brush, no
+// more than a barcode's bars at a time (each new one is tested against
+// every one held).
+constexpr size_t kMaxBatchedFills = 512;
+
+// The rectangles a path is made of, when it is made of rectangles alone (a
+// region's path, a bar): each a move and four lines back to its start.
+bool PathRects(const QPainterPath& path, QList<QRectF>* rects) {
+    const int n = path.elementCount();
+    if (n == 0 || n % 5 != 0) return false;
+    for (int i = 0; i < n; i += 5) {
+        const QPainterPath::Element e0 = path.elementAt(i);
+        if (!e0.isMoveTo()) return false;
+        qreal x0 = e0.x, x1 = e0.x, y0 = e0.y, y1 = e0.y;
+        QPointF prev(e0.x, e0.y);
+        for (int k = 1; k < 5; ++k) {
+            const QPainterPath::Element e = path.elementAt(i + k);
+            if (!e.isLineTo() || (e.x != prev.x() && e.y != prev.y())) return false;
+            prev = QPointF(e.x, e.y);
+            x0 = std::min(x0, e.x), x1 = std::max(x1, e.x);
+            y0 = std::min(y0, e.y), y1 = std::max(y1, e.y);
+        }
+        if (prev != QPointF(e0.x, e0.y)) return false;
+        // Four axis-parallel sides back to the start: every corner is one of
+        // the box's (a side may be empty, which leaves a thinner box).
+        for (int k = 0; k < 5; ++k) {
+            const QPainterPath::Element e = path.elementAt(i + k);
+            if ((e.x != x0 && e.x != x1) || (e.y != y0 && e.y != y1)) return false;
+        }
+        rects->push_back(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+    }
+    return true;
+}
+
+} // namespace
+
+bool BatchVectorFill(HDC__& d, const QPainterPath& path, const QBrush& brush) {
+    QPainter* vector = d.device ? d.device->Vector() : nullptr;
+    if (!vector || !d.device->IsPrinting() || brush.style() != Qt::SolidPattern ||
+        !brush.isOpaque())
+        return false;
+    VectorBatch& b = DeviceBatch(*d.device);
+    const QRectF box = path.controlPointRect();
+    bool joins = b.kind == VectorBatch::Kind::Fill && b.brush == brush &&
+                 b.path.fillRule() == path.fillRule() && HeldClipServes(d, box) &&
+                 b.boxes.size() < kMaxBatchedFills;
+    for (size_t i = 0; joins && i < b.boxes.size(); ++i)
+        joins = !b.boxes[i].intersects(box);
+    if (!joins) {
+        FlushVectorBatch(*d.device);
+        SyncVectorClip(d, *vector, &box);
+        b.kind = VectorBatch::Kind::Fill;
+        b.brush = brush;
+        b.path = path;
+    } else {
+        b.path.addPath(path);
+    }
+    b.allRects = b.allRects && PathRects(path, &b.rects);
+    b.boxes.push_back(box);
+    ForShadow(d, [&](QPainter* p) { p->fillPath(path, brush); });
+    return true;
+}
+
 void VectorFill(HDC__& d, const QPainterPath& path, const PaintSpec& spec) {
-    if (spec.none) return;
+    if (spec.none || !d.device) return;
     QBrush brush = VectorBrush(d, spec);
     bool hatchBack = spec.useBrush && spec.brush->style == BS_HATCHED && d.s.bkMode == OPAQUE;
+    if (!hatchBack && BatchVectorFill(d, path, brush)) return;
     ForVectorPainters(d, [&](QPainter* p) {
-        if (hatchBack) p->fillPath(path, QColor::fromRgb(GdiToRgb(d.s.bkColor)));
-        p->fillPath(path, brush);
+        UseVectorPen(*p, Qt::NoPen);
+        if (hatchBack) {
+            UseVectorBrush(*p, QColor::fromRgb(GdiToRgb(d.s.bkColor)));
+            p->drawPath(path);
+        }
+        UseVectorBrush(*p, brush);
+        p->drawPath(path);
     });
 }
 
@@ -365,25 +517,61 @@ void VectorStroke(HDC__& d, const QPainterPath& centre, qreal width, const PenDa
     }
     QPainterPath shifted = centre.translated(0.5, 0.5);
     ForVectorPainters(d, [&](QPainter* p) {
-        p->setPen(qp);
-        p->setBrush(Qt::NoBrush);
+        UseVectorPen(*p, qp);
+        UseVectorBrush(*p, Qt::NoBrush);
         p->drawPath(shifted);
     });
 }
 
+namespace {
+
+// A picture of opaque black and white only (a QR code, a stretched barcode
+// picture) as a 1-bit picture: a PDF page then holds a bit a pixel, where a
+// colour picture holds three bytes. The painter writes a 1-bit picture
+// whose colours are black and white, in that order, as such.
+QImage AsBlackAndWhite(const QImage& argb) {
+    if (argb.isNull() ||
+        (argb.format() != QImage::Format_ARGB32 && argb.format() != QImage::Format_RGB32 &&
+         argb.format() != QImage::Format_ARGB32_Premultiplied))
+        return QImage();
+    const bool opaqueFormat = argb.format() == QImage::Format_RGB32;
+    QImage mono(argb.size(), QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(1);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        uchar* bits = mono.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb v = opaqueFormat ? row[x] | 0xFF000000u : row[x];
+            if (v == 0xFF000000u)
+                bits[x >> 3] &= uchar(~(0x80 >> (x & 7)));
+            else if (v != 0xFFFFFFFFu)
+                return QImage();
+        }
+    }
+    return mono;
+}
+
+} // namespace
+
 void VectorImage(HDC__& d, const QRect& target, const QImage& argb) {
-    ForVectorPainters(d, [&](QPainter* p) {
-        // Pictures stay lossless (barcodes and symbols must not smear).
-        p->setRenderHint(QPainter::LosslessImageRendering, true);
-        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        // PDF renderers give a picture every pixel its box touches, so a box
-        // ending exactly on a pixel edge gains a row and a column there; it
-        // ends a hair inside, on the pixels a raster page gives it.
-        constexpr qreal kInside = 1.0 / 32;
-        p->drawImage(
-            QRectF(target.x(), target.y(), target.width() - kInside, target.height() - kInside),
-            argb);
-    });
+    // PDF renderers give a picture every pixel its box touches, so a box
+    // ending exactly on a pixel edge gains a row and a column there; it
+    // ends a hair inside, on the pixels a raster page gives it.
+    constexpr qreal kInside = 1.0 / 32;
+    const QRectF box(target.x(), target.y(), target.width() - kInside, target.height() - kInside);
+    const QImage mono = d.device && d.device->IsPrinting() ? AsBlackAndWhite(argb) : QImage();
+    ForVectorPainters(
+        d,
+        [&](QPainter* p, bool shadow) {
+            // Pictures stay lossless (barcodes and symbols must not smear).
+            if (!p->testRenderHint(QPainter::LosslessImageRendering))
+                p->setRenderHint(QPainter::LosslessImageRendering, true);
+            if (p->testRenderHint(QPainter::SmoothPixmapTransform))
+                p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p->drawImage(box, mono.isNull() || shadow ? argb : mono);
+        },
+        &box);
 }
 
 } // namespace gdi
@@ -445,10 +633,10 @@ QRect PixelBounds(const QRectF& b, int grow) {
     auto grown = [](int v, int by) {
         return static_cast<int>(std::clamp<int64_t>(int64_t{v} + by, INT_MIN, INT_MAX));
     };
-    return QRect(QPoint(grown(pixel(std::floor(b.left())), -grow),
-                        grown(pixel(std::floor(b.top())), -grow)),
-                 QPoint(grown(pixel(std::ceil(b.right())), grow),
-                        grown(pixel(std::ceil(b.bottom())), grow)));
+    return QRect(
+        QPoint(grown(pixel(std::floor(b.left())), -grow), grown(pixel(std::floor(b.top())), -grow)),
+        QPoint(grown(pixel(std::ceil(b.right())), grow),
+               grown(pixel(std::ceil(b.bottom())), grow)));
 }
 
 // Strokes a path whose vertices name pixels with the selected pen.

@@ -1,6 +1,7 @@
 #pragma once
 // Private helpers of the DC implementation files.
 #include <QtGui/QPainter>
+#include <QtGui/QRawFont>
 
 #include <type_traits>
 
@@ -73,22 +74,70 @@ QPainterPath GdiPathToQt(const GdiPath& gp, bool closeAll);
 Polylines GdiPathFigures(const GdiPath& gp, bool closeAll, double flatness);
 
 // Vector devices.
-// Runs f(painter, isShadow) on the device's vector painter and on its page
-// shadow, each with the clip set and restored afterwards.
 // The clip of a vector page as a path: the region with its right and bottom
 // edges a hair inside, because PDF renderers give a path every pixel that its
 // right or bottom edge touches; so the clip keeps the pixels it keeps on a
 // raster page.
 QPainterPath VectorClipPath(const QRegion& clip);
-// Gives the vector painter's outer state the DC's clip, unless it holds it already.
-void SyncVectorClip(HDC__& d, QPainter& vector);
-template <class F> void ForVectorPainters(HDC__& d, F f) {
+// Gives the vector painter's outer state the DC's clip, unless it holds it
+// already. Given the drawing's device bounds, a drawing that lies inside the
+// DC's clip keeps the same pixels under no clip, or under a held clip it
+// also lies inside: the painter then keeps or drops its clip, and the page
+// is spared a clip path and the state after it.
+void SyncVectorClip(HDC__& d, QPainter& vector, const QRectF* bounds = nullptr);
+// Whether the clip the painter holds serves a drawing within bounds as the
+// DC's clip would.
+bool HeldClipServes(const HDC__& d, const QRectF& bounds);
+// What a printing device holds back: glyphs of one font, size and colour
+// at their page positions, or solid fills of one brush none of which
+// overlaps another (so that one path with the fills' rule covers what each
+// covered). Either is given to the painter as one drawing.
+struct VectorBatch {
+    enum class Kind { None, Text, Fill } kind = Kind::None;
+    std::string fontKey;
+    double pixelSize = 0;
+    QRgb color = 0;
+    QRawFont font;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    QBrush brush;
+    QPainterPath path;
+    std::vector<QRectF> boxes;
+    // Fills that are all rectangles go in as rectangles (a PDF page's "re").
+    bool allRects = true;
+    QList<QRectF> rects;
+    void Clear() {
+        kind = Kind::None;
+        glyphs.clear();
+        positions.clear();
+        path = QPainterPath();
+        boxes.clear();
+        allRects = true;
+        rects.clear();
+    }
+};
+// The device's batch, made when first needed.
+VectorBatch& DeviceBatch(GdiDevice& device);
+// Gives the vector painter what the device holds back (GdiDevice::vectorBatch).
+void FlushVectorBatch(GdiDevice& device);
+// The vector painter keeps its pen and brush from one drawing to the next:
+// a PDF page then sets its colours and line style only where they change,
+// where a painter saved and restored around every drawing set them all
+// again before and after each. Every drawing sets what it uses through these.
+void UseVectorPen(QPainter& p, const QPen& pen);
+void UseVectorBrush(QPainter& p, const QBrush& brush);
+// Runs f(painter, isShadow) on the device's vector painter, after what it
+// holds back and with the DC's clip, and on its page shadow, with the clip
+// set and the shadow's state restored afterwards. f leaves the vector
+// painter's transform as it found it.
+template <class F> void ForVectorPainters(HDC__& d, F f, const QRectF* bounds = nullptr) {
     if (!d.device) return;
+    FlushVectorBatch(*d.device);
     QPainter* vector = d.device->Vector();
-    if (vector) SyncVectorClip(d, *vector);
+    if (vector) SyncVectorClip(d, *vector, bounds);
     for (QPainter* p : {vector, d.device->Shadow()}) {
         if (!p) continue;
-        p->save();
+        if (p != vector) p->save();
         // Setting a hint marks the state changed even when it is not.
         if (p->testRenderHint(QPainter::Antialiasing))
             p->setRenderHint(QPainter::Antialiasing, false);
@@ -97,10 +146,13 @@ template <class F> void ForVectorPainters(HDC__& d, F f) {
             f(p, p != vector);
         else
             f(p);
-        p->restore();
+        if (p != vector) p->restore();
     }
 }
 void VectorFill(HDC__& d, const QPainterPath& devicePath, const PaintSpec& spec);
+// A solid opaque fill held back with its neighbours on a printing device;
+// false when the device or the brush cannot take it so (draw it then).
+bool BatchVectorFill(HDC__& d, const QPainterPath& devicePath, const QBrush& brush);
 void VectorStroke(HDC__& d, const QPainterPath& centrePath, qreal width, const PenData* pen,
                   const PaintSpec& spec);
 void VectorImage(HDC__& d, const QRect& target, const QImage& argb);

@@ -162,6 +162,7 @@ void FontCatalog::Reset() {
     std::lock_guard lock(EngineMutex());
     m_loaded = false;
     m_faces.clear();
+    m_byName.clear();
 }
 
 const std::vector<FontFaceInfo>& FontCatalog::Faces() {
@@ -173,6 +174,7 @@ const std::vector<FontFaceInfo>& FontCatalog::Faces() {
 void FontCatalog::Load() {
     m_loaded = true;
     m_faces.clear();
+    m_byName.clear();
     FcConfig* config = FontConfig();
     if (!config) return;
     FcPattern* pat = FcPatternCreate();
@@ -368,10 +370,24 @@ int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lPar
     {
         std::lock_guard lock(EngineMutex());
         if (!m_loaded) Load();
-        for (const FontFaceInfo& f : m_faces)
-            if ((wanted.empty() || SameFaceName(wanted, f.face)) &&
-                (filter.lfCharSet == DEFAULT_CHARSET || filter.lfCharSet == f.charSet))
+        const auto keep = [&](const FontFaceInfo& f) {
+            if (filter.lfCharSet == DEFAULT_CHARSET || filter.lfCharSet == f.charSet)
                 faces.push_back(f);
+        };
+        if (wanted.empty()) {
+            for (const FontFaceInfo& f : m_faces)
+                keep(f);
+        } else {
+            auto it = m_byName.find(wanted);
+            if (it == m_byName.end()) {
+                std::vector<size_t> named;
+                for (size_t i = 0; i < m_faces.size(); ++i)
+                    if (SameFaceName(wanted, m_faces[i].face)) named.push_back(i);
+                it = m_byName.emplace(wanted, std::move(named)).first;
+            }
+            for (size_t i : it->second)
+                keep(m_faces[i]);
+        }
     }
     int result = 1;
     for (const FontFaceInfo& f : faces) {

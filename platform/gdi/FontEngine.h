@@ -83,6 +83,9 @@ private:
     void Load();
     bool m_loaded = false;
     std::vector<FontFaceInfo> m_faces;
+    // The faces (indices into m_faces) of each name asked for: texts look
+    // their face up every time they are drawn, a merge print once a label.
+    std::unordered_map<std::string, std::vector<size_t>> m_byName;
 };
 
 // A contour of a glyph in pixels, y up, origin on the baseline at the pen.

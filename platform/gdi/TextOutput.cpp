@@ -263,9 +263,16 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text
     // Screens take small glyphs hinted; a printer keeps the outlines, which
     // its resolution draws faithfully.
     const bool hinted = pixels && !IsPrinting() && font->HintsGlyphs();
-    DeviceText t = LayoutOnDC(*this, x, y, bytes, dx, !pixels);
-    const QPainterPath glyphs =
-        pixels ? QPainterPath() : TextPathAt(*t.font, t.run, t.ref, s.textAlign);
+    // A printer that keeps text as text needs no outlines of it when it
+    // keeps no page picture to paint them into and no synthetic bold goes
+    // over the glyphs: they are made only if the text cannot go in as text.
+    GdiDevice* device = GetSafeHdc()->device.get();
+    const bool textOnly = !pixels && !IsPathOpen() && s.rop2 == R2_COPYPEN && device &&
+                          device->IsPrinting() && device->Vector() && !device->Shadow() &&
+                          !font->Emboldened();
+    DeviceText t = LayoutOnDC(*this, x, y, bytes, dx, !pixels && !textOnly);
+    QPainterPath glyphs =
+        pixels || textOnly ? QPainterPath() : TextPathAt(*t.font, t.run, t.ref, s.textAlign);
 
     if (IsPathOpen()) {
         // Inside a path bracket the outlines become the path; nothing is drawn.
@@ -295,8 +302,13 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, const char* text
         else if (s.rop2 != R2_COPYPEN ||
                  !gdi::VectorText(*GetSafeHdc(), *t.font, t.run,
                                   TextRunToDevice(*t.font, t.run, t.ref, s.textAlign), glyphs,
-                                  gdi::TargetColor(*GetSafeHdc(), s.textColor)))
+                                  gdi::TargetColor(*GetSafeHdc(), s.textColor))) {
+            if (textOnly) {
+                t = LayoutOnDC(*this, x, y, bytes, dx, true);
+                glyphs = TextPathAt(*t.font, t.run, t.ref, s.textAlign);
+            }
             FillDevicePath(glyphs, s.textColor, Qt::WindingFill);
+        }
         if (clipped) RestoreDC(-1);
     }
     if (s.textAlign & TA_UPDATECP) {

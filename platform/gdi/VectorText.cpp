@@ -67,6 +67,33 @@ QRawFont FileFont(const FontInstance& font) {
     return found;
 }
 
+// The box of every glyph of the font file, in pixels at pixelSize (y down),
+// from its head table; empty when the file has none.
+QRectF FileGlyphBox(const QRawFont& raw, const std::string& key, double pixelSize) {
+    static std::mutex mutex;
+    static std::map<std::string, QRectF> boxes; // per unit of the em
+    std::lock_guard lock(mutex);
+    auto it = boxes.find(key);
+    if (it == boxes.end()) {
+        const QByteArray head = raw.fontTable("head");
+        QRectF box;
+        if (head.size() >= 54) {
+            const auto be16 = [&](int at) {
+                return static_cast<int16_t>((static_cast<uint8_t>(head[at]) << 8) |
+                                            static_cast<uint8_t>(head[at + 1]));
+            };
+            const double em = static_cast<uint16_t>(be16(18));
+            if (em > 0)
+                box = QRectF(QPointF(be16(36) / em, -be16(42) / em),
+                             QPointF(be16(40) / em, -be16(38) / em));
+        }
+        it = boxes.emplace(key, box).first;
+    }
+    const QRectF& b = it->second;
+    return QRectF(b.x() * pixelSize, b.y() * pixelSize, b.width() * pixelSize,
+                  b.height() * pixelSize);
+}
+
 } // namespace
 
 bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
@@ -88,11 +115,17 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
         QList<QPointF> positions;
     };
     std::vector<Group> groups;
+    const std::string fontKey = font.Source().file + '\n' + std::to_string(font.Source().index);
+    // Without the caller's outlines the ink's box comes from the font's
+    // box for every glyph, mapped as the glyph is: no glyph reaches past it.
+    const QRectF glyphBox = outline.isEmpty() ? FileGlyphBox(raw, fontKey, pixelSize) : QRectF();
+    QRectF ink;
     int pen = 0;
     for (size_t i = 0; i < run.chars.size(); ++i) {
         const char32_t ch = run.chars[i];
         if (ch != ' ' && ch != 0x3000) {
             const FontInstance::FileGlyph g = font.GlyphInFile(ch);
+            if (!glyphBox.isEmpty()) ink |= g.toShape.mapRect(glyphBox).translated(pen, 0);
             const QTransform linear(g.toShape.m11(), g.toShape.m12(), g.toShape.m21(),
                                     g.toShape.m22(), 0, 0);
             if (groups.empty() || groups.back().linear != linear)
@@ -108,25 +141,64 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
     }
     const QPainterPath bars = runToDevice.map(TextDecorations(font, run));
     const QColor qcolor = QColor::fromRgb(color);
+
+    // Upright glyphs at one scale: the scale goes into the size and the
+    // glyphs sit at their device positions, so the painter's transform stays
+    // the page's. Such glyphs wait on the device for their neighbours: a
+    // line whose characters come one call each goes in as one text object.
+    const auto uprightScale = [&](const Group& group) {
+        const QTransform toDevice = group.linear * runToDevice;
+        const double scale = toDevice.m11();
+        const bool upright = toDevice.type() <= QTransform::TxScale && scale > 0 &&
+                             std::abs(toDevice.m22() - scale) <= 1e-9 * scale &&
+                             pixelSize * scale <= 20000.0;
+        return upright ? scale : 0.0;
+    };
+    GdiDevice& device = *d.device;
+    if (groups.size() <= 1 && !font.Emboldened() && bars.isEmpty() &&
+        (groups.empty() || uprightScale(groups.front()) > 0)) {
+        if (groups.empty()) return true;
+        const Group& group = groups.front();
+        const QTransform toDevice = group.linear * runToDevice;
+        const double size = pixelSize * toDevice.m11();
+        VectorBatch& b = DeviceBatch(device);
+        const QRectF bounds =
+            outline.isEmpty() ? runToDevice.mapRect(ink) : outline.controlPointRect();
+        const bool joins = b.kind == VectorBatch::Kind::Text && b.fontKey == fontKey &&
+                           b.pixelSize == size && b.color == color && HeldClipServes(d, bounds);
+        if (!joins) {
+            FlushVectorBatch(device);
+            SyncVectorClip(d, *device.Vector(), &bounds);
+            b.kind = VectorBatch::Kind::Text;
+            b.fontKey = fontKey;
+            b.pixelSize = size;
+            b.color = color;
+            b.font = raw;
+            b.font.setPixelSize(size);
+        }
+        b.glyphs.append(group.glyphs);
+        for (const QPointF& q : group.positions)
+            b.positions.push_back(toDevice.map(q));
+        if (QPainter* shadow = device.Shadow()) {
+            shadow->save();
+            if (d.s.clip) shadow->setClipRegion(*d.s.clip);
+            shadow->fillPath(outline, qcolor);
+            shadow->restore();
+        }
+        return true;
+    }
     ForVectorPainters(d, [&](QPainter* p, bool shadow) {
         if (shadow) {
             p->fillPath(outline, qcolor);
             return;
         }
         const QTransform base = p->transform();
-        p->setPen(qcolor);
+        UseVectorPen(*p, qcolor);
         for (const Group& group : groups) {
             const QTransform toDevice = group.linear * runToDevice;
             QGlyphRun glyphRun;
             glyphRun.setGlyphIndexes(group.glyphs);
-            const double scale = toDevice.m11();
-            if (toDevice.type() <= QTransform::TxScale && scale > 0 &&
-                std::abs(toDevice.m22() - scale) <= 1e-9 * scale &&
-                pixelSize * scale <= 20000.0) {
-                // Upright glyphs at one scale: the scale goes into the size
-                // and the glyphs sit at their device positions, so the
-                // painter's transform stays the page's. A PDF page then says
-                // no transform, and no graphics state after it, per glyph.
+            if (const double scale = uprightScale(group); scale > 0) {
                 QRawFont sized = raw;
                 sized.setPixelSize(pixelSize * scale);
                 glyphRun.setRawFont(sized);
@@ -146,8 +218,10 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
         }
         // Synthetic bold widens the glyphs: the widened outlines go over the
         // text, which they cover, so the page looks as a raster page does.
-        if (font.Emboldened()) p->fillPath(outline, qcolor);
-        if (!bars.isEmpty()) p->fillPath(bars, qcolor);
+        UseVectorPen(*p, Qt::NoPen);
+        UseVectorBrush(*p, qcolor);
+        if (font.Emboldened()) p->drawPath(outline);
+        if (!bars.isEmpty()) p->drawPath(bars);
     });
     return true;
 }

@@ -30,8 +30,11 @@ public:
         }
     };
     // Reads worksheet `index` (1-based), keeping texts for rows up to rowLimit
-    // and columns up to columnLimit while still finding the whole used range.
-    // False with *reason on a damaged sheet.
+    // and columns up to columnLimit. The used range is the sheet's note of
+    // it where the sheet has one; else what the rows show up to the first
+    // value past rowLimit: usedRows past rowLimit says more rows follow, and
+    // the rest of a large sheet is not read. False with *reason on a damaged
+    // sheet.
     virtual bool ReadSheet(int index, int rowLimit, int columnLimit, Sheet& out,
                            std::string* reason) = 0;
 

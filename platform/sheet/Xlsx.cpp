@@ -303,10 +303,18 @@ bool ParseCellRef(std::string_view ref, int& row, int& column) {
 
 class SheetHandler : public CXmlSaxHandler {
 public:
+    // stopEarly: a sheet that does not note its used range is read only up
+    // to the first value past the rows kept; that value's row tells that
+    // more rows follow.
+    // Shared strings already read tell an empty one (no value) from a value
+    // without stopping there.
     SheetHandler(const StylesHandler& styles, bool date1904, int rowLimit, int columnLimit,
-                 CWorkbook::Sheet& out)
+                 CWorkbook::Sheet& out, bool stopEarly, const std::vector<std::string>& known)
         : m_styles(styles), m_date1904(date1904), m_rowLimit(rowLimit), m_columnLimit(columnLimit),
-          m_out(out) {}
+          m_out(out), m_stopEarly(stopEarly), m_known(known) {}
+    // Stopped at a shared string past the rows kept that was empty: it was
+    // no value, and the sheet has to be read on.
+    bool StoppedShort() const { return m_stoppedOn && m_stoppedOnEmpty; }
 
     // Cells of shared strings wait for the strings, which are read after the
     // sheet and only as far as its cells need.
@@ -318,7 +326,10 @@ public:
     const std::vector<PendingString>& Pending() const { return m_pending; }
     void ResolveStrings(const std::vector<std::string>& strings) {
         for (const PendingString& p : m_pending) {
-            if (p.index >= strings.size() || strings[p.index].empty()) continue;
+            if (p.index >= strings.size() || strings[p.index].empty()) {
+                if (m_stoppedOn && &p == &m_pending.back()) m_stoppedOnEmpty = true;
+                continue;
+            }
             m_out.usedRows = std::max(m_out.usedRows, p.row);
             m_out.usedColumns = std::max(m_out.usedColumns, p.column);
             if (p.row <= m_rowLimit && p.column <= m_columnLimit)
@@ -417,10 +428,19 @@ private:
             if (end == m_value.c_str() || idx < 0 || static_cast<size_t>(idx) >= kMaxSharedStrings)
                 return;
             const bool kept = m_cellRow <= m_rowLimit && m_cellColumn <= m_columnLimit;
+            if (m_stopEarly && m_cellRow > m_rowLimit &&
+                static_cast<size_t>(idx) < m_known.size() &&
+                m_known[static_cast<size_t>(idx)].empty())
+                return; // an empty string is no value
             // Beyond the limits a cell only counts for the used range.
             if (kept || m_cellRow > m_out.usedRows || m_cellColumn > m_out.usedColumns)
                 m_pending.push_back({m_cellRow, m_cellColumn, static_cast<size_t>(idx),
                                      kept ? FormatCode() : std::string()});
+            if (m_stopEarly && m_cellRow > m_rowLimit && !m_pending.empty() &&
+                m_pending.back().row == m_cellRow && m_pending.back().column == m_cellColumn) {
+                m_stoppedOn = true;
+                throw Enough{};
+            }
             return;
         } else if (m_type == "inlineStr") {
             if (m_inline.empty()) return;
@@ -446,12 +466,17 @@ private:
         m_out.usedColumns = std::max(m_out.usedColumns, m_cellColumn);
         if (m_cellRow <= m_rowLimit && m_cellColumn <= m_columnLimit)
             m_out.cells[{m_cellRow, m_cellColumn}] = std::move(text);
+        else if (m_stopEarly && m_cellRow > m_rowLimit)
+            throw Enough{};
     }
 
     const StylesHandler& m_styles;
     bool m_date1904;
     int m_rowLimit, m_columnLimit;
     CWorkbook::Sheet& m_out;
+    bool m_stopEarly;
+    const std::vector<std::string>& m_known;
+    bool m_stoppedOn = false, m_stoppedOnEmpty = false;
     int m_row = 0, m_column = 0, m_cellRow = 0, m_cellColumn = 0, m_style = 0;
     bool m_inCell = false, m_inV = false, m_inIs = false, m_inT = false, m_hasValue = false;
     int m_phonetic = 0;
@@ -519,19 +544,26 @@ public:
         }
         const std::string& part = m_parts[static_cast<size_t>(index - 1)];
         try {
-            SheetHandler h(m_styles, m_date1904, rowLimit, columnLimit, out);
-            Parse(m_pkg, part, h);
-            if (!h.Pending().empty()) {
-                size_t needed = 0;
-                for (const auto& c : h.Pending())
-                    needed = std::max<size_t>(needed, c.index + 1);
-                if (m_strings.size() < needed && !m_stringsComplete && !m_stringsPart.empty()) {
-                    SharedStringsHandler ss(needed);
-                    Parse(m_pkg, m_stringsPart, ss);
-                    m_stringsComplete = ss.strings.size() < needed;
-                    m_strings = std::move(ss.strings);
+            // A stop at a string not yet read that turns out empty reads the
+            // sheet again, knowing it; the last round reads it all.
+            for (int round = 0; round < 3; ++round) {
+                out = Sheet();
+                SheetHandler h(m_styles, m_date1904, rowLimit, columnLimit, out, round < 2,
+                               m_strings);
+                Parse(m_pkg, part, h);
+                if (!h.Pending().empty()) {
+                    size_t needed = 0;
+                    for (const auto& c : h.Pending())
+                        needed = std::max<size_t>(needed, c.index + 1);
+                    if (m_strings.size() < needed && !m_stringsComplete && !m_stringsPart.empty()) {
+                        SharedStringsHandler ss(needed);
+                        Parse(m_pkg, m_stringsPart, ss);
+                        m_stringsComplete = ss.strings.size() < needed;
+                        m_strings = std::move(ss.strings);
+                    }
+                    h.ResolveStrings(m_strings);
                 }
-                h.ResolveStrings(m_strings);
+                if (!h.StoppedShort()) break;
             }
         } catch (const PartError& e) {
             out = Sheet();

@@ -601,6 +601,28 @@ TEST(MergeExcel, XlsShowsFormulaResultsBooleansAndFormats) {
     EXPECT_EQ(sheet.usedColumns, 5);
 }
 
+TEST(MergeExcel, XlsxWithoutItsRangeIsReadToTheFirstValuePastTheRowsKept) {
+    // The rows kept, and whether more follow, without reading the rest of a
+    // large sheet: an empty string past the limit is no value, the value
+    // after it is, and the far column after that is never reached.
+    const struct {
+        const char* file;
+        int usedRows, usedColumns;
+    } cases[] = {{"past1000.xlsx", 1002, 3}, {"blank_past1000.xlsx", 1000, 1}};
+    for (const auto& c : cases) {
+        std::string why;
+        auto book = OpenWorkbook(Fixture(c.file), &why);
+        ASSERT_TRUE(book) << c.file << ": " << why;
+        CWorkbook::Sheet sheet;
+        ASSERT_TRUE(book->ReadSheet(1, 1000, 26, sheet, &why)) << c.file << ": " << why;
+        EXPECT_EQ(sheet.usedRows, c.usedRows) << c.file;
+        EXPECT_EQ(sheet.usedColumns, c.usedColumns) << c.file;
+        EXPECT_EQ(sheet.Text(1, 1), "1") << c.file;
+        EXPECT_EQ(sheet.Text(1000, 1), "1000") << c.file;
+        EXPECT_EQ(sheet.cells.size(), 1000u) << c.file;
+    }
+}
+
 // This process's children, by pid, with their state letter ('Z': ended, not
 // yet collected).
 std::map<pid_t, char> OwnChildren() {

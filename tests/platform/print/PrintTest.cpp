@@ -404,8 +404,7 @@ std::vector<std::string> PdfStreams(const std::string& file) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     const std::string pdf = f.readAll().toStdString();
     std::vector<std::string> out;
-    for (size_t at = pdf.find("stream"); at != std::string::npos;
-         at = pdf.find("stream", at + 1)) {
+    for (size_t at = pdf.find("stream"); at != std::string::npos; at = pdf.find("stream", at + 1)) {
         if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) continue;
         size_t begin = at + 6;
         if (pdf.compare(begin, 2, "\r\n") == 0)
@@ -437,8 +436,43 @@ std::vector<std::string> PdfStreams(const std::string& file) {
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
+}
+
+TEST(PrintPdf, BlackAndWhitePicturesGoInAtABitAPixel) {
+    // A QR code is a picture of black and white modules: a colour picture
+    // of it would hold three bytes a module. A picture with another colour
+    // stays a colour picture; both render as drawn.
+    std::string file = TmpFile("mono.pdf");
+    PrinterSettings s = PdfSettings(400, 300, 254);
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("mono"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {40, 4, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const uint8_t mono[12] = {0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255};
+    dc.StretchDIBits(20, 20, 200, 50, 0, 0, 4, 1, mono, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    const uint8_t colour[12] = {0, 0, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255}; // red first
+    dc.StretchDIBits(20, 150, 200, 50, 0, 0, 4, 1, colour, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::string pdf = f.readAll().toStdString();
+    EXPECT_EQ(Count(pdf, "/BitsPerComponent 1"), 1) << "the black and white picture";
+    EXPECT_EQ(Count(pdf, "/BitsPerComponent 8"), 1) << "the colour picture";
+    QString prefix = QString::fromStdString(TmpFile("mono"));
+    RunTool("pdftoppm", {"-r", "254", "-png", "-singlefile", QString::fromStdString(file), prefix});
+    QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    auto at = [&](int x, int y) { return page.pixel(x, y) & 0xFFFFFF; };
+    const unsigned want[4] = {0x000000u, 0xFFFFFFu, 0x000000u, 0xFFFFFFu};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(at(20 + 25 + i * 50, 45), want[i]) << "module " << i;
+        EXPECT_EQ(at(20 + 25 + i * 50, 175), i == 0 ? 0xFF0000u : want[i]) << "module " << i;
+    }
 }
 
 TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
@@ -475,6 +509,12 @@ TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
         if (stream.find(" Tj") != std::string::npos) page = stream;
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(Count(page, " Tj"), kGlyphs);
+    // Neighbouring glyphs of one font share a text object, neighbouring
+    // bars one path of rectangles, and colours are said where they change.
+    EXPECT_LE(Count(page, "BT\n"), 4) << "a text object per glyph";
+    EXPECT_EQ(Count(page, " re\n"), kBars);
+    EXPECT_LE(Count(page, "\nf\n") + Count(page, "\nf*\n"), 4) << "a path per bar";
+    EXPECT_LE(Count(page, " scn\n"), 12) << "the colour is said per drawing";
     EXPECT_LE(Count(page, "W* n"), 4) << "the clip is said per drawing";
     EXPECT_LE(Count(page, " cm\n"), 4) << "a transform is said per drawing";
     EXPECT_LT(page.size(), size_t(150) * (kGlyphs + kBars));
@@ -483,13 +523,14 @@ TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
     QImage picture(prefix + ".png");
     ASSERT_FALSE(picture.isNull());
     auto dark = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 128; };
-    EXPECT_TRUE(dark(20 + 2, 600 + 60));          // a bar under the first clip
-    EXPECT_TRUE(dark(20 + 20 * 20 + 2, 750 + 60)); // the second clip's left half
+    EXPECT_TRUE(dark(20 + 2, 600 + 60));            // a bar under the first clip
+    EXPECT_TRUE(dark(20 + 20 * 20 + 2, 750 + 60));  // the second clip's left half
     EXPECT_FALSE(dark(20 + 40 * 20 + 2, 750 + 60)); // and not its right half
     // Glyph ink where the raster page puts it: somewhere in the first cell.
     bool ink = false;
     for (int y = 20; y < 80 && !ink; ++y)
-        for (int x = 20; x < 60 && !ink; ++x) ink = dark(x, y);
+        for (int x = 20; x < 60 && !ink; ++x)
+            ink = dark(x, y);
     EXPECT_TRUE(ink);
 }
 
@@ -509,10 +550,15 @@ TEST(PrintPdf, PagesGoToTheFileAsTheyAreDone) {
         font.CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
                         "ＭＳ Ｐゴシック");
         CFont* old = dc.SelectObject(&font);
-        // Enough drawing that a page outgrows any write buffer.
+        // Enough drawing that a page outgrows any write buffer: a line of
+        // text goes in as one text object, so every line holds three texts
+        // and numbers that differ.
         for (int line = 0; line < 60; ++line) {
             const std::string text = "Page " + std::to_string(page) + " 行 " + std::to_string(line);
-            dc.TextOut(20, 20 + line * 19, text.c_str());
+            for (int column = 0; column < 3; ++column) {
+                const std::string more = text + " " + std::to_string(line * 7919 % 1000 + column);
+                dc.TextOut(20 + column * 260, 20 + line * 19, more.c_str());
+            }
             dc.Rectangle(800, 20 + line * 19, 900 + page, 35 + line * 19);
         }
         dc.SelectObject(old);
