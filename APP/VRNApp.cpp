@@ -1,11 +1,11 @@
+#include "APP/VRNApp.h"
+#include "APP/ThumbnailDiskCache.h"
+#include "APP/ZantorAutomation.h"
+#include "APP/catalogs/WebSelectDlg.h"
+#include "APP/views/LabelEditBridge.h"
 #include "document/DocumentThumbnails.h"
 #include "images/PictureLoaders.h"
-#include "APP/ThumbnailDiskCache.h"
-#include "APP/views/LabelEditBridge.h"
-#include "APP/VRNApp.h"
-#include "APP/catalogs/WebSelectDlg.h"
 #include "merge/TextTable.h"
-#include "APP/ZantorAutomation.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -27,12 +27,12 @@
 #include "APP/frame/ProgressWindows.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
-#include "merge/TextTable.h"
 #include "document/VRNTemplateDoc.h"
 #include "framework/VRNAccel.h"
 #include "framework/views/VRNPropertyView.h"
-#include "objects/shapes/ObjShape.h"
 #include "images/PictureLoaders.h"
+#include "merge/TextTable.h"
+#include "objects/shapes/ObjShape.h"
 #include "objects/util/Log.h"
 #include "online/OnlineServices.h"
 #include "online/RssManager.h"
@@ -42,7 +42,6 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
-#include "images/PictureLoaders.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/PrintDialog.h"
@@ -299,15 +298,16 @@ BOOL CVRNApp::InitInstance() {
     // the program's folder is not ours to write.
     Trace("log");
     {
-        const std::string name = LoadResourceString(999).empty() ? "qvmain.log"
-                                                                  : LoadResourceString(999);
+        const std::string name =
+            LoadResourceString(999).empty() ? "qvmain.log" : LoadResourceString(999);
         std::string folder = GetAppDir();
         // The application folder may come without its separator.
         if (!folder.empty() && folder.back() != '/') folder += '/';
         if (::access(folder.c_str(), W_OK) != 0) {
             const char* state = std::getenv("XDG_STATE_HOME");
             const char* home = std::getenv("HOME");
-            folder = state && *state ? std::string(state) : std::string(home ? home : ".") + "/.local/state";
+            folder = state && *state ? std::string(state)
+                                     : std::string(home ? home : ".") + "/.local/state";
             folder += "/Lumora/";
             std::error_code ec;
             fs::create_directories(folder, ec);
@@ -463,7 +463,10 @@ BOOL CVRNApp::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CVRNApp::OnIdle(LONG count) {
-    if (CMainFrame* frame = GetMainFrame()) frame->RefreshStatusBar();
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->RefreshStatusBar();
+        frame->ShowPendingPaperGuide();
+    }
     return CWinApp::OnIdle(count);
 }
 
@@ -503,7 +506,7 @@ CDocument* CVRNApp::OpenDocumentFile(const char* path) {
     if (CMainFrame* frame = GetMainFrame()) {
         frame->SendCommand(1844);
         frame->HighlightGuideButton(1844);
-        frame->ShowFloatingDlgBar(TRUE, nullptr);
+        frame->ShowPaperGuideIfWanted();
     }
     doc->UpdateAllViews(nullptr, 0x100000, nullptr);
     return doc;
@@ -529,7 +532,7 @@ CVRNDoc* CVRNApp::NewDocument(const char* paperPath, int rotation) {
     if (CMainFrame* frame = GetMainFrame()) {
         frame->SendCommand(1994);
         frame->HighlightGuideButton(1994);
-        if (paperPath) frame->ShowFloatingDlgBar(TRUE, nullptr);
+        if (paperPath) frame->ShowPaperGuideIfWanted();
     }
     if (doc) doc->UpdateViews(nullptr, 0x10000);
     return doc;
