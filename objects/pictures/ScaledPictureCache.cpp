@@ -23,7 +23,8 @@ CScaledPictureCache* CScaledPictureCache::Current() {
 }
 
 const CDib* CScaledPictureCache::Find(const CDib& source, int width, int height) {
-    if (!source.GetHeader() || !source.GetBits() || width <= 0 || height <= 0) return nullptr;
+    if (!m_enabled || !source.GetHeader() || !source.GetBits() || width <= 0 || height <= 0)
+        return nullptr;
     const Key key{&source, source.GetHeader(), source.GetBits(), width, height};
     auto found = m_entries.find(key);
     if (found != m_entries.end()) {
@@ -32,6 +33,7 @@ const CDib* CScaledPictureCache::Find(const CDib& source, int width, int height)
     }
     Entry& entry = m_entries[key];
     entry.used = true;
+    m_made = true;
     const CSize size = source.GetSize();
     const int sourceHeight = size.cy < 0 ? -size.cy : size.cy;
     if (width >= size.cx && height >= sourceHeight) return nullptr;
@@ -54,7 +56,16 @@ const CDib* CScaledPictureCache::Find(const CDib& source, int width, int height)
 }
 
 void CScaledPictureCache::EndPaint() {
+    // A paint of part of the view uses only some copies; only a paint that
+    // had to make new ones (a new zoom, new pictures) lets the unused go.
+    const bool made = m_made;
+    m_made = false;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (!made) {
+            it->second.used = false;
+            ++it;
+            continue;
+        }
         if (!it->second.used) {
             it = m_entries.erase(it);
         } else {

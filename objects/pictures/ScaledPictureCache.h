@@ -3,9 +3,9 @@
 // each label's pictures small; stretching every full-size picture down again
 // on every paint costs far more than the paint itself. A view that owns a
 // cache makes it current for its paint (CScaledPictureScope); the picture
-// drawer then draws from a copy stretched once to the device size, and the
-// copies that a paint did not use are let go when it ends, so a new zoom or
-// a changed picture leaves nothing stale behind.
+// drawer then draws from a copy stretched once to the device size; a paint
+// that had to make copies (a new zoom, new pictures) lets go of those it did
+// not use, so the copies of an old zoom do not pile up.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,6 +29,12 @@ public:
     void EndPaint();
     void Clear();
     size_t GetCount() const { return m_entries.size(); }
+    // Off, every picture is stretched from its full size on every paint
+    // (the benchmark's comparison).
+    void SetEnabled(bool enabled) {
+        m_enabled = enabled;
+        if (!enabled) Clear();
+    }
 
     // The cache of the paint running on this thread, or null.
     static CScaledPictureCache* Current();
@@ -43,6 +49,8 @@ private:
         bool used = false;
     };
     std::map<Key, Entry> m_entries;
+    bool m_enabled = true;
+    bool m_made = false; // the running paint made copies
 };
 
 // Makes a cache current for the scope of one paint on this thread.

@@ -36,7 +36,9 @@ PY
     exit $rc
 fi
 
+mkdir -p -m 700 "$out/run"
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config XDG_DATA_HOME=$out/home/.local/share
+export XDG_RUNTIME_DIR=$out/run
 export QT_QPA_PLATFORM=xcb LUMORA_CHECK_DIR=$out/grabs LANG=C.UTF-8
 unset FONTCONFIG_FILE
 export LSAN_OPTIONS=suppressions=$src/tests/lsan.supp:print_suppressions=0
