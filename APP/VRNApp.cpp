@@ -1,14 +1,13 @@
+#include "APP/VRNApp.h"
+#include "APP/ThumbnailDiskCache.h"
+#include "APP/ZantorAutomation.h"
+#include "APP/catalogs/WebSelectDlg.h"
+#include "APP/views/LabelEditBridge.h"
 #include "document/DocumentThumbnails.h"
 #include "images/PictureLoaders.h"
-#include "APP/ThumbnailDiskCache.h"
-#include "APP/views/LabelEditBridge.h"
-#include "APP/VRNApp.h"
-
 #include "APP/panes/LinkEnableWarnDlg.h"
-#include "APP/catalogs/WebSelectDlg.h"
-#include "merge/TextTable.h"
-#include "APP/ZantorAutomation.h"
 #include "framework/AppHelp.h"
+#include "merge/TextTable.h"
 #include "platform/ui/HelpWindow.h"
 
 #include <algorithm>
@@ -37,12 +36,12 @@
 #include "APP/panes/PrintPane.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
-#include "merge/TextTable.h"
 #include "document/VRNTemplateDoc.h"
 #include "framework/VRNAccel.h"
 #include "framework/views/VRNPropertyView.h"
-#include "objects/shapes/ObjShape.h"
 #include "images/PictureLoaders.h"
+#include "merge/TextTable.h"
+#include "objects/shapes/ObjShape.h"
 #include "objects/util/Log.h"
 #include "online/OnlineServices.h"
 #include "online/RssManager.h"
@@ -53,7 +52,6 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
-#include "images/PictureLoaders.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
@@ -378,15 +376,16 @@ BOOL CVRNApp::InitInstance() {
     // the program's folder is not ours to write.
     Trace("log");
     {
-        const std::string name = LoadResourceString(999).empty() ? "qvmain.log"
-                                                                  : LoadResourceString(999);
+        const std::string name =
+            LoadResourceString(999).empty() ? "qvmain.log" : LoadResourceString(999);
         std::string folder = GetAppDir();
         // The application folder may come without its separator.
         if (!folder.empty() && folder.back() != '/') folder += '/';
         if (::access(folder.c_str(), W_OK) != 0) {
             const char* state = std::getenv("XDG_STATE_HOME");
             const char* home = std::getenv("HOME");
-            folder = state && *state ? std::string(state) : std::string(home ? home : ".") + "/.local/state";
+            folder = state && *state ? std::string(state)
+                                     : std::string(home ? home : ".") + "/.local/state";
             folder += "/Lumora/";
             std::error_code ec;
             fs::create_directories(folder, ec);
@@ -558,7 +557,10 @@ BOOL CVRNApp::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CVRNApp::OnIdle(LONG count) {
-    if (CMainFrame* frame = GetMainFrame()) frame->RefreshStatusBar();
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->RefreshStatusBar();
+        frame->ShowPendingPaperGuide();
+    }
     return CWinApp::OnIdle(count);
 }
 
@@ -614,7 +616,7 @@ CDocument* CVRNApp::OpenDocumentFile(const char* path) {
     if (CMainFrame* frame = GetMainFrame()) {
         frame->SendCommand(1844);
         frame->HighlightGuideButton(1844);
-        frame->ShowFloatingDlgBar(TRUE, nullptr);
+        frame->ShowPaperGuideIfWanted();
     }
     doc->UpdateAllViews(nullptr, 0x100000, nullptr);
     return doc;
@@ -656,7 +658,7 @@ CVRNDoc* CVRNApp::NewDocument(const char* paperPath, int rotation) {
     if (CMainFrame* frame = GetMainFrame()) {
         frame->SendCommand(1994);
         frame->HighlightGuideButton(1994);
-        if (paperPath) frame->ShowFloatingDlgBar(TRUE, nullptr);
+        if (paperPath) frame->ShowPaperGuideIfWanted();
     }
     if (doc) doc->UpdateViews(nullptr, 0x10000);
     return doc;

@@ -18,30 +18,32 @@
 #include "APP/AppUtil.h"
 #include "APP/ENVObject.h"
 #include "APP/VRNApp.h"
-#include "framework/VRNAccel.h"
+#include "APP/ZantorAutomation.h"
 #include "APP/frame/ENVFldSysDlg.h"
 #include "APP/frame/ENVSetupDlg.h"
 #include "APP/frame/GuideDlgBar.h"
-#include "APP/panes/LinkDialogs.h"
 #include "APP/frame/ObjSizeUIWnd.h"
+#include "APP/frame/PaperGuideWnd.h"
 #include "APP/frame/SiblingListener.h"
 #include "APP/frame/TopMenuDlg2.h"
-#include "APP/ZantorAutomation.h"
+#include "APP/panes/LinkDialogs.h"
 #include "APP/panes/PrintPanePreview.h"
 #include "APP/panes/PropViews.h"
 #include "APP/papers/DlgPaperInfo.h"
 #include "APP/papers/LSUISelDlg.h"
 #include "APP/papers/UFUIConfigDlg.h"
 #include "APP/views/EditViews.h"
-#include "APP/views/VRNLabelView.h"
 #include "APP/views/VRNBaseView.h"
+#include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"
 #include "document/views/ViewIsotropicPrinting.h"
+#include "framework/VRNAccel.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/bars/VRNBaseBar.h"
 #include "framework/controls/IHelpButton.h"
+#include "framework/catalog/FileItem.h"
 #include "objects/model/ObjBase.h"
 #include "objects/util/Log.h"
 #include "platform/ui/Menu.h"
@@ -268,6 +270,20 @@ void CMainFrame::ActivateFrame(int cmdShow) {
     CPersistentFrame::ActivateFrame(cmdShow);
     if (m_pPaperGuide && m_pPaperGuide->m_hWnd)
         m_pPaperGuide->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+    ShowPendingPaperGuide();
+}
+
+void CMainFrame::ShowPendingPaperGuide() {
+    // A guide made while the frame was still hidden comes up with it, placed
+    // by the frame as it now shows.
+    if (!m_paperGuidePending || !m_hWnd || !::IsWindowVisible(m_hWnd)) return;
+    m_paperGuidePending = false;
+    if (!m_pPaperGuideWnd || !m_pPaperGuideWnd->m_hWnd) return;
+    RECT r;
+    m_pPaperGuideWnd->GetWindowRect(&r);
+    const POINT where = PaperGuidePlace(SIZE{r.right - r.left, r.bottom - r.top});
+    m_pPaperGuideWnd->SetWindowPos(nullptr, where.x, where.y, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void CMainFrame::RecalcLayout(BOOL notify) {
@@ -373,7 +389,8 @@ void CMainFrame::WriteCheckPictures(UINT command) {
                         continue;
                     RECT r{};
                     ::GetWindowRect(item.window->m_hWnd, &r);
-                    std::fprintf(f, "%u %d %d\n", item.command, static_cast<int>((r.left + r.right) / 2),
+                    std::fprintf(f, "%u %d %d\n", item.command,
+                                 static_cast<int>((r.left + r.right) / 2),
                                  static_cast<int>((r.top + r.bottom) / 2));
                 }
                 std::fclose(f);
@@ -384,7 +401,77 @@ void CMainFrame::WriteCheckPictures(UINT command) {
         SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         OnIdleUpdateCmdUI();
         GrabWindowToPng(frame, folder + "/step-" + std::to_string(command) + ".png");
+        WriteCheckPane(folder + "/pane-" + std::to_string(command));
     });
+}
+
+// The left pane as the program lays it out, for the checks from outside:
+// its picture, and where its window, its visible part, its scroll range, each
+// of its controls and the paper guide are on the screen.
+void CMainFrame::WriteCheckPane(const std::string& stem) {
+    CWnd* pane = GetLeftPane();
+    if (!pane || !pane->m_hWnd) return;
+    FILE* f = std::fopen((stem + ".txt.part").c_str(), "w");
+    if (!f) return;
+    const auto put = [f](const char* tag, const RECT& r) {
+        std::fprintf(f, "%s %d %d %d %d\n", tag, static_cast<int>(r.left), static_cast<int>(r.top),
+                     static_cast<int>(r.right), static_cast<int>(r.bottom));
+    };
+    RECT r;
+    GetWindowRect(&r);
+    put("FRAME", r);
+    pane->GetWindowRect(&r);
+    put("PANE", r);
+    RECT client;
+    pane->GetClientRect(&client);
+    ::ClientToScreen(pane->m_hWnd, reinterpret_cast<POINT*>(&client.left));
+    ::ClientToScreen(pane->m_hWnd, reinterpret_cast<POINT*>(&client.right));
+    put("PANECLIENT", client);
+    int loV = 0, hiV = 0, loH = 0, hiH = 0;
+    ::GetScrollRange(pane->m_hWnd, SB_VERT, &loV, &hiV);
+    ::GetScrollRange(pane->m_hWnd, SB_HORZ, &loH, &hiH);
+    std::fprintf(f, "SCROLL %d %d %d %d\n", hiH, hiV, ::GetScrollPos(pane->m_hWnd, SB_HORZ),
+                 ::GetScrollPos(pane->m_hWnd, SB_VERT));
+    if (m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd &&
+        ::IsWindowVisible(m_pPaperGuideWnd->m_hWnd)) {
+        m_pPaperGuideWnd->GetWindowRect(&r);
+        put("GUIDE", r);
+    }
+    std::function<void(HWND)> visit = [&](HWND h) {
+        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            if (!::IsWindowVisible(c)) continue;
+            char cls[64] = {};
+            ::GetClassName(c, cls, sizeof cls);
+            // Containers (the hosted dialog, the sheet's pages) hold controls;
+            // the controls are what a user must reach.
+            const bool container = ::GetWindow(c, GW_CHILD) != nullptr;
+            ::GetWindowRect(c, &r);
+            std::fprintf(f, "%s %d %s %d %d %d %d\n", container ? "BOX" : "CTRL", ::GetDlgCtrlID(c),
+                         *cls ? cls : "-", static_cast<int>(r.left), static_cast<int>(r.top),
+                         static_cast<int>(r.right), static_cast<int>(r.bottom));
+            visit(c);
+        }
+    };
+    visit(pane->m_hWnd);
+    if (auto* templ = dynamic_cast<CTemplatePropView*>(pane))
+        if (CTemplatePropDialog* dialog = templ->GetTemplateDialog()) {
+            CTemplatePropPage& page = dialog->GetTemplatePage();
+            std::fprintf(f, "FOLDER %s\n", page.GetLastPath().c_str());
+            CFileLB2& list = page.GetPreviewList();
+            for (int i = 0; list.m_hWnd && i < list.GetCount(); ++i)
+                if (const CFileItem* item = list.GetFileItem(i)) {
+                    RECT hit{};
+                    list.GetHitRect(i, &hit);
+                    list.ClientToScreen(&hit);
+                    std::fprintf(f, "ITEM %d %d %d %d %s\n", static_cast<int>(hit.left),
+                                 static_cast<int>(hit.top), static_cast<int>(hit.right),
+                                 static_cast<int>(hit.bottom), item->GetTitle().c_str());
+                }
+        }
+    std::fclose(f);
+    GrabWindowToPng(pane->m_hWnd, stem + ".png");
+    // Whole or not at all for a reader that polls for it.
+    std::rename((stem + ".txt.part").c_str(), (stem + ".txt").c_str());
 }
 
 BOOL CMainFrame::ShowCurrentGuideStep() {
@@ -395,10 +482,18 @@ BOOL CMainFrame::ShowPropertiesFor(CObjBase* obj, BOOL focus, BOOL force) {
     if (obj) {
         UINT command;
         switch (obj->GetType()) {
-        case 101: case 102: case 103: case 104: case 111: case 113: case 114:
+        case 101:
+        case 102:
+        case 103:
+        case 104:
+        case 111:
+        case 113:
+        case 114:
             command = ID_STEP_FIGURE;
             break;
-        case 105: case 106: case 107:
+        case 105:
+        case 106:
+        case 107:
             command = ID_STEP_TEXT;
             break;
         case 109:
@@ -504,7 +599,8 @@ BOOL CMainFrame::SwitchPanes(const CRuntimeClass* left, const CRuntimeClass* rig
         if (oldPane && oldPane->m_hWnd) {
             if (GetActiveView() == oldPane) SetActiveView(nullptr, FALSE);
             // The old view goes with its base bar.
-            if (CView* active = GetActiveView(); active && ::IsChild(oldPane->m_hWnd, active->m_hWnd))
+            if (CView* active = GetActiveView();
+                active && ::IsChild(oldPane->m_hWnd, active->m_hWnd))
                 SetActiveView(nullptr, FALSE);
             oldPane->DestroyWindow();
         }
@@ -589,6 +685,7 @@ void CMainFrame::UpdateTitle(BOOL) {
             std::to_string(label ? const_cast<CVRNDoc*>(label)->GetLabelCount() : 0) +
             LoadResourceString(854);
         m_pPaperGuide->SetWindowText(caption.c_str());
+        if (m_pPaperGuideWnd) m_pPaperGuideWnd->SetCaption(caption);
     }
 }
 
@@ -607,8 +704,9 @@ void CMainFrame::RefreshStatusBar() {
     const std::string productText = LoadResourceString(49149) + product;
     m_pStatusBar->SetPaneText(CVRNStatusBar::PANE_PRODUCT, productText.c_str(), TRUE);
     const int side = GetEditedSide();
-    std::string sideText = side == 0 ? LoadResourceString(1) : side == 1 ? LoadResourceString(2)
-                                                                         : std::string("Unknown");
+    std::string sideText = side == 0   ? LoadResourceString(1)
+                           : side == 1 ? LoadResourceString(2)
+                                       : std::string("Unknown");
     sideText += LoadResourceString(49150);
     m_pStatusBar->SetSidePaneText(sideText.c_str());
 }
@@ -636,48 +734,99 @@ void CMainFrame::ShowPosition(POINT pos) {
 POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
     POINT where{0, 0};
     if (!show) {
-        if (m_pPaperGuide && m_pPaperGuide->m_hWnd) {
+        if (m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd) {
             RECT r;
-            m_pPaperGuide->GetWindowRect(&r);
+            m_pPaperGuideWnd->GetWindowRect(&r);
             where = {r.left, r.top};
-            m_pPaperGuide->DestroyWindow();
         }
+        if (m_pPaperGuide && m_pPaperGuide->m_hWnd) m_pPaperGuide->DestroyWindow();
         m_pPaperGuide.reset();
+        if (m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd) m_pPaperGuideWnd->DestroyWindow();
+        m_pPaperGuideWnd.reset();
         return where;
     }
     // Showing always builds the bar anew. Without its template (the little
     // sheet comes with the sheet view) there is nothing to show.
     ShowFloatingDlgBar(FALSE, nullptr);
-    if (!FindDialogTemplate(531)) return where;
+    if (!FindDialogTemplate(531) || !m_hWnd) return where;
+    // The bar floats in a window of its own over the frame, so that it never
+    // takes a band of the client area from the panes: first far off-screen,
+    // then where it belongs once its size is known.
+    auto host = std::make_unique<CPaperGuideWnd>();
+    if (!host->CreateFor(this, SIZE{100, 100}, POINT{-11111, -11111})) return where;
     auto bar = std::make_unique<CDlgBarFormView>(this);
-    if (!bar->Create(this, 531, WS_CHILD | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_BORDER_LEFT,
-                     531))
+    if (!bar->Create(host.get(), 531,
+                     WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM |
+                         CBRS_BORDER_LEFT | CBRS_FLOATING,
+                     531)) {
+        host->DestroyWindow();
         return where;
-    m_pPaperGuide = std::move(bar);
-    UpdateTitle();
-    if (position) {
-        where = *position;
-    } else {
-        CRect client;
-        GetClientRect(&client);
-        ClientToScreen(&client);
-        where = {client.left, client.bottom - m_pPaperGuide->CalcFixedLayout(FALSE, TRUE).cy};
-        // A child of the frame here, not a window of its own: over the guide
-        // bar it would hide the lower step buttons, so it stands beside it.
-        // The frame may still be hidden at start: the bar's own style and
-        // width tell, not what the screen shows.
-        if (m_pGuideBar && m_pGuideBar->m_hWnd &&
-            (::GetWindowLong(m_pGuideBar->m_hWnd, GWL_STYLE) & WS_VISIBLE))
-            where.x += m_pGuideBar->CalcFixedLayout(FALSE, FALSE).cx;
     }
-    // The bar is a child of the frame here: it floats over the client area at
-    // its template's size, placed by the screen position in client terms.
+    bar->SetOwner(this);
+    m_pPaperGuideWnd = std::move(host);
+    m_pPaperGuide = std::move(bar);
     const CSize size = m_pPaperGuide->CalcFixedLayout(FALSE, TRUE);
-    POINT local = where;
-    ScreenToClient(&local);
-    m_pPaperGuide->SetWindowPos(nullptr, local.x, local.y, size.cx, size.cy,
-                                SWP_NOZORDER | SWP_SHOWWINDOW);
+    const SIZE outer = CPaperGuideWnd::OuterSize(size);
+    UpdateTitle();
+    where = position ? *position : PaperGuidePlace(outer);
+    m_pPaperGuideWnd->SetWindowPos(nullptr, where.x, where.y, outer.cx, outer.cy,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT inside = m_pPaperGuideWnd->BarRect();
+    m_pPaperGuide->SetWindowPos(nullptr, inside.left, inside.top, inside.right - inside.left,
+                                inside.bottom - inside.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+    // A frame that is still hidden at start shows its guide when it shows.
+    m_paperGuidePending = !::IsWindowVisible(m_hWnd);
+    if (!m_paperGuidePending)
+        m_pPaperGuideWnd->SetWindowPos(nullptr, 0, 0, 0, 0,
+                                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                                           SWP_SHOWWINDOW);
     return where;
+}
+
+POINT CMainFrame::PaperGuidePlace(SIZE outer) {
+    // The bottom-left corner of the client area, above the status bar.
+    CRect client;
+    GetClientRect(&client);
+    if (m_pStatusBar && m_pStatusBar->m_hWnd && ::IsWindowVisible(m_pStatusBar->m_hWnd)) {
+        RECT bar;
+        m_pStatusBar->GetWindowRect(&bar);
+        client.bottom -= bar.bottom - bar.top;
+    }
+    ClientToScreen(&client);
+    POINT where{client.left, client.bottom - outer.cy};
+    // Beside the guide bar, whose lower step buttons it would hide.
+    if (m_pGuideBar && m_pGuideBar->m_hWnd && ::IsWindowVisible(m_pGuideBar->m_hWnd)) {
+        RECT bar;
+        m_pGuideBar->GetWindowRect(&bar);
+        where.x = std::max<LONG>(where.x, bar.right);
+    }
+    // Over the left pane it would hide the pane's lower controls: while any
+    // of them lies under it, it stands at the left edge of the right column.
+    CWnd* pane = GetLeftPane();
+    if (pane && pane->m_hWnd && ::IsWindowVisible(pane->m_hWnd)) {
+        RECT paneRect;
+        pane->GetWindowRect(&paneRect);
+        const RECT guide{where.x, where.y, where.x + outer.cx, where.y + outer.cy};
+        bool covers = false;
+        std::function<void(HWND)> visit = [&](HWND h) {
+            for (HWND c = ::GetWindow(h, GW_CHILD); c && !covers; c = ::GetWindow(c, GW_HWNDNEXT)) {
+                if (!::IsWindowVisible(c)) continue;
+                RECT r, shown, hit;
+                ::GetWindowRect(c, &r);
+                // Only the part of the control that the pane shows counts.
+                if (::IntersectRect(&shown, &r, &paneRect) && ::IntersectRect(&hit, &shown, &guide))
+                    covers = true;
+                visit(c);
+            }
+        };
+        visit(pane->m_hWnd);
+        if (covers) where.x = paneRect.right + 4;
+    }
+    return where;
+}
+
+void CMainFrame::ShowPaperGuideIfWanted() {
+    if (AppGetProfileInt("PaperGuide", "Show", 1) != 0) ShowFloatingDlgBar(TRUE, nullptr);
 }
 
 std::string CMainFrame::HelpPageAddress(int topic) {
@@ -686,7 +835,8 @@ std::string CMainFrame::HelpPageAddress(int topic) {
     if (host.empty()) return {};
     std::string base = host;
     if (base.find("://") == std::string::npos) base = "https://" + base;
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     return base + "/apl/reference/information.php?view=help&id=" + std::to_string(topic) +
            "&client=qv82";
 }
@@ -721,8 +871,7 @@ void CMainFrame::OnGuideStepCommand(UINT command) {
     if (StepGuardBlocks()) return;
     SelectGuideStep(FindStep(command), FALSE);
     if (CVRNDoc* doc = GetLabelDocument())
-        if (auto* label = dynamic_cast<CVRNLabelView*>(
-                dynamic_cast<CWnd*>(doc->FindLabelView(0))))
+        if (auto* label = dynamic_cast<CVRNLabelView*>(dynamic_cast<CWnd*>(doc->FindLabelView(0))))
             label->ClearSelection();
 }
 
@@ -895,13 +1044,14 @@ void CMainFrame::RegisterCommands() {
     // The shell's print: the print step, then its print button.
     MapCommand(ID_PRINT_DIRECT, [this] {
         SelectGuideStep(FindStep(ID_STEP_PRINT), FALSE);
-        if (auto* print = dynamic_cast<CViewIsotropicPrinting*>(m_pRightView))
-            print->OnFilePrint();
+        if (auto* print = dynamic_cast<CViewIsotropicPrinting*>(m_pRightView)) print->OnFilePrint();
     });
     MapCommand(ID_VIEW_PAPER_GUIDE, [this] {
-        const bool visible = m_pPaperGuide && m_pPaperGuide->m_hWnd &&
-                             ::IsWindowVisible(m_pPaperGuide->m_hWnd);
+        const bool visible =
+            m_pPaperGuide && m_pPaperGuide->m_hWnd && ::IsWindowVisible(m_pPaperGuide->m_hWnd);
         ShowFloatingDlgBar(!visible, nullptr);
+        // The user's choice holds for the next documents and the next start.
+        AppWriteProfileInt("PaperGuide", "Show", visible ? 0 : 1);
     });
     MapUpdateUI(ID_VIEW_PAPER_GUIDE, [this](CCmdUI* ui) {
         ui->Enable(FindDialogTemplate(531) != nullptr);
@@ -916,9 +1066,8 @@ void CMainFrame::RegisterCommands() {
         const UINT id = s.command;
         MapUpdateUI(id, [this, id](CCmdUI* ui) { ui->SetCheck(GetCurrentStep()->command == id); });
     }
-    MapCommand(ID_HELP_BUTTON, [this] {
-        SendMessageToDescendants(WM_VRN_HELP_QUERY, 0, 0, TRUE, TRUE);
-    });
+    MapCommand(ID_HELP_BUTTON,
+               [this] { SendMessageToDescendants(WM_VRN_HELP_QUERY, 0, 0, TRUE, TRUE); });
     MapUpdateUI(ID_HELP_BUTTON, [](CCmdUI*) {});
     for (UINT id : {ID_STEP_SHEET, ID_STEP_BACKGROUND, ID_STEP_TEXT, ID_STEP_PICTURE,
                     ID_STEP_FIGURE, ID_STEP_LAYOUT, ID_STEP_LINKTEXT})
@@ -974,8 +1123,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                                            nID) != std::end(kEditCommands);
         if (linkStep) {
             if (leftPane && leftPane->OnCmdMsg(nID, nCode, pExtra, info)) return TRUE;
-            if (!editCommand && m_pRightView &&
-                m_pRightView->OnCmdMsg(nID, nCode, pExtra, info))
+            if (!editCommand && m_pRightView && m_pRightView->OnCmdMsg(nID, nCode, pExtra, info))
                 return TRUE;
         } else {
             if (m_pRightView && m_pRightView->OnCmdMsg(nID, nCode, pExtra, info)) return TRUE;
@@ -1049,9 +1197,8 @@ void CMainFrame::OnSiblingMessage() {
     const int fd = OpenSiblingBlock(kZantorFrameBlock, O_RDWR, &size);
     if (fd < 0) return;
     std::vector<BYTE> record(std::min(size, sizeof(ZantorRecord)));
-    if (!record.empty() &&
-        ::pread(fd, record.data(), record.size(), kZantorBlockHeader) ==
-            static_cast<ssize_t>(record.size())) {
+    if (!record.empty() && ::pread(fd, record.data(), record.size(), kZantorBlockHeader) ==
+                               static_cast<ssize_t>(record.size())) {
         OnZantorRecord(record.data(), record.size());
         // The record taken here is marked taken in the sender's block too.
         if (record.size() == sizeof(ZantorRecord) && record[kZantorConsumedOffset]) {

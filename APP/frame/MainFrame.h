@@ -18,6 +18,7 @@
 class CDialogBar;
 class CVRNDlgBar;
 class CGuideDlgBar;
+class CPaperGuideWnd;
 class CSiblingMessageListener;
 class CVRNDoc;
 class CObjBase;
@@ -97,6 +98,12 @@ public:
     void ShowPosition(POINT pos);
     static std::string FormatPosition(POINT pos);
     POINT ShowFloatingDlgBar(BOOL show, const POINT* position);
+    // Shows the paper guide after a new or opened document unless the user
+    // put it away: the choice is kept in the profile.
+    void ShowPaperGuideIfWanted();
+    // Shows a paper guide that was made while the frame was hidden, once the
+    // frame shows (the idle pass asks).
+    void ShowPendingPaperGuide();
     const GuideStep* GetCurrentStep() const;
 
     CWnd* GetRightView() const { return m_pRightView; }
@@ -109,6 +116,7 @@ public:
     CVRNToolBar& GetToolBar() { return m_wndToolBar; }
     CVRNSplitterWnd& GetSplitter() { return m_wndSplitter; }
     CDialogBar* GetPaperGuide() const { return m_pPaperGuide.get(); }
+    CPaperGuideWnd* GetPaperGuideWindow() const { return m_pPaperGuideWnd.get(); }
     // The zoom remembered for the label view and the sheet view.
     int GetLabelZoom() const { return m_nLabelZoom; }
     UINT GetLabelZoomCommand() const { return m_nLabelZoomCmd; }
@@ -129,15 +137,15 @@ public:
     void RunStartMenu();
     // What the paper dialog is asked and what it answers.
     struct PaperDialogRequest {
-        DWORD purposeMask = 0;     // the purpose whose bit is set is selected
-        BOOL focusFilter = FALSE;  // the text filter has the focus at start
-        std::string filterText;    // the text filter's first content
+        DWORD purposeMask = 0;    // the purpose whose bit is set is selected
+        BOOL focusFilter = FALSE; // the text filter has the focus at start
+        std::string filterText;   // the text filter's first content
         std::string appFolder;
     };
     struct PaperDialogAnswer {
         BOOL ok = FALSE;
-        std::string paperPath; // OK: the chosen paper file
-        int rotation = 0;      // OK: 0, 90, 180 or 270
+        std::string paperPath;  // OK: the chosen paper file
+        int rotation = 0;       // OK: 0, 90, 180 or 270
         std::string filterText; // the text filter as the dialog left it
     };
     using PaperDialogRunner = std::function<PaperDialogAnswer(const PaperDialogRequest&)>;
@@ -196,6 +204,9 @@ protected:
     void OnSystemFields();
     void OnLinkAssociation();
     LRESULT OnGuideStepMessage(WPARAM wParam, LPARAM lParam);
+    // Where the paper guide's window of that size goes when no place is given.
+    POINT PaperGuidePlace(SIZE outer);
+    void WriteCheckPane(const std::string& stem);
 
     CVRNSplitterWnd m_wndSplitter;
     std::unique_ptr<CGuideDlgBar> m_pGuideBar;
@@ -204,6 +215,9 @@ protected:
     std::unique_ptr<CIHelpButton> m_helpButton;
     unsigned m_checkPictureGeneration = 0;
     CWnd* m_pRightView = nullptr;
+    // The floating window around the paper guide; the bar is its child.
+    std::unique_ptr<CPaperGuideWnd> m_pPaperGuideWnd;
+    bool m_paperGuidePending = false;
     std::unique_ptr<CDialogBar> m_pPaperGuide;
     // The dialog bar in the band above the right view, when the step has one.
     std::unique_ptr<CVRNDlgBar> m_pBand;

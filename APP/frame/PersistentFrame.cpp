@@ -55,14 +55,30 @@ BOOL CPersistentFrame::RestoreRect(const std::string& stored, RECT& rect) {
     return TRUE;
 }
 
+RECT CPersistentFrame::FirstRect() {
+    // A fixed 800 x 600 is the whole of a small screen, its lower edge under
+    // the task bar, and a postage stamp on a large one: the first window
+    // takes nine tenths of the primary work area, centred on it.
+    RECT work{0, 0, 800, 600};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG w = std::max<LONG>(1, (work.right - work.left) * 9 / 10);
+    const LONG h = std::max<LONG>(1, (work.bottom - work.top) * 9 / 10);
+    const LONG x = work.left + (work.right - work.left - w) / 2;
+    const LONG y = work.top + (work.bottom - work.top - h) / 2;
+    return RECT{x, y, x + w, y + h};
+}
+
 BOOL CPersistentFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CFrameWnd::PreCreateWindow(cs)) return FALSE;
     CWinApp* app = AfxGetApp();
     const std::string stored = app ? app->GetProfileString(kSection, "Rect", "") : std::string();
     RECT r{};
     if (!RestoreRect(stored, r)) {
-        cs.cx = 800;
-        cs.cy = 600;
+        const RECT first = FirstRect();
+        cs.x = first.left;
+        cs.y = first.top;
+        cs.cx = first.right - first.left;
+        cs.cy = first.bottom - first.top;
         return TRUE;
     }
     cs.x = r.left;
@@ -87,11 +103,10 @@ void CPersistentFrame::OnDestroy() {
             max = (wp.flags & WPF_RESTORETOMAXIMIZED) ? 1 : 0;
         }
         char text[64];
-        std::snprintf(text, sizeof text, "%04d %04d %04d %04d",
-                      static_cast<int>(wp.rcNormalPosition.left),
-                      static_cast<int>(wp.rcNormalPosition.top),
-                      static_cast<int>(wp.rcNormalPosition.right),
-                      static_cast<int>(wp.rcNormalPosition.bottom));
+        std::snprintf(
+            text, sizeof text, "%04d %04d %04d %04d", static_cast<int>(wp.rcNormalPosition.left),
+            static_cast<int>(wp.rcNormalPosition.top), static_cast<int>(wp.rcNormalPosition.right),
+            static_cast<int>(wp.rcNormalPosition.bottom));
         if (CWinApp* app = AfxGetApp()) {
             app->WriteProfileString(kSection, "Rect", text);
             app->WriteProfileInt(kSection, "icon", icon);

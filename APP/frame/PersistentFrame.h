@@ -19,4 +19,6 @@ public:
     // coordinates, kept inside the work area it belongs to: nothing a stored
     // value says may put the frame off every screen. FALSE for an empty text.
     static BOOL RestoreRect(const std::string& stored, RECT& rect);
+    // The first window when the profile holds none: most of the primary work area.
+    static RECT FirstRect();
 };

@@ -243,6 +243,9 @@ void CVRNFormView::OnPrepareDC(CDC* dc, void* info) {
 }
 
 void CVRNFormView::OnDraw(CDC* dc) {
+    // Many small labels: each picture is stretched to the screen once per
+    // zoom, not on every paint.
+    CScaledPictureScope pictures(dc && !dc->IsPrinting() ? &m_pictureCache : nullptr);
     CVRNDoc* doc = GetDoc();
     CFormEditDoc* paper = GetFormDoc();
     CLabelFormManager* layout = GetLayout();
@@ -268,6 +271,8 @@ void CVRNFormView::OnDraw(CDC* dc) {
 }
 
 void CVRNFormView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
+    // A changed design may have changed a picture where it lies.
+    m_pictureCache.Clear();
     CVRNDoc* doc = GetDoc();
     const DWORD h = HIWORD(static_cast<DWORD>(hint));
     switch (h) {

@@ -10,6 +10,7 @@
 
 #include "APP/views/VRNBaseView.h"
 #include "document/VRNDoc.h"
+#include "objects/pictures/ScaledPictureCache.h"
 
 class CVRNToolTipCtrl;
 class CFormEditDoc;
@@ -100,6 +101,8 @@ public:
 
     // The grey state of the context menu's items.
     void UpdateMenuState(HMENU menu);
+    // The pictures of the labels at the size this view shows them.
+    CScaledPictureCache& GetPictureCache() { return m_pictureCache; }
 
 private:
     enum class CopyTarget { All, Row, Column };
@@ -122,4 +125,5 @@ private:
     int m_page = 0;
     int16_t m_dragSource = -1;
     POINT m_lastMove{0, 0};
+    CScaledPictureCache m_pictureCache;
 };

@@ -1,5 +1,7 @@
 #include "framework/dialogs/VRNDialog.h"
 
+#include <functional>
+
 #include "framework/AppHelp.h"
 #include "framework/LabelEditAccess.h"
 #include "framework/MultiMonitor.h"
@@ -148,7 +150,34 @@ CObjBase* CVRNObjDialog::GetObject() {
 BOOL CVRNObjDialog::OnInitDialog() {
     CVRNDialog::OnInitDialog();
     if (::GetDlgItem(m_hWnd, 2206)) m_bgStatic.SubclassDlgItem(2206, this);
+    m_layoutTaken = false;
     return TRUE;
+}
+
+void CVRNObjDialog::GetLayoutRect(RECT* out) {
+    // Taken at the first ask, when the dialog and its pages stand as their
+    // templates made them: the dialog's own size, grown to every control
+    // that reaches past it.
+    if (!m_layoutTaken && m_hWnd) {
+        m_layoutTaken = true;
+        RECT made{0, 0, 0, 0};
+        GetWindowRect(&made);
+        RECT area{0, 0, made.right - made.left, made.bottom - made.top};
+        std::function<void(HWND)> visit = [&](HWND h) {
+            for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+                // Its own style, not what shows: the frame may not show yet.
+                if (!(::GetWindowLong(c, GWL_STYLE) & WS_VISIBLE)) continue;
+                RECT r;
+                ::GetWindowRect(c, &r);
+                OffsetRect(&r, -made.left, -made.top);
+                UnionRect(&area, &area, &r);
+                visit(c);
+            }
+        };
+        visit(m_hWnd);
+        m_initialLayout = RECT{0, 0, area.right, area.bottom};
+    }
+    if (out) *out = m_initialLayout;
 }
 
 void CVRNObjDialog::OnDestroy() {

@@ -72,7 +72,12 @@ public:
     void DoDataExchange(CDataExchange*) override {}
     BOOL OnInitDialog() override;
     void OnDestroy() override;
+    // The room the template made the dialog with: a pane narrower or shorter
+    // than that scrolls over it rather than cutting controls off.
+    void GetLayoutRect(RECT* out) override;
 
     CBGStatic m_bgStatic;
     CObjBase* m_pObject = nullptr; // borrowed
+    RECT m_initialLayout{0, 0, 0, 0};
+    bool m_layoutTaken = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/Wnd.h"
 #include "platform/ui/dialogs/DataExchange.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -136,9 +137,18 @@ std::string CFilePreviewUIImpl::GetSelectedFolder() const {
 void CFilePreviewUIImpl::SetFolderByPath(const std::string& path, BOOL updateBox) {
     if (path.empty()) return;
     std::error_code ec;
-    // A folder that cannot be reached shows the top of the tree.
-    m_folder =
-        fs::is_directory(path, ec) ? fs::path(path).lexically_normal().string() : std::string("/");
+    // A folder that cannot be reached shows the desktop, the top of the
+    // tree the folder box offers (the user's home when there is no desktop
+    // folder), never the system's root with its bin and dev.
+    if (fs::is_directory(path, ec)) {
+        m_folder = fs::path(path).lexically_normal().string();
+    } else {
+        m_folder = GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
+        if (m_folder.empty() || !fs::is_directory(m_folder, ec)) {
+            const char* home = std::getenv("HOME");
+            m_folder = home && *home ? home : "/";
+        }
+    }
     if (m_folder.size() > 1 && m_folder.back() == '/') m_folder.pop_back();
     if (updateBox && m_host && m_folderBox.m_hWnd) m_folderBox.Init(m_folder);
 }

@@ -1,4 +1,5 @@
 #include "objects/pictures/PictureDrawer.h"
+#include "objects/pictures/ScaledPictureCache.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,14 +12,14 @@
 
 #include "merge/LinkType.h"
 #include "merge/TextTable.h"
-#include "objects/pictures/Dib.h"
 #include "objects/drawing/DrawContext.h"
 #include "objects/drawing/DrawUtil.h"
 #include "objects/model/ObjParaGraph.h"
+#include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/pictures/RotateAndInvert.h"
 #include "objects/pictures/VRNBitmap.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
@@ -408,8 +409,23 @@ void CDMDGraphicObjDrawer::Draw(CRgn* clip, const POINT* offset, BOOL skipOutlin
     const int height = ClampToInt(int64_t{d.bottom} - d.top);
     if (!options[0] && !options[1]) {
         const CSize size = dib->GetSize();
-        const int rows = dib->StretchDraw(m_dc, 0, 0, size.cx, std::abs(size.cy), d.left, d.top,
-                                          width, height, SRCCOPY);
+        int rows = 0;
+        const CDib* small = nullptr;
+        POINT corners[2] = {{d.left, d.top}, {d.left + width, d.top + height}};
+        if (CScaledPictureCache* cache = CScaledPictureCache::Current();
+            cache && !m_dc->IsPrinting()) {
+            m_dc->LPtoDP(corners, 2);
+            small = cache->Find(*dib, std::abs(corners[1].x - corners[0].x),
+                                std::abs(corners[1].y - corners[0].y));
+        }
+        if (small) {
+            const CSize at = small->GetSize();
+            rows = const_cast<CDib*>(small)->StretchDraw(m_dc, 0, 0, at.cx, std::abs(at.cy), d.left,
+                                                         d.top, width, height, SRCCOPY);
+        } else {
+            rows = dib->StretchDraw(m_dc, 0, 0, size.cx, std::abs(size.cy), d.left, d.top, width,
+                                    height, SRCCOPY);
+        }
         if (rows == -1) ShowOutOfMemoryMessage();
     } else {
         DrawDibWithOptions(m_dc, dib, d.left, d.top, width, height, options[0] ? 0xFFFFFF : 0,

@@ -518,6 +518,8 @@ class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (!obj->isWidgetType()) return false;
+        // A window's own scroll bars handle their mouse and wheel themselves.
+        if (IsWindowScrollBar(obj)) return false;
         auto* w = static_cast<QWidget*>(obj);
         switch (e->type()) {
         case QEvent::KeyPress:

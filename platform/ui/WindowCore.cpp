@@ -20,6 +20,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QStyle>
@@ -1473,6 +1474,9 @@ BOOL InvalidateRect(HWND h, const RECT* r, BOOL erase) {
         h->widget->update(part);
     } else {
         h->widget->update();
+        // A scrolling control (list, tree, table, text box) paints in its
+        // viewport: updating the outer widget alone leaves the rows as they were.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(h->widget)) area->viewport()->update();
     }
     return TRUE;
 }
@@ -1679,6 +1683,7 @@ int SetScrollInfo(HWND h, int bar, const SCROLLINFO* info, BOOL redraw) {
             winlayer::ResizeBackBuffer(h, QSize(rc.right, rc.bottom));
         }
     }
+    winlayer::SyncWindowScrollBars(h);
     if (redraw && h->widget) h->widget->update();
     return s.pos;
 }
@@ -1729,6 +1734,7 @@ BOOL ShowScrollBar(HWND h, int bar, BOOL show) {
     RECT rc;
     GetClientRect(h, &rc);
     winlayer::ResizeBackBuffer(h, QSize(rc.right, rc.bottom));
+    winlayer::SyncWindowScrollBars(h);
     return TRUE;
 }
 

@@ -127,6 +127,12 @@ void NoteDefaultPaint(HWND hwnd);
 // back buffer instead of the toolkit's picture. False when the toolkit paints.
 bool PaintOverControl(HWND hwnd, const QRegion& exposed);
 void ResizeBackBuffer(HWND hwnd, const QSize& size);
+// The scroll bars of a window that paints itself (WS_VSCROLL/WS_HSCROLL):
+// toolkit bars along its right and bottom edges, outside its client area,
+// shown while its scroll state says so and sending it WM_VSCROLL/WM_HSCROLL.
+void SyncWindowScrollBars(HWND hwnd);
+// Whether the widget is one of those bars (its mouse is its own).
+bool IsWindowScrollBar(const QObject* widget);
 // The window's buffer, made now if it was put off.
 QImage& BackBuffer(HWND hwnd);
 // The buffer's size, made or not.

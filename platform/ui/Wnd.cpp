@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Monitors.h"
 #include "platform/ui/WindowInternal.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/dialogs/MessageBox.h"
@@ -995,17 +996,44 @@ void CWnd::ShowScrollBar(UINT bar, BOOL show) {
     ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show);
 }
 void CWnd::CenterWindow(CWnd* alternate) {
-    RECT r, outer;
+    if (!IsWindow(m_hWnd)) return;
+    RECT r, outer, bounds;
     GetWindowRect(&r);
-    HWND around = alternate ? alternate->m_hWnd : ::GetParent(m_hWnd);
-    if (around && IsWindow(around)) {
-        ::GetWindowRect(around, &outer);
-    } else {
-        outer = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    }
     const int w = r.right - r.left, h = r.bottom - r.top;
+    if (m_hWnd->parent) {
+        // A child centres in its parent's client area and stays inside it.
+        HWND parent = m_hWnd->parent;
+        ::GetClientRect(parent, &outer);
+        bounds = outer;
+        POINT p{(outer.left + outer.right - w) / 2, (outer.top + outer.bottom - h) / 2};
+        p.x = std::max(bounds.left, std::min(p.x, bounds.right - w));
+        p.y = std::max(bounds.top, std::min(p.y, bounds.bottom - h));
+        ::SetWindowPos(m_hWnd, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    // A pop-up centres on its owner while the owner shows, else on the work
+    // area; either way it is kept on the work area of the screen it lands on,
+    // so that a dialog wider than its owner opens with its caption reachable.
+    HWND around = alternate ? alternate->m_hWnd : ::GetParent(m_hWnd);
+    const bool useOwner =
+        around && IsWindow(around) && ::IsWindowVisible(around) && !::IsIconic(around);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (useOwner) {
+        ::GetWindowRect(around, &outer);
+        GetMonitorInfo(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &info);
+    } else {
+        GetMonitorInfo(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info);
+        outer = info.rcWork;
+    }
+    bounds = info.rcWork;
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top)
+        bounds = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     POINT p{(outer.left + outer.right - w) / 2, (outer.top + outer.bottom - h) / 2};
-    if (m_hWnd->parent) ::ScreenToClient(m_hWnd->parent, &p);
+    // The right and bottom edges first: a window larger than the work area
+    // keeps its top-left corner on it.
+    p.x = std::max(bounds.left, std::min(p.x, bounds.right - w));
+    p.y = std::max(bounds.top, std::min(p.y, bounds.bottom - h));
     ::SetWindowPos(m_hWnd, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 void CWnd::DragAcceptFiles(BOOL accept) {

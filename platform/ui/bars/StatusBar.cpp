@@ -1,8 +1,8 @@
 #include "platform/ui/bars/StatusBar.h"
 
-#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/docview/FrameWnd.h"
 
 #include <QtGui/QPainter>
 
@@ -548,7 +548,9 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
         state.m_nIndex = static_cast<UINT>(i);
         // The first pane holds the frame's messages: nobody updates it.
         if (i == 0 || state.m_nID == ID_SEPARATOR) continue;
-        state.DoUpdate(target, disableIfNoHandler);
+        // A pane is an indicator, not a command: one without a handler keeps
+        // the text its owner set, whatever the pass asks of commands.
+        state.DoUpdate(target, FALSE);
     }
     UpdateDialogControls(target, disableIfNoHandler);
 }

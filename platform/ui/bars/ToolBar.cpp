@@ -2,11 +2,12 @@
 
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/GdiObjectData.h"
-#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/bars/StatusBar.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/bars/StatusBar.h"
+#include "platform/ui/controls/ToolTipCtrl.h"
+#include "platform/ui/docview/FrameWnd.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -320,6 +321,7 @@ CToolBar::CToolBar() {
 }
 
 CToolBar::~CToolBar() {
+    if (m_tip && m_tip->m_hWnd) m_tip->DestroyWindow();
     if (m_hbmImageWell) DeleteObject(m_hbmImageWell);
 }
 
@@ -538,7 +540,53 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
     UpdateDialogControls(target, disableIfNoHandler);
 }
 
+std::string CToolBar::GetButtonTip(int index) const {
+    const UINT id = GetItemID(index);
+    if (id == 0 || id == ID_SEPARATOR) return {};
+    const std::string text = LoadResourceString(id);
+    const size_t brk = text.find('\n');
+    if (brk == std::string::npos) return {};
+    const std::string tip = text.substr(brk + 1);
+    return tip.substr(0, tip.find('\n'));
+}
+
+void CToolBar::SyncToolTips() {
+    if (!m_hWnd) return;
+    if (!m_tip) {
+        m_tip = std::make_unique<CToolTipCtrl>();
+        if (!m_tip->Create(this, TTS_ALWAYSTIP)) {
+            m_tip.reset();
+            return;
+        }
+    }
+    const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+    std::vector<RECT> rects(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        GetItemRect(i, &rects[static_cast<size_t>(i)]);
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (rects.size() == m_tipRects.size() &&
+        std::equal(rects.begin(), rects.end(), m_tipRects.begin(), same))
+        return;
+    for (size_t i = 0; i < m_tipRects.size(); ++i)
+        m_tip->DelTool(this, i + 1);
+    for (int i = 0; i < count; ++i) {
+        const std::string tip = GetButtonTip(i);
+        if (!tip.empty()) m_tip->AddTool(this, tip.c_str(), &rects[static_cast<size_t>(i)], i + 1);
+    }
+    m_tipRects = std::move(rects);
+}
+
 BOOL CToolBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if ((m_dwStyle & CBRS_TOOLTIPS) && message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP) {
+        SyncToolTips();
+        if (m_tip) {
+            MSG msg{m_hWnd, message, wParam,
+                    lParam, 0,       {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}};
+            m_tip->RelayEvent(&msg);
+        }
+    }
     if (message == WM_MOUSEMOVE && (m_dwStyle & CBRS_FLYBY)) {
         // Fly-by prompts: the button under the mouse names its command in the
         // frame's message line; leaving the buttons brings the idle text back.

@@ -4,7 +4,11 @@
 // from a TOOLBAR resource and kept current by the update-UI pass.
 #include "platform/ui/bars/ControlBar.h"
 
+#include <memory>
+#include <string>
 #include <vector>
+
+class CToolTipCtrl;
 
 enum : UINT {
     TB_ENABLEBUTTON = WM_USER + 1,
@@ -117,10 +121,25 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+    // The tip of the button at that index: the part of its command's string
+    // after the line break (the part before it is the status-bar prompt);
+    // empty for a separator or a command without one.
+    std::string GetButtonTip(int index) const;
+    // The tip control that CBRS_TOOLTIPS shows over the buttons, made at the
+    // first pointer move; null before or without that style.
+    CToolTipCtrl* GetToolTip() const { return m_tip.get(); }
+
     SIZE m_sizeButton{23, 22};
     SIZE m_sizeImage{16, 15};
     HBITMAP m_hbmImageWell = nullptr; // owned
 
 protected:
     UINT m_lastHot = 0; // the button whose prompt the status bar shows (fly-by)
+
+private:
+    // Keeps one tool per button, on the button's rectangle, current with the
+    // buttons as they are laid out now.
+    void SyncToolTips();
+    std::unique_ptr<CToolTipCtrl> m_tip;
+    std::vector<RECT> m_tipRects; // the rectangles the tools were made for
 };

@@ -1,12 +1,14 @@
 #include "platform/ui/dialogs/ModalResponder.h"
 
 #include "platform/ui/Menu.h"
+#include "platform/ui/WindowInternal.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalWidget.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
@@ -109,13 +111,36 @@ QMessageBox::Icon IconFor(UINT type) {
     }
 }
 
+// The window a box belongs to: the modal dialog or active window the user
+// works in; without a window manager nothing is active, and the program's
+// main window stands in, so that the box still opens over the program.
+QWidget* MessageBoxOwner() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (QWidget* f = QApplication::focusWidget()) return f->window();
+    if (CWnd* main = AfxGetMainWnd())
+        if (IsWindow(main->m_hWnd) && main->m_hWnd->widget && main->m_hWnd->widget->isVisible())
+            return main->m_hWnd->widget->window();
+    return nullptr;
+}
+
+QPoint MessageBoxPlace(const QSize& box, const QRect& owner, const QRect& work) {
+    QPoint p(owner.center().x() - box.width() / 2, owner.center().y() - box.height() / 2);
+    if (!work.isEmpty()) {
+        p.setX(std::max(work.left(), std::min(p.x(), work.right() + 1 - box.width())));
+        p.setY(std::max(work.top(), std::min(p.y(), work.bottom() + 1 - box.height())));
+    }
+    return p;
+}
+
 int ShowMessageBox(const ModalRequest& request) {
     const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
+    QWidget* owner = MessageBoxOwner();
     ModalWidget<QMessageBox> holder(
         IconFor(request.type),
         request.caption.empty() ? QGuiApplication::applicationDisplayName()
                                 : QString::fromStdString(request.caption),
-        QString::fromStdString(request.text), QMessageBox::NoButton, QApplication::activeWindow());
+        QString::fromStdString(request.text), QMessageBox::NoButton, owner);
     QMessageBox& box = *holder.get();
     for (int i = 0; i < buttons.count; ++i) {
         QPushButton* b = box.addButton(StandardButtonFor(buttons.ids[i]));
@@ -126,6 +151,13 @@ int ShowMessageBox(const ModalRequest& request) {
         if (buttons.ids[i] == buttons.escapeId) {
             box.setEscapeButton(b);
         }
+    }
+    if (owner) {
+        // Over the middle of its owner and whole on the owner's screen.
+        box.adjustSize();
+        QScreen* screen = owner->screen();
+        box.move(MessageBoxPlace(box.frameGeometry().size(), owner->frameGeometry(),
+                                 screen ? screen->availableGeometry() : QRect()));
     }
     box.exec();
     // The window the box stood over went while it ran, and the box with it.

@@ -25,6 +25,16 @@ void CMiniFrameWnd::GrabPointerWhileShown() {
     w->setGeometry(g);
 }
 
+void CMiniFrameWnd::MakeToolWindow() {
+    if (!m_hWnd || !m_hWnd->widget || (m_hWnd->style & WS_CHILD)) return;
+    QWidget* w = m_hWnd->widget;
+    const QRect g = w->geometry();
+    w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->setGeometry(g);
+    m_hWnd->exStyle |= WS_EX_TOOLWINDOW;
+}
+
 void CMiniFrameWnd::PostNcDestroy() {
     delete this;
 }

@@ -15,6 +15,10 @@ public:
     // that a release anywhere on the screen still reaches it. Call before
     // showing the window.
     void GrabPointerWhileShown();
+    // Makes the window a tool window over its owner: it draws its own
+    // caption, shows without taking the focus from the owner and has no
+    // entry in the task list. Call before showing the window.
+    void MakeToolWindow();
 
 protected:
     void PostNcDestroy() override;

@@ -32,6 +32,9 @@ void TestApp::MarkNotFirstRun() {
     // A returning user who switched the start menu off: the frame comes up
     // at once, so that a test of the frame does not meet the menu first.
     AppWriteProfileInt("ENVObject", "ShowTopMenu", 0);
+    // The paper guide as a new document shows it: a test that put it away
+    // leaves its choice in the profile for the next.
+    AppWriteProfileInt("PaperGuide", "Show", 1);
 }
 
 ResponderScope::ResponderScope() {

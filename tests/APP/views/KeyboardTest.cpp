@@ -119,6 +119,9 @@ TEST_F(Keys, TabCyclesTheUnlockedObjects) {
     view->ClearSelection();
     Key(widget, QEvent::KeyPress, Qt::Key_Tab);
     EXPECT_EQ(view->GetSelectedCount(), 0);
+    // A window lower than the label at 500 %.
+    frame->MoveWindow(0, 0, 1000, 560);
+    Pump();
     view->RestoreZoom(500, 40003);
     const int before = ::GetScrollPos(view->m_hWnd, SB_VERT);
     Key(widget, QEvent::KeyPress, Qt::Key_Down);

@@ -144,6 +144,9 @@ TEST_F(Zoom, CtrlWheelZoomsAPlainWheelScrolls) {
     wheel(-120, Qt::ControlModifier);
     EXPECT_EQ(view->GetZoom(), 75);
     // At 500 % the page is taller than the window: the plain wheel scrolls.
+    // A window lower than the label at 500 %.
+    frame->MoveWindow(0, 0, 1000, 560);
+    Pump();
     view->RestoreZoom(500, 40003);
     const int before = ::GetScrollPos(view->m_hWnd, SB_VERT);
     wheel(-120, Qt::NoModifier);
