@@ -294,9 +294,12 @@ void CBarcodePage::OnAdjustFrame() {
     auto* barcode = dynamic_cast<CObjBarcode*>(obj);
     if (!doc || !barcode) return;
     view->InvalidateObj(obj, TRUE);
-    CRect outline(barcode->GetOutlineRect());
-    // Empty: never drawn, or the data cannot be encoded.
-    if (outline.IsRectEmpty()) return;
+    // Measured now, as the drawer lays the bars out: the outline of the
+    // last drawing is stale after a change the view has not drawn yet.
+    CRect outline;
+    CPreparedDC dc(view, nullptr);
+    // Empty: the data cannot be encoded.
+    if (view->BarcodeLayout(barcode, dc.get(), &outline) <= 0 || outline.IsRectEmpty()) return;
     outline.InflateRect(1, 1);
     if (!view->CheckPlaceableRect(outline, TRUE)) return;
     const CRect frame(obj->GetRect());

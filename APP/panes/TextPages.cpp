@@ -256,15 +256,9 @@ void CTextBasePage::Edit(const Change& change, bool refit) {
 }
 
 BOOL CTextBasePage::Refit(CObjParaText& para) {
+    // One fitting for the pane and for a new object: the label view's.
     CVRNLabelView* view = LabelView();
-    CDC* dc = view ? view->GetMeasureDC() : nullptr;
-    if (!dc || para.GetType() != OBJ_TEXT || !para.Data().autoFit) return FALSE;
-    CObjText probe;
-    para.StoreToObject(&probe);
-    const int size = probe.FitFontSize(dc, probe.GetRect());
-    if (size == para.Data().fontSize) return FALSE;
-    para.Data().fontSize = static_cast<WORD>(size);
-    return TRUE;
+    return view ? view->RefitTextPara(&para) : FALSE;
 }
 
 void CTextBasePage::ApplyToObject() {
@@ -280,21 +274,23 @@ void CTextBasePage::ApplyToObject() {
                 others.push_back(o);
     }
     const int label = view->GetLabelNo();
+    // No sender: the label view is one of the views that must show the
+    // change, and the document skips the sender when it tells its views.
     if (others.empty()) {
-        doc->ModifyObject(static_cast<CView*>(view), para, label, target->GetId(), TRUE);
+        doc->ModifyObject(nullptr, para, label, target->GetId(), TRUE);
         m_pending = nullptr;
         return;
     }
     // Each selected text takes the change on its own settings; one step.
     CStUndoMultiModifyRegister reg(doc, 1, PACKET_LABEL, OPERATION_MODIFY, 0, label);
     reg.SetView(view);
-    doc->ModifyObject(static_cast<CView*>(view), para, label, target->GetId(), FALSE);
+    doc->ModifyObject(nullptr, para, label, target->GetId(), FALSE);
     for (CObjBase* o : others) {
         auto copy = o->CreatePara();
         auto* text = dynamic_cast<CObjParaText*>(copy.get());
         if (!text || !m_pending(*text)) continue;
         Refit(*text);
-        doc->ModifyObject(static_cast<CView*>(view), text, label, o->GetId(), FALSE);
+        doc->ModifyObject(nullptr, text, label, o->GetId(), FALSE);
     }
     m_pending = nullptr;
 }
@@ -491,13 +487,16 @@ void CTextNormalPage::OnRefitted() {
 void CTextNormalPage::OnTextChanged() {
     if (m_loading || !m_textEdit.m_hWnd) return;
     const std::string text = ToCrLf(m_textEdit.GetWindowText());
+    // A keystroke applies without a re-fit: fitting at every character made
+    // the size jump while the user typed, and a copy without a frame yet
+    // shrank to the smallest size.
     Edit(
         [text](CObjParaText& p) {
             if (p.GetText() == text) return false;
             p.SetText(text);
             return true;
         },
-        true);
+        false);
 }
 
 void CTextNormalPage::OnFontSelected() {

@@ -46,8 +46,9 @@ void CLabelEditBridge::ModifyObject(const CObjParaBase& para, int labelNo, uint3
     if (!m_doc) return;
     // The document only stores the copy into the object; its interface
     // takes it unqualified because some kinds recompute while they store.
-    m_doc->ModifyObject(m_view ? static_cast<CView*>(m_view) : nullptr,
-                        const_cast<CObjParaBase*>(&para), labelNo, objId, recordUndo);
+    // A pane's change names no sender: the document tells every view but
+    // the sender, and the label view has to show what the pane changed.
+    m_doc->ModifyObject(nullptr, const_cast<CObjParaBase*>(&para), labelNo, objId, recordUndo);
 }
 
 LRESULT CLabelEditBridge::SendToViews(UINT message, WPARAM wParam, LPARAM lParam) {

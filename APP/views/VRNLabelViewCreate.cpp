@@ -28,6 +28,7 @@
 #include "objects/text/ObjText.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/dialogs/PropertySheet.h"
+#include "symbols/BarcodeObjDrawer.h"
 #include "symbols/ObjBarcode.h"
 
 namespace {
@@ -51,9 +52,30 @@ private:
     CObjParaFrame& m_para;
 };
 
-CRect CentredOn(POINT centre, SIZE size) {
-    return CRect(centre.x - size.cx / 2, centre.y - size.cy / 2, centre.x - size.cx / 2 + size.cx,
-                 centre.y - size.cy / 2 + size.cy);
+// Shrinks a rectangle equally on both sides to the area's size, then moves
+// it inside the area.
+CRect FitIntoArea(CRect r, const CRect& area) {
+    r.NormalizeRect();
+    if (r.Width() > area.Width()) {
+        const int excess = r.Width() - area.Width();
+        r.left += excess / 2;
+        r.right -= excess - excess / 2;
+    }
+    if (r.Height() > area.Height()) {
+        const int excess = r.Height() - area.Height();
+        r.top += excess / 2;
+        r.bottom -= excess - excess / 2;
+    }
+    if (r.right > area.right) r.OffsetRect(area.right - r.right, 0);
+    if (r.bottom > area.bottom) r.OffsetRect(0, area.bottom - r.bottom);
+    if (r.left < area.left) r.OffsetRect(area.left - r.left, 0);
+    if (r.top < area.top) r.OffsetRect(0, area.top - r.top);
+    r.left = std::clamp(r.left, area.left, area.right);
+    r.right = std::clamp(r.right, area.left, area.right);
+    r.top = std::clamp(r.top, area.top, area.bottom);
+    r.bottom = std::clamp(r.bottom, area.top, area.bottom);
+    r.NormalizeRect();
+    return r;
 }
 
 } // namespace
@@ -79,31 +101,11 @@ CRect CVRNLabelView::DefaultTextRect(const CLabelObj* outline) const {
 }
 
 CRect CVRNLabelView::FitIntoWorkArea(CRect r) {
-    const CRect area = GetWorkArea();
     const CSize minimum = DeviceToLogicalSize(SIZE{16, 16});
     r.NormalizeRect();
     if (r.Width() < std::abs(minimum.cx)) r.right = r.left + std::abs(minimum.cx);
     if (r.Height() < std::abs(minimum.cy)) r.bottom = r.top + std::abs(minimum.cy);
-    if (r.Width() > area.Width()) {
-        const int excess = r.Width() - area.Width();
-        r.left += excess / 2;
-        r.right -= excess - excess / 2;
-    }
-    if (r.Height() > area.Height()) {
-        const int excess = r.Height() - area.Height();
-        r.top += excess / 2;
-        r.bottom -= excess - excess / 2;
-    }
-    if (r.right > area.right) r.OffsetRect(area.right - r.right, 0);
-    if (r.bottom > area.bottom) r.OffsetRect(0, area.bottom - r.bottom);
-    if (r.left < area.left) r.OffsetRect(area.left - r.left, 0);
-    if (r.top < area.top) r.OffsetRect(0, area.top - r.top);
-    r.left = std::clamp(r.left, area.left, area.right);
-    r.right = std::clamp(r.right, area.left, area.right);
-    r.top = std::clamp(r.top, area.top, area.bottom);
-    r.bottom = std::clamp(r.bottom, area.top, area.bottom);
-    r.NormalizeRect();
-    return r;
+    return FitIntoArea(r, GetWorkArea());
 }
 
 SIZE CVRNLabelView::MeasureNewText(CObjBase* obj, CDC* dc) {
@@ -129,11 +131,15 @@ SIZE CVRNLabelView::MeasureNewText(CObjBase* obj, CDC* dc) {
 BOOL CVRNLabelView::RefitTextPara(CObjParaBase* para) {
     auto* copy = dynamic_cast<CObjParaText*>(para);
     if (!copy || para->GetType() != OBJ_TEXT || !copy->Data().autoFit) return FALSE;
+    // A copy that has no frame yet (the template of a new text) has nothing
+    // to fit to: fitting it to an empty frame gave it the smallest size.
+    const CRect frame = copy->GetUprightRect();
+    if (frame.IsRectEmpty()) return FALSE;
     CDC* dc = GetMeasureDC();
     if (!dc) return FALSE;
     CObjText probe;
     copy->StoreToObject(&probe);
-    const int size = probe.FitFontSize(dc, copy->GetUprightRect());
+    const int size = probe.FitFontSize(dc, frame);
     if (size == copy->Data().fontSize) return FALSE;
     copy->Data().fontSize = static_cast<WORD>(size);
     return TRUE;
@@ -282,6 +288,10 @@ uint32_t CVRNLabelView::CreateTextObject(CObjParaBase* para) {
             centre.x + (size.cx + 1) / 2, centre.y + (size.cy + 1) / 2);
     r.NormalizeRect();
     r = FitIntoWorkArea(r);
+    // The work area reaches past the label's edge: a text measured wider
+    // than its label (the default text at the default size on a small
+    // label) is cut to the label, and the fitting then finds its size.
+    r = FitIntoArea(r, m_outline->GetRect());
     para->SetRect(r, TRUE);
     RefitTextPara(para);
     para->StoreToObject(obj);
@@ -427,31 +437,19 @@ uint32_t CVRNLabelView::CreatePictureObject(CObjParaBase* para) {
     return id;
 }
 
-int CVRNLabelView::BarcodeLayout(CObjBarcode* barcode, CDC* /*dc*/, CRect* layout) {
+int CVRNLabelView::BarcodeLayout(CObjBarcode* barcode, CDC* dc, CRect* layout) {
     if (layout) layout->SetRectEmpty();
     if (!barcode) return 0;
+    // The drawer's own layout: a frame fitted to a measure of its own came
+    // out a little smaller than the drawer needs, and the new barcode said
+    // its area was too small until the frame was adjusted.
     std::vector<int32_t> widths;
-    const int modules = barcode->Encode(widths);
+    ::BarcodeLayout laid;
+    if (LayoutBarcode(*barcode, dc, barcode->GetRect(), widths, laid) <= 0) return 0;
     const int bars = static_cast<int>(
         std::count_if(widths.begin(), widths.end(), [](int32_t w) { return w != 0; }));
-    if (modules <= 0 || bars == 0) return 0;
-    int width = barcode->CalcBarsWidth(widths, modules);
-    int height = barcode->GetBarHeight() / 10;
-    if (barcode->HasBearerBar()) {
-        const SIZE bearer = barcode->GetBearerBarWidth();
-        width += bearer.cx;
-        height += bearer.cy;
-    }
-    const int guard = barcode->GetGuardBarHeight() - barcode->GetBarHeight() / 10;
-    if (guard > 0) height += guard;
-    const RECT quiet = barcode->GetQuietZones();
-    width += 2 * quiet.left;
-    int textHeight = 0;
-    if (barcode->GetShowText()) textHeight = PointSizeToLometric(barcode->GetFontSize() * 10);
-    const CRect frame = barcode->GetRect();
-    const POINT centre = frame.CenterPoint();
-    CRect all = CentredOn(centre, SIZE{width, height + textHeight});
-    if (layout) *layout = all;
+    if (bars == 0) return 0;
+    if (layout) *layout = laid.total;
     return bars;
 }
 

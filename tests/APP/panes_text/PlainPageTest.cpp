@@ -249,11 +249,16 @@ TEST_F(PlainPage, AutoSizeFitsTheTextToItsFrameAndTheBoxShowsTheSize) {
     char shown[16];
     std::snprintf(shown, sizeof shown, "%d.%d", fitted / 10, fitted % 10);
     EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_SIZE), shown);
-    // More text in the same frame: a smaller fitted size, shown again.
+    // More text in the same frame: typing applies without a re-fit, so the
+    // size stays while the user types; the next re-fitting change (強調)
+    // fits the longer text to a smaller size, shown again.
     QWidget* edit = Widget(Plain(), IDC_TEXT_EDIT);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
     Commit(edit, QString::fromUtf8("きな文字"));
+    EXPECT_EQ(text->Data().fontSize, fitted);
+    EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_SIZE), shown);
+    Click(Plain(), IDC_BOLD);
     EXPECT_LT(text->Data().fontSize, fitted);
     std::snprintf(shown, sizeof shown, "%d.%d", text->Data().fontSize / 10,
                   text->Data().fontSize % 10);
