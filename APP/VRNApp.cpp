@@ -97,9 +97,16 @@ private:
 
 } // namespace
 
-// The online services' windows: the first-run question.
-class CAppOnlineHost : public COnlineHost {
+// What the online services ask of the application: its settings, its
+// profile and the first-run question.
+class CAppOnlineHost : public IOnlineHost {
 public:
+    explicit CAppOnlineHost(CENVObject& settings) : m_settings(settings) {}
+    COnlineSettings& GetOnlineSettings() override { return m_settings; }
+    void SaveAutoUpdateSetting(bool on) override {
+        AppWriteProfileInt("ENVObject", "AutoUpdate", on ? 1 : 0);
+    }
+    void ForgetDialogSizes() override { ClearDialogSizes(); }
     bool RunAutoUpdateDialog(bool& checked) override {
         CAutoUpdateCfgDlg dialog(AfxGetMainWnd());
         dialog.m_bUse = checked ? TRUE : FALSE;
@@ -114,6 +121,9 @@ public:
     int RunCatalogueDialog(CWebCatalogue& catalogue, std::string& selectedPath) override {
         return RunWebCatalogueDialog(catalogue, selectedPath);
     }
+
+private:
+    CENVObject& m_settings;
 };
 
 CVRNAccel& GetDocAccelerator() {
@@ -287,8 +297,8 @@ BOOL CVRNApp::InitInstance() {
     config.programFolder = m_strExeDir;
     config.programPath = m_strExePath;
     config.appFolder = GetAppDir();
-    m_onlineHost = std::make_unique<CAppOnlineHost>();
-    m_online = std::make_unique<COnlineServices>(config, *m_pEnv, m_onlineHost.get());
+    m_onlineHost = std::make_unique<CAppOnlineHost>(*m_pEnv);
+    m_online = std::make_unique<COnlineServices>(config, *m_onlineHost);
 
     // 12: the first-run question comes before the log opens.
     if (m_pEnv->m_bFirstRun) {

@@ -160,8 +160,9 @@ private:
     CSingleDocTemplate* m_pOpenTemplate = nullptr;
     std::unique_ptr<CVRNFS3> m_diskCache;
     std::unique_ptr<class CVRNFSThumbnailCache> m_thumbnailDisk;
-    std::unique_ptr<COnlineServices> m_online;
+    // The host first: the services borrow it.
     std::unique_ptr<class CAppOnlineHost> m_onlineHost;
+    std::unique_ptr<COnlineServices> m_online;
     CNamedMutex m_instanceMutex;
     std::vector<std::unique_ptr<CNamedMutex>> m_heldMutexes;
     std::vector<std::string> m_trace;
