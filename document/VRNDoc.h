@@ -98,9 +98,7 @@ BOOL FitDevModePaper(DEVMODEA& dm, DWORD fields, const std::vector<POINT>& sizes
 
 // A header with the magic and name, NUL-padded, and the version written.
 VRNFileHeader MakeFileHeader(const char* magic, const char* name);
-// The header a document file's read left behind (process-wide), and the
-// header every document writes.
-VRNFileHeader& GetDocumentReadHeader();
+// The header every document writes.
 const VRNFileHeader& GetDocumentHeaderTemplate();
 
 class CVRNDoc : public CDocument {
@@ -254,6 +252,9 @@ public:
     CTextTable& GetMergeTable() { return m_mergeTable; }
     CFormField& GetFormFields() { return m_formFields; }
     CVRNDocStat& GetStat() { return m_stat; }
+    // The header this document's last read left behind; its version is the
+    // schema a save writes with.
+    const VRNFileHeader& GetReadHeader() const { return m_readHeader; }
     CFormEditDoc* GetFormDoc() const { return m_formDoc.get(); }
     BOOL IsClipToOutline() const { return m_stat.clipToOutline != 0; }
 
@@ -285,4 +286,5 @@ protected:
     std::unique_ptr<CFormEditDoc> m_formDoc;
     std::unique_ptr<CVRNCmdStack> m_cmdStack;
     WORD m_currentLabel = 0;
+    VRNFileHeader m_readHeader{};
 };

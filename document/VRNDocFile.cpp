@@ -26,7 +26,6 @@
 
 namespace {
 
-VRNFileHeader g_readHeader{};
 CVRNDoc::OpenDocumentLookup g_openLookup;
 
 // Plain texts whose font size follows their frame.
@@ -51,10 +50,6 @@ bool SameHeader(const VRNFileHeader& a, const VRNFileHeader& b) {
 }
 
 } // namespace
-
-VRNFileHeader& GetDocumentReadHeader() {
-    return g_readHeader;
-}
 
 VRNFileHeader MakeFileHeader(const char* magic, const char* name) {
     VRNFileHeader h;
@@ -128,7 +123,7 @@ void CVRNDoc::Serialize(CArchive& ar) {
     const VRNFileHeader& templ = GetDocumentHeaderTemplate();
     if (ar.IsStoring()) {
         ar.Write(&templ, sizeof templ);
-        ar.SetObjectSchema(static_cast<UINT>(g_readHeader.version));
+        ar.SetObjectSchema(static_cast<UINT>(m_readHeader.version));
         SerializeBody(ar);
         m_cmdStack->Clear();
         SetModifiedFlag(FALSE);
@@ -137,7 +132,7 @@ void CVRNDoc::Serialize(CArchive& ar) {
     }
     VRNFileHeader header;
     ar.ReadExact(&header, sizeof header);
-    g_readHeader = header;
+    m_readHeader = header;
     if (!SameHeader(header, templ) || static_cast<uint32_t>(header.version) > kDocumentVersion)
         ShowAndAbandon(IDP_FILE_VERSION_DIFFERS);
     const UINT version = static_cast<UINT>(header.version);
@@ -182,7 +177,7 @@ BOOL CVRNDoc::OnOpenDocument(const std::string& path) {
     if (!CDocument::OnOpenDocument(path)) return FALSE;
     SetCurrentLinkTable(&m_mergeTable);
     SetPathName(path, FALSE);
-    if (static_cast<uint32_t>(g_readHeader.version) <= 128) AskAutoSize();
+    if (static_cast<uint32_t>(m_readHeader.version) <= 128) AskAutoSize();
     return TRUE;
 }
 

@@ -19,16 +19,6 @@
 
 IMPLEMENT_DYNCREATE(CVRNTemplateDoc, CDocument)
 
-namespace {
-
-VRNFileHeader g_templateRead{};
-
-} // namespace
-
-VRNFileHeader& GetTemplateReadHeader() {
-    return g_templateRead;
-}
-
 const VRNFileHeader& GetTemplateHeaderTemplate() {
     static const VRNFileHeader header = MakeFileHeader("QVT", "LumoraTemplate");
     return header;
@@ -136,7 +126,7 @@ void CVRNTemplateDoc::Serialize(CArchive& ar) {
         } else {
             VRNFileHeader header;
             ar.ReadExact(&header, sizeof header);
-            g_templateRead = header;
+            m_readHeader = header;
             ar.SetObjectSchema(static_cast<UINT>(header.version));
             if (std::memcmp(header.magic, templ.magic, sizeof header.magic) != 0 ||
                 std::memcmp(header.name, templ.name, sizeof header.name) != 0 ||
