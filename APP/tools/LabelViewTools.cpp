@@ -5,6 +5,7 @@
 #include "APP/tools/OMRotDlg.h"
 #include "APP/tools/OMUIObjCreatSelect.h"
 #include "APP/tools/OMUIObjXform.h"
+#include "APP/tools/TransformMode.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/undo/VRNCmdPacket.h"
@@ -44,6 +45,11 @@ void CVRNLabelView::EndTransformMode() {
     ::EndTransformMode(this);
 }
 
+CTransformMode& CVRNLabelView::GetTransform() {
+    if (!m_transform) m_transform = std::make_unique<CTransformMode>();
+    return *m_transform;
+}
+
 void CVRNLabelView::OnTransformCommand(int mode) {
     if (GetSelectedCount() == 0) {
         AfxMessageBox(IDP_NOTHING_SELECTED, MB_OK);
@@ -77,7 +83,7 @@ void CVRNLabelView::OnRotateAnyAngle() {
 bool CVRNLabelView::CancelToolDrag() {
     COMUIObjCreatSelect* tool = GetSelectTool();
     if (!tool || (!tool->IsDragging() && ::GetCapture() != m_hWnd)) return false;
-    if (GetTransformMode() != XFORM_NONE) {
+    if (GetTransformMode(this) != XFORM_NONE) {
         EndTransformMode();
         return true;
     }

@@ -4,7 +4,8 @@
 // trapezoid. While a mode runs, the select tool hands every mouse operation
 // to the mode's tool; the tool shows the object's frame in XOR, lets corners
 // be dragged and applies the result on a click inside the frame, or drops
-// it on a click outside. The mode is one value for the whole program.
+// it on a click outside. Each label view keeps its own mode and tools, so a
+// mode running in one window leaves the others alone.
 #include <memory>
 
 #include "APP/tools/OMUIObjCreat.h"
@@ -14,6 +15,7 @@
 class CObjBase;
 class CObjParaBase;
 class CVRNLabelView;
+class CWnd;
 
 enum : int {
     XFORM_NONE = 0,
@@ -55,11 +57,13 @@ protected:
     std::unique_ptr<CObjParaBase> m_para;
 };
 
-int GetTransformMode();
-// The tool of a mode 1-4; null for 0.
-COMUIObjXform* GetTransformTool(int mode);
+// The mode of the window's view; XFORM_NONE for a window that is no label view.
+int GetTransformMode(CWnd* wnd);
+// The view's tool of a mode 1-4; null for 0 or a window that is no label view.
+COMUIObjXform* GetTransformTool(CWnd* wnd, int mode);
 int EnterTransformMode(CVRNLabelView* view, int mode);
 void LeaveTransformMode(CVRNLabelView* view);
 void EndTransformMode(CVRNLabelView* view);
-// The objects' feedback switch as it was before a drag or a mode began.
-BOOL& SavedTrackingSwitch();
+// The objects' feedback switch as it was before a drag or a mode began in
+// the window's view.
+BOOL& SavedTrackingSwitch(CWnd* wnd);

@@ -8,6 +8,7 @@
 #include "APP/frame/MainFrame.h"
 #include "APP/tools/OMUIObjCreat.h"
 #include "APP/tools/OMUIObjXform.h"
+#include "APP/tools/TransformMode.h"
 #include "APP/views/OMUISelClicker.h"
 #include "document/LabelObj.h"
 #include "document/LabelObjDraw.h"
@@ -775,7 +776,7 @@ void CVRNLabelView::OnLButtonDown(UINT flags, CPoint pt) {
         POINT p = pt;
         tool->OnLButtonDown(this, flags, p);
         // A pane switched now would end the transform mode the press began.
-        if (GetTransformMode() == 0)
+        if (GetTransformMode(this) == 0)
             UpdatePropertyPane(GetFirstSelectedObj(), TRUE);
         else
             SetFocus();
@@ -822,7 +823,7 @@ void CVRNLabelView::OnMouseMove(UINT flags, CPoint pt) {
 void CVRNLabelView::OnRButtonDown(UINT flags, CPoint pt) {
     COMUIObjCreat* tool = Tool();
     // A right press during a drag drops it; otherwise a held capture ignores it.
-    const bool toTool = tool && (tool->IsDragging() || GetTransformMode() != 0);
+    const bool toTool = tool && (tool->IsDragging() || GetTransformMode(this) != 0);
     if (::GetCapture() == m_hWnd && !toTool) return;
     if (toTool) {
         POINT p = pt;

@@ -87,6 +87,8 @@ enum : uint32_t {
     STATUS_POINT = 0x100,
 };
 
+class CTransformMode;
+
 class CVRNLabelView : public CVRNScrollView, public IVRNDocView {
     DECLARE_DYNCREATE(CVRNLabelView)
 public:
@@ -166,6 +168,8 @@ public:
     // ---- mouse tools: transform modes and drags ----
     // Ends a running transform mode without applying it.
     void EndTransformMode();
+    // This view's transform mode and its tools, made when first asked for.
+    CTransformMode& GetTransform();
     // Commands 32803, 32812-32814: a transform mode for the selected object.
     void OnTransformCommand(int mode);
     // Command 32802: the selection turned by the angle the rotate dialog gives.
@@ -308,4 +312,5 @@ private:
     bool m_layoutPaneMode = false;
     CDC* m_measureDC = nullptr;
     bool m_lastRotateRefused = false;
+    std::unique_ptr<CTransformMode> m_transform;
 };

@@ -48,31 +48,50 @@ TEST_F(Transform, EveryModeCommandNeedsASelection) {
     view->ClearSelection();
     responses.responder->AnswerMessage(990, IDOK);
     frame->SendCommand(32803);
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     EXPECT_EQ(responses.responder->ShownMessageIds(), (std::vector<UINT>{990}));
     // The deforming commands are greyed without a rectangle, ellipse or picture.
     for (UINT id : {32812u, 32813u, 32814u}) {
         frame->SendCommand(id);
-        EXPECT_EQ(GetTransformMode(), XFORM_NONE) << id;
+        EXPECT_EQ(GetTransformMode(view), XFORM_NONE) << id;
     }
     // A second mode started while one runs ends the first without applying it.
     view->SelectObj(rect, FALSE);
     frame->SendCommand(32803);
     frame->SendCommand(32812);
-    EXPECT_EQ(GetTransformMode(), XFORM_FREEFORM);
+    EXPECT_EQ(GetTransformMode(view), XFORM_FREEFORM);
     EXPECT_EQ(Current()->GetAngle(), 0);
     view->EndTransformMode();
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
+}
+
+// A mode, its tools and its saved feedback switch are the view's own: a
+// second label view neither sees the first one's mode nor ends it.
+TEST_F(Transform, AModeBelongsToTheViewItRunsIn) {
+    frame->SendCommand(32803);
+    ASSERT_EQ(GetTransformMode(view), XFORM_ROTATE);
+    CVRNLabelView other;
+    EXPECT_EQ(GetTransformMode(&other), XFORM_NONE);
+    EXPECT_NE(GetTransformTool(&other, XFORM_ROTATE), GetTransformTool(view, XFORM_ROTATE));
+    EXPECT_EQ(GetTransformTool(&other, XFORM_ROTATE)->GetCopy(), nullptr);
+    EXPECT_NE(GetTransformTool(view, XFORM_ROTATE)->GetCopy(), nullptr);
+    const BOOL saved = SavedTrackingSwitch(view);
+    SavedTrackingSwitch(&other) = saved ? FALSE : TRUE;
+    EXPECT_EQ(SavedTrackingSwitch(view), saved);
+    other.EndTransformMode();
+    EXPECT_EQ(GetTransformMode(view), XFORM_ROTATE);
+    view->EndTransformMode();
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
 }
 
 TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutside) {
     const POINT centre{b() + 300, b() + 250};
     const int before = Steps();
     frame->SendCommand(32803);
-    ASSERT_EQ(GetTransformMode(), XFORM_ROTATE);
+    ASSERT_EQ(GetTransformMode(view), XFORM_ROTATE);
     // Outside: nothing changes and the mode ends.
     Click(POINT{b() + 700, b() + 600});
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     EXPECT_EQ(Current()->GetAngle(), 0);
     EXPECT_EQ(Steps(), before);
     // The click goes on to the select tool: on empty space it clears the selection.
@@ -84,7 +103,8 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     auto cursorAt = [&](POINT logical) {
         const QPoint global = widget->mapToGlobal(Device(logical));
         ::SetCursorPos(global.x(), global.y());
-        EXPECT_TRUE(GetTransformTool(XFORM_ROTATE)->OnSetCursor(view, HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_TRUE(
+            GetTransformTool(view, XFORM_ROTATE)->OnSetCursor(view, HTCLIENT, WM_MOUSEMOVE));
         return ::GetCursor();
     };
     EXPECT_EQ(cursorAt(centre), ::LoadCursor(AfxGetResourceHandle(), IDC_XFORM_APPLY));
@@ -100,10 +120,10 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     const POINT corner{b() + 400, b() + 200};
     const POINT turned{centre.x + (centre.y - corner.y), centre.y + (corner.x - centre.x)};
     Drag(corner, turned);
-    EXPECT_EQ(GetTransformMode(), XFORM_ROTATE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_ROTATE);
     EXPECT_EQ(Current()->GetAngle(), 0);
     Click(centre);
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     // One degree of slack: the pointer lands on whole pixels.
     const int turnedBy = Current()->GetAngle();
     EXPECT_NEAR(turnedBy, 90, 1);
@@ -114,7 +134,7 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     Drag(turned, corner);
     QTest::mouseClick(widget, Qt::RightButton, {}, Device(centre));
     Pump();
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     EXPECT_EQ(Current()->GetAngle(), turnedBy);
 }
 
@@ -130,7 +150,7 @@ TEST_F(Transform, ARotateHandleTurnsInOneDragAndTheWheelByTenDegrees) {
     const int before = Steps();
     // From the ring's bearing to straight below the centre.
     Drag(ring, POINT{centre.x, centre.y + 150});
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     int16_t from = 0;
     GetLengthAndAngle(centre, ring, &from);
     EXPECT_EQ(Current()->GetAngle(), (180 - from + 360) % 360);
@@ -152,14 +172,14 @@ TEST_F(Transform, EscapeDuringACornerDragDropsTheModeWithoutAChange) {
         view->SelectObj(Current(), FALSE);
         const int before = Steps();
         frame->SendCommand(command);
-        ASSERT_NE(GetTransformMode(), XFORM_NONE);
+        ASSERT_NE(GetTransformMode(view), XFORM_NONE);
         const QPoint corner = Device(POINT{b() + 400, b() + 300});
         QTest::mousePress(widget, Qt::LeftButton, {}, corner);
         QTest::mouseMove(widget, corner + QPoint(20, 30));
         QTest::mouseMove(widget, corner + QPoint(40, 35));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &escape);
-        EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+        EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
         EXPECT_EQ(::GetCapture(), nullptr);
         QTest::mouseRelease(widget, Qt::LeftButton, {}, corner + QPoint(40, 35));
         Pump();
@@ -232,10 +252,10 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     // Free form: one corner dragged, a click inside: the rectangle is the
     // bounds of the four new corners.
     frame->SendCommand(32812);
-    ASSERT_EQ(GetTransformMode(), XFORM_FREEFORM);
+    ASSERT_EQ(GetTransformMode(view), XFORM_FREEFORM);
     Drag(POINT{b() + 400, b() + 300}, POINT{b() + 450, b() + 340});
     Click(POINT{b() + 300, b() + 250});
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     CObjBase* obj = Current();
     EXPECT_TRUE(obj->GetShapeFlags() & SHAPE_FREEFORM);
     auto para = obj->CreatePara();
@@ -281,7 +301,7 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     Click(POINT{b() + 200, b() + 550});
     EXPECT_EQ(Steps(), before);
     view->EndTransformMode();
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
 }
 
 } // namespace
