@@ -46,6 +46,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/PrintDialog.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNAMIC(CVRNApp, CWinApp)
 
@@ -56,14 +57,6 @@ bool g_bInAccelerator = false;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_HELP_FINDER_CMD = 57667;
-constexpr UINT ID_HELP_INDEX_CMD = 57666;
-constexpr UINT ID_HELP_USING_CMD = 57668;
-constexpr UINT ID_CONTEXT_HELP_CMD = 57669;
-constexpr UINT ID_HELP_CMD = 57670;
-constexpr UINT ID_TOP_MENU = 32862;
 
 CVRNApp* g_vrnApp = nullptr;
 

@@ -15,7 +15,7 @@
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "platform/print/PrintTypes.h"
 #include "platform/ui/docview/Document.h"
 #include "platform/ui/WinMessages.h"
+#include "resources/lumora/LumoraIds.h"
 
 // The document's small state record.
 struct CVRNDocStat {
@@ -39,17 +40,6 @@ constexpr LPARAM HINT_BEFORE_CHANGE = 0x60000; // + label
 constexpr LPARAM HINT_AFTER_CHANGE = 0x70000;  // + label
 constexpr LPARAM HINT_LINK = 0x80000;
 constexpr LPARAM HINT_CURRENT_LABEL = 0xC0000;
-
-// Commands the document handles.
-enum : UINT {
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_REDO = 32776,
-    ID_FILE_REVERT = 32773,
-    ID_FILE_SAVE = 57603,
-    ID_FILE_SAVE_AS = 57604,
-    ID_VIEW_CLIP_TO_OUTLINE = 32952,
-    ID_LINK_MODE = 32974,
-};
 
 // Strings of the class library's save flow.
 constexpr UINT AFX_IDS_SAVEFILE = 61440;

@@ -15,7 +15,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CVRNTemplateDoc, CDocument)
 

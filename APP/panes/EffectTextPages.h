@@ -12,11 +12,11 @@
 #include "framework/controls/OwnerButtons.h"
 #include "objects/model/ObjParaTextTrf.h"
 #include "objects/text/ObjText.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CStUndoModifyRegister;
 class CTextTrfPage;
 
-constexpr UINT IDS_EFFECT_SAMPLE_MISSING = 3420;
 constexpr int kEffectKindCount = 26;
 constexpr int kEffectSampleCount = 32;
 

@@ -15,11 +15,10 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "resources/lumora/LumoraIds.h"
 #include "symbols/ObjQRCode.h"
 
 namespace {
-
-constexpr UINT IDS_PHONE_QR_UNLINKABLE = 931;
 
 std::string FormatRow(const std::string& pattern, int row) {
     std::string out;

@@ -11,15 +11,9 @@
 #include "document/undo/VRNCmdPacket.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
-
-constexpr UINT ID_ROTATE_ANY = 32802;
-constexpr UINT ID_ROTATE_MOUSE = 32803;
-constexpr UINT ID_FREEFORM = 32812;
-constexpr UINT ID_SLIDER = 32813;
-constexpr UINT ID_PYRAMID = 32814;
-constexpr UINT IDP_NOTHING_SELECTED = 990;
 
 bool IsDeformable(const CObjBase* obj) {
     return obj && (obj->GetType() == OBJ_RECT || obj->GetType() == OBJ_ELLIPSE ||

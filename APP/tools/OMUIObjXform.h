@@ -11,6 +11,7 @@
 #include "APP/tools/OMUIObjCreat.h"
 #include "objects/model/ObjParaBase.h"
 #include "platform/core/Geometry.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CObjBase;
 class CObjParaBase;
@@ -24,11 +25,6 @@ enum : int {
     XFORM_SLIDER = 3,
     XFORM_PYRAMID = 4,
 };
-
-// Cursor resources of the transform tools.
-constexpr UINT IDC_XFORM_ROTATE = 250;
-constexpr UINT IDC_XFORM_APPLY = 266;
-constexpr UINT IDC_XFORM_LEAVE = 267;
 
 class COMUIObjXform : public COMUIObjCreat {
 public:

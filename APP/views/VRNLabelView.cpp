@@ -25,16 +25,13 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CVRNLabelView, CVRNScrollView)
 
 namespace {
 
-constexpr UINT IDS_SELECTED_COUNT = 824;
-constexpr UINT IDM_OBJECT_POPUP = 277;
-constexpr UINT ID_SAVE_AS_TEMPLATE = 32957;
-constexpr UINT ID_PROPERTIES = 32826;
 constexpr UINT WM_VRN_BROADCAST = 0x8066;
 constexpr UINT WM_VRN_TEMPLATE = 0x8067;
 constexpr UINT WM_XBUTTONDOWN = 0x020B;

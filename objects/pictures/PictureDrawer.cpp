@@ -24,10 +24,10 @@
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
-constexpr UINT IDS_OUT_OF_MEMORY = 918;
 // Pattern OR source: the picture over the halftone checkerboard.
 constexpr DWORD ROP_PATTERN_OR_SOURCE = 0xFC008A;
 // Source AND NOT destination... as the picture composer uses it: D AND NOT S.

@@ -35,6 +35,7 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace fs = std::filesystem;
 
@@ -263,7 +264,7 @@ protected:
         GlobalFree(devMode);
         const std::string pdf = paper + ".pdf";
         SetPdfOutputForNextJob(pdf);
-        frame->SendCommand(57608);
+        frame->SendCommand(ID_PRINT_DIRECT);
         Pump();
         SetPdfOutputForNextJob(std::string());
         for (int i = 0; i < 50 && !fs::exists(pdf); ++i) {

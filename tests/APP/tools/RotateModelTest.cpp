@@ -9,6 +9,7 @@
 #include <random>
 
 #include "APP/tools/OMUIObjXform.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(RotateModel, DraggedAnglesAgreeWithThePythonModel) {
         ASSERT_NE(obj, nullptr);
         view->SelectObj(obj, FALSE);
         const int start = obj->GetAngle();
-        frame->SendCommand(32803);
+        frame->SendCommand(ID_ROTATE_MOUSE);
         ASSERT_EQ(GetTransformMode(view), XFORM_ROTATE);
         auto para = obj->CreatePara();
         POINT corners[4];

@@ -13,6 +13,7 @@
 #include "APP/tools/OMUIObjXformDeform.h"
 #include "objects/shapes/GeometryFunctions.h"
 #include "objects/shapes/ObjShape.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
 TEST_F(Transform, EveryModeCommandNeedsASelection) {
     view->ClearSelection();
     responses.responder->AnswerMessage(990, IDOK);
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     EXPECT_EQ(responses.responder->ShownMessageIds(), (std::vector<UINT>{990}));
     // The deforming commands are greyed without a rectangle, ellipse or picture.
@@ -57,8 +58,8 @@ TEST_F(Transform, EveryModeCommandNeedsASelection) {
     }
     // A second mode started while one runs ends the first without applying it.
     view->SelectObj(rect, FALSE);
-    frame->SendCommand(32803);
-    frame->SendCommand(32812);
+    frame->SendCommand(ID_ROTATE_MOUSE);
+    frame->SendCommand(ID_FREEFORM);
     EXPECT_EQ(GetTransformMode(view), XFORM_FREEFORM);
     EXPECT_EQ(Current()->GetAngle(), 0);
     view->EndTransformMode();
@@ -68,7 +69,7 @@ TEST_F(Transform, EveryModeCommandNeedsASelection) {
 // A mode, its tools and its saved feedback switch are the view's own: a
 // second label view neither sees the first one's mode nor ends it.
 TEST_F(Transform, AModeBelongsToTheViewItRunsIn) {
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     ASSERT_EQ(GetTransformMode(view), XFORM_ROTATE);
     CVRNLabelView other;
     EXPECT_EQ(GetTransformMode(&other), XFORM_NONE);
@@ -87,7 +88,7 @@ TEST_F(Transform, AModeBelongsToTheViewItRunsIn) {
 TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutside) {
     const POINT centre{b() + 300, b() + 250};
     const int before = Steps();
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     ASSERT_EQ(GetTransformMode(view), XFORM_ROTATE);
     // Outside: nothing changes and the mode ends.
     Click(POINT{b() + 700, b() + 600});
@@ -99,7 +100,7 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     view->SelectObj(rect, FALSE);
 
     // The cursor tells where a click applies, where it leaves, and the corners.
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     auto cursorAt = [&](POINT logical) {
         const QPoint global = widget->mapToGlobal(Device(logical));
         ::SetCursorPos(global.x(), global.y());
@@ -116,7 +117,7 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     view->EndTransformMode();
 
     // The top-right corner dragged round by 90 degrees of bearing, then a click inside.
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     const POINT corner{b() + 400, b() + 200};
     const POINT turned{centre.x + (centre.y - corner.y), centre.y + (corner.x - centre.x)};
     Drag(corner, turned);
@@ -130,7 +131,7 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     EXPECT_EQ(Steps(), before + 1);
 
     // A right press in the mode drops it.
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     Drag(turned, corner);
     QTest::mouseClick(widget, Qt::RightButton, {}, Device(centre));
     Pump();
@@ -159,7 +160,7 @@ TEST_F(Transform, ARotateHandleTurnsInOneDragAndTheWheelByTenDegrees) {
     // Three notches of the wheel: 30 degrees, applied by a click inside.
     view->SelectObj(Current(), FALSE);
     const int angle = Current()->GetAngle();
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     for (int i = 0; i < 3; ++i)
         view->OnMouseWheel(0, 120, CPoint(0, 0));
     Click(centre);
@@ -190,7 +191,7 @@ TEST_F(Transform, EscapeDuringACornerDragDropsTheModeWithoutAChange) {
 }
 
 TEST_F(Transform, AFreeFormShapeScalesItsCornersByAHandle) {
-    frame->SendCommand(32812);
+    frame->SendCommand(ID_FREEFORM);
     Drag(POINT{b() + 400, b() + 200}, POINT{b() + 440, b() + 200});
     Click(POINT{b() + 300, b() + 250});
     ASSERT_TRUE(Current()->GetShapeFlags() & SHAPE_FREEFORM);
@@ -242,7 +243,7 @@ TEST_F(Transform, TheRotateDialogGivesASignedAngleInRange) {
         return 0;
     });
     const int before = Steps();
-    frame->SendCommand(32802);
+    frame->SendCommand(ID_ROTATE_ANY);
     EXPECT_TRUE(responses.responder->Problems().empty());
     EXPECT_EQ(Current()->GetAngle(), 315);
     EXPECT_EQ(Steps(), before + 1);
@@ -251,7 +252,7 @@ TEST_F(Transform, TheRotateDialogGivesASignedAngleInRange) {
 TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     // Free form: one corner dragged, a click inside: the rectangle is the
     // bounds of the four new corners.
-    frame->SendCommand(32812);
+    frame->SendCommand(ID_FREEFORM);
     ASSERT_EQ(GetTransformMode(view), XFORM_FREEFORM);
     Drag(POINT{b() + 400, b() + 300}, POINT{b() + 450, b() + 340});
     Click(POINT{b() + 300, b() + 250});
@@ -272,7 +273,7 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     // Parallelogram: the bottom edge slid 20 units right.
     CObjRect* s = AddRect({b() + 100, b() + 400, b() + 200, b() + 450}, true);
     view->SelectObj(s, FALSE);
-    frame->SendCommand(32813);
+    frame->SendCommand(ID_SLIDER);
     Drag(POINT{b() + 200, b() + 450}, POINT{b() + 220, b() + 450});
     Click(POINT{b() + 150, b() + 425});
     auto sp = doc->FindObject(1, s->GetId())->CreatePara();
@@ -285,7 +286,7 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     // Trapezoid: a top corner dragged onto the centre line keeps the edge 2 wide.
     CObjRect* t = AddRect({b() + 500, b() + 400, b() + 600, b() + 450}, true);
     view->SelectObj(t, FALSE);
-    frame->SendCommand(32814);
+    frame->SendCommand(ID_PYRAMID);
     Drag(POINT{b() + 500, b() + 400}, POINT{b() + 550, b() + 400});
     Click(POINT{b() + 550, b() + 440});
     auto tp = doc->FindObject(1, t->GetId())->CreatePara();
@@ -297,7 +298,7 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     CObjLine* line = AddLine(POINT{b() + 100, b() + 550}, POINT{b() + 300, b() + 550}, 5);
     view->SelectObj(line, FALSE);
     const int before = Steps();
-    frame->SendCommand(32812);
+    frame->SendCommand(ID_FREEFORM);
     Click(POINT{b() + 200, b() + 550});
     EXPECT_EQ(Steps(), before);
     view->EndTransformMode();
