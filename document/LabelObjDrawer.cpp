@@ -231,6 +231,7 @@ void CLabelObjDrawer::DrawList(CDC* dc, CDMObjArray& list, int position, const C
     context.mergeRow = m_doc->GetMergeTable().GetPrintRow(position, m_copiesPerRow, m_startPosition,
                                                           m_page % 2, m_printMode);
     context.document = m_doc;
+    context.linkTable = &m_doc->GetMergeTable();
     CDMObjDrawer drawer(&context);
     list.Accept(drawer);
 }

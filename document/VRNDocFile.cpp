@@ -169,13 +169,11 @@ void CVRNDoc::AskAutoSize() {
 BOOL CVRNDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument()) return FALSE;
     m_objSets.DeleteAllSets();
-    SetCurrentLinkTable(&m_mergeTable);
     return TRUE;
 }
 
 BOOL CVRNDoc::OnOpenDocument(const std::string& path) {
     if (!CDocument::OnOpenDocument(path)) return FALSE;
-    SetCurrentLinkTable(&m_mergeTable);
     SetPathName(path, FALSE);
     if (static_cast<uint32_t>(m_readHeader.version) <= 128) AskAutoSize();
     return TRUE;

@@ -122,6 +122,12 @@ CVRNLabelView* ActiveLabelView() {
     return bridge ? bridge->GetView() : nullptr;
 }
 
+const CTextTable* LinkTableOfActiveView() {
+    CVRNLabelView* view = ActiveLabelView();
+    CVRNDoc* doc = view ? view->GetDoc() : nullptr;
+    return doc ? &doc->GetMergeTable() : nullptr;
+}
+
 // ---- CFigureBasePage ---------------------------------------------------------------------
 
 CFigureBasePage::CFigureBasePage(UINT templateId) : CVRNFilePreviewPage(templateId, 0) {

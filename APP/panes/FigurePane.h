@@ -40,6 +40,8 @@ BOOL EditSelectedShapes(ShapeValue what, int value);
 // The label view showing the current label of the main window's document,
 // and that document; null without them.
 CVRNLabelView* ActiveLabelView();
+// The merge table of that document, whose titles a pane shows; null without one.
+const CTextTable* LinkTableOfActiveView();
 
 class CFigureBasePage : public CVRNFilePreviewPage {
 public:

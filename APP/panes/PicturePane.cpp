@@ -211,8 +211,9 @@ void CPictureSelectPage::DoDataExchange(CDataExchange* dx) {
     EnableItem(IDC_PICTURE_LINK_SETTINGS, link);
     EnableItem(IDC_PICTURE_LINK_COLUMN, link);
     if (::GetDlgItem(m_hWnd, IDC_PICTURE_LINK_COLUMN)) {
-        const char* title =
-            target && copy.GetLink().IsLinked() ? copy.GetLink().GetColumnTitle() : "";
+        const char* title = target && copy.GetLink().IsLinked()
+                                ? copy.GetLink().GetColumnTitle(LinkTableOfActiveView())
+                                : "";
         SetDlgItemText(IDC_PICTURE_LINK_COLUMN, title ? title : "");
     }
     // The preview follows the selected picture's own file.

@@ -315,7 +315,8 @@ void CQRCodePage::LoadControls() {
     const bool link = view && view->GetDoc() && view->GetDoc()->IsLinkMode() && GetTargetObject();
     EnableItem(IDC_LINK_SETTINGS, link);
     EnableItem(IDC_LINK_COLUMN, link);
-    const char* title = para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle() : "";
+    const char* title =
+        para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle(LinkTableOfActiveView()) : "";
     m_linkColumn.SetWindowText(title ? title : "");
     m_loading = loading;
 }

@@ -560,6 +560,7 @@ void CVRNLabelView::OnDraw(CDC* dc) {
         context.labelHeight = bleedRect.Height();
         context.labelIndex = m_labelNo - 1;
         context.document = doc;
+        context.linkTable = &doc->GetMergeTable();
         context.viewFlag = 1;
         set->SetFaceAngle(GetFaceAngle());
         CDMObjDrawer drawer(&context);

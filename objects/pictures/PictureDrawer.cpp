@@ -292,9 +292,9 @@ CObjGraphic* CDMDGraphicObjDrawer::LinkedPicture(bool* named) const {
     if (!context || !context->linkMode || context->labelIndex < 0) return nullptr;
     CTextTable* documentTable = m_obj->GetMergeContext();
     if (!documentTable || !documentTable->GetLinkMode()) return nullptr;
-    CTextTable* linkTable = GetCurrentLinkTable();
+    const CTextTable* linkTable = context->linkTable;
     if (!linkTable || !linkTable->GetLinkMode()) return nullptr;
-    const char* text = m_obj->GetLink().GetCellText(context->mergeRow);
+    const char* text = m_obj->GetLink().GetCellText(linkTable, context->mergeRow);
     if (!text || !*text) return nullptr;
     // A cell that names a picture which cannot be loaded leaves the label
     // without a picture, not with the object's own.
