@@ -38,7 +38,7 @@
 #include "document/VRNDoc.h"
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/bars/VRNBaseBar.h"
 #include "objects/model/ObjBase.h"

@@ -10,7 +10,7 @@
 
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/QvfFileStore.h"
-#include "document/views/ViewIsotropicPreview.h"
+#include "framework/printing/ViewIsotropicPreview.h"
 #include "framework/dialogs/VRNDialog2.h"
 #include "resources/lumora/LumoraIds.h"
 

@@ -418,17 +418,17 @@
 #define ID_VIEW_CLIP_TO_OUTLINE 32952
 #define ID_LINK_MODE 32974
 
-// document/views/ViewIsotropicPrinting.h:
+// framework/printing/ViewIsotropicPrinting.h:
 // The print command and the view's second print command.
 #define ID_FILE_PRINT 57607
 #define ID_PRINT_LABELS 1777
 
-// document/views/PRUILabelDlg.h
+// framework/printing/PRUILabelDlg.h
 #define IDD_PRUI_LABEL 424
 #define IDC_PRUI_LABEL_VIEW 1351 // the list-view placeholder the sheet takes over
 #define IDC_PRUI_LABEL_TEXT 1915
 
-// document/views/ViewIsotropicPreview.h:
+// framework/printing/ViewIsotropicPreview.h:
 // The dialog control the preview replaces.
 #define IDC_PAPER_PREVIEW 1751
 

@@ -28,7 +28,7 @@
 #include "APP/papers/UFUIConfigDlg.h"
 #include "document/VRNDoc.h"
 #include "document/papers/PaperChoice.h"
-#include "document/views/ViewIsotropicChild.h"
+#include "framework/printing/ViewIsotropicChild.h"
 #include "platform/core/TextCodec.h"
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/PrinterDC.h"

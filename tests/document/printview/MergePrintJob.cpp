@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "document/VRNDoc.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "merge/LinkType.h"
 #include "objects/text/ObjText.h"
 #include "platform/print/PrinterBlocks.h"

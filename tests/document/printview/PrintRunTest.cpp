@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "document/views/MyPrintingDialog.h"
-#include "document/views/PrintInfo.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/MyPrintingDialog.h"
+#include "framework/printing/PrintInfo.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "objects/text/ObjText.h"
 #include "platform/core/MulDiv.h"
 #include "platform/print/PrinterBlocks.h"

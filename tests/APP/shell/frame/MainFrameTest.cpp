@@ -17,7 +17,7 @@
 #include "APP/panes/PropViews.h"
 #include "APP/views/EditViews.h"
 #include "document/VRNDoc.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/controls/OwnerButtons.h"
 #include "platform/ui/Menu.h"

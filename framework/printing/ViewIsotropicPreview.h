@@ -2,7 +2,7 @@
 // The paper preview of the paper selection dialog: the base's sheet drawing;
 // a click selects a label of a free-layout paper (a grid has nothing to
 // select) and tells the dialog, which shows that label's size.
-#include "document/views/ViewIsotropicChild.h"
+#include "framework/printing/ViewIsotropicChild.h"
 #include "resources/lumora/LumoraIds.h"
 
 // Sent to the parent after a click selected another label.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/VRNDoc.h"
-#include "document/views/ViewIsotropicChild.h"
+#include "framework/printing/ViewIsotropicChild.h"
 #include "framework/PrintableArea.h"
 #include "resources/lumora/LumoraIds.h"
 
