@@ -4,6 +4,7 @@
 // the pictures folder and opening a web address.
 #include <string>
 
+#include "objects/util/WebPath.h"
 #include "platform/core/WinTypes.h"
 
 struct FitSize {
@@ -24,19 +25,11 @@ FitSize FitSizeKeepAspect(int boxWidth, int boxHeight, int sourceWidth, int sour
 // The existing path as it is spelled on disk (letter case of each
 // component); empty when it does not exist.
 std::string GetLongPath(const std::string& path);
-// The last piece after "/" when there are at least two pieces, else empty.
-std::string GetLastUrlSegment(const std::string& text);
 // The string-table entry, empty when absent.
 std::string LoadResString(UINT id);
 // ASCII letters to lower case in both texts.
 void LowerCaseBoth(std::string& a, std::string& b);
 
-// Whether the path lies in the application folder: ASCII case ignored, whole
-// components only ("/a/lumora2" is not inside "/a/lumora").
-BOOL IsUnderAppDir(const std::string& path, const std::string& appDir);
-// The path without the application folder in front (starting with the '/'
-// that followed it), in the path's own letter case; otherwise unchanged.
-std::string MakeRelativeToAppDir(const std::string& path, const std::string& appDir);
 // At least 2 characters and beginning with two backslashes or with a drive
 // and colon, or any path beginning with "/".
 BOOL IsAbsolutePath(const std::string& path);
@@ -45,7 +38,3 @@ BOOL IsRelativePath(const std::string& path);
 // The pictures folder; when the system has none, the "My Pictures" value of
 // the shell folders key.
 std::string GetMyPicturesFolder();
-
-// Logs "Open URL: <address>" and hands http and https addresses to the
-// desktop; FALSE for an empty or any other address.
-BOOL OpenURL(const char* address);

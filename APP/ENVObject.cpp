@@ -22,11 +22,14 @@ void ReadAddress(const char* key, std::string& value) {
 
 } // namespace
 
-CENVObject::CENVObject()
+CENVObject::CENVObject() {
     // The built-in addresses are empty: with no web service of our own, an
     // empty address turns the online feature off.
-    : m_strAutoUpdateUrl(LoadResourceString(995)), m_strWebTemplateUrl(LoadResourceString(1000)),
-      m_strWebMaterialUrl(LoadResourceString(1001)), m_strRssUrl(LoadResourceString(867)) {}
+    m_strAutoUpdateUrl = LoadResourceString(995);
+    m_strWebTemplateUrl = LoadResourceString(1000);
+    m_strWebMaterialUrl = LoadResourceString(1001);
+    m_strRssUrl = LoadResourceString(867);
+}
 
 void CENVObject::Load() {
     m_bShowTopMenu = ReadByte("ShowTopMenu", m_bShowTopMenu);

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "APP/SysField.h"
+#include "online/OnlineHost.h"
 #include "platform/archive/Object.h"
 
-class CENVObject : public CObject {
+// The online services read their part of the settings through COnlineSettings.
+class CENVObject : public CObject, public COnlineSettings {
     DECLARE_SERIAL(CENVObject)
 public:
     // A grid spacing below 10 (0 divides later) or above 1000 is brought in range.
@@ -29,12 +31,6 @@ public:
     BYTE m_bEasyPrint = 1;
     int m_nUniDrv = 0;
     BYTE m_bDpiFix = 1;
-    BYTE m_bAutoUpdate = 1;
     BYTE m_bFirstRun = 0;
-    std::string m_strAutoUpdateUrl;
-    std::string m_strWebTemplateUrl;
-    std::string m_strWebMaterialUrl;
     BYTE m_bHasScanner = 0;
-    BYTE m_bRssEnable = 1;
-    std::string m_strRssUrl;
 };

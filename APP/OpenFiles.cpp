@@ -7,16 +7,11 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <cstdio>
 
 namespace {
-
-constexpr UINT IDS_TEMPLATE_FOLDER = 814;
-constexpr UINT IDS_MATERIALS_FOLDER = 815;
-constexpr UINT IDS_TEMPLATE_FILTER = 925;
-constexpr UINT ID_PAPER_SELECT = 32775;
-constexpr UINT ID_NEW_BY_PURPOSE = 32774;
 
 // A folder string of the resources ("%sサンプル画像") under the program's folder.
 std::string ExeSubfolder(UINT stringId) {
@@ -186,7 +181,7 @@ std::string COpenTemplateFile::DefaultFolder() {
 }
 
 BOOL COpenTemplateFile::DoModal(std::string& path, BOOL openDialog, CWnd* parent) {
-    const std::string filter = LoadResourceString(IDS_TEMPLATE_FILTER);
+    const std::string filter = LoadResourceString(IDS_TEMPLATE_FILE_FILTER);
     CFileOpenDlg standard(openDialog, "qvt", "*.qvt", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                           filter.c_str(), parent);
     CFileSelectDlg catalogue(parent, IDD_FILESELECT_TEMPLATE);

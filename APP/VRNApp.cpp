@@ -57,6 +57,7 @@
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/dialogs/PrintDialog.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNAMIC(CVRNApp, CWinApp)
 
@@ -67,14 +68,6 @@ bool g_bInAccelerator = false;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_HELP_FINDER_CMD = 57667;
-constexpr UINT ID_HELP_INDEX_CMD = 57666;
-constexpr UINT ID_HELP_USING_CMD = 57668;
-constexpr UINT ID_CONTEXT_HELP_CMD = 57669;
-constexpr UINT ID_HELP_CMD = 57670;
-constexpr UINT ID_TOP_MENU = 32862;
 
 CVRNApp* g_vrnApp = nullptr;
 
@@ -158,9 +151,16 @@ private:
 
 } // namespace
 
-// The online services' windows: the first-run question.
-class CAppOnlineHost : public COnlineHost {
+// What the online services ask of the application: its settings, its
+// profile and the first-run question.
+class CAppOnlineHost : public IOnlineHost {
 public:
+    explicit CAppOnlineHost(CENVObject& settings) : m_settings(settings) {}
+    COnlineSettings& GetOnlineSettings() override { return m_settings; }
+    void SaveAutoUpdateSetting(bool on) override {
+        AppWriteProfileInt("ENVObject", "AutoUpdate", on ? 1 : 0);
+    }
+    void ForgetDialogSizes() override { ClearDialogSizes(); }
     bool RunAutoUpdateDialog(bool& checked) override {
         CAutoUpdateCfgDlg dialog(AfxGetMainWnd());
         dialog.m_bUse = checked ? TRUE : FALSE;
@@ -175,6 +175,9 @@ public:
     int RunCatalogueDialog(CWebCatalogue& catalogue, std::string& selectedPath) override {
         return RunWebCatalogueDialog(catalogue, selectedPath);
     }
+
+private:
+    CENVObject& m_settings;
 };
 
 CVRNAccel& GetDocAccelerator() {
@@ -270,12 +273,10 @@ BOOL CVRNApp::InitInstance() {
         }
     }
     // 1-2: the log level and the registered messages.
-    Trace("loglevel");
     if (const char* level = std::getenv("QV_LOGLEVEL")) {
         g_nLogLevel = static_cast<int>(std::atol(level));
         GetLog().SetLevel(g_nLogLevel);
     }
-    Trace("messages");
     g_nRightViewInitMsg = ::RegisterWindowMessage("VRNRightViewInit");
     m_nSiblingMessage = ::RegisterWindowMessage("ZantorToLumora8_MESSAGE");
     // Picture objects decode their files, and the file lists draw documents
@@ -294,9 +295,7 @@ BOOL CVRNApp::InitInstance() {
         return true;
     });
     // 3-4: monitors and the application font.
-    Trace("monitors");
     m_monitor.Init();
-    Trace("font");
     {
         HDC screen = ::GetDC(nullptr);
         const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
@@ -306,10 +305,8 @@ BOOL CVRNApp::InitInstance() {
                           "ＭＳ Ｐゴシック");
     }
     // 5: the sibling program's block.
-    Trace("sibling");
     m_siblingDataSize = ProbeSiblingBlock();
     // 6-7: control containment has nothing to set up here; the locale does.
-    Trace("locale");
     std::setlocale(LC_ALL, "");
     ::setenv("TZ", "JST-9", 1);
     ::tzset();
@@ -321,7 +318,6 @@ BOOL CVRNApp::InitInstance() {
         GetLog().EndLine(0);
     }
     // 8: the executable.
-    Trace("exepath");
     m_strExePath = ReadExecutablePath();
     if (m_strExePath.empty()) {
         AfxMessageBox(866, MB_ICONERROR);
@@ -332,7 +328,6 @@ BOOL CVRNApp::InitInstance() {
     // Sample shapes and masks name their metafiles relative to this folder.
     CObjShapeSmpl::SetAppFolder(m_strExeDir);
     // 9: the version block names the company, which names the profile.
-    Trace("version");
     m_pVersionInfo = std::make_unique<CVersionInfoHolder>(m_strExePath.c_str());
     std::string company = "Korvex", product = "Lumora";
     m_pVersionInfo->Query("CompanyName", company);
@@ -349,11 +344,9 @@ BOOL CVRNApp::InitInstance() {
     SetAppProfileNames(company.c_str(), m_strProfileName.c_str());
     LoadStdProfileSettings(10);
     // 10-11: settings and folders.
-    Trace("settings");
     m_pEnv = CreateSettings();
     if (!m_pEnv) return FALSE;
     m_pEnv->Load();
-    Trace("folders");
     m_pCommonEnv = CreateFolders();
     if (!m_pCommonEnv) return FALSE;
     m_pCommonEnv->SetNames(company.c_str(), product.c_str());
@@ -363,18 +356,16 @@ BOOL CVRNApp::InitInstance() {
     config.programFolder = m_strExeDir;
     config.programPath = m_strExePath;
     config.appFolder = GetAppDir();
-    m_onlineHost = std::make_unique<CAppOnlineHost>();
-    m_online = std::make_unique<COnlineServices>(config, *m_pEnv, m_onlineHost.get());
+    m_onlineHost = std::make_unique<CAppOnlineHost>(*m_pEnv);
+    m_online = std::make_unique<COnlineServices>(config, *m_onlineHost);
 
     // 12: the first-run question comes before the log opens. A shell print
     // leaves it to the next start that has someone to answer it.
     if (m_pEnv->m_bFirstRun && !m_shellPrint) {
-        Trace("askautoupdate");
         AskAutoUpdate();
     }
     // 13: the log beside the program, or in the user's state folder when
     // the program's folder is not ours to write.
-    Trace("log");
     {
         const std::string name =
             LoadResourceString(999).empty() ? "qvmain.log" : LoadResourceString(999);
@@ -393,18 +384,14 @@ BOOL CVRNApp::InitInstance() {
         if (!GetLog().IsOpen()) GetLog().Open((folder + name).c_str());
     }
     // 14-15: the updater copy and the update check.
-    Trace("deleteupdater");
     m_online->DeleteUpdaterCopy();
     if (m_pEnv->m_bAutoUpdate && !m_shellPrint) {
-        Trace("autoupdate");
         int mode = 0;
         if (!CheckAutoUpdate(mode)) return FALSE;
         if (mode == 2) m_quietStart = true;
     }
     // 16: the instance mutex (a second instance still starts) and the scan.
-    Trace("mutex");
     m_instanceMutex.Create("KORVEX:LUMORA");
-    Trace("scan");
     m_scanRunning = true;
     m_scanThread = std::thread([this] {
         ScanPaperCatalogue(m_paperStore, m_strExeDir);
@@ -412,11 +399,9 @@ BOOL CVRNApp::InitInstance() {
     });
     // 17: the help file: a folder of pages under that name, which the help
     // window reads; the dialogs' context help asks for it too.
-    Trace("help");
     m_strHelpFilePath = m_strExeDir + LoadResourceString(801);
     SetAppHelpFilePath(m_strHelpFilePath);
     // 18: the clipboard format and the plug-in list.
-    Trace("clipboard");
     m_cfTemplate = ::RegisterClipboardFormat("LUMORA TEMPLATE");
     ScanFilterPlugins(GetAppDir());
     SetDocumentApp(std::make_unique<CAppDocumentApp>(*this));
@@ -431,7 +416,6 @@ BOOL CVRNApp::InitInstance() {
     });
 
     // 19: the frame starts hidden; the splash unless a file is opened.
-    Trace("commandline");
     m_nCmdShow = SW_HIDE;
     CCommandLineInfo info;
     ParseCommandLine(info);
@@ -440,7 +424,6 @@ BOOL CVRNApp::InitInstance() {
                            info.m_nShellCommand == CCommandLineInfo::FilePrint ||
                            info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
     if (!fileStart && m_siblingDataSize == 0 && !m_quietStart) {
-        Trace("splash");
         m_splash = std::make_unique<CAboutDlg>();
         if (m_splash->CreateSplash(nullptr)) {
             m_splash->ShowWindow(SW_SHOWNORMAL);
@@ -450,7 +433,6 @@ BOOL CVRNApp::InitInstance() {
         }
     }
     // 20-21: the document types.
-    Trace("templates");
     m_pDocManager = std::make_unique<CVRNDocManager>();
     auto add = [this](UINT id, const CRuntimeClass* doc, const CRuntimeClass* view) {
         auto* t = new CSingleDocTemplate(id, doc, RUNTIME_CLASS(CMainFrame), view);
@@ -468,10 +450,8 @@ BOOL CVRNApp::InitInstance() {
             if (d->GetPathName() == path) return d;
         return nullptr;
     });
-    Trace("shelltypes");
     RegisterShellTypes();
     // 22: the shell command.
-    Trace("shellcommand");
     const bool printing = info.m_nShellCommand == CCommandLineInfo::FilePrint ||
                           info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
     if (!ProcessShellCommand(info)) return FALSE;
@@ -494,9 +474,7 @@ BOOL CVRNApp::InitInstance() {
         return TRUE;
     }
     // 24-25: news and the disk cache.
-    Trace("news");
     StartRssThread();
-    Trace("diskcache");
     m_diskCache = std::make_unique<CVRNFS3>(GetAppDir());
     m_diskCache->Lock();
     m_diskCache->Init();
@@ -506,7 +484,6 @@ BOOL CVRNApp::InitInstance() {
     SetThumbnailDiskCache(m_thumbnailDisk.get());
     // 26: the splash gives way to the start menu or the frame.
     if (m_splash && m_splash->m_hWnd) {
-        Trace("splashdone");
         ReleaseSplash();
         if (frame->m_bStartMenuPending && m_pEnv->m_bShowTopMenu) {
             frame->PostMessage(WM_COMMAND, ID_TOP_MENU);
@@ -518,7 +495,6 @@ BOOL CVRNApp::InitInstance() {
             frame->ShowWindow(SW_SHOW);
         }
     }
-    Trace("done");
     return TRUE;
 }
 

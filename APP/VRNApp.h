@@ -115,8 +115,6 @@ public:
     static void RemoveEventHandler(CVRNEventHandler* h) { CVRNEventBus::RemoveEventHandler(h); }
 
     // ---- start-up, seen from outside ----
-    // The steps InitInstance went through, in order, by name.
-    const std::vector<std::string>& GetStartupTrace() const { return m_trace; }
     // The data size the sibling program's block reported at start-up.
     size_t GetSiblingDataSize() const { return m_siblingDataSize; }
     bool IsQuietStart() const { return m_quietStart; }
@@ -145,7 +143,6 @@ protected:
     virtual void RegisterShellTypes();
 
 private:
-    void Trace(const char* step) { m_trace.emplace_back(step); }
     void RegisterCommands();
     void OnAppAbout();
     void OnFilePrintSetup();
@@ -169,11 +166,11 @@ private:
     CSingleDocTemplate* m_pOpenTemplate = nullptr;
     std::unique_ptr<CVRNFS3> m_diskCache;
     std::unique_ptr<class CVRNFSThumbnailCache> m_thumbnailDisk;
-    std::unique_ptr<COnlineServices> m_online;
+    // The host first: the services borrow it.
     std::unique_ptr<class CAppOnlineHost> m_onlineHost;
+    std::unique_ptr<COnlineServices> m_online;
     CNamedMutex m_instanceMutex;
     std::vector<std::unique_ptr<CNamedMutex>> m_heldMutexes;
-    std::vector<std::string> m_trace;
     size_t m_siblingDataSize = 0;
     bool m_quietStart = false;
     bool m_exited = false;

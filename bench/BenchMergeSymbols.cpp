@@ -61,7 +61,6 @@ struct Job {
             table.SetCell(1, r, QRText(r));
         }
         table.SetLinkMode(1);
-        SetCurrentLinkTable(&table);
         barcode.SetSymbology(static_cast<BYTE>(kOurCode128));
         barcode.ApplySymbologyDefaults();
         barcode.SetText(BarcodeText(0));
@@ -74,8 +73,6 @@ struct Job {
         qr.SetRect(RECT{480, 190, 680, 360});
         second.SetRect(RECT{20, 190, 240, 360}); // another size: another fitted image
     }
-    ~Job() { SetCurrentLinkTable(nullptr); }
-
     // Draws every row on as many pages as it takes; `each` runs before
     // every label.
     template <class Each> void Print(CDC& dc, bool twoQR, Each each) {
@@ -95,6 +92,7 @@ struct Job {
             context.offset = &offset;
             context.printing = dc.IsPrinting() ? 1 : 0;
             context.linkMode = 1;
+            context.linkTable = &table;
             context.mergeRow = row;
             context.labelWidth = kLabelWidth;
             context.labelHeight = kLabelHeight;

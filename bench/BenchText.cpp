@@ -52,19 +52,18 @@ void BM_LinkedTextFit(benchmark::State& state) {
     CTextTable table;
     table.SetLinkMode(1);
     table.SetCell(0, 0, JoinedText());
-    SetCurrentLinkTable(&table);
     CObjText text = MakeText();
     text.GetLink().SetColumn(0);
     SDrawContext context;
     context.Init(96, 96);
     context.linkMode = 1;
+    context.linkTable = &table;
     context.mergeRow = 0;
     text.SetDrawContext(&context);
     COwnedImageDC dc(1024, 320);
     for (auto _ : state)
         benchmark::DoNotOptimize(text.FitFontSize(&dc, text.GetRect()));
     text.SetDrawContext(nullptr);
-    SetCurrentLinkTable(nullptr);
 }
 BENCHMARK(BM_LinkedTextFit)->Unit(benchmark::kMicrosecond);
 

@@ -8,13 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "objects/model/DocumentMessages.h"
 #include "platform/core/WinTypes.h"
 
 class CDocument;
 
-// Messages the document sends to the main frame.
-constexpr UINT WM_VRN_DOCUMENT_EMPTIED = 0x806A;
-constexpr UINT WM_VRN_LINK_MODE_CHANGED = 0x8066;
 // The template of the warning shown before link mode is switched on.
 constexpr UINT kLinkEnableWarningDialog = 459;
 

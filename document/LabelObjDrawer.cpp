@@ -15,7 +15,7 @@
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -231,6 +231,7 @@ void CLabelObjDrawer::DrawList(CDC* dc, CDMObjArray& list, int position, const C
     context.mergeRow = m_doc->GetMergeTable().GetPrintRow(position, m_copiesPerRow, m_startPosition,
                                                           m_page % 2, m_printMode);
     context.document = m_doc;
+    context.linkTable = &m_doc->GetMergeTable();
     CDMObjDrawer drawer(&context);
     list.Accept(drawer);
 }

@@ -11,7 +11,7 @@
 #include "objects/text/ObjText.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Wnd.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 #include "symbols/SymbolKinds.h"
 
 IMPLEMENT_DYNCREATE(CVRNDoc, CDocument)

@@ -21,6 +21,7 @@
 #include "platform/print/PrintTypes.h"
 #include "platform/ui/docview/Document.h"
 #include "platform/ui/WinMessages.h"
+#include "resources/lumora/LumoraIds.h"
 
 // The document's small state record.
 struct CVRNDocStat {
@@ -39,17 +40,6 @@ constexpr LPARAM HINT_BEFORE_CHANGE = 0x60000; // + label
 constexpr LPARAM HINT_AFTER_CHANGE = 0x70000;  // + label
 constexpr LPARAM HINT_LINK = 0x80000;
 constexpr LPARAM HINT_CURRENT_LABEL = 0xC0000;
-
-// Commands the document handles.
-enum : UINT {
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_REDO = 32776,
-    ID_FILE_REVERT = 32773,
-    ID_FILE_SAVE = 57603,
-    ID_FILE_SAVE_AS = 57604,
-    ID_VIEW_CLIP_TO_OUTLINE = 32952,
-    ID_LINK_MODE = 32974,
-};
 
 // Strings of the class library's save flow.
 constexpr UINT AFX_IDS_SAVEFILE = 61440;
@@ -98,9 +88,7 @@ BOOL FitDevModePaper(DEVMODEA& dm, DWORD fields, const std::vector<POINT>& sizes
 
 // A header with the magic and name, NUL-padded, and the version written.
 VRNFileHeader MakeFileHeader(const char* magic, const char* name);
-// The header a document file's read left behind (process-wide), and the
-// header every document writes.
-VRNFileHeader& GetDocumentReadHeader();
+// The header every document writes.
 const VRNFileHeader& GetDocumentHeaderTemplate();
 
 class CVRNDoc : public CDocument {
@@ -254,6 +242,9 @@ public:
     CTextTable& GetMergeTable() { return m_mergeTable; }
     CFormField& GetFormFields() { return m_formFields; }
     CVRNDocStat& GetStat() { return m_stat; }
+    // The header this document's last read left behind; its version is the
+    // schema a save writes with.
+    const VRNFileHeader& GetReadHeader() const { return m_readHeader; }
     CFormEditDoc* GetFormDoc() const { return m_formDoc.get(); }
     BOOL IsClipToOutline() const { return m_stat.clipToOutline != 0; }
 
@@ -285,4 +276,5 @@ protected:
     std::unique_ptr<CFormEditDoc> m_formDoc;
     std::unique_ptr<CVRNCmdStack> m_cmdStack;
     WORD m_currentLabel = 0;
+    VRNFileHeader m_readHeader{};
 };

@@ -22,11 +22,10 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
-VRNFileHeader g_readHeader{};
 CVRNDoc::OpenDocumentLookup g_openLookup;
 
 // Plain texts whose font size follows their frame.
@@ -51,10 +50,6 @@ bool SameHeader(const VRNFileHeader& a, const VRNFileHeader& b) {
 }
 
 } // namespace
-
-VRNFileHeader& GetDocumentReadHeader() {
-    return g_readHeader;
-}
 
 VRNFileHeader MakeFileHeader(const char* magic, const char* name) {
     VRNFileHeader h;
@@ -129,7 +124,7 @@ void CVRNDoc::Serialize(CArchive& ar) {
     const VRNFileHeader& templ = GetDocumentHeaderTemplate();
     if (ar.IsStoring()) {
         ar.Write(&templ, sizeof templ);
-        ar.SetObjectSchema(static_cast<UINT>(g_readHeader.version));
+        ar.SetObjectSchema(static_cast<UINT>(m_readHeader.version));
         SerializeBody(ar);
         m_cmdStack->Clear();
         SetModifiedFlag(FALSE);
@@ -138,7 +133,7 @@ void CVRNDoc::Serialize(CArchive& ar) {
     }
     VRNFileHeader header;
     ar.ReadExact(&header, sizeof header);
-    g_readHeader = header;
+    m_readHeader = header;
     if (!SameHeader(header, templ) || static_cast<uint32_t>(header.version) > kDocumentVersion)
         ShowAndAbandon(IDP_FILE_VERSION_DIFFERS);
     const UINT version = static_cast<UINT>(header.version);
@@ -175,15 +170,13 @@ void CVRNDoc::AskAutoSize() {
 BOOL CVRNDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument()) return FALSE;
     m_objSets.DeleteAllSets();
-    SetCurrentLinkTable(&m_mergeTable);
     return TRUE;
 }
 
 BOOL CVRNDoc::OnOpenDocument(const std::string& path) {
     if (!CDocument::OnOpenDocument(path)) return FALSE;
-    SetCurrentLinkTable(&m_mergeTable);
     SetPathName(path, FALSE);
-    if (static_cast<uint32_t>(g_readHeader.version) <= 128) AskAutoSize();
+    if (static_cast<uint32_t>(m_readHeader.version) <= 128) AskAutoSize();
     return TRUE;
 }
 

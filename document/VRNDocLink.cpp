@@ -12,13 +12,13 @@
 #include "objects/text/ObjText.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
+#include "resources/lumora/LumoraIds.h"
 #include "symbols/ObjBarcode.h"
 #include "symbols/ObjQRCode.h"
 
 namespace {
 
-constexpr UINT IDP_LINK_NO_OBJECTS = 847;
-constexpr UINT IDP_LINK_AUTO_ASSIGN = 846;
 constexpr size_t kMaxTitleBytes = 800;
 
 bool IsPhoneQR(const CObjBase* obj) {

@@ -19,10 +19,9 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
-
-constexpr UINT IDP_NO_LABEL_SHAPE = 913;
 
 // A background's parameter copy taking a label outline.
 class CFrameShapeTarget : public ILabelShapeTarget {

@@ -15,19 +15,9 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CVRNTemplateDoc, CDocument)
-
-namespace {
-
-VRNFileHeader g_templateRead{};
-
-} // namespace
-
-VRNFileHeader& GetTemplateReadHeader() {
-    return g_templateRead;
-}
 
 const VRNFileHeader& GetTemplateHeaderTemplate() {
     static const VRNFileHeader header = MakeFileHeader("QVT", "LumoraTemplate");
@@ -136,7 +126,7 @@ void CVRNTemplateDoc::Serialize(CArchive& ar) {
         } else {
             VRNFileHeader header;
             ar.ReadExact(&header, sizeof header);
-            g_templateRead = header;
+            m_readHeader = header;
             ar.SetObjectSchema(static_cast<UINT>(header.version));
             if (std::memcmp(header.magic, templ.magic, sizeof header.magic) != 0 ||
                 std::memcmp(header.name, templ.name, sizeof header.name) != 0 ||

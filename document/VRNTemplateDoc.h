@@ -18,9 +18,7 @@ class CDC;
 class CFormField;
 class CTextTable;
 
-// The header a template file's read left behind (process-wide), and the
-// header every template file is written with.
-VRNFileHeader& GetTemplateReadHeader();
+// The header every template file is written with.
 const VRNFileHeader& GetTemplateHeaderTemplate();
 
 class CVRNTemplateDoc : public CDocument {
@@ -53,6 +51,8 @@ public:
     void ReleaseBorrowed();
     // Hands the objects over (placement): the template ends empty.
     void ReleaseObjectsTo(CDMObjArray& target);
+    // The header this template's last read of a file left behind.
+    const VRNFileHeader& GetReadHeader() const { return m_readHeader; }
 
     int m_faceAngle = 0;
     WORD m_trailerMode = 0;
@@ -73,4 +73,5 @@ private:
     // angle survive a round trip through the program.
     std::vector<BYTE> m_keptTrailer;
     bool m_keepTrailer = false;
+    VRNFileHeader m_readHeader{};
 };

@@ -5,27 +5,15 @@
 
 IMPLEMENT_SERIAL(CLinkType, CObject, 1)
 
-namespace {
-CTextTable* g_currentLinkTable = nullptr;
-} // namespace
-
-CTextTable* GetCurrentLinkTable() {
-    return g_currentLinkTable;
-}
-void SetCurrentLinkTable(CTextTable* table) {
-    g_currentLinkTable = table;
-}
-
-const char* CLinkType::GetCellText(int row) const {
-    const CTextTable* table = g_currentLinkTable;
+const char* CLinkType::GetCellText(const CTextTable* table, int row) const {
     if (!table || m_column < 0 || m_column >= CTextTable::kColumns || row < 0) return nullptr;
     if (row >= CTextTable::kRows) return "";
     return table->GetCell(m_column, row);
 }
 
-const char* CLinkType::GetColumnTitle() const {
-    if (!g_currentLinkTable) return nullptr;
-    return g_currentLinkTable->GetColumnTitle(m_column);
+const char* CLinkType::GetColumnTitle(const CTextTable* table) const {
+    if (!table) return nullptr;
+    return table->GetColumnTitle(m_column);
 }
 
 void CLinkType::Serialize(CArchive& ar) {

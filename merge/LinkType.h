@@ -1,19 +1,14 @@
 #pragma once
 // The merge-table column that a linkable object (text, picture, QR code,
-// barcode) takes its content from, and the process-wide current link table
-// through which every binding reads titles and cells.
+// barcode) takes its content from. The table is the caller's: the document
+// whose object it is hands its own merge table in, through the draw context
+// when drawing.
 #include <cstdint>
 
 #include "platform/archive/Object.h"
 
 class CArchive;
 class CTextTable;
-
-// The table that bindings read; null while no document has registered one.
-// The document registers its own table after new and open, and a table that
-// is destroyed unregisters itself.
-CTextTable* GetCurrentLinkTable();
-void SetCurrentLinkTable(CTextTable* table);
 
 class CLinkType : public CObject {
     DECLARE_SERIAL(CLinkType)
@@ -35,12 +30,12 @@ public:
     void SetColumn(int32_t column) { m_column = column; }
     bool IsLinked() const { return m_column >= 0; }
 
-    // The cell of the bound column in a data row of the current link table:
-    // null without a table, for a bad column or a negative row; rows past the
-    // last data row feed no data and read as empty text.
-    const char* GetCellText(int row) const;
+    // The cell of the bound column in a data row of the table: null without
+    // a table, for a bad column or a negative row; rows past the last data
+    // row feed no data and read as empty text.
+    const char* GetCellText(const CTextTable* table, int row) const;
     // The bound column's title; null without a table or for a bad column.
-    const char* GetColumnTitle() const;
+    const char* GetColumnTitle(const CTextTable* table) const;
 
 private:
     int32_t m_column;

@@ -8,6 +8,7 @@
 
 #include "merge/ExcelImporter.h"
 #include "platform/core/WinTypes.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CTextTable;
 class CSerialMaker;
@@ -90,10 +91,3 @@ private:
     void AfterTableChange(CTextTable& table, LPARAM hint);
     CMergeCommandHost& m_host;
 };
-
-// Message ids of our own for the merge files.
-inline constexpr UINT IDS_MERGE_READ_FAILED = 3201;
-inline constexpr UINT IDS_MERGE_CHARS_REPLACED = 3202;
-inline constexpr UINT IDS_MERGE_WRITE_FAILED = 3203;
-inline constexpr UINT IDS_MERGE_UTF16 = 3204;
-inline constexpr UINT IDS_MERGE_MORE_ROWS = 3205;

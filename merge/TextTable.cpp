@@ -47,8 +47,6 @@ CTextTable::CTextTable()
 CTextTable::~CTextTable() {
     ResetPrintState();
     ClearAll();
-    // Nothing may keep reading a table that is gone.
-    if (GetCurrentLinkTable() == this) SetCurrentLinkTable(nullptr);
 }
 
 // --- cells and titles --------------------------------------------------------

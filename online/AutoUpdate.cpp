@@ -6,11 +6,9 @@
 
 #include <filesystem>
 
-#include "APP/AppProfile.h"
-#include "APP/AppUtil.h"
-#include "APP/ENVObject.h"
 #include "objects/util/PathUtil.h"
 #include "objects/util/ProcessLauncher.h"
+#include "objects/util/WebPath.h"
 #include "online/AutoUpdateLog.h"
 #include "online/OnlineLog.h"
 #include "online/OnlineServices.h"
@@ -109,7 +107,7 @@ bool COnlineServices::CheckAutoUpdate(int& mode) {
 }
 
 bool COnlineServices::CheckForUpdate() {
-    if (m_settings.m_strAutoUpdateUrl.empty()) {
+    if (GetSettings().m_strAutoUpdateUrl.empty()) {
         ONLINE_LOG(kClass, "AutoUpdateUrlが設定されていないため更新を確認しません。");
         return false;
     }
@@ -121,7 +119,7 @@ bool COnlineServices::CheckForUpdate() {
 }
 
 bool COnlineServices::FetchUpdateList() {
-    const std::string& address = m_settings.m_strAutoUpdateUrl;
+    const std::string& address = GetSettings().m_strAutoUpdateUrl;
     const bool ok =
         HttpGet(address, m_config.programFolder, nullptr, false, true, kMaxListBytes).IsSuccess();
     ONLINE_LOG(kClass,
@@ -214,7 +212,7 @@ bool COnlineServices::RunUpdate() {
         client.Write(clientPath);
     }
 
-    ClearDialogSizes();
+    m_host->ForgetDialogSizes();
     ONLINE_LOG(kClass, "Lumora.exeを起動。");
     CProcessLauncher launcher;
     const std::string program = GetMainProgramPath();
@@ -230,7 +228,7 @@ void COnlineServices::DeleteUpdaterCopy() {
 
 void COnlineServices::AskAutoUpdate() {
     bool checked = true;
-    if (!m_host || !m_host->RunAutoUpdateDialog(checked)) return;
-    m_settings.m_bAutoUpdate = checked ? 1 : 0;
-    AppWriteProfileInt("ENVObject", "AutoUpdate", checked ? 1 : 0);
+    if (!m_host->RunAutoUpdateDialog(checked)) return;
+    GetSettings().m_bAutoUpdate = checked ? 1 : 0;
+    m_host->SaveAutoUpdateSetting(checked);
 }

@@ -1,11 +1,10 @@
 // The news thread: downloads the feed into the net cache, parses it into the
 // store and tells the store's listeners, holding the store's lock throughout.
-#include "APP/ENVObject.h"
 #include "online/OnlineServices.h"
 #include "online/RssManager.h"
 
 bool COnlineServices::StartRssThread(CRssManager* store) {
-    if (!m_settings.m_bRssEnable) return false;
+    if (!GetSettings().m_bRssEnable) return false;
     std::lock_guard<std::mutex> lock(m_rssThreadLock);
     if (m_rssRunning.load()) return false;
     if (m_rssThread.joinable()) m_rssThread.join();

@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "APP/AppUtil.h"
-#include "APP/ENVObject.h"
 #include "objects/util/FileStat.h"
 #include "objects/util/PathUtil.h"
+#include "objects/util/WebPath.h"
 #include "online/EncodeUrl.h"
 #include "online/OnlineLog.h"
 #include "online/PackageSignature.h"
@@ -174,9 +173,8 @@ private:
 
 } // namespace
 
-COnlineServices::COnlineServices(COnlineConfig config, CENVObject& settings, COnlineHost* host)
-    : m_config(std::move(config)), m_settings(settings), m_host(host),
-      m_rss(std::make_unique<CRssManager>()) {
+COnlineServices::COnlineServices(COnlineConfig config, IOnlineHost& host)
+    : m_config(std::move(config)), m_host(&host), m_rss(std::make_unique<CRssManager>()) {
     if (m_config.packageKeyHex.empty())
         m_config.packageKeyHex = std::string(BuiltInPackagePublicKeyHex());
 }
@@ -281,19 +279,19 @@ bool ServiceOff(const std::string& address, const char* setting) {
 } // namespace
 
 bool COnlineServices::DownloadWebTemplateList(std::string& path) {
-    if (ServiceOff(m_settings.m_strWebTemplateUrl, "WebTemplateUrl")) return false;
-    return DownloadToNetCache(path, m_settings.m_strWebTemplateUrl, "webtempl.xml", false, true);
+    if (ServiceOff(GetSettings().m_strWebTemplateUrl, "WebTemplateUrl")) return false;
+    return DownloadToNetCache(path, GetSettings().m_strWebTemplateUrl, "webtempl.xml", false, true);
 }
 
 bool COnlineServices::DownloadWebMaterialList(std::string& path) {
-    if (ServiceOff(m_settings.m_strWebMaterialUrl, "WebMaterialUrl")) return false;
-    return DownloadToNetCache(path, m_settings.m_strWebMaterialUrl, "webmatl.xml", false, true);
+    if (ServiceOff(GetSettings().m_strWebMaterialUrl, "WebMaterialUrl")) return false;
+    return DownloadToNetCache(path, GetSettings().m_strWebMaterialUrl, "webmatl.xml", false, true);
 }
 
 bool COnlineServices::DownloadRssFeed(std::string& path) {
-    if (ServiceOff(m_settings.m_strRssUrl, "RssUrl")) return false;
+    if (ServiceOff(GetSettings().m_strRssUrl, "RssUrl")) return false;
     const bool later = m_rssFetched.exchange(true);
-    return DownloadToNetCache(path, m_settings.m_strRssUrl, "rss.xml", later, false);
+    return DownloadToNetCache(path, GetSettings().m_strRssUrl, "rss.xml", later, false);
 }
 
 std::string COnlineServices::GetNetCacheFolder() const {

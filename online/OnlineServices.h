@@ -2,7 +2,7 @@
 // The application object's online services: the download that every service
 // goes through, the lists kept in the net cache, the automatic update, the
 // news thread and the web catalogues. What needs windows (progress dialog,
-// dialog 530, the catalogue dialog) comes through COnlineHost.
+// dialog 530, the catalogue dialog) comes through IOnlineHost.
 //
 // An empty address turns a service off: nothing is requested, the update
 // check finds nothing, the feed reports "no news", the catalogues are empty.
@@ -15,36 +15,11 @@
 
 #include "online/DownloadProgress.h"
 #include "online/HttpStatusCode.h"
+#include "online/OnlineHost.h"
 #include "platform/sys/NamedMutex.h"
 
-class CENVObject;
 class CRssManager;
 class CWebCatalogue;
-
-class COnlineHost {
-public:
-    virtual ~COnlineHost() = default;
-    // The progress dialog of one download; null shows none.
-    virtual std::unique_ptr<IDownloadProgress> CreateDownloadProgress() { return nullptr; }
-    // Dialog 530 with its check box; true when it ended with OK, checked then
-    // holds the box.
-    virtual bool RunAutoUpdateDialog(bool& checked) {
-        (void)checked;
-        return false;
-    }
-    // Asks to save modified documents; false when the user cancelled.
-    virtual bool SaveAllModified() { return true; }
-    // Clears the disk cache; false when that reported a failure.
-    virtual bool ClearDiskCache() { return true; }
-    // The catalogue dialog, run modally on the catalogue at its current
-    // folder; it calls CWebCatalogue::SetFolder whenever the user changes
-    // folder. IDOK with the chosen file's path.
-    virtual int RunCatalogueDialog(CWebCatalogue& catalogue, std::string& selectedPath) {
-        (void)catalogue;
-        (void)selectedPath;
-        return 2; // IDCANCEL
-    }
-};
 
 // Ceilings of the downloads: the lists (update list, feed, catalogue lists)
 // and the files a catalogue offers; packages have their own in the config.
@@ -63,15 +38,15 @@ struct COnlineConfig {
 
 class COnlineServices {
 public:
-    // The settings stay the caller's; the host may be null (no windows).
-    COnlineServices(COnlineConfig config, CENVObject& settings, COnlineHost* host);
+    // The host stays the caller's and outlives the services.
+    COnlineServices(COnlineConfig config, IOnlineHost& host);
     ~COnlineServices();
     COnlineServices(const COnlineServices&) = delete;
     COnlineServices& operator=(const COnlineServices&) = delete;
 
     const COnlineConfig& GetConfig() const { return m_config; }
-    CENVObject& GetSettings() { return m_settings; }
-    COnlineHost* GetHost() const { return m_host; }
+    COnlineSettings& GetSettings() { return m_host->GetOnlineSettings(); }
+    IOnlineHost* GetHost() const { return m_host; }
 
     // --- downloads ---
     // Fetches the address into folder under name (null: the address's last
@@ -137,8 +112,7 @@ private:
     bool SelectWebItem(std::string& path, const std::string& startFolder, bool material);
 
     COnlineConfig m_config;
-    CENVObject& m_settings;
-    COnlineHost* m_host;
+    IOnlineHost* m_host;
     std::unique_ptr<CRssManager> m_rss;
     std::atomic<bool> m_rssFetched{false};
     std::atomic<bool> m_rssRunning{false};

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "APP/AppUtil.h"
+#include "objects/util/WebPath.h"
 #include "online/RssManager.h"
 #include "platform/core/TimeText.h"
 #include "platform/ui/Resources.h"

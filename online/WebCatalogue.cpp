@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "APP/AppUtil.h"
 #include "objects/util/PathUtil.h"
+#include "objects/util/WebPath.h"
 #include "online/OnlineServices.h"
 #include "platform/ui/Resources.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 

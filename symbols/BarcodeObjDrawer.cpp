@@ -13,13 +13,11 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraIds.h"
 #include "symbols/ObjBarcode.h"
 
 namespace {
 
-constexpr UINT IDS_BARCODE_AREA_TOO_SMALL = 930;
-constexpr UINT IDS_MESSAGE_FONT_FACE = 1004;
-constexpr UINT IDS_BARCODE_TOO_FEW_CHARACTERS = 2370;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 // Bar edges are kept in micrometres: this many per logical unit (0.1 mm).

@@ -135,11 +135,11 @@ int32_t CObjBarcodeBase::CalcBarsWidth(const std::vector<int32_t>& widths, int e
     return MulDiv(m_param.moduleWidth, MulDiv(wide, m_param.ratio, 10) + narrow, 100);
 }
 
-std::string CObjBarcodeBase::GetEncodeText(const CLinkType& link, int mergeRow) const {
+std::string CObjBarcodeBase::GetEncodeText(const CLinkType& link, const CTextTable* table,
+                                           int mergeRow) const {
     if (mergeRow >= 0) {
-        const CTextTable* table = GetCurrentLinkTable();
         if (table && table->GetLinkMode()) {
-            if (const char* cell = link.GetCellText(mergeRow))
+            if (const char* cell = link.GetCellText(table, mergeRow))
                 return FilterBarcodeText(cell, GetSymbology());
         }
     }
@@ -289,8 +289,9 @@ BOOL CObjBarcode::NormalizeAngle(int& angle) {
 
 std::string CObjBarcode::GetEncodeText() const {
     // Only a drawing with merge data carries a row for this label.
-    const int row = m_drawContext && m_drawContext->linkMode ? m_drawContext->mergeRow : -1;
-    return CObjBarcodeBase::GetEncodeText(m_link, row);
+    const bool merging = m_drawContext && m_drawContext->linkMode;
+    return CObjBarcodeBase::GetEncodeText(m_link, merging ? m_drawContext->linkTable : nullptr,
+                                          merging ? m_drawContext->mergeRow : -1);
 }
 
 int CObjBarcode::Encode(std::vector<int32_t>& widths) {

@@ -105,7 +105,7 @@ public:
     // The text to encode: in link mode (mergeRow >= 0, a current link table
     // with link mode on, and a cell for the column) the cell filtered by the
     // symbology; otherwise the object's own text.
-    std::string GetEncodeText(const CLinkType& link, int mergeRow) const;
+    std::string GetEncodeText(const CLinkType& link, const CTextTable* table, int mergeRow) const;
     // What the library receives: NW-7 framed by its start and stop
     // characters, nothing for an index past 8, else the text.
     std::string PrepareText(const std::string& text) const;

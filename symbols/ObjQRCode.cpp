@@ -250,7 +250,7 @@ std::unique_ptr<CObjParaBase> CObjQRCode::CreatePara() {
 int CObjQRCode::ActiveMergeRow() const {
     const SDrawContext* context = GetDrawContext();
     if (!context || !context->linkMode || context->mergeRow < 0) return -1;
-    const CTextTable* table = GetCurrentLinkTable();
+    const CTextTable* table = context->linkTable;
     if (!table || !table->GetLinkMode()) return -1;
     return context->mergeRow;
 }
@@ -258,7 +258,7 @@ int CObjQRCode::ActiveMergeRow() const {
 std::string CObjQRCode::GetEncodeText() const {
     const int row = ActiveMergeRow();
     if (row >= 0) {
-        const char* cell = GetLink().GetCellText(row);
+        const char* cell = GetLink().GetCellText(GetDrawContext()->linkTable, row);
         if (cell && *cell) return cell;
     }
     return GetContent().BuildText();

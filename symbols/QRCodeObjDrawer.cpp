@@ -6,13 +6,12 @@
 #include "objects/drawing/DrawContext.h"
 #include "objects/pictures/ObjImgCache.h"
 #include "platform/gdi/DC.h"
+#include "resources/lumora/LumoraIds.h"
 #include "symbols/BarcodeObjDrawer.h"
 #include "symbols/ObjQRCode.h"
 
 namespace {
 
-constexpr UINT IDS_QR_TOO_LONG = 1005;
-constexpr UINT IDS_QR_AREA_TOO_SMALL = 1006;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 

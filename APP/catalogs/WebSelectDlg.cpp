@@ -11,11 +11,9 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
-
-constexpr UINT IDS_PICTURE_FILTER = 835;
-constexpr UINT IDP_CATALOGUE_NOT_SET = 3960;
 
 struct ButtonPicture {
     int control;

@@ -7,9 +7,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/dialogs/Dialog.h"
-
-constexpr UINT IDD_ABOUTBOX = 133;
-constexpr UINT IDB_SPLASH = 121;
+#include "resources/lumora/LumoraIds.h"
 
 class CAboutDlg : public CDialog {
 public:

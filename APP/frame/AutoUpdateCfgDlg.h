@@ -1,9 +1,7 @@
 #pragma once
 // The first-run question: whether the program may fetch updates on its own.
 #include "framework/dialogs/VRNDialog.h"
-
-constexpr UINT IDD_AUTOUPDATE_CFG = 530;
-constexpr int IDC_AUTOUPDATE_USE = 2198;
+#include "resources/lumora/LumoraIds.h"
 
 class CAutoUpdateCfgDlg : public CVRNDialog {
 public:

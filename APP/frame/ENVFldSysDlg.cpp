@@ -5,11 +5,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
-
-namespace {
-constexpr UINT IDS_TOO_MANY_CHARACTERS = 901;
-constexpr UINT IDS_NOT_SHIFT_JIS = 3410;
-} // namespace
+#include "resources/lumora/LumoraIds.h"
 
 CENVFldSysDlg::CENVFldSysDlg(CWnd* parent, CSysField* target)
     : CDialog(IDD_ENV_FLD_SYS, parent), m_pTarget(target) {

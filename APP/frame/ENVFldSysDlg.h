@@ -3,8 +3,7 @@
 // the target only on OK, and every label redrawn with them.
 #include "APP/SysField.h"
 #include "platform/ui/dialogs/Dialog.h"
-
-constexpr UINT IDD_ENV_FLD_SYS = 154;
+#include "resources/lumora/LumoraIds.h"
 
 class CENVFldSysDlg : public CDialog {
 public:

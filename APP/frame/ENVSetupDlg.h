@@ -4,10 +4,9 @@
 // settings object in memory; the profile gets them when the program ends.
 #include "framework/controls/EditLometric.h"
 #include "framework/dialogs/VRNDialog2.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CENVObject;
-
-constexpr UINT IDD_ENV_SETUP = 167;
 
 class CENVSetupDlg : public CVRNDialog2 {
 public:

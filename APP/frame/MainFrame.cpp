@@ -38,8 +38,8 @@
 #include "document/VRNDoc.h"
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"
-#include "document/views/ViewIsotropicPrinting.h"
 #include "framework/VRNAccel.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/bars/VRNBaseBar.h"
 #include "framework/controls/IHelpButton.h"
@@ -53,54 +53,11 @@
 #include "platform/ui/bars/DialogBar.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/docview/DocTemplate.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CPersistentFrame)
 
 namespace {
-
-// Commands of the frame (menu 100, the guide bar, the toolbar).
-enum : UINT {
-    ID_ARRANGE = 57649,
-    ID_NEW_BY_PURPOSE = 32774,
-    ID_NEW_BY_PAPER = 32775,
-    ID_SYSTEM_FIELDS = 32880,
-    ID_VIEW_GUIDEBAR = 32863,
-    ID_TOP_MENU = 32862,
-    ID_ENV_SETUP = 32933,
-    ID_OPEN = 57601,
-    ID_HOMEPAGE = 32771,
-    ID_SUPPORT_PAGE = 33011,
-    ID_HELP_CONTENTS = 1248,
-    ID_HELP_SEARCH = 57667,
-    ID_PAPER_CONVERT = 124,
-    ID_PAPER_INFO = 35004,
-    ID_PRINT_KEY = 57607,
-    ID_PRINT_DIRECT = 57608,
-    ID_VIEW_PAPER_GUIDE = 33021,
-    ID_VIEW_SETTING_GUIDE = 33022,
-    ID_ALWAYS_ON = 33025,
-    ID_LINK_ASSOCIATION = 33045,
-    ID_HELP_BUTTON = 126,
-    ID_STEP_SHEET = 1844,
-    ID_STEP_BACKGROUND = 1994,
-    ID_STEP_TEXT = 1995,
-    ID_STEP_PICTURE = 1996,
-    ID_STEP_FIGURE = 1997,
-    ID_STEP_LAYOUT = 1993,
-    ID_STEP_PRINT = 1846,
-    ID_STEP_LINKTEXT = 1852,
-    ID_GUIDE_SAVE = 1845,
-    ID_GUIDE_MENU = 1847,
-    ID_GUIDE_EXIT = 1848,
-    ID_SWALLOWED = 1843,
-    ID_SHEET_TO_CURRENT = 1842,
-    ID_FRAME_HELP = 57670,
-    ID_CONTEXT_HELP_MODE = 57669,
-    ID_FRAME_HELP_FINDER = 57671,
-    ID_SAVE_AS = 57604,
-    ID_EXIT = 57665,
-    ID_UNDO = 57643,
-};
 
 // Private messages.
 constexpr UINT WM_VRN_BROADCAST = 0x8066;
@@ -1034,7 +991,7 @@ void CMainFrame::RegisterCommands() {
     MapCommand(ID_HOMEPAGE, [this] { OpenPageOrSay(LoadResourceString(132)); });
     MapCommand(ID_SUPPORT_PAGE, [this] { OpenPageOrSay(LoadResourceString(926)); });
     MapUpdateUI(ID_HOMEPAGE, [](CCmdUI* ui) { ui->Enable(TRUE); });
-    MapCommand(ID_HELP_CONTENTS, [] {
+    MapCommand(ID_APP_HELP_CONTENTS, [] {
         if (CWinApp* app = AfxGetApp()) app->WinHelp(0, 3 /* HELP_CONTENTS */);
     });
     MapCommand(ID_HELP_SEARCH, [] {

@@ -11,8 +11,7 @@
 #include "framework/dialogs/FltProgressDlg.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/dialogs/Dialog.h"
-
-constexpr UINT IDD_MULTI_PROGRESS = 7603;
+#include "resources/lumora/LumoraIds.h"
 
 // A label and a bar side by side: the label as wide as its text (leaving
 // the bar at least 10 pixels), the bar the rest.

@@ -14,13 +14,9 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
-
-constexpr UINT ID_HELP_CONTENTS = 57666;
-constexpr UINT IDS_TOP_MENU = 857;
-constexpr UINT IDS_NO_BACKGROUND = 883;
-constexpr UINT IDS_HOWTO_PAGE = 802;
 
 // The system commands the start menu refuses: it has one size and stays up.
 constexpr UINT SC_SIZE_CMD = 0xF000;

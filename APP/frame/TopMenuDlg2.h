@@ -16,12 +16,9 @@
 #include "objects/util/InterLock.h"
 #include "online/RssElements.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CRssListBox;
-
-constexpr UINT IDD_TOP_MENU = 7550;
-constexpr int IDC_TOP_SEARCH = 1355;
-constexpr int IDC_TOP_NEWS = 2368;
 
 // One planned picture button, kept only while the buttons are built.
 struct ButtonHelper {

@@ -281,7 +281,8 @@ void CBarcodePage::LoadControls() {
     const bool link = view && view->GetDoc() && view->GetDoc()->IsLinkMode() && GetTargetObject();
     EnableItem(IDC_LINK_SETTINGS, link);
     EnableItem(IDC_LINK_COLUMN, link);
-    const char* title = para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle() : "";
+    const char* title =
+        para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle(LinkTableOfActiveView()) : "";
     m_linkColumn.SetWindowText(title ? title : "");
     if (m_angle.m_hWnd) m_angle.SetValue(para.GetAngle());
     m_loading = loading;

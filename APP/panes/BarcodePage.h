@@ -7,11 +7,10 @@
 #include "framework/controls/FilterEdit.h"
 #include "framework/controls/NumEdit2.h"
 #include "framework/dialogs/VRNPropertyPage.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CObjBarcodeBase;
 class CObjParaBarcode;
-
-constexpr UINT IDD_BARCODE_PAGE = 7594;
 
 // The data edit: each typed or pasted character is put to the symbology's
 // filter, so a character the symbology cannot carry never enters the text.

@@ -5,10 +5,7 @@
 // circle and fit between the circle and its centre.
 #include "APP/panes/TextPages.h"
 #include "objects/model/ObjParaTextCir.h"
-
-constexpr UINT IDP_OUT_OF_PLACEABLE_AREA_TEXT = 917;
-constexpr UINT IDP_TEXT_WRAPS_ROUND = 927;
-constexpr UINT IDP_TEXT_NO_ROOM = 928;
+#include "resources/lumora/LumoraIds.h"
 
 class CTextCirclePage : public CTextNormalPage {
     DECLARE_DYNAMIC(CTextCirclePage)

@@ -14,12 +14,12 @@
 #include "objects/model/ObjParaTextTrf.h"
 #include "objects/text/ObjText.h"
 #include "platform/ui/controls/Trackbar.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CStUndoModifyRegister;
 class CTextTrfPage;
 class CTextTrfColorBasePage;
 
-constexpr UINT IDS_EFFECT_SAMPLE_MISSING = 3420;
 constexpr int kEffectKindCount = 26;
 constexpr int kEffectSampleCount = 32;
 

@@ -9,6 +9,7 @@
 #include "objects/model/ParaShape.h"
 #include "platform/ui/dialogs/ColorDialog.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,23 +20,6 @@ namespace {
 
 constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
 constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
-
-constexpr int IDC_FILL_KIND_VIEW = 1084;
-constexpr int IDC_LINE_COLOR_BAR = 1086;
-constexpr int IDC_FILL_COLOR_BAR = 1087;
-constexpr int IDC_LINE_COLOR_DROP = 1078;
-constexpr int IDC_FILL_COLOR_DROP = 1489;
-constexpr int IDC_LINE_WIDTH_VIEW = 1491;
-constexpr int IDC_LINE_WIDTH_DROP = 1492;
-constexpr int IDC_FILL_KIND_DROP = 1493;
-constexpr int IDC_LINE_PATTERN = 1572;
-constexpr int IDC_KIND_LINE = 1993;
-constexpr int IDC_KIND_CURVE = 1994;
-constexpr int IDC_NO_FILL = 2007;
-constexpr int IDC_ARROW_NONE = 2011;
-constexpr int IDC_ARROW_BOTH = 2013;
-constexpr int IDC_ROUNDED = 2014;
-constexpr int IDC_ROUND_RATE = 2255;
 
 constexpr const char* kPatternNames[] = {"実線",     "点線(丸)", "点線(角)", "破線",
                                          "一点鎖線", "長破線",   "長鎖線",   "長二点鎖線"};
@@ -138,6 +122,12 @@ CVRNLabelView* ActiveLabelView() {
     return bridge ? bridge->GetView() : nullptr;
 }
 
+const CTextTable* LinkTableOfActiveView() {
+    CVRNLabelView* view = ActiveLabelView();
+    CVRNDoc* doc = view ? view->GetDoc() : nullptr;
+    return doc ? &doc->GetMergeTable() : nullptr;
+}
+
 // ---- CFigureBasePage ---------------------------------------------------------------------
 
 CFigureBasePage::CFigureBasePage(UINT templateId) : CVRNFilePreviewPage(templateId, 0) {
@@ -146,7 +136,7 @@ CFigureBasePage::CFigureBasePage(UINT templateId) : CVRNFilePreviewPage(template
     MapCommand(IDC_LINE_COLOR_BAR, [this] { OnColorButton(IDC_LINE_COLOR_BAR); });
     MapCommand(IDC_FILL_COLOR_BAR, [this] { OnColorButton(IDC_FILL_COLOR_BAR); });
     MapCommand(IDC_LINE_COLOR_DROP, [this] { OnColorDrop(IDC_LINE_COLOR_DROP); });
-    MapCommand(IDC_FILL_COLOR_DROP, [this] { OnColorDrop(IDC_FILL_COLOR_DROP); });
+    MapCommand(IDC_FIGURE_FILL_COLOR_DROP, [this] { OnColorDrop(IDC_FIGURE_FILL_COLOR_DROP); });
     MapCommand(IDC_NO_FILL, [this] { OnNoFill(); });
     MapControl(CBN_SELCHANGE, IDC_LINE_PATTERN, [this] { OnLinePatternChange(); });
     MapMessage(ColorChangedMessage(), [this](WPARAM w, LPARAM l) { return OnPaletteColor(w, l); });
@@ -203,7 +193,7 @@ BOOL CFigureBasePage::OnInitDialog() {
     subclass(m_lineWidthDrop, IDC_LINE_WIDTH_DROP);
     subclass(m_fillKindDrop, IDC_FILL_KIND_DROP);
     subclass(m_lineColorDrop, IDC_LINE_COLOR_DROP);
-    subclass(m_fillColorDrop, IDC_FILL_COLOR_DROP);
+    subclass(m_fillColorDrop, IDC_FIGURE_FILL_COLOR_DROP);
     subclass(m_lineColorBar, IDC_LINE_COLOR_BAR);
     subclass(m_fillColorBar, IDC_FILL_COLOR_BAR);
     m_angleEdit.m_min = 0;
@@ -353,7 +343,7 @@ void CFigureBasePage::OnColorDrop(int controlId) {
 LRESULT CFigureBasePage::OnPaletteColor(WPARAM, LPARAM color) {
     if (m_paletteOpener == IDC_LINE_COLOR_DROP)
         Edit(ShapeValue::LineColor, static_cast<int>(color));
-    else if (m_paletteOpener == IDC_FILL_COLOR_DROP)
+    else if (m_paletteOpener == IDC_FIGURE_FILL_COLOR_DROP)
         Edit(ShapeValue::FillColor, static_cast<int>(color));
     else
         return 0;

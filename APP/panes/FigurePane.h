@@ -14,6 +14,7 @@
 #include "framework/pickers/LineWidthPicker.h"
 #include "framework/views/VRNPropertyView.h"
 #include "objects/model/ObjBase.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <memory>
 #include <vector>
@@ -24,12 +25,6 @@ class CObjParaEllipse;
 class CObjParaRect;
 class CVRNDoc;
 class CVRNLabelView;
-
-constexpr UINT IDD_FIGURE_PANE = 7559;
-constexpr UINT IDD_FIGURE_LINE = 7560;
-constexpr UINT IDD_FIGURE_CIRCLE = 7562;
-constexpr UINT IDD_FIGURE_SQUARE = 7563;
-constexpr int IDC_PASTE_NEW = 2006;
 
 // The values the figure pages edit, read and written on a copy of any kind;
 // a kind without the value reads 0 and refuses the write.
@@ -45,6 +40,8 @@ BOOL EditSelectedShapes(ShapeValue what, int value);
 // The label view showing the current label of the main window's document,
 // and that document; null without them.
 CVRNLabelView* ActiveLabelView();
+// The merge table of that document, whose titles a pane shows; null without one.
+const CTextTable* LinkTableOfActiveView();
 
 class CFigureBasePage : public CVRNFilePreviewPage {
 public:

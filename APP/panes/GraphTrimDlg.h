@@ -5,11 +5,7 @@
 #include "APP/views/GraphViewCtrl.h"
 #include "framework/dialogs/VRNDialog.h"
 #include "objects/pictures/VRNBitmap.h"
-
-constexpr UINT IDD_GRAPH_TRIM = 310;
-constexpr int IDC_TRIM_VIEW = 1595;
-constexpr int IDC_TRIM_ZOOM = 1610;
-constexpr int IDC_TRIM_UNDO = 1525;
+#include "resources/lumora/LumoraIds.h"
 
 class COMGraphTrimDlg : public CVRNDialog {
 public:

@@ -10,6 +10,7 @@
 #include "APP/views/VRNObjectView.h"
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CLayoutPropView, CVRNPropertyView)
 IMPLEMENT_DYNCREATE(CLayoutLabelPropView, CVRNPropertyView)
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kSheetLayoutTopic = 256;
 constexpr int kLabelLayoutTopic = 1536;
-constexpr UINT ID_UNLOCK = 32868;
 
 CLayoutLabelPropDialog::Arranger& TheArranger() {
     static CLayoutLabelPropDialog::Arranger arranger;

@@ -15,11 +15,10 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "resources/lumora/LumoraIds.h"
 #include "symbols/ObjQRCode.h"
 
 namespace {
-
-constexpr UINT IDS_PHONE_QR_UNLINKABLE = 931;
 
 std::string FormatRow(const std::string& pattern, int row) {
     std::string out;
@@ -248,8 +247,7 @@ std::string CObjLinkListBox::GetColumnText(int item, int column) {
     const Entry& e = m_entries[n];
     if (column == 0) return e.object->GetName();
     if (column != 1 || e.column < 0) return {};
-    CTextTable* table = GetCurrentLinkTable();
-    const char* title = table ? table->GetColumnTitle(e.column) : nullptr;
+    const char* title = m_table ? m_table->GetColumnTitle(e.column) : nullptr;
     return title ? title : "";
 }
 
@@ -283,6 +281,7 @@ void CObjLinkListBox::OnLButtonDown(UINT flags, CPoint pt) {
 
 CLinkManageDlg::CLinkManageDlg(CWnd* parent, CTextTable* table)
     : CVRNDialog2(IDD, parent), m_table(table) {
+    m_objects.SetTable(table);
     MapControl(BN_CLICKED, IDC_BIND, [this] { Bind(); });
     MapControl(BN_CLICKED, IDC_UNBIND, [this] { Unbind(); });
     MapControl(LBN_DBLCLK, IDC_OBJECTS, [this] {

@@ -108,6 +108,8 @@ public:
     std::vector<Entry>& GetEntries() { return m_entries; }
     std::string GetColumnText(int item, int column) override;
     bool IsEntryDisabled(CDC* dc, int item, const RECT& cell) override;
+    // The table whose column titles the second column shows; borrowed.
+    void SetTable(const CTextTable* table) { m_table = table; }
     // A phone-payload QR code cannot feed from a column.
     static bool IsPhoneQr(const CObjBase* object);
     CToolTip2& GetTip() { return m_tip; }
@@ -119,6 +121,7 @@ private:
     bool IsPhoneQrItem(int item) const;
     std::vector<Entry> m_entries;
     CToolTip2 m_tip;
+    const CTextTable* m_table = nullptr;
 };
 
 class CLinkManageDlg : public CVRNDialog2 {

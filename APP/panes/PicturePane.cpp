@@ -25,6 +25,7 @@
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,21 +38,6 @@ namespace {
 
 constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
 constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
-constexpr UINT IDS_PICTURE_FILTER = 835;
-constexpr UINT IDP_PICTURE_UNREADABLE = 1007;
-
-constexpr int IDC_KEEP_ASPECT = 2005;
-constexpr int IDC_TRANSPARENT = 2006;
-constexpr int IDC_MIRROR_V = 2007;
-constexpr int IDC_FAINT = 2008;
-constexpr int IDC_MIRROR_H = 2009;
-constexpr int IDC_TRIMMING = 2193;
-constexpr int IDC_MATERIALS = 2020;
-constexpr int IDC_MY_PICTURES = 2021;
-constexpr UINT IDS_MATERIALS_FOLDER = 815;
-constexpr int IDC_SCAN = 1853;
-constexpr int IDC_MATERIAL_CATALOGUE = 1986;
-constexpr UINT IDP_NO_SCANNER = 929;
 
 // A scanned picture has this in place of a path.
 constexpr const char* kScannedPath = ".TWAIN";
@@ -225,8 +211,9 @@ void CPictureSelectPage::DoDataExchange(CDataExchange* dx) {
     EnableItem(IDC_PICTURE_LINK_SETTINGS, link);
     EnableItem(IDC_PICTURE_LINK_COLUMN, link);
     if (::GetDlgItem(m_hWnd, IDC_PICTURE_LINK_COLUMN)) {
-        const char* title =
-            target && copy.GetLink().IsLinked() ? copy.GetLink().GetColumnTitle() : "";
+        const char* title = target && copy.GetLink().IsLinked()
+                                ? copy.GetLink().GetColumnTitle(LinkTableOfActiveView())
+                                : "";
         SetDlgItemText(IDC_PICTURE_LINK_COLUMN, title ? title : "");
     }
     // The preview follows the selected picture's own file.

@@ -7,6 +7,7 @@
 #include "framework/dialogs/VRNFilePreviewPage.h"
 #include "framework/views/VRNPropertyView.h"
 #include "objects/pictures/VRNBitmap.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <memory>
 #include <string>
@@ -14,12 +15,6 @@
 class CObjParaGraph;
 class CTwain;
 class CVRNLabelView;
-
-constexpr UINT IDD_PICTURE_PANE = 7557;
-constexpr UINT IDD_PICTURE_SELECT = 7555;
-constexpr int IDC_FILE_OPEN = 2022;
-constexpr int IDC_PICTURE_LINK_SETTINGS = 2241;
-constexpr int IDC_PICTURE_LINK_COLUMN = 2242;
 
 // A file-preview page with the angle edit: the picture pages and the
 // sample-shape page. The preview lists the page kind's files; choosing one

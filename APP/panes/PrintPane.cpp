@@ -17,24 +17,23 @@
 #include "document/papers/LabelFormManager.h"
 #include "document/papers/PaperChoice.h"
 #include "document/print/PrintConfig.h"
-#include "document/views/PRUILabelDlg.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/PRUILabelDlg.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/dialogs/LumoraDialog.h"
 #include "framework/pickers/ColorTable.h"
 #include "framework/pickers/PaletteWnd.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CPrintPropView, CVRNPropertyView)
 
 namespace {
 
-constexpr UINT ID_FILE_PRINT_SETUP_CMD = 57606;
 constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
 constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
 constexpr int kSettingsTopic = 1793;
 constexpr int kOffsetTopic = 1794;
-constexpr UINT IDS_NO_EASY_SETUP = 32950;
 constexpr int kMaxCopies = 100;
 constexpr int kMaxOffset = 254;
 

@@ -7,13 +7,10 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
-constexpr UINT IDS_EASY_SETUP = 862;
-constexpr UINT IDS_PRESET_MAKER_CAPTION = 864;
-constexpr UINT IDS_DRIVER_MAKER_CAPTION = 863;
-constexpr UINT IDS_NO_EASY_SETUP = 32950;
 // What the preset library answers when it cannot be loaded.
 constexpr int kLibraryMissing = 4;
 

@@ -8,7 +8,7 @@
 #include "APP/panes/PrintPane.h"
 #include "document/VRNDoc.h"
 #include "document/print/PrintConfig.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/ResourceStyles.h"

@@ -1,6 +1,7 @@
 #include "APP/panes/QRCarrierDlgs.h"
 
 #include "platform/ui/dialogs/DataExchange.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <cstring>
 #include <strings.h>
@@ -10,10 +11,6 @@ const int kQRAddrDocomoIds[6] = {2220, 2221, 2223, 2225, 2230, 2236};
 const int kQRAddrVodafoneIds[9] = {2220, 2221, 2223, 2225, 2227, 2230, 2232, 2234, 2236};
 const int kQRMailIds[3] = {2245, 2247, 2249};
 const int kQRBookmarkIds[2] = {2220, 2251};
-
-namespace {
-constexpr int IDC_MAIL_BODY = 2249;
-}
 
 CQRCellularPhoneDlg::CQRCellularPhoneDlg(UINT templateId, CWnd* parent)
     : CVRNDialog(templateId, parent) {}

@@ -9,6 +9,7 @@
 #include "merge/LinkType.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "resources/lumora/LumoraIds.h"
 #include "symbols/ObjParaQRCode.h"
 #include "symbols/ObjQRCode.h"
 
@@ -20,7 +21,6 @@ constexpr const char* kPhoneKinds[] = {"アドレス帳(DoCoMo)",   "アドレ�
                                        "アドレス帳(SoftBank)", "メール(DoCoMo)",
                                        "メール(au/SoftBank)",  "ブックマーク(DoCoMo)"};
 constexpr const char* kLevelTexts[] = {"L(7%)", "M(15%)", "Q(25%)", "H(30%)"};
-constexpr UINT IDS_QR_DEFAULT_TEXT = 840;
 
 // The edit gives its lines with bare line feeds; the payloads keep the
 // carriage return before each, as the files of the program hold them.
@@ -315,7 +315,8 @@ void CQRCodePage::LoadControls() {
     const bool link = view && view->GetDoc() && view->GetDoc()->IsLinkMode() && GetTargetObject();
     EnableItem(IDC_LINK_SETTINGS, link);
     EnableItem(IDC_LINK_COLUMN, link);
-    const char* title = para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle() : "";
+    const char* title =
+        para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle(LinkTableOfActiveView()) : "";
     m_linkColumn.SetWindowText(title ? title : "");
     m_loading = loading;
 }

@@ -7,6 +7,7 @@
 #include "framework/controls/FilterEdit.h"
 #include "framework/controls/NumEdit2.h"
 #include "framework/dialogs/VRNPropertyPage.h"
+#include "resources/lumora/LumoraIds.h"
 #include "symbols/QRContents.h"
 
 #include <string>
@@ -14,8 +15,6 @@
 
 class CObjParaQRCode;
 class QRParam;
-
-constexpr UINT IDD_QRCODE_PAGE = 7592;
 
 // Accepts every character the code page holds, up to a maximum in bytes.
 class CQRContentEditBase : public CFilterEdit {

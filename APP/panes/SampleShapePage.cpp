@@ -8,18 +8,12 @@
 #include "objects/model/ParaShape.h"
 #include "platform/ui/dialogs/ColorDialog.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-constexpr UINT IDS_METAFILE_FILTER = 849;
-constexpr int IDC_PATTERN_VIEW = 2085;
-constexpr int IDC_PATTERN_DROP = 2086;
-constexpr int IDC_FILL_COLOR = 2087;
-constexpr int IDC_FILL_COLOR_DROP = 2088;
-constexpr int IDC_FILE_NAME = 2243;
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -48,7 +42,7 @@ CPictureSamplePage::CPictureSamplePage() : CPictureBasePage(IDD_SAMPLE_SHAPE, ID
     MapCommand(IDC_SAMPLE_LIST, [this] { OnListChoice(); });
     MapCommand(IDC_PATTERN_DROP, [this] { OnPatternButton(); });
     MapCommand(IDC_FILL_COLOR, [this] { OnColorButton(); });
-    MapCommand(IDC_FILL_COLOR_DROP, [this] { OnColorDrop(); });
+    MapCommand(IDC_SAMPLE_FILL_COLOR_DROP, [this] { OnColorDrop(); });
     MapMessage(ColorChangedMessage(), [this](WPARAM, LPARAM color) {
         Change(ShapeValue::FillColor, static_cast<int>(color));
         return LRESULT{0};
@@ -98,7 +92,7 @@ BOOL CPictureSamplePage::OnInitDialog() {
     subclass(m_patternView, IDC_PATTERN_VIEW);
     subclass(m_patternDrop, IDC_PATTERN_DROP);
     subclass(m_colorBar, IDC_FILL_COLOR);
-    subclass(m_colorDrop, IDC_FILL_COLOR_DROP);
+    subclass(m_colorDrop, IDC_SAMPLE_FILL_COLOR_DROP);
     return CPictureBasePage::OnInitDialog();
 }
 
@@ -172,6 +166,7 @@ void CPictureSamplePage::OnColorButton() {
 
 void CPictureSamplePage::OnColorDrop() {
     RECT r{0, 0, 0, 0};
-    if (HWND drop = ::GetDlgItem(m_hWnd, IDC_FILL_COLOR_DROP)) ::GetWindowRect(drop, &r);
-    CPaletteWnd::Popup(r.left, r.bottom, Copy().GetHeader().color2, this, IDC_FILL_COLOR_DROP);
+    if (HWND drop = ::GetDlgItem(m_hWnd, IDC_SAMPLE_FILL_COLOR_DROP)) ::GetWindowRect(drop, &r);
+    CPaletteWnd::Popup(r.left, r.bottom, Copy().GetHeader().color2, this,
+                       IDC_SAMPLE_FILL_COLOR_DROP);
 }

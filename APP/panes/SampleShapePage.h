@@ -7,12 +7,10 @@
 #include "framework/catalog/SampleLists.h"
 #include "framework/controls/OwnerButtons.h"
 #include "framework/pickers/BrushPicker.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CObjParaShapeSmpl;
 enum class ShapeValue;
-
-constexpr UINT IDD_SAMPLE_SHAPE = 7583;
-constexpr int IDC_SAMPLE_LIST = 1661;
 
 // The application folder's built-in shape file n (1-based), native; empty
 // without an application folder.

@@ -20,15 +20,12 @@
 #include "online/OnlineServices.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CTemplatePropView, CVRNPropertyView)
 
 namespace {
 
-constexpr UINT IDS_TEMPLATE_FOLDER = 814;
-constexpr UINT IDS_BACKGROUND_FOLDER = 820;
-constexpr UINT IDS_TEMPLATE_FILTER = 839;
-constexpr UINT IDS_PICTURE_FILTER = 835;
 constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
 constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
 constexpr int kTemplateTopic = 513;
@@ -135,7 +132,7 @@ BOOL CTemplatePropPage::GetButtonBitmap(int index, ButtonBitmap* out) {
 }
 
 BOOL CTemplatePropPage::OnInitDialog() {
-    SetFilter(LoadResourceString(IDS_TEMPLATE_FILTER));
+    SetFilter(LoadResourceString(IDS_TEMPLATE_PATTERN));
     CVRNFilePreviewPage::OnInitDialog();
     TemplatePaneState& state = GetTemplatePaneState();
     const UINT radio = state.pasteMode == 1   ? IDC_FRONT

@@ -454,7 +454,10 @@ void CTextNormalPage::DoDataExchange(CDataExchange* dx) {
                 view && view->GetDoc() && view->GetDoc()->IsLinkMode() && GetTargetObject();
             EnableItem(IDC_LINK_COLUMN, link);
             EnableItem(IDC_LINK_BUTTON, link);
-            const char* title = para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle() : "";
+            const CTextTable* table =
+                view && view->GetDoc() ? &view->GetDoc()->GetMergeTable() : nullptr;
+            const char* title =
+                para.GetLink().IsLinked() ? para.GetLink().GetColumnTitle(table) : "";
             m_linkColumn.SetWindowText(title ? title : "");
         }
         RelabelAlignment();

@@ -11,49 +11,11 @@
 #include "framework/controls/OwnerButtons.h"
 #include "framework/dialogs/VRNPropertyPage.h"
 #include "objects/model/ObjParaText.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CTextBasePage;
 class CVRNLabelView;
 class CVRNDoc;
-
-// Control ids of the text pages.
-enum : int {
-    IDC_TEXT_EDIT = 2022,
-    IDC_TEXT_FONT = 2023,
-    IDC_TEXT_SIZE = 2024,
-    IDC_TEXT_AUTOSIZE = 2025,
-    IDC_TEXT_COLOR = 2026,
-    IDC_TEXT_COLOR_DROP = 2027,
-    IDC_UNDERLINE_COLOR = 2028,
-    IDC_UNDERLINE_COLOR_DROP = 2029,
-    IDC_EDGE_COLOR = 2030,
-    IDC_EDGE_COLOR_DROP = 2031,
-    IDC_SHADOW_COLOR = 2032,
-    IDC_SHADOW_COLOR_DROP = 2033,
-    IDC_ALIGN_LEFT = 2034,
-    IDC_ALIGN_CENTRE = 2035,
-    IDC_ALIGN_RIGHT = 2036,
-    IDC_BOLD = 2037,
-    IDC_ITALIC = 2038,
-    IDC_UNDERLINE = 2039,
-    IDC_EDGED = 2040,
-    IDC_SHADOW = 2041,
-    IDC_HORIZONTAL = 2042,
-    IDC_VERTICAL = 2043,
-    IDC_CHAR_SPACING = 2044,
-    IDC_LINE_SPACING = 2045,
-    IDC_CHAR_SPACING_SPIN = 2046,
-    IDC_LINE_SPACING_SPIN = 2047,
-    IDC_JUSTIFY = 2048, // 内向き on the circle page
-    IDC_VALIGN_TOP = 2050,
-    IDC_VALIGN_MIDDLE = 2051,
-    IDC_VALIGN_BOTTOM = 2052,
-    IDC_LINK_BUTTON = 2241,
-    IDC_LINK_COLUMN = 2242,
-};
-
-constexpr UINT IDS_TEXT_PROMPT = 840;
-constexpr UINT IDS_NOT_SHIFT_JIS_CHAR = 3410;
 
 // Fixed-point conversion between decimals: multiplies or divides by ten to
 // the difference, truncating.

@@ -10,28 +10,11 @@
 
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/QvfFileStore.h"
-#include "document/views/ViewIsotropicPreview.h"
+#include "framework/printing/ViewIsotropicPreview.h"
 #include "framework/dialogs/VRNDialog2.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CVRNDoc;
-
-enum : UINT {
-    IDD_LSUI_SEL = 136,
-    IDB_ONLINE_CATALOG = 9202,
-    IDC_LSUI_PAPERS = 1747,
-    IDC_LSUI_PURPOSES = 1748,
-    IDC_LSUI_SUMMARY = 1350,
-    IDC_LSUI_PAPER_SIZE = 1750,
-    IDC_LSUI_LABEL_SIZE = 1024,
-    IDC_LSUI_TURN_0 = 1993, // 1993-1996: 0, 90, 180 and 270 degrees
-    IDC_LSUI_TURN_270 = 1996,
-    IDC_LSUI_SEARCH = 1992,
-    IDC_LSUI_CLEAR = 2205,
-    IDC_LSUI_USER_FORM = 1005,
-    IDC_LSUI_CATALOG = 1006,
-    IDC_LSUI_TURN_FRAME = 2079,
-    IDC_LSUI_SEARCH_FRAME = 2080,
-};
 
 class CLSUISelDlg : public CVRNDialog2, public IPaperPreviewHost {
 public:

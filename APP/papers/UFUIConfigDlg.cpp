@@ -8,7 +8,7 @@
 #include "document/papers/FormDefConvert.h"
 #include "document/papers/PaperChoice.h"
 #include "document/papers/TackInfo.h"
-#include "document/views/ViewIsotropicChild.h"
+#include "framework/printing/ViewIsotropicChild.h"
 #include "framework/AppHelp.h"
 #include "framework/WindowUtil.h"
 #include "platform/core/TextCodec.h"

@@ -11,38 +11,9 @@
 #include "document/papers/FormEditDoc.h"
 #include "framework/controls/EditLometric.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CViewIsotropicChild;
-
-enum : UINT {
-    IDD_UFUI_CONFIG = 151,
-    IDC_UF_PAPER_KIND = 1145,
-    IDC_UF_PAPER_WIDTH = 1138,
-    IDC_UF_PAPER_HEIGHT = 1140,
-    IDC_UF_ORIENTATION = 1743,
-    IDC_UF_MAKER = 1142,
-    IDC_UF_PRODUCT = 1143,
-    IDC_UF_SUMMARY = 1144,
-    IDC_UF_PURPOSES = 1901,
-    IDC_UF_LAYOUT = 1146,
-    IDC_UF_PRICE = 1147,
-    IDC_UF_SIDES = 2202,
-    IDC_UF_SHAPE = 1157,
-    IDC_UF_COLUMNS = 1164,
-    IDC_UF_ROWS = 1166,
-    IDC_UF_WIDTH = 1160,
-    IDC_UF_HEIGHT = 1162,
-    IDC_UF_LEFT = 1152,
-    IDC_UF_TOP = 1150,
-    IDC_UF_HGAP = 1154,
-    IDC_UF_VGAP = 1158,
-    IDC_UF_BLEED = 1172,
-    IDC_UF_CORNER = 1168,
-    IDC_UF_HOLE = 1170,
-    IDC_UF_ADD = 1174,
-    IDC_UF_DELETE = 1175,
-    IDC_UF_PREVIEW = 1745,
-};
 
 class CUFUIConfigDlg : public CDialog {
 public:

@@ -5,20 +5,15 @@
 #include "APP/tools/OMRotDlg.h"
 #include "APP/tools/OMUIObjCreatSelect.h"
 #include "APP/tools/OMUIObjXform.h"
+#include "APP/tools/TransformMode.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/undo/VRNCmdPacket.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
-
-constexpr UINT ID_ROTATE_ANY = 32802;
-constexpr UINT ID_ROTATE_MOUSE = 32803;
-constexpr UINT ID_FREEFORM = 32812;
-constexpr UINT ID_SLIDER = 32813;
-constexpr UINT ID_PYRAMID = 32814;
-constexpr UINT IDP_NOTHING_SELECTED = 990;
 
 bool IsDeformable(const CObjBase* obj) {
     return obj && (obj->GetType() == OBJ_RECT || obj->GetType() == OBJ_ELLIPSE ||
@@ -42,6 +37,11 @@ void CVRNLabelView::MapToolCommands() {
 
 void CVRNLabelView::EndTransformMode() {
     ::EndTransformMode(this);
+}
+
+CTransformMode& CVRNLabelView::GetTransform() {
+    if (!m_transform) m_transform = std::make_unique<CTransformMode>();
+    return *m_transform;
 }
 
 void CVRNLabelView::OnTransformCommand(int mode) {
@@ -77,7 +77,7 @@ void CVRNLabelView::OnRotateAnyAngle() {
 bool CVRNLabelView::CancelToolDrag() {
     COMUIObjCreatSelect* tool = GetSelectTool();
     if (!tool || (!tool->IsDragging() && ::GetCapture() != m_hWnd)) return false;
-    if (GetTransformMode() != XFORM_NONE) {
+    if (GetTransformMode(this) != XFORM_NONE) {
         EndTransformMode();
         return true;
     }

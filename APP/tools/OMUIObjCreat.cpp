@@ -11,7 +11,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 COMUIObjCreat::~COMUIObjCreat() = default;
 

@@ -24,7 +24,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -150,12 +150,12 @@ bool COMUIObjCreatSelect::SelectionHasLocked(CVRNLabelView* view) {
 // ---- press --------------------------------------------------------------------------------------
 
 void COMUIObjCreatSelect::OnLButtonDown(CWnd* wnd, UINT flags, POINT& pt) {
-    const int mode = GetTransformMode();
+    const int mode = GetTransformMode(wnd);
     if (mode == XFORM_ROTATE) {
-        GetTransformTool(mode)->OnLButtonDown(wnd, flags, pt);
-        if (GetTransformMode() == XFORM_ROTATE) return;
+        GetTransformTool(wnd, mode)->OnLButtonDown(wnd, flags, pt);
+        if (GetTransformMode(wnd) == XFORM_ROTATE) return;
     } else if (mode != XFORM_NONE) {
-        GetTransformTool(mode)->OnLButtonDown(wnd, flags, pt);
+        GetTransformTool(wnd, mode)->OnLButtonDown(wnd, flags, pt);
         return;
     }
     CVRNLabelView* view = AsLabel(wnd);
@@ -172,7 +172,7 @@ void COMUIObjCreatSelect::OnLButtonDown(CWnd* wnd, UINT flags, POINT& pt) {
         view->SetCapture();
         view->SelectObj(nullptr, FALSE);
         m_band = true;
-        SavedTrackingSwitch() = TRUE;
+        SavedTrackingSwitch(wnd) = TRUE;
         DrawBand(view);
         return;
     }
@@ -260,7 +260,8 @@ void COMUIObjCreatSelect::OnLButtonDown(CWnd* wnd, UINT flags, POINT& pt) {
         ::ReleaseCapture();
         ClearPressState();
         EnterTransformMode(view, XFORM_ROTATE);
-        if (auto* rotate = dynamic_cast<COMUIObjXformRotate*>(GetTransformTool(XFORM_ROTATE))) {
+        if (auto* rotate =
+                dynamic_cast<COMUIObjXformRotate*>(GetTransformTool(wnd, XFORM_ROTATE))) {
             rotate->SetFromHandle(true);
             rotate->OnLButtonDown(view, flags, pt);
         }
@@ -268,7 +269,7 @@ void COMUIObjCreatSelect::OnLButtonDown(CWnd* wnd, UINT flags, POINT& pt) {
     }
     m_pressPending = true;
     m_firstMovePending = false;
-    SavedTrackingSwitch() = TRUE;
+    SavedTrackingSwitch(wnd) = TRUE;
     const CSize minimum = view->DeviceToLogicalSize(SIZE{16, 16});
     m_minimum = SIZE{std::abs(minimum.cx), std::abs(minimum.cy)};
 }
@@ -277,7 +278,7 @@ void COMUIObjCreatSelect::OnLButtonDown(CWnd* wnd, UINT flags, POINT& pt) {
 
 void COMUIObjCreatSelect::OnMouseMoveBefore(CWnd* wnd, UINT, POINT& pt) {
     CVRNLabelView* view = AsLabel(wnd);
-    if (!view || !HoldsCapture(view) || GetTransformMode() != XFORM_NONE) return;
+    if (!view || !HoldsCapture(view) || GetTransformMode(wnd) != XFORM_NONE) return;
     if (m_band) {
         DrawBand(view);
         return;
@@ -304,9 +305,9 @@ void COMUIObjCreatSelect::OnMouseMoveBefore(CWnd* wnd, UINT, POINT& pt) {
 }
 
 void COMUIObjCreatSelect::OnMouseMove(CWnd* wnd, UINT flags, POINT& pt) {
-    const int mode = GetTransformMode();
+    const int mode = GetTransformMode(wnd);
     if (mode != XFORM_NONE) {
-        GetTransformTool(mode)->OnMouseMove(wnd, flags, pt);
+        GetTransformTool(wnd, mode)->OnMouseMove(wnd, flags, pt);
         return;
     }
     CVRNLabelView* view = AsLabel(wnd);
@@ -376,21 +377,21 @@ void COMUIObjCreatSelect::PostStatus(CVRNLabelView* view) {
 
 void COMUIObjCreatSelect::OnLButtonUp(CWnd* wnd, UINT flags, POINT& pt) {
     CVRNLabelView* view = AsLabel(wnd);
-    const int mode = GetTransformMode();
+    const int mode = GetTransformMode(wnd);
     if (mode == XFORM_ROTATE) {
-        GetTransformTool(mode)->OnLButtonUp(wnd, flags, pt);
-        if (GetTransformMode() == XFORM_ROTATE) return;
+        GetTransformTool(wnd, mode)->OnLButtonUp(wnd, flags, pt);
+        if (GetTransformMode(wnd) == XFORM_ROTATE) return;
         ClearPressState();
         if (view) view->UpdatePropertyPane(view->GetFirstSelectedObj(), FALSE);
         return;
     } else if (mode != XFORM_NONE) {
-        GetTransformTool(mode)->OnLButtonUp(wnd, flags, pt);
+        GetTransformTool(wnd, mode)->OnLButtonUp(wnd, flags, pt);
         return;
     }
     if (!view || !HoldsCapture(view)) return;
     if (m_band) {
         DrawBand(view);
-        CObjBase::EnableTracking(SavedTrackingSwitch());
+        CObjBase::EnableTracking(SavedTrackingSwitch(wnd));
         m_band = false;
         ReleaseClip();
         ::ReleaseCapture();
@@ -467,7 +468,7 @@ void COMUIObjCreatSelect::OnLButtonUp(CWnd* wnd, UINT flags, POINT& pt) {
 }
 
 void COMUIObjCreatSelect::RestoreAfterDrag(CVRNLabelView* view) {
-    CObjBase::EnableTracking(SavedTrackingSwitch());
+    CObjBase::EnableTracking(SavedTrackingSwitch(view));
     POINT two[2] = {m_repaint.TopLeft(), m_repaint.BottomRight()};
     view->LogicalToDeviceRect(two);
     CRect device(two[0], two[1]);
@@ -491,7 +492,7 @@ void COMUIObjCreatSelect::CancelDrag(CVRNLabelView* view) {
         if (HoldsCapture(view)) DrawBand(view);
         ReleaseClip();
         ::ReleaseCapture();
-        CObjBase::EnableTracking(SavedTrackingSwitch());
+        CObjBase::EnableTracking(SavedTrackingSwitch(view));
         ClearPressState();
         return;
     }
@@ -505,20 +506,20 @@ void COMUIObjCreatSelect::CancelDrag(CVRNLabelView* view) {
 }
 
 void COMUIObjCreatSelect::OnRButtonDown(CWnd* wnd, UINT flags, POINT& pt) {
-    const int mode = GetTransformMode();
+    const int mode = GetTransformMode(wnd);
     if (mode == XFORM_ROTATE) {
-        GetTransformTool(mode)->OnRButtonDown(wnd, flags, pt);
-        if (GetTransformMode() == XFORM_ROTATE) return;
+        GetTransformTool(wnd, mode)->OnRButtonDown(wnd, flags, pt);
+        if (GetTransformMode(wnd) == XFORM_ROTATE) return;
     } else if (mode != XFORM_NONE) {
-        GetTransformTool(mode)->OnRButtonDown(wnd, flags, pt);
+        GetTransformTool(wnd, mode)->OnRButtonDown(wnd, flags, pt);
         return;
     }
     if (m_pressed && !m_work.empty()) CancelDrag(AsLabel(wnd));
 }
 
 BOOL COMUIObjCreatSelect::OnMouseWheel(CWnd* view, UINT flags, short delta, int x, int y) {
-    if (GetTransformMode() == XFORM_ROTATE)
-        return GetTransformTool(XFORM_ROTATE)->OnMouseWheel(view, flags, delta, x, y);
+    if (GetTransformMode(view) == XFORM_ROTATE)
+        return GetTransformTool(view, XFORM_ROTATE)->OnMouseWheel(view, flags, delta, x, y);
     return FALSE;
 }
 
@@ -595,8 +596,8 @@ BOOL COMUIObjCreatSelect::CursorForHandle(CVRNLabelView* view, CObjBase* obj, in
 }
 
 BOOL COMUIObjCreatSelect::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-    const int mode = GetTransformMode();
-    if (mode != XFORM_NONE) return GetTransformTool(mode)->OnSetCursor(wnd, hitTest, message);
+    const int mode = GetTransformMode(wnd);
+    if (mode != XFORM_NONE) return GetTransformTool(wnd, mode)->OnSetCursor(wnd, hitTest, message);
     CVRNLabelView* view = AsLabel(wnd);
     if (!view) return FALSE;
     POINT client;

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "APP/tools/OMUIObjXformDeform.h"
-#include "APP/tools/OMUIObjXformRotate.h"
+#include "APP/tools/TransformMode.h"
 #include "APP/views/VRNLabelView.h"
 #include "objects/model/ObjParaBase.h"
 #include "objects/shapes/GeometryFunctions.h"
@@ -11,50 +10,47 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
-int g_mode = XFORM_NONE;
-BOOL g_savedTracking = TRUE;
-CRect g_repaint;
+CTransformMode* TransformOf(CWnd* wnd) {
+    auto* view = dynamic_cast<CVRNLabelView*>(wnd);
+    return view ? &view->GetTransform() : nullptr;
+}
 
-struct Tools {
-    COMUIObjXformRotate rotate;
-    COMUIObjXformFreeform freeform;
-    COMUIObjXformSlider slider;
-    COMUIObjXformPyramid pyramid;
-};
-
-Tools& AllTools() {
-    static Tools tools;
-    return tools;
+COMUIObjXform* ToolOf(CTransformMode& t, int mode) {
+    switch (mode) {
+    case XFORM_ROTATE:
+        return &t.m_rotate;
+    case XFORM_FREEFORM:
+        return &t.m_freeform;
+    case XFORM_SLIDER:
+        return &t.m_slider;
+    case XFORM_PYRAMID:
+        return &t.m_pyramid;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
 
-BOOL& SavedTrackingSwitch() {
-    return g_savedTracking;
+BOOL& SavedTrackingSwitch(CWnd* wnd) {
+    // A window that is no label view has no mode to come back from.
+    static BOOL none = TRUE;
+    CTransformMode* t = TransformOf(wnd);
+    return t ? t->m_savedTracking : none;
 }
 
-int GetTransformMode() {
-    return g_mode;
+int GetTransformMode(CWnd* wnd) {
+    CTransformMode* t = TransformOf(wnd);
+    return t ? t->m_mode : XFORM_NONE;
 }
 
-COMUIObjXform* GetTransformTool(int mode) {
-    Tools& t = AllTools();
-    switch (mode) {
-    case XFORM_ROTATE:
-        return &t.rotate;
-    case XFORM_FREEFORM:
-        return &t.freeform;
-    case XFORM_SLIDER:
-        return &t.slider;
-    case XFORM_PYRAMID:
-        return &t.pyramid;
-    default:
-        return nullptr;
-    }
+COMUIObjXform* GetTransformTool(CWnd* wnd, int mode) {
+    CTransformMode* t = TransformOf(wnd);
+    return t ? ToolOf(*t, mode) : nullptr;
 }
 
 int EnterTransformMode(CVRNLabelView* view, int mode) {
@@ -63,31 +59,30 @@ int EnterTransformMode(CVRNLabelView* view, int mode) {
     if (!obj) return 0;
     EndTransformMode(view);
     if (mode < XFORM_NONE || mode > XFORM_PYRAMID) mode = XFORM_NONE;
-    g_mode = mode;
-    g_savedTracking = view->SetTracking(FALSE);
+    CTransformMode& t = view->GetTransform();
+    t.m_mode = mode;
+    t.m_savedTracking = view->SetTracking(FALSE);
     CRect b;
     obj->GetBounds(&b);
     b.NormalizeRect();
     POINT two[2] = {b.TopLeft(), b.BottomRight()};
     view->LogicalToDeviceRect(two);
-    g_repaint = CRect(two[0], two[1]);
-    g_repaint.NormalizeRect();
-    g_repaint.InflateRect(4, 4);
+    t.m_repaint = CRect(two[0], two[1]);
+    t.m_repaint.NormalizeRect();
+    t.m_repaint.InflateRect(4, 4);
     view->InvalidateObj(obj, TRUE);
     view->UpdateWindow();
-    if (COMUIObjXform* tool = GetTransformTool(mode)) tool->BeginTransform(view, obj);
+    if (COMUIObjXform* tool = ToolOf(t, mode)) tool->BeginTransform(view, obj);
     return mode;
 }
 
 void LeaveTransformMode(CVRNLabelView* view) {
-    if (COMUIObjXform* tool = GetTransformTool(g_mode)) tool->BeginTransform(view, nullptr);
-    g_mode = XFORM_NONE;
-    if (!view) {
-        CObjBase::EnableTracking(g_savedTracking);
-        return;
-    }
-    view->SetTracking(g_savedTracking);
-    view->InvalidateRect(&g_repaint, TRUE);
+    if (!view) return;
+    CTransformMode& t = view->GetTransform();
+    if (COMUIObjXform* tool = ToolOf(t, t.m_mode)) tool->BeginTransform(view, nullptr);
+    t.m_mode = XFORM_NONE;
+    view->SetTracking(t.m_savedTracking);
+    view->InvalidateRect(&t.m_repaint, TRUE);
     if (CObjBase* first = view->GetFirstSelectedObj()) view->InvalidateObj(first, TRUE);
     view->UpdateWindow();
     if (CVRNDoc* doc = view->GetDoc())
@@ -96,7 +91,9 @@ void LeaveTransformMode(CVRNLabelView* view) {
 }
 
 void EndTransformMode(CVRNLabelView* view) {
-    if (COMUIObjXform* tool = GetTransformTool(g_mode)) tool->EndTransform(view);
+    if (!view) return;
+    CTransformMode& t = view->GetTransform();
+    if (COMUIObjXform* tool = ToolOf(t, t.m_mode)) tool->EndTransform(view);
 }
 
 // ---- the tool base ------------------------------------------------------------------------------

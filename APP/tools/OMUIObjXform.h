@@ -4,16 +4,19 @@
 // trapezoid. While a mode runs, the select tool hands every mouse operation
 // to the mode's tool; the tool shows the object's frame in XOR, lets corners
 // be dragged and applies the result on a click inside the frame, or drops
-// it on a click outside. The mode is one value for the whole program.
+// it on a click outside. Each label view keeps its own mode and tools, so a
+// mode running in one window leaves the others alone.
 #include <memory>
 
 #include "APP/tools/OMUIObjCreat.h"
 #include "objects/model/ObjParaBase.h"
 #include "platform/core/Geometry.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CObjBase;
 class CObjParaBase;
 class CVRNLabelView;
+class CWnd;
 
 enum : int {
     XFORM_NONE = 0,
@@ -22,11 +25,6 @@ enum : int {
     XFORM_SLIDER = 3,
     XFORM_PYRAMID = 4,
 };
-
-// Cursor resources of the transform tools.
-constexpr UINT IDC_XFORM_ROTATE = 250;
-constexpr UINT IDC_XFORM_APPLY = 266;
-constexpr UINT IDC_XFORM_LEAVE = 267;
 
 class COMUIObjXform : public COMUIObjCreat {
 public:
@@ -55,11 +53,13 @@ protected:
     std::unique_ptr<CObjParaBase> m_para;
 };
 
-int GetTransformMode();
-// The tool of a mode 1-4; null for 0.
-COMUIObjXform* GetTransformTool(int mode);
+// The mode of the window's view; XFORM_NONE for a window that is no label view.
+int GetTransformMode(CWnd* wnd);
+// The view's tool of a mode 1-4; null for 0 or a window that is no label view.
+COMUIObjXform* GetTransformTool(CWnd* wnd, int mode);
 int EnterTransformMode(CVRNLabelView* view, int mode);
 void LeaveTransformMode(CVRNLabelView* view);
 void EndTransformMode(CVRNLabelView* view);
-// The objects' feedback switch as it was before a drag or a mode began.
-BOOL& SavedTrackingSwitch();
+// The objects' feedback switch as it was before a drag or a mode began in
+// the window's view.
+BOOL& SavedTrackingSwitch(CWnd* wnd);

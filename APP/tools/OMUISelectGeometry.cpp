@@ -27,7 +27,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 

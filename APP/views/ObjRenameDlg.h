@@ -4,9 +4,7 @@
 #include <string>
 
 #include "platform/ui/dialogs/Dialog.h"
-
-constexpr UINT IDD_OBJ_RENAME = 461;
-constexpr UINT IDC_OBJ_NAME = 1665;
+#include "resources/lumora/LumoraIds.h"
 
 class CObjRenameDlg : public CDialog {
 public:

@@ -21,6 +21,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CVRNFormView, CVRNBaseView)
 
@@ -29,18 +30,6 @@ namespace {
 constexpr UINT WM_VRN_TURN_PAGE = 0x8064;
 constexpr UINT WM_VRN_BROADCAST = 0x8066;
 constexpr UINT WM_VRN_GUIDE_STEP = 0x8069;
-constexpr UINT IDS_LINK_ONLY_FIRST = 850;
-constexpr UINT IDS_LINK_PREVIEW = 848;
-constexpr UINT ID_CUT = 57635;
-constexpr UINT ID_COPY = 57634;
-constexpr UINT ID_PASTE = 57637;
-constexpr UINT ID_DELETE = 32777;
-constexpr UINT ID_SELECT_ALL = 32778;
-constexpr UINT ID_SELECT_NONE = 32779;
-constexpr UINT ID_NOTHING = 32951;
-constexpr UINT ID_PAPER_INFO = 35004;
-constexpr UINT IDC_DRAG_COPY = 266;
-constexpr UINT IDC_DRAG_REFUSED = 267;
 // Design numbers index tables of 256 entries.
 constexpr int kMaxLabelNo = 255;
 

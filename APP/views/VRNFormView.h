@@ -11,23 +11,10 @@
 #include "APP/views/VRNBaseView.h"
 #include "document/VRNDoc.h"
 #include "objects/pictures/ScaledPictureCache.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CVRNToolTipCtrl;
 class CFormEditDoc;
-
-// Commands of the sheet view (menu 425 and the sheet-layout pane).
-enum : UINT {
-    ID_SHEET_COPY_ALL = 32883,
-    ID_SHEET_COPY_COLUMN = 32884,
-    ID_SHEET_COPY_ROW = 32885,
-    ID_SHEET_COPY = 32886,
-    ID_SHEET_PASTE = 32887,
-    ID_SHEET_DELETE = 32888,
-    ID_SHEET_DELETE_ALL = 32889,
-    ID_SHEET_DELETE_OTHERS = 130,
-    ID_SHEET_RESELECT = 32962,
-    ID_SHEET_PAPER_INFO = 32970,
-};
 
 class CVRNFormView : public CVRNBaseView, public IVRNDocView {
     DECLARE_DYNCREATE(CVRNFormView)

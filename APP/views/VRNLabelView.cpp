@@ -8,6 +8,7 @@
 #include "APP/frame/MainFrame.h"
 #include "APP/tools/OMUIObjCreat.h"
 #include "APP/tools/OMUIObjXform.h"
+#include "APP/tools/TransformMode.h"
 #include "APP/views/OMUISelClicker.h"
 #include "document/LabelObj.h"
 #include "document/LabelObjDraw.h"
@@ -24,17 +25,14 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CVRNLabelView, CVRNScrollView)
 
 namespace {
 
-constexpr UINT IDS_SELECTED_COUNT = 824;
-constexpr UINT IDM_OBJECT_POPUP = 277;
 constexpr int kSeparatorBeforeTemplatePos = 19;
-constexpr UINT ID_SAVE_AS_TEMPLATE = 32957;
-constexpr UINT ID_PROPERTIES = 32826;
 constexpr UINT WM_VRN_BROADCAST = 0x8066;
 constexpr UINT WM_VRN_TEMPLATE = 0x8067;
 constexpr UINT WM_XBUTTONDOWN = 0x020B;
@@ -563,6 +561,7 @@ void CVRNLabelView::OnDraw(CDC* dc) {
         context.labelHeight = bleedRect.Height();
         context.labelIndex = m_labelNo - 1;
         context.document = doc;
+        context.linkTable = &doc->GetMergeTable();
         context.viewFlag = 1;
         set->SetFaceAngle(GetFaceAngle());
         CDMObjDrawer drawer(&context);
@@ -776,7 +775,7 @@ void CVRNLabelView::OnLButtonDown(UINT flags, CPoint pt) {
         POINT p = pt;
         tool->OnLButtonDown(this, flags, p);
         // A pane switched now would end the transform mode the press began.
-        if (GetTransformMode() == 0)
+        if (GetTransformMode(this) == 0)
             UpdatePropertyPane(GetFirstSelectedObj(), TRUE);
         else
             SetFocus();
@@ -823,7 +822,7 @@ void CVRNLabelView::OnMouseMove(UINT flags, CPoint pt) {
 void CVRNLabelView::OnRButtonDown(UINT flags, CPoint pt) {
     COMUIObjCreat* tool = Tool();
     // A right press during a drag drops it; otherwise a held capture ignores it.
-    const bool toTool = tool && (tool->IsDragging() || GetTransformMode() != 0);
+    const bool toTool = tool && (tool->IsDragging() || GetTransformMode(this) != 0);
     if (::GetCapture() == m_hWnd && !toTool) return;
     if (toTool) {
         POINT p = pt;

@@ -14,6 +14,7 @@
 #include "document/VRNDoc.h"
 #include "objects/model/ObjGroup.h"
 #include "objects/model/SelectedObjIDList.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CLabelObj;
 class CPropertyPage;
@@ -39,30 +40,6 @@ public:
 // The editing commands of the label view (menus 100 and 277, toolbar 100),
 // in a namespace of their own: other windows name the same ids their way.
 namespace LabelCmd {
-enum : UINT {
-    ID_EDIT_DELETE = 32777,
-    ID_SELECT_ALL = 32778,
-    ID_SELECT_NONE = 32779,
-    ID_ROTATE_90 = 32800,
-    ID_ROTATE_180 = 32801,
-    ID_OBJ_PROPERTIES = 32826,
-    ID_GROUP = 32865,
-    ID_UNGROUP = 32866,
-    ID_LOCK = 32867,
-    ID_UNLOCK = 32868,
-    ID_TO_FRONT = 32869,
-    ID_FORWARD = 32870,
-    ID_BACKWARD = 32871,
-    ID_TO_BACK = 32872,
-    ID_SNAP_TO_GRID = 32879,
-    ID_TURN_FACE = 32961,
-    ID_RENAME = 32976,
-    ID_GRID_SHOW = 33024,
-    ID_UNLOCK_ALL = 33029,
-    ID_EDIT_COPY = 57634,
-    ID_EDIT_CUT = 57635,
-    ID_EDIT_PASTE = 57637,
-};
 
 // Modes of AlignSelection: the layout pane's edges and centres, and the grid.
 enum : int {
@@ -86,6 +63,8 @@ enum : uint32_t {
     STATUS_RECT = 0x4,
     STATUS_POINT = 0x100,
 };
+
+class CTransformMode;
 
 class CVRNLabelView : public CVRNScrollView, public IVRNDocView {
     DECLARE_DYNCREATE(CVRNLabelView)
@@ -166,6 +145,8 @@ public:
     // ---- mouse tools: transform modes and drags ----
     // Ends a running transform mode without applying it.
     void EndTransformMode();
+    // This view's transform mode and its tools, made when first asked for.
+    CTransformMode& GetTransform();
     // Commands 32803, 32812-32814: a transform mode for the selected object.
     void OnTransformCommand(int mode);
     // Command 32802: the selection turned by the angle the rotate dialog gives.
@@ -308,4 +289,5 @@ private:
     bool m_layoutPaneMode = false;
     CDC* m_measureDC = nullptr;
     bool m_lastRotateRefused = false;
+    std::unique_ptr<CTransformMode> m_transform;
 };

@@ -28,13 +28,12 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 using namespace LabelCmd;
 
 namespace {
 
-constexpr UINT IDS_READ_FAILED = 919;
-constexpr UINT IDS_PICTURE_FAILED = 1007;
 constexpr const char* kTemplateReadFailed = "テンプレートの読み込みに失敗しました。";
 
 // Limits for what comes from outside: a block or file beyond them is not

@@ -28,12 +28,11 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 using namespace LabelCmd;
 
 namespace {
-
-constexpr UINT IDS_NOTHING_SELECTED = 990;
 
 CmdPacketHeader LabelHeader(int operation, int target) {
     return CmdPacketHeader{1, PACKET_LABEL, 0, operation, target};

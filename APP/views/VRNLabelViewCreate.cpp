@@ -121,6 +121,7 @@ SIZE CVRNLabelView::MeasureNewText(CObjBase* obj, CDC* dc) {
     context.zoom = m_zoomPercent;
     context.viewFlag = 1;
     context.document = GetDoc();
+    context.linkTable = GetDoc() ? &GetDoc()->GetMergeTable() : nullptr;
     SDrawContext* saved = text->GetDrawContext();
     text->SetDrawContext(&context);
     const POINT extent = CDMDTextObjDrawer2(dc, text).MeasureText();

@@ -15,10 +15,9 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
-
-constexpr UINT IDP_WRITE_FAILED = 61698;
 
 // "name.qvt" -> "name.qvl".
 std::string TitlesPathOf(const std::string& templatePath) {

@@ -94,6 +94,7 @@ void CVRNObjectView::Rebuild(CDC* dc) {
             context.labelWidth = label.Width();
             context.labelHeight = label.Height();
             context.document = m_doc;
+            context.linkTable = m_doc ? &m_doc->GetMergeTable() : nullptr;
             CDMObjDrawer drawer(&context);
             objects.Accept(drawer);
         }

@@ -7,22 +7,9 @@
 // subclasses fill.
 #include "platform/gdi/DC.h"
 #include "platform/ui/docview/View.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CBrush;
-
-// Zoom commands of the view menu.
-enum : UINT {
-    ID_ZOOM_IN = 40001,
-    ID_ZOOM_OUT = 40002,
-    ID_ZOOM_500 = 40003,
-    ID_ZOOM_200 = 40004,
-    ID_ZOOM_100 = 40005,
-    ID_ZOOM_75 = 40006,
-    ID_ZOOM_50 = 40007,
-    ID_ZOOM_25 = 40008,
-    ID_ZOOM_WHOLE = 40009,
-    ID_ZOOM_ANY = 40010,
-};
 
 class CVRNScrollView : public CScrollView {
     DECLARE_DYNAMIC(CVRNScrollView)

@@ -14,7 +14,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Resources.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 

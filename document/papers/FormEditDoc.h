@@ -8,7 +8,7 @@
 #include "document/papers/LabelFormManager.h"
 #include "document/papers/WMFDraw.h"
 #include "platform/ui/docview/Document.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CDC;
 

@@ -5,8 +5,7 @@
 // (counter-clockwise from the right).
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/controls/CtrlWrappers.h"
-
-constexpr UINT IDB_ANGLE_DIAL = 303;
+#include "resources/lumora/LumoraIds.h"
 
 // The mathematical angle of a vector in whole degrees, y downwards.
 int AngleOfVector(int dx, int dy);

@@ -5,7 +5,7 @@
 #include "platform/core/GlobalMemory.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 BOOL LoadImageFileToBitmap(CVRNBitmap* bitmap, const std::string& path) {
     HGLOBAL block = LoadImageFileAsDIB(path.c_str());

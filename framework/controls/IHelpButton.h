@@ -2,8 +2,7 @@
 // The small flat HELP button at the top right of the frame: a bitmap button
 // that tells a window when it is released.
 #include "platform/ui/controls/CtrlWrappers.h"
-
-constexpr UINT IDB_HELP_BUTTON = 685;
+#include "resources/lumora/LumoraIds.h"
 
 class CIHelpButton : public CButton {
 public:

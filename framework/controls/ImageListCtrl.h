@@ -4,11 +4,11 @@
 // cell is drawn. A click on another cell notifies the parent with code 0,
 // every release with code 0x175.
 #include "platform/ui/controls/ListView.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CDC;
 
 constexpr UINT ILCN_RELEASED = 0x175;
-constexpr UINT IDS_NONE = 12040;
 
 class CVRNImageListCtrl : public CListCtrl {
 public:

@@ -4,15 +4,13 @@
 // kind. Choosing rows selects objects in the label view; names are edited in
 // place.
 #include "framework/controls/VRNControls.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <memory>
 
 class CLabelEditAccess;
 class CObjBase;
 
-constexpr UINT IDB_OBJECT_KINDS = 602;
-constexpr UINT IDS_OBJLIST_NAME = 855;
-constexpr UINT IDS_OBJLIST_LOCK = 856;
 // The lock column's mark of a locked object.
 inline constexpr const char* kObjListLockMark = "丸";
 

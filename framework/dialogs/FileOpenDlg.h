@@ -6,35 +6,13 @@
 #include "framework/thumbs/FileItemStatic.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/FileDialog.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class CFileItem;
-
-// Child templates and their controls.
-enum : UINT {
-    IDD_FILEOPEN_SAVE = 4501,
-    IDD_FILEOPEN_OPEN = 4502,
-    IDD_FILESELECT = 4503,
-    IDD_FILEOPEN_PICTURE = 4504,
-    IDD_FILESELECT_TEMPLATE = 7537,
-};
-enum : int {
-    IDC_FOD_PROMPT = 10100,
-    IDC_FOD_LINE = 10109,
-    IDC_FOD_PREVIEW_CHECK = 10110,
-    IDC_FOD_PREVIEW = 10111,
-    IDC_FOD_LINE2 = 10112,
-    IDC_FOD_CATALOGUE = 10120,
-    IDC_FOD_STANDARD = 10121,
-    IDC_FOD_NEWDOC = 10122,
-    IDC_FOD_PAPER = 1606,
-    IDC_FOD_PURPOSE = 1607,
-    IDC_FOD_HELP = 1608,
-    IDC_FOD_STDPLACE = 1119,
-};
 
 class CFileOpenDlg : public CFileDialog {
 public:

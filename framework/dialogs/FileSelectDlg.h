@@ -7,18 +7,10 @@
 #include "framework/thumbs/FileLB.h"
 #include "framework/thumbs/FolderCB.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <memory>
 #include <string>
-
-enum : int {
-    IDC_FSD_FOLDER = 10101,
-    IDC_FSD_LIST = 10102,
-    IDC_FSD_UP = 1985,
-    IDC_FSD_SMALL = 1997,
-    IDC_FSD_MEDIUM = 2000,
-    IDC_FSD_LARGE = 2001,
-};
 
 class CFileSelectDlg : public CDialog {
 public:

@@ -5,11 +5,7 @@
 // painted without running other windows' input inside the operation.
 #include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/dialogs/Dialog.h"
-
-constexpr UINT IDD_PROGRESS = 368;
-constexpr UINT IDD_PROGRESS_CANCEL = 7587;
-constexpr int IDC_PROGRESS_BAR = 1528;
-constexpr int IDC_PROGRESS_TEXT = 2195;
+#include "resources/lumora/LumoraIds.h"
 
 class CFltProgressDlg : public CDialog {
 public:

@@ -2,9 +2,9 @@
 // The dialog bases of the program: the same context help, the remembered
 // position per caption ("DialogSize") and bitmaps on push buttons for every
 // dialog; the object dialogs that live as panes on top.
-#include "document/DocApp.h"
 #include "framework/BitmapManager.h"
 #include "framework/dialogs/DialogSizeStore.h"
+#include "objects/model/DocumentMessages.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/dialogs/Dialog.h"
 

@@ -7,15 +7,11 @@
 #include "framework/dialogs/VRNDialog.h"
 #include "framework/WndPosMan.h"
 #include "platform/ui/dialogs/PropertySheet.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CObjBase;
 class CObjParaBase;
 class CVRNPropertySheet;
-
-constexpr int IDC_OBJECT_NAME = 1665;
-constexpr int IDC_ANGLE = 1896;
-constexpr int IDC_ANGLE_SPIN = 1897;
-constexpr int IDC_SHEET_PLACEHOLDER = 1919;
 
 class CVRNPropertyPage : public CPropertyPage {
     DECLARE_DYNCREATE(CVRNPropertyPage)

@@ -6,10 +6,10 @@
 #include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/docview/View.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CDC;
 
-constexpr UINT IDD_FILL_PATTERN = 7507;
 constexpr int kFillPatternCount = 36;
 constexpr UINT BTVN_CLICKED = 0x0401;
 

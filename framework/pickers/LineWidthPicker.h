@@ -6,13 +6,10 @@
 #include "framework/dialogs/VRNDialog.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/controls/OwnerDraw.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CDC;
 
-constexpr UINT IDD_PEN_WIDTH = 7505;
-constexpr UINT IDD_LINE_THICKNESS = 306;
-constexpr int IDC_LINE_THICKNESS = 1590;
-constexpr int IDC_LINE_THICKNESS_SPIN = 1591;
 constexpr int kLineWidthRows = 10;
 constexpr int kNoLineRow = 8;
 constexpr int kOtherWidthRow = 9;

@@ -7,6 +7,7 @@
 #include "framework/WndPosMan.h"
 #include "framework/thumbs/FileLB.h"
 #include "framework/thumbs/FolderCB.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <memory>
 #include <string>
@@ -14,17 +15,6 @@
 class CDataExchange;
 class CFileItem;
 class CWnd;
-
-enum : int {
-    IDC_PREVIEW_FOLDER = 10101,
-    IDC_PREVIEW_LIST = 10102,
-    IDC_PREVIEW_UP = 1985,
-    IDC_PREVIEW_OPEN = 2022,
-    IDC_PREVIEW_COLUMNS5 = 1997,
-    IDC_PREVIEW_COLUMNS4 = 2000,
-    IDC_PREVIEW_COLUMNS2 = 2001,
-    IDC_PREVIEW_SCAN = 1853,
-};
 
 class CFilePreviewUIImpl {
 public:

@@ -11,7 +11,7 @@
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/installer/resource.h"
+#include "resources/installer/InstallerIds.h"
 
 namespace {
 

@@ -14,10 +14,9 @@
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
-
-constexpr UINT IDS_MASK_FILE_FORMAT = 819;
 
 // Two metres: beyond any sheet a label is printed on.
 constexpr int kMaxMaskedSide = 20000;

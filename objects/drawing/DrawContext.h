@@ -9,6 +9,7 @@
 
 class CDC;
 class CRgn;
+class CTextTable;
 
 struct SDrawContext {
     CDC* dc;
@@ -25,6 +26,8 @@ struct SDrawContext {
     BYTE linkMode;
     int32_t mergeRow; // -1 none
     void* document;   // the label document, not owned
+    // The merge table linked objects read, the document's own; null: none.
+    const CTextTable* linkTable;
 
     void Init(int dpiXValue, int dpiYValue) {
         dc = nullptr;
@@ -41,5 +44,6 @@ struct SDrawContext {
         linkMode = 0;
         mergeRow = -1;
         document = nullptr;
+        linkTable = nullptr;
     }
 };

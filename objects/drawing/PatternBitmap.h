@@ -5,15 +5,10 @@
 
 #include "platform/core/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CBitmap;
 class CBrush;
-
-// Bitmap resources of the three strips: 38 cells of 16 x 16 on a 17-pixel
-// pitch, ten to a row, black on white.
-constexpr UINT IDB_PATTERN_SCREEN = 7300;
-constexpr UINT IDB_PATTERN_DOUBLE = 7373;
-constexpr UINT IDB_PATTERN_PRINTER = 7374;
 
 constexpr int kPatternCellCount = 38;
 constexpr int kPatternCellSide = 16;

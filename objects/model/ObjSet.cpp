@@ -5,7 +5,7 @@
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjRecord.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "resources/lumora/resource.h"
+#include "resources/lumora/LumoraIds.h"
 
 // --- set ---------------------------------------------------------------------------
 

@@ -6,8 +6,7 @@
 
 #include "platform/archive/Exception.h"
 #include "platform/core/WinTypes.h"
-
-constexpr UINT IDS_GDI_OBJECT_FAILED = 879;
+#include "resources/lumora/LumoraIds.h"
 
 class CVRNException : public CException {
     DECLARE_DYNAMIC(CVRNException)

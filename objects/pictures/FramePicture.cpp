@@ -12,10 +12,9 @@
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
-
-constexpr UINT IDS_FRAME_FILE_FORMAT = 813;
 
 // A packed DIB in a global block, freed with the holder.
 struct PackedDib {

@@ -25,10 +25,10 @@
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
-constexpr UINT IDS_OUT_OF_MEMORY = 918;
 // Pattern OR source: the picture over the halftone checkerboard.
 constexpr DWORD ROP_PATTERN_OR_SOURCE = 0xFC008A;
 // Source AND NOT destination... as the picture composer uses it: D AND NOT S.
@@ -293,9 +293,9 @@ CObjGraphic* CDMDGraphicObjDrawer::LinkedPicture(bool* named) const {
     if (!context || !context->linkMode || context->labelIndex < 0) return nullptr;
     CTextTable* documentTable = m_obj->GetMergeContext();
     if (!documentTable || !documentTable->GetLinkMode()) return nullptr;
-    CTextTable* linkTable = GetCurrentLinkTable();
+    const CTextTable* linkTable = context->linkTable;
     if (!linkTable || !linkTable->GetLinkMode()) return nullptr;
-    const char* text = m_obj->GetLink().GetCellText(context->mergeRow);
+    const char* text = m_obj->GetLink().GetCellText(linkTable, context->mergeRow);
     if (!text || !*text) return nullptr;
     // A cell that names a picture which cannot be loaded leaves the label
     // without a picture, not with the object's own.

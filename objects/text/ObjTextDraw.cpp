@@ -17,9 +17,8 @@ namespace {
 constexpr int kMinFitSize = 10;
 constexpr int kMaxFitSize = 3000;
 
-bool MergeTableInLinkMode() {
-    const CTextTable* table = GetCurrentLinkTable();
-    return table && table->GetLinkMode();
+bool MergeTableInLinkMode(const SDrawContext* context) {
+    return context && context->linkTable && context->linkTable->GetLinkMode();
 }
 
 } // namespace
@@ -27,8 +26,8 @@ bool MergeTableInLinkMode() {
 // --- plain text --------------------------------------------------------------------
 
 std::string CObjText::GetDisplayText() const {
-    if (MergeTableInLinkMode() && m_drawContext && m_drawContext->linkMode) {
-        const char* cell = m_link.GetCellText(m_drawContext->mergeRow);
+    if (MergeTableInLinkMode(m_drawContext) && m_drawContext->linkMode) {
+        const char* cell = m_link.GetCellText(m_drawContext->linkTable, m_drawContext->mergeRow);
         if (cell && *cell) return cell;
     }
     return m_text;
@@ -91,7 +90,7 @@ int CObjText::FitFontSize(CDC* dc, const RECT& rect) {
 
 void CObjText::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
     if (!dc) return;
-    if (MergeTableInLinkMode() && m_drawContext && m_textData.autoFit)
+    if (MergeTableInLinkMode(m_drawContext) && m_textData.autoFit)
         m_textData.fontSize = static_cast<WORD>(FitFontSize(dc, m_header.rect));
     CDMDTextObjDrawer2 drawer(dc, this);
     drawer.Draw(clip, offset);

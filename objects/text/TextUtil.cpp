@@ -49,10 +49,6 @@ char32_t Closing(char32_t open) {
     }
 }
 
-char32_t UpperAscii(char32_t c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
 } // namespace
 
 char32_t GetCharCode(const char* text) {
@@ -216,27 +212,6 @@ std::string GetFilterText(const OPENFILENAME* record, int part) {
     size_t length = record->nMaxCustFilter ? record->nMaxCustFilter : DoubleZeroListLength(custom);
     length = std::min(length, DoubleZeroListLength(custom));
     return GetDelimitedField(std::string_view(custom, length), 0, part, 0);
-}
-
-BOOL MatchWildcard(std::string_view name, std::string_view pattern) {
-    // The star stops at the name's last '.', so "*.jpg" takes "2024.05.01.jpg".
-    const size_t lastDot = name.find_last_of('.');
-    size_t n = 0, p = 0;
-    bool star = false;
-    char32_t a = 0, c = 0;
-    do {
-        size_t aLen = 0, cLen = 0;
-        a = UpperAscii(CodeAt(name, n, &aLen));
-        c = UpperAscii(CodeAt(pattern, p, &cLen));
-        if (a == 0 || (a == '.' && n == lastDot)) star = false;
-        if (!star) {
-            if (c != '*' && c != '?' && c != a) return FALSE;
-            if (c == '*') star = true;
-            p += cLen;
-        }
-        n += aLen;
-    } while (a != 0 || c != 0);
-    return TRUE;
 }
 
 namespace {

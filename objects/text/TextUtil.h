@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "objects/util/Wildcard.h"
 #include "platform/core/WinTypes.h"
 
 struct OPENFILENAME;
@@ -61,11 +62,6 @@ std::string GetFilterText(const OPENFILENAME* record, int part);
 // The length of a zero-separated list up to and including its closing zero
 // pair (or the zero that ends an empty list).
 size_t DoubleZeroListLength(const char* list);
-
-// "*" and "?" each take one character of the name (none at its end); a star
-// then goes on taking characters up to the name's last '.' or its end. ASCII
-// letters match without case.
-BOOL MatchWildcard(std::string_view name, std::string_view pattern);
 
 // An argument of FormatMessageText.
 using MessageArg = std::variant<int64_t, uint64_t, std::string>;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "objects/util/PathUtil.h"
-#include "objects/text/TextUtil.h"
+#include "objects/util/Wildcard.h"
 #include "platform/core/LastError.h"
 
 namespace {

@@ -126,6 +126,23 @@ TEST_F(DocFile_, AutoSizeQuestionAnsweredYes) {
     }
 }
 
+// Each document keeps the header of its own file: opening a second one of
+// another version changes neither what the first remembers nor what it saves.
+TEST_F(DocFile_, TwoOpenDocumentsKeepTheirOwnVersions) {
+    const std::string dir = MakeTempDir("two-versions");
+    m_responder.AnswerMessage(57682, IDNO);
+    CVRNDoc older;
+    ASSERT_TRUE(older.OnOpenDocument(DocFile("v112.qvd")));
+    ASSERT_TRUE(older.OnSaveDocument(dir + "/alone.qvd"));
+    CVRNDoc newer;
+    ASSERT_TRUE(newer.OnOpenDocument(DocFile("v129.qvd")));
+    EXPECT_EQ(older.GetReadHeader().version, 112);
+    EXPECT_EQ(newer.GetReadHeader().version, 129);
+    ASSERT_TRUE(older.OnSaveDocument(dir + "/beside.qvd"));
+    EXPECT_EQ(ReadBytes(dir + "/beside.qvd"), ReadBytes(dir + "/alone.qvd"));
+    EXPECT_EQ(CVRNDoc().GetReadHeader().version, 0) << "a new document has read nothing";
+}
+
 TEST_F(DocFile_, SavedDocumentEqualsTheReferenceBytes) {
     CVRNDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(DocFile("reference144.qvd")));

@@ -26,7 +26,7 @@ public:
         CMemFile file;
         {
             CArchive ar(&file, CArchive::store);
-            ar.SetObjectSchema(static_cast<UINT>(GetDocumentReadHeader().version));
+            ar.SetObjectSchema(static_cast<UINT>(GetReadHeader().version));
             SerializeBody(ar);
             ar.Close();
         }

@@ -166,8 +166,20 @@ TEST_F(HttpGetTest, BodiesOverTheCeilingAndTransfersPastTheDeadlineFail) {
     EXPECT_EQ(GetHttpTransferDeadline(), 600000);
     EXPECT_EQ(Local("drip.bin"), "previous");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
-    // The lists' ceiling, and a body right at a ceiling is whole.
-    EXPECT_EQ(kMaxListBytes, 4 << 20);
+    // A list download takes a body of exactly the lists' ceiling (4 MiB) and
+    // refuses one byte more, keeping nothing of it.
+    m_tree.WriteFile("www/list-at.xml", std::string(size_t{4} << 20, 'a'));
+    m_tree.WriteFile("www/list-over.xml", std::string((size_t{4} << 20) + 1, 'a'));
+    std::string cached;
+    EXPECT_TRUE(m_rig.services.DownloadToNetCache(cached, m_server->Url("/list-at.xml"),
+                                                  "list-at.xml", false, false));
+    EXPECT_EQ(std::filesystem::file_size(cached), size_t{4} << 20);
+    std::string refused = "untouched";
+    EXPECT_FALSE(m_rig.services.DownloadToNetCache(refused, m_server->Url("/list-over.xml"),
+                                                   "list-over.xml", false, false));
+    EXPECT_EQ(refused, "untouched");
+    EXPECT_FALSE(std::filesystem::exists(m_rig.services.GetNetCacheFolder() + "/list-over.xml"));
+    // A body right at a ceiling is whole.
     EXPECT_EQ(m_rig.services
                   .HttpGet(m_server->Url("/file.txt"), m_tree.Path("dl"), "at.txt", false, false, 5)
                   .GetStatus(),

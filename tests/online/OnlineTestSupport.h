@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include "APP/ENVObject.h"
 #include "objects/helpers/TempTree.h"
 #include "online/OnlineServices.h"
 #include "online/WebCatalogue.h"
@@ -185,8 +184,11 @@ private:
 };
 
 // A host that records and answers what would be windows.
-class TestHost : public COnlineHost {
+class TestHost : public IOnlineHost {
 public:
+    COnlineSettings& GetOnlineSettings() override { return env; }
+    void SaveAutoUpdateSetting(bool on) override { savedAutoUpdate.push_back(on); }
+    void ForgetDialogSizes() override { ++dialogSizesForgotten; }
     std::unique_ptr<IDownloadProgress> CreateDownloadProgress() override {
         ++progressCount;
         return std::make_unique<RecordingProgress>(progress);
@@ -203,6 +205,9 @@ public:
         return chooseFile(catalogue, selected);
     }
 
+    COnlineSettings env;
+    std::vector<bool> savedAutoUpdate;
+    int dialogSizesForgotten = 0;
     std::shared_ptr<RecordingProgress::Log> progress = std::make_shared<RecordingProgress::Log>();
     int progressCount = 0;
     int dialogCount = 0;
@@ -217,8 +222,7 @@ public:
 struct OnlineRig {
     explicit OnlineRig(const std::string& programFolder, const std::string& keyHex = {},
                        const std::string& programName = "Lumora")
-        : folder(programFolder),
-          services(MakeConfig(programFolder, keyHex, programName), env, &host) {}
+        : folder(programFolder), services(MakeConfig(programFolder, keyHex, programName), host) {}
     static COnlineConfig MakeConfig(const std::string& folder, const std::string& keyHex,
                                     const std::string& programName) {
         std::filesystem::create_directories(folder);
@@ -230,8 +234,8 @@ struct OnlineRig {
         return c;
     }
     std::string folder;
-    CENVObject env;
     TestHost host;
+    COnlineSettings& env = host.env;
     COnlineServices services;
 };
 

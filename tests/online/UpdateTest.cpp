@@ -3,7 +3,6 @@
 // packages served by the loopback server.
 #include <sys/stat.h>
 
-#include "APP/AppProfile.h"
 #include "OnlineTestSupport.h"
 #include "online/AutoUpdateLog.h"
 #include "platform/ui/dialogs/MessageBox.h"
@@ -288,7 +287,6 @@ TEST_F(UpdateFlow, UpdaterRunsOnlySignedPackagesAndRecordsEach) {
                          "\n2009-6-1-1\t" + m_server->Url("/pkg/old.sh") + "\n");
     m_tree.WriteFile("prog/Client.log", "2009-12-31-0\tinstalled\r\n");
     m_tree.WriteFile("prog/Server.log", ReadWholeFile(m_tree.Path("www/apl/server.log")));
-    AppWriteProfileString("DialogSize", "Remembered", "1,2,3,4");
 
     OnlineRig rig(m_tree.Path("prog"), PublicKey(), "Brevo");
     ScriptedResponder responder;
@@ -304,7 +302,7 @@ TEST_F(UpdateFlow, UpdaterRunsOnlySignedPackagesAndRecordsEach) {
     EXPECT_TRUE(std::filesystem::exists(au + "good2.sh"));
     for (const char* refused : {"unsigned.sh", "tampered.sh", "otherkey.sh", "old.sh"})
         EXPECT_FALSE(std::filesystem::exists(au + refused)) << refused;
-    EXPECT_EQ(AppGetProfileString("DialogSize", "Remembered", "gone"), "gone");
+    EXPECT_EQ(rig.host.dialogSizesForgotten, 1);
     EXPECT_TRUE(responder.Shown().empty());
     // Every newer entry was fetched; the older one was not.
     std::vector<std::string> paths;
@@ -375,14 +373,14 @@ TEST_F(UpdateFlow, PackageThatCannotStartIsNotRecordedAndSecondUpdaterStops) {
 
 TEST_F(UpdateFlow, FirstRunQuestionStoresOnlyAnOk) {
     OnlineRig rig(m_tree.Path("prog"));
-    AppWriteProfileInt("ENVObject", "AutoUpdate", 1);
     rig.host.dialogOk = false;
     rig.host.dialogChecks = false;
     rig.services.AskAutoUpdate();
-    EXPECT_EQ(AppGetProfileInt("ENVObject", "AutoUpdate", 7), 1u);
+    EXPECT_TRUE(rig.host.savedAutoUpdate.empty());
+    EXPECT_EQ(rig.env.m_bAutoUpdate, 1);
     rig.host.dialogOk = true;
     rig.services.AskAutoUpdate();
-    EXPECT_EQ(AppGetProfileInt("ENVObject", "AutoUpdate", 7), 0u);
+    EXPECT_EQ(rig.host.savedAutoUpdate, std::vector<bool>{false});
     EXPECT_EQ(rig.env.m_bAutoUpdate, 0);
     EXPECT_EQ(rig.host.dialogCount, 2);
 }

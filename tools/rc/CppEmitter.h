@@ -10,6 +10,11 @@ namespace rc {
 std::string EmitCpp(const Script& script, const std::string& moduleName,
                     const std::string& function);
 
+// The C++ header of every symbol the script's #define lines give: the one
+// place code takes resource ids from.
+std::string EmitIdHeader(const std::vector<ScriptCompiler::Symbol>& symbols,
+                         const std::string& scriptName);
+
 // A make-style dependency file for the build: "output: dependencies...".
 std::string EmitDepfile(const Script& script, const std::string& output);
 

@@ -1114,6 +1114,23 @@ bool ScriptCompiler::LookupSymbol(const std::string& name, int64_t& value) const
     return EvaluateDefine(name, value, SourcePos{"<lookup>", 0}, evaluating);
 }
 
+std::vector<ScriptCompiler::Symbol> ScriptCompiler::Symbols() const {
+    std::vector<Symbol> out;
+    for (const auto& [name, define] : m_defines) {
+        if (define.value.empty()) {
+            continue;
+        }
+        std::set<std::string> evaluating;
+        int64_t value = 0;
+        EvaluateDefine(name, value, define.pos, evaluating);
+        out.push_back({name, value, define.pos});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Symbol& a, const Symbol& b) {
+        return a.pos.file != b.pos.file ? a.pos.file < b.pos.file : a.pos.line < b.pos.line;
+    });
+    return out;
+}
+
 void ScriptCompiler::ParseText(std::string_view text, const std::string& name,
                                const std::string& baseDir) {
     std::vector<Token> tokens;

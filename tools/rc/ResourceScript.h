@@ -128,6 +128,15 @@ public:
     // The value of a symbol from the #define lines read so far.
     bool LookupSymbol(const std::string& name, int64_t& value) const;
 
+    struct Symbol {
+        std::string name;
+        int64_t value;
+        SourcePos pos;
+    };
+    // Every #define read so far with its value, in the order of the files'
+    // lines; a define without a value (an include guard) is left out.
+    std::vector<Symbol> Symbols() const;
+
 private:
     friend class Parser;
     friend class Lexer;

@@ -1,6 +1,6 @@
 // rc: compiles a resource script into C++ tables.
 //   rc --name Lumora --function LumoraResourceModule --output out.cpp
-//      [--depfile out.d] script.rc
+//      [--depfile out.d] [--ids ids.h] script.rc
 #include "tools/rc/CppEmitter.h"
 #include "tools/rc/ResourceScript.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: rc --name NAME --function FUNCTION --output FILE.cpp "
-                 "[--depfile FILE.d] SCRIPT.rc\n";
+                 "[--depfile FILE.d] [--ids FILE.h] SCRIPT.rc\n";
     return 2;
 }
 
@@ -45,7 +45,7 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string name, function, output, depfile, script;
+    std::string name, function, output, depfile, ids, script;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
             ok = value(output);
         } else if (a == "--depfile") {
             ok = value(depfile);
+        } else if (a == "--ids") {
+            ok = value(ids);
         } else if (!a.empty() && a[0] != '-' && script.empty()) {
             script = a;
         } else {
@@ -83,6 +85,13 @@ int main(int argc, char** argv) {
         if (!WriteIfChanged(output, cpp)) {
             std::cerr << "rc: cannot write " << output << "\n";
             return 1;
+        }
+        if (!ids.empty()) {
+            const std::string scriptName = script.substr(script.find_last_of('/') + 1);
+            if (!WriteIfChanged(ids, rc::EmitIdHeader(compiler.Symbols(), scriptName))) {
+                std::cerr << "rc: cannot write " << ids << "\n";
+                return 1;
+            }
         }
         if (!depfile.empty() &&
             !WriteIfChanged(depfile, rc::EmitDepfile(compiler.Result(), output))) {

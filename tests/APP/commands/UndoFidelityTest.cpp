@@ -42,7 +42,7 @@ protected:
         {
             CArchive ar(&file, CArchive::store);
             ar.Write(&GetDocumentHeaderTemplate(), sizeof(VRNFileHeader));
-            ar.SetObjectSchema(static_cast<UINT>(GetDocumentReadHeader().version));
+            ar.SetObjectSchema(static_cast<UINT>(doc->GetReadHeader().version));
             BodyOf::Write(*doc, ar);
             ar.Close();
         }

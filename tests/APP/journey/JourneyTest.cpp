@@ -39,7 +39,7 @@
 #include "AppTestSupport.h"
 #include "StartMenuSupport.h"
 #include "document/VRNDoc.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/VRNStatusBar.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/controls/FilterEdit.h"

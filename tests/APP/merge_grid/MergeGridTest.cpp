@@ -38,6 +38,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
+#include "resources/lumora/LumoraIds.h"
 #include "symbols/ObjQRCode.h"
 
 namespace {
@@ -57,7 +58,7 @@ protected:
         frame->MoveWindow(0, 0, 1000, 760);
         frame->ShowWindow(SW_SHOW);
         Pump();
-        frame->SendCommand(1852);
+        frame->SendCommand(ID_STEP_LINKTEXT);
         Pump();
         // Every data row is in the print range, so rebuilt print rows show.
         CTextTable::SetPrintRowRangeSource([](int& first, int& last) {
@@ -673,7 +674,7 @@ TEST_F(MergeGridFixture, LinkSettingBindsAnObjectToAColumn) {
         return IDOK;
     });
     doc->SetModifiedFlag(FALSE);
-    frame->SendCommand(33045);
+    frame->SendCommand(ID_LINK_ASSOCIATION);
     EXPECT_EQ(text->GetLink().GetColumn(), 1);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(responses.responder->Problems().empty());
@@ -729,7 +730,7 @@ TEST_F(MergeGridFixture, APhoneQrEntrySaysWhyOnEveryClickAndStaysBindable) {
                     reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
         return IDOK;
     });
-    frame->SendCommand(33045);
+    frame->SendCommand(ID_LINK_ASSOCIATION);
     EXPECT_TRUE(ran);
     EXPECT_EQ(qr->GetLink().GetColumn(), 0);
     EXPECT_EQ(text->GetLink().GetColumn(), -1);
@@ -746,7 +747,7 @@ TEST_F(MergeGridFixture, TextPaneLinkButtonBindsTheSelectedText) {
     CObjBase* text = doc->CreateObject(nullptr, OBJ_TEXT, 1);
     ASSERT_NE(text, nullptr);
     text->GetLink().SetColumn(-1);
-    frame->SendCommand(1995);
+    frame->SendCommand(ID_STEP_TEXT);
     Pump();
     auto* label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
     ASSERT_NE(label, nullptr);

@@ -12,6 +12,7 @@
 #include "objects/model/ObjParaGraph.h"
 #include "objects/pictures/ObjPicture.h"
 #include "platform/sys/ShellFolders.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(PlacedPicture, DrawsAsPillowResizesTheSameFile) {
     const std::filesystem::path folder = std::filesystem::path(LUMORA_TEST_TMPDIR) / "pillow";
     std::filesystem::remove_all(folder);
     ASSERT_EQ(RunPython("make " + folder.string()), "");
-    frame->SendCommand(1996);
+    frame->SendCommand(ID_STEP_PICTURE);
     Pump();
     auto* pane = dynamic_cast<CPicturePropView*>(frame->GetLeftPane());
     ASSERT_NE(pane, nullptr);

@@ -4,6 +4,7 @@
 #include "TextPaneFixture.h"
 
 #include "APP/panes/CircleTextPage.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(CirclePage, SelectingACircleTextShowsItAndItsControlsAreOneStepEach) {
     Click(Circle(), IDC_VERTICAL);
     EXPECT_EQ(text->Data().vertical, 1);
     EXPECT_EQ(Steps(), steps + 4);
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     EXPECT_EQ(static_cast<CObjText*>(doc->FindObject(1, text->GetId()))->Data().vertical, 0);
 }
 

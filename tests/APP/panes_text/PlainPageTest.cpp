@@ -3,6 +3,7 @@
 #include "TextPaneFixture.h"
 
 #include "framework/pickers/ColorTable.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ protected:
         EXPECT_TRUE(c.holds(*text));
         EXPECT_EQ(Steps(), steps + 1);
         // Undo gives the text back as it was, and the page shows it.
-        frame->SendCommand(57643);
+        frame->SendCommand(ID_EDIT_UNDO);
         Pump(1);
         CObjText* back = static_cast<CObjText*>(doc->FindObject(1, text->GetId()));
         ASSERT_NE(back, nullptr);
@@ -280,7 +281,7 @@ TEST_F(PlainPage, SeveralSelectedTextsEachTakeTheChangeInOneStep) {
     EXPECT_EQ(a->GetText(), "一");
     EXPECT_EQ(c->GetText(), "二");
     EXPECT_NE(a->GetRect(), c->GetRect());
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     EXPECT_EQ(static_cast<CObjText*>(doc->FindObject(1, a->GetId()))->Data().style, 0);
     EXPECT_EQ(static_cast<CObjText*>(doc->FindObject(1, c->GetId()))->Data().style, 0x02);
 }

@@ -28,13 +28,14 @@
 #include "APP/papers/UFUIConfigDlg.h"
 #include "document/VRNDoc.h"
 #include "document/papers/PaperChoice.h"
-#include "document/views/ViewIsotropicChild.h"
+#include "framework/printing/ViewIsotropicChild.h"
 #include "platform/core/TextCodec.h"
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/PrinterDC.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace fs = std::filesystem;
 
@@ -263,7 +264,7 @@ protected:
         GlobalFree(devMode);
         const std::string pdf = paper + ".pdf";
         SetPdfOutputForNextJob(pdf);
-        frame->SendCommand(57608);
+        frame->SendCommand(ID_PRINT_DIRECT);
         Pump();
         SetPdfOutputForNextJob(std::string());
         if (!PumpUntil([&] { return fs::exists(pdf); })) return "no PDF";

@@ -17,7 +17,7 @@
 #include "APP/panes/PrintPanePreview.h"
 #include "document/VRNDoc.h"
 #include "document/print/PrintConfig.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/WinApi.h"

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "document/views/PRUILabelDlg.h"
-#include "document/views/ViewIsotropicPrintCfg.h"
+#include "framework/printing/PRUILabelDlg.h"
+#include "framework/printing/ViewIsotropicPrintCfg.h"
 #include "framework/dialogs/LumoraDialog.h"
 #include "framework/pickers/ColorTable.h"
 #include "platform/ui/controls/CtrlWrappers.h"

@@ -8,6 +8,7 @@
 #include "APP/panes/PropViews.h"
 #include "APP/views/VRNObjectView.h"
 #include "platform/ui/Clipboard.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -84,10 +85,10 @@ TEST_F(LayoutPanes, HelpTopicsOfBothPanes) {
     std::vector<std::string> opened;
     CMainFrame::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
     AppWriteProfileString("ENVObject", "HelpUrl", "help.example");
-    frame->SendCommand(126);
-    frame->SendCommand(1993);
+    frame->SendCommand(ID_HELP_BUTTON);
+    frame->SendCommand(ID_STEP_LAYOUT);
     Pump();
-    frame->SendCommand(126);
+    frame->SendCommand(ID_HELP_BUTTON);
     CMainFrame::SetUrlOpener(nullptr);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_NE(opened[0].find("id=256&"), std::string::npos) << opened[0];
@@ -97,7 +98,7 @@ TEST_F(LayoutPanes, HelpTopicsOfBothPanes) {
 TEST_F(LayoutPanes, TheLabelPanesButtonsReachTheLabelView) {
     AddRect(1, {100, 100, 300, 200});
     AddRect(1, {400, 100, 500, 200});
-    frame->SendCommand(1993);
+    frame->SendCommand(ID_STEP_LAYOUT);
     Pump();
     auto* pane = dynamic_cast<CLayoutLabelPropView*>(frame->GetLeftPane());
     ASSERT_NE(pane, nullptr);
@@ -117,7 +118,7 @@ TEST_F(LayoutPanes, TheLabelPanesButtonsReachTheLabelView) {
         for (UINT id : {2004u, 2006u, 2005u, 2007u, 2009u, 2008u, 2011u, 2010u, 2012u, 2013u, 2014u,
                         2015u, 32865u, 32866u, 32867u, 33029u})
             Press(dialog, id);
-        dialog->SendMessage(WM_COMMAND, 32868, 0);
+        dialog->SendMessage(WM_COMMAND, ID_UNLOCK, 0);
         EXPECT_EQ(CommandSpy::commands, (std::vector<UINT>{32869, 32870, 32871, 32872, 32865, 32866,
                                                            32867, 33029, 32868}));
     }
@@ -144,7 +145,7 @@ TEST_F(LayoutPanes, TheLabelPanesButtonsReachTheLabelView) {
 TEST_F(LayoutPanes, TheAlignButtonsMoveTheLabelsSelectionAsOneStep) {
     AddRect(1, {100, 100, 300, 200});
     AddRect(1, {400, 150, 500, 250});
-    frame->SendCommand(1993);
+    frame->SendCommand(ID_STEP_LAYOUT);
     Pump();
     auto* pane = dynamic_cast<CLayoutLabelPropView*>(frame->GetLeftPane());
     ASSERT_NE(pane, nullptr);

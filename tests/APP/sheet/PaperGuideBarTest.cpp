@@ -4,13 +4,14 @@
 
 #include "APP/views/VRNBaseView.h"
 #include "platform/ui/bars/DialogBar.h"
+#include "resources/lumora/LumoraIds.h"
 
 using PaperGuideBar = SheetFixture;
 
 TEST_F(PaperGuideBar, TheLittleSheetFillsTheBarAndFollowsTheDocument) {
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
-    if (!frame->GetPaperGuide()) frame->SendCommand(33021);
+    if (!frame->GetPaperGuide()) frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     auto* bar = dynamic_cast<CDlgBarFormView*>(frame->GetPaperGuide());
     ASSERT_NE(bar, nullptr);
@@ -29,7 +30,7 @@ TEST_F(PaperGuideBar, TheLittleSheetFillsTheBarAndFollowsTheDocument) {
     Click(8);
     EXPECT_EQ(doc->GetFormManager()->m_gridManager.GetSelected(), 7);
     // Hiding the bar takes its view out of the document.
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     EXPECT_EQ(frame->GetPaperGuide(), nullptr);
     for (IDocumentView* v : doc->GetViews())

@@ -21,6 +21,7 @@
 #include "objects/shapes/ObjShape.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 class SheetFixture : public testing::Test {
 protected:
@@ -41,7 +42,7 @@ protected:
         frame->MoveWindow(0, 0, 1000, 760);
         frame->ShowWindow(SW_SHOW);
         Pump();
-        frame->SendCommand(1844);
+        frame->SendCommand(ID_STEP_SHEET);
         Pump();
         sheet = dynamic_cast<CVRNFormView*>(frame->GetRightView());
         ASSERT_NE(sheet, nullptr);

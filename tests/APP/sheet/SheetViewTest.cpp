@@ -8,6 +8,7 @@
 #include "framework/views/VRNView.h"
 
 #include "platform/ui/Menu.h"
+#include "resources/lumora/LumoraIds.h"
 #include <cstdlib>
 #include <vector>
 
@@ -55,7 +56,7 @@ TEST_F(SheetView, TheMenuCopiesToAllLabelsOfTheSideAsOneStep) {
     AddRect(7, {10, 10, 20, 20});
     Click(2);
     const int before = Steps();
-    frame->SendCommand(32883);
+    frame->SendCommand(ID_SHEET_COPY_ALL);
     Pump();
     EXPECT_EQ(Steps(), before + 1);
     for (int k = 1; k <= 24; ++k)
@@ -64,7 +65,7 @@ TEST_F(SheetView, TheMenuCopiesToAllLabelsOfTheSideAsOneStep) {
     EXPECT_EQ(doc->GetObjSetMgr().FindSet(7)->GetObjAt(0)->GetRect().Width(), 200);
     EXPECT_TRUE(Drawn(doc, 25, 48).empty());
     EXPECT_TRUE(doc->IsModified());
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     Pump();
     EXPECT_EQ((std::vector<int>{2, 7}), Drawn(doc, 1, 48));
     EXPECT_EQ(doc->GetObjSetMgr().FindSet(7)->GetObjAt(0)->GetRect().Width(), 10);
@@ -129,18 +130,18 @@ TEST_F(SheetView, TheClipboardMovesADesignAndPasteKeepsTheFace) {
     AddRect(3, {0, 0, 30, 30});
     Click(1);
     const int before = Steps();
-    frame->SendCommand(57635); // cut
+    frame->SendCommand(ID_EDIT_CUT); // cut
     Pump();
     EXPECT_EQ(Objects(1), 0);
     EXPECT_EQ(Steps(), before + 1);
     Click(3);
-    frame->SendCommand(32887);
+    frame->SendCommand(ID_SHEET_PASTE);
     Pump();
     EXPECT_EQ(Objects(3), 2);
     EXPECT_EQ(Steps(), before + 2);
     EXPECT_EQ(doc->GetObjSetMgr().GetSetPair(3).cx, 700);
     EXPECT_EQ(doc->GetObjSetMgr().GetSetPair(3).cy, 400);
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     Pump();
     EXPECT_EQ(Objects(3), 1);
 }
@@ -150,26 +151,26 @@ TEST_F(SheetView, DeletesAreOneStepEach) {
         AddRect(k, {10, 10, 50, 50});
     Click(5);
     int steps = Steps();
-    frame->SendCommand(32888);
+    frame->SendCommand(ID_SHEET_DELETE);
     Pump();
     EXPECT_EQ((std::vector<int>{1, 2, 24, 25, 30}), Drawn(doc, 1, 48));
     EXPECT_EQ(Steps(), ++steps);
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     Pump();
     EXPECT_EQ((std::vector<int>{1, 2, 5, 24, 25, 30}), Drawn(doc, 1, 48));
     steps = Steps();
 
     // The others of the front side; the back keeps its designs.
-    frame->SendCommand(130);
+    frame->SendCommand(ID_SHEET_DELETE_OTHERS);
     Pump();
     EXPECT_EQ((std::vector<int>{5, 25, 30}), Drawn(doc, 1, 48));
     EXPECT_EQ(Steps(), ++steps);
 
-    frame->SendCommand(32889);
+    frame->SendCommand(ID_SHEET_DELETE_ALL);
     Pump();
     EXPECT_TRUE(Drawn(doc, 1, 48).empty());
     EXPECT_EQ(Steps(), ++steps);
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     Pump();
     EXPECT_EQ((std::vector<int>{5, 25, 30}), Drawn(doc, 1, 48));
 }
@@ -226,7 +227,7 @@ TEST_F(FreeSheet, AClickPicksTheDiscAndADragCopiesOntoTheOther) {
     EXPECT_EQ((std::vector<int>{1, 2}), Drawn(doc, 1, 4));
     // The grid copies are for grids only.
     const int steps = Steps();
-    frame->SendCommand(32883);
+    frame->SendCommand(ID_SHEET_COPY_ALL);
     Pump();
     EXPECT_EQ(Steps(), steps);
 }
@@ -252,10 +253,10 @@ TEST_F(OneColumnSheet, TheMenuGraysWhatTheGridCannotDo) {
     EXPECT_FALSE(grayed(32886));
     EXPECT_TRUE(grayed(32776));
     const int steps = Steps();
-    frame->SendCommand(32885);
+    frame->SendCommand(ID_SHEET_COPY_ROW);
     Pump();
     EXPECT_EQ(Steps(), steps);
-    frame->SendCommand(32884);
+    frame->SendCommand(ID_SHEET_COPY_COLUMN);
     Pump();
     EXPECT_EQ((std::vector<int>{1, 2}), Drawn(doc, 1, 4));
     sheet->UpdateMenuState(popup);
@@ -305,7 +306,7 @@ TEST_F(SheetView, TheSheetMatchesThePrintPreviewsPage) {
     }
     ASSERT_GT(samples.size(), 23u * 20u);
 
-    frame->SendCommand(1846); // the sheet view goes
+    frame->SendCommand(ID_STEP_PRINT); // the sheet view goes
     Pump();
     auto* print = dynamic_cast<CVRNView*>(frame->GetRightView());
     ASSERT_NE(print, nullptr);
@@ -341,7 +342,7 @@ TEST_F(SheetView, CopyingToAllLabelsRepaintsOnce) {
     paints = 0;
     previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(
         sheet->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Counter::Proc)));
-    frame->SendCommand(32883);
+    frame->SendCommand(ID_SHEET_COPY_ALL);
     Pump();
     ::SetWindowLongPtr(sheet->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
     EXPECT_EQ(Objects(24), 1);
@@ -382,7 +383,7 @@ TEST_F(SheetView, InLinkModeOnlyTheFirstDesignIsEdited) {
     for (UINT id : {32883u, 32884u, 32885u, 32886u, 32887u, 32888u})
         EXPECT_TRUE(::GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) << id;
     // Copying to the clipboard still works.
-    frame->SendCommand(32886);
+    frame->SendCommand(ID_SHEET_COPY);
     EXPECT_TRUE(doc->CanPaste(nullptr, nullptr));
     doc->GetMergeTable().SetLinkMode(0);
 }

@@ -14,6 +14,7 @@
 #include "APP/panes/PropViews.h"
 #include "framework/catalog/FileItem.h"
 #include "objects/pictures/ObjBackground.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ protected:
         GetTemplatePaneState().backgroundFolder = folder.string();
         GetTemplatePaneState().pasteMode = 2;
         SheetFixture::SetUp();
-        frame->SendCommand(1994);
+        frame->SendCommand(ID_STEP_BACKGROUND);
         Pump();
         pane = dynamic_cast<CTemplatePropView*>(frame->GetLeftPane());
         ASSERT_NE(pane, nullptr);
@@ -191,7 +192,7 @@ TEST_F(TemplatePane, TheBackgroundPageSetsTheLabelsBackground) {
     EXPECT_TRUE(page.GetDlgItem(CTemplateBgPage::IDC_COLOUR_BAR)->IsWindowEnabled());
 
     // Undo puts the centred picture back, and the page follows the label.
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     Pump();
     edge = Background();
     ASSERT_NE(edge, nullptr);
@@ -204,10 +205,10 @@ TEST_F(TemplatePane, HelpTopicFollowsThePage) {
     std::vector<std::string> opened;
     CMainFrame::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
     AppWriteProfileString("ENVObject", "HelpUrl", "help.example");
-    frame->SendCommand(126);
+    frame->SendCommand(ID_HELP_BUTTON);
     dialog->m_sheet.SetActivePage(1);
     Pump();
-    frame->SendCommand(126);
+    frame->SendCommand(ID_HELP_BUTTON);
     CMainFrame::SetUrlOpener(nullptr);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_NE(opened[0].find("id=513&"), std::string::npos) << opened[0];

@@ -10,6 +10,7 @@
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(FrameLoopTest, EachChoiceLeadsWhereTheMenuSays) {
         responses.responder->Clear();
         probe.requests.clear();
         AnswerMenu(*responses.responder, c.step);
-        frame->SendCommand(32862);
+        frame->SendCommand(ID_TOP_MENU);
         Pump();
         EXPECT_EQ(CountShown(*responses.responder, ModalKind::Dialog, IDD_TOP_MENU), 1u);
         ASSERT_EQ(probe.requests.size(), c.paperDialog ? 1u : 0u);
@@ -125,17 +126,17 @@ TEST_F(FrameLoopTest, EachChoiceLeadsWhereTheMenuSays) {
 TEST_F(FrameLoopTest, TheMenuCommandsAndThePaperDialogsOkMakeADocument) {
     // The guide bar's first button and "目的の選択から" both run the loop.
     AnswerMenu(*responses.responder, [](HWND) {});
-    frame->SendCommand(1847);
+    frame->SendCommand(ID_GUIDE_MENU);
     Pump();
     AnswerMenu(*responses.responder, [](HWND) {});
-    frame->PostMessage(WM_COMMAND, 32774);
+    frame->PostMessage(WM_COMMAND, ID_NEW_BY_PURPOSE);
     Pump();
     EXPECT_EQ(CountShown(*responses.responder, ModalKind::Dialog, IDD_TOP_MENU), 2u);
     // The paper dialog's OK makes a new document on its paper and rotation.
     CDocument* before = frame->GetActiveDocument();
     probe.answers = {{TRUE, std::string(LUMORA_APPDIR) + "/FormData/product/L12A4.qvg", 90, ""}};
     AnswerMenu(*responses.responder, Press(2224));
-    frame->SendCommand(32862);
+    frame->SendCommand(ID_TOP_MENU);
     Pump();
     ASSERT_EQ(probe.requests.size(), 1u);
     CVRNDoc* doc = frame->GetLabelDocument();
@@ -143,7 +144,7 @@ TEST_F(FrameLoopTest, TheMenuCommandsAndThePaperDialogsOkMakeADocument) {
     EXPECT_NE(static_cast<CDocument*>(doc), before);
     EXPECT_EQ(doc->GetLabelCount(), 12);
     // Ctrl+N's command asks the paper dialog for purpose 1 without a menu.
-    frame->SendCommand(32775);
+    frame->SendCommand(ID_NEW_BY_PAPER);
     ASSERT_EQ(probe.requests.size(), 2u);
     EXPECT_EQ(probe.requests[1].purposeMask, 0x80000000u);
     EXPECT_FALSE(probe.requests[1].focusFilter);
@@ -164,7 +165,7 @@ TEST_F(FrameLoopTest, WithoutAPaperDialogItsCommandsAreDisabled) {
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, 2256)));
         checked = true;
     });
-    frame->SendCommand(32862);
+    frame->SendCommand(ID_TOP_MENU);
     Pump();
     EXPECT_TRUE(checked);
 }
@@ -254,7 +255,7 @@ TEST_F(StartUpMenuTest, WithTheMenuOffTheFrameComesFirstAndALaterMenuDoesNotEndI
     EXPECT_TRUE(::IsWindowVisible(frame->m_hWnd));
     EXPECT_TRUE(responses.responder->Shown().empty());
     AnswerMenu(*responses.responder, [](HWND) {});
-    frame->SendCommand(32862);
+    frame->SendCommand(ID_TOP_MENU);
     Pump();
     EXPECT_EQ(CountShown(*responses.responder, ModalKind::Dialog, IDD_TOP_MENU), 1u);
     ASSERT_EQ(app.GetMainFrame(), frame);

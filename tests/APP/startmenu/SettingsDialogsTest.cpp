@@ -16,6 +16,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(SettingsDialogsTest, EnvironmentDialogShowsAndWritesEverySettingButSavesO
         ClickItem(h, IDOK);
         return 0;
     });
-    frame->SendCommand(32933);
+    frame->SendCommand(ID_ENV_SETUP);
     Pump();
     EXPECT_TRUE(responses.responder->Problems().empty());
     EXPECT_EQ(env->m_bGridEnable, 1);
@@ -177,20 +178,20 @@ TEST_F(SettingsDialogsTest, TheLabelViewRedrawsOnlyForAChangeTheSheetViewAlways)
             ClickItem(h, IDOK);
             return 0;
         });
-        frame->SendCommand(32933);
+        frame->SendCommand(ID_ENV_SETUP);
     };
     auto waitsForPaint = [&] {
         RECT r{};
         return ::GetUpdateRect(frame->GetRightView()->m_hWnd, &r, FALSE) != FALSE;
     };
-    frame->SendCommand(1995);
+    frame->SendCommand(ID_STEP_TEXT);
     Pump();
     ASSERT_FALSE(waitsForPaint());
     runDialog(false);
     EXPECT_FALSE(waitsForPaint()) << "nothing that shows in a label changed";
     runDialog(true);
     EXPECT_TRUE(waitsForPaint()) << "the grid changed";
-    frame->SendCommand(1844);
+    frame->SendCommand(ID_STEP_SHEET);
     Pump();
     ASSERT_FALSE(waitsForPaint());
     runDialog(false);
@@ -298,7 +299,7 @@ TEST(StoredSettings, AStoredZeroSpacingIsReadAsTheSmallest) {
         shown = ItemText(WindowOfWidget(r.widget), 1733);
         return IDCANCEL;
     });
-    app.GetMainFrame()->SendCommand(32933);
+    app.GetMainFrame()->SendCommand(ID_ENV_SETUP);
     EXPECT_EQ(shown, "1.0");
     app.ExitInstance();
     EXPECT_EQ(AppGetProfileInt("ENVObject", "GridWidth", -1), 10u);
@@ -372,7 +373,7 @@ TEST_F(SettingsDialogsTest, SystemFieldsAreEditedUpTo64BytesAndSavedAtExit) {
     responses.responder->AnswerText(message, IDOK)
         .AnswerText(message, IDOK)
         .AnswerMessage(3410, IDOK);
-    frame->SendCommand(32880);
+    frame->SendCommand(ID_SYSTEM_FIELDS);
     Pump();
     EXPECT_TRUE(responses.responder->Problems().empty());
     EXPECT_EQ(env->m_sysField.m_texts[0], "株式会社ラベル");
@@ -391,7 +392,7 @@ TEST_F(SettingsDialogsTest, CancelledSystemFieldsChangeNothing) {
         TypeInto(WindowOfWidget(r.widget), 1723, "after");
         return IDCANCEL;
     });
-    frame->SendCommand(32880);
+    frame->SendCommand(ID_SYSTEM_FIELDS);
     EXPECT_EQ(env->m_sysField.m_texts[2], "before");
 }
 

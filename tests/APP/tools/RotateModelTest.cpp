@@ -9,6 +9,7 @@
 #include <random>
 
 #include "APP/tools/OMUIObjXform.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST_F(RotateModel, DraggedAnglesAgreeWithThePythonModel) {
         ASSERT_NE(obj, nullptr);
         view->SelectObj(obj, FALSE);
         const int start = obj->GetAngle();
-        frame->SendCommand(32803);
-        ASSERT_EQ(GetTransformMode(), XFORM_ROTATE);
+        frame->SendCommand(ID_ROTATE_MOUSE);
+        ASSERT_EQ(GetTransformMode(view), XFORM_ROTATE);
         auto para = obj->CreatePara();
         POINT corners[4];
         para->GetCornerPolygon(corners);
@@ -45,7 +46,7 @@ TEST_F(RotateModel, DraggedAnglesAgreeWithThePythonModel) {
         QTest::mouseRelease(widget, Qt::LeftButton, {}, release);
         QTest::mouseClick(widget, Qt::LeftButton, {}, Device(centre));
         Pump();
-        ASSERT_EQ(GetTransformMode(), XFORM_NONE);
+        ASSERT_EQ(GetTransformMode(view), XFORM_NONE);
         const CPoint p = view->DeviceToLogical(POINT{press.x(), press.y()});
         const CPoint r = view->DeviceToLogical(POINT{release.x(), release.y()});
         out << "R " << start << ' ' << centre.x << ' ' << centre.y << ' ' << p.x << ' ' << p.y

@@ -19,6 +19,7 @@
 #include "objects/shapes/ObjShape.h"
 #include "objects/text/ObjText.h"
 #include "platform/ui/Cursors.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(SelectTool, AMoveIsOneUndoStepAndShiftKeepsTheFirstAxis) {
     EXPECT_EQ(a->GetRect(), CRect(start.left + moved.x, start.top + moved.y, start.right + moved.x,
                                   start.bottom + moved.y));
     EXPECT_EQ(Steps(), before + 1);
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     EXPECT_EQ(doc->FindObject(1, a->GetId())->GetRect(), start);
 
     // With Shift the first two moves fix the axis: mostly to the right, so
@@ -196,7 +197,7 @@ TEST_F(SelectTool, SeveralObjectsAndAGroupResizeAsOneStep) {
     EXPECT_NEAR(rc.right - ra.left, 600, 6);
     EXPECT_EQ(ra.Height(), 100);
     const uint32_t id = a->GetId();
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     EXPECT_EQ(doc->FindObject(1, id)->GetRect().Width(), 100);
 }
 
@@ -233,7 +234,7 @@ TEST_F(SelectTool, AGroupScalesItsChildrenByAHandle) {
         EXPECT_EQ(r.Height(), 100) << i;
     }
     EXPECT_NEAR(scaled->GetRect().left, before.left, 3);
-    frame->SendCommand(57643);
+    frame->SendCommand(ID_EDIT_UNDO);
     EXPECT_EQ(doc->FindObject(1, id)->GetRect(), before);
 
     // Turned by 90 degrees: the handle works in the group's own frame, the

@@ -13,6 +13,7 @@
 #include "APP/tools/OMUIObjXformDeform.h"
 #include "objects/shapes/GeometryFunctions.h"
 #include "objects/shapes/ObjShape.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -47,32 +48,51 @@ protected:
 TEST_F(Transform, EveryModeCommandNeedsASelection) {
     view->ClearSelection();
     responses.responder->AnswerMessage(990, IDOK);
-    frame->SendCommand(32803);
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    frame->SendCommand(ID_ROTATE_MOUSE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     EXPECT_EQ(responses.responder->ShownMessageIds(), (std::vector<UINT>{990}));
     // The deforming commands are greyed without a rectangle, ellipse or picture.
     for (UINT id : {32812u, 32813u, 32814u}) {
         frame->SendCommand(id);
-        EXPECT_EQ(GetTransformMode(), XFORM_NONE) << id;
+        EXPECT_EQ(GetTransformMode(view), XFORM_NONE) << id;
     }
     // A second mode started while one runs ends the first without applying it.
     view->SelectObj(rect, FALSE);
-    frame->SendCommand(32803);
-    frame->SendCommand(32812);
-    EXPECT_EQ(GetTransformMode(), XFORM_FREEFORM);
+    frame->SendCommand(ID_ROTATE_MOUSE);
+    frame->SendCommand(ID_FREEFORM);
+    EXPECT_EQ(GetTransformMode(view), XFORM_FREEFORM);
     EXPECT_EQ(Current()->GetAngle(), 0);
     view->EndTransformMode();
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
+}
+
+// A mode, its tools and its saved feedback switch are the view's own: a
+// second label view neither sees the first one's mode nor ends it.
+TEST_F(Transform, AModeBelongsToTheViewItRunsIn) {
+    frame->SendCommand(ID_ROTATE_MOUSE);
+    ASSERT_EQ(GetTransformMode(view), XFORM_ROTATE);
+    CVRNLabelView other;
+    EXPECT_EQ(GetTransformMode(&other), XFORM_NONE);
+    EXPECT_NE(GetTransformTool(&other, XFORM_ROTATE), GetTransformTool(view, XFORM_ROTATE));
+    EXPECT_EQ(GetTransformTool(&other, XFORM_ROTATE)->GetCopy(), nullptr);
+    EXPECT_NE(GetTransformTool(view, XFORM_ROTATE)->GetCopy(), nullptr);
+    const BOOL saved = SavedTrackingSwitch(view);
+    SavedTrackingSwitch(&other) = saved ? FALSE : TRUE;
+    EXPECT_EQ(SavedTrackingSwitch(view), saved);
+    other.EndTransformMode();
+    EXPECT_EQ(GetTransformMode(view), XFORM_ROTATE);
+    view->EndTransformMode();
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
 }
 
 TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutside) {
     const POINT centre{b() + 300, b() + 250};
     const int before = Steps();
-    frame->SendCommand(32803);
-    ASSERT_EQ(GetTransformMode(), XFORM_ROTATE);
+    frame->SendCommand(ID_ROTATE_MOUSE);
+    ASSERT_EQ(GetTransformMode(view), XFORM_ROTATE);
     // Outside: nothing changes and the mode ends.
     Click(POINT{b() + 700, b() + 600});
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     EXPECT_EQ(Current()->GetAngle(), 0);
     EXPECT_EQ(Steps(), before);
     // The click goes on to the select tool: on empty space it clears the selection.
@@ -80,11 +100,12 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     view->SelectObj(rect, FALSE);
 
     // The cursor tells where a click applies, where it leaves, and the corners.
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     auto cursorAt = [&](POINT logical) {
         const QPoint global = widget->mapToGlobal(Device(logical));
         ::SetCursorPos(global.x(), global.y());
-        EXPECT_TRUE(GetTransformTool(XFORM_ROTATE)->OnSetCursor(view, HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_TRUE(
+            GetTransformTool(view, XFORM_ROTATE)->OnSetCursor(view, HTCLIENT, WM_MOUSEMOVE));
         return ::GetCursor();
     };
     EXPECT_EQ(cursorAt(centre), ::LoadCursor(AfxGetResourceHandle(), IDC_XFORM_APPLY));
@@ -96,25 +117,25 @@ TEST_F(Transform, RotationFromTheMenuAppliesOnAClickInsideAndDropsOnAClickOutsid
     view->EndTransformMode();
 
     // The top-right corner dragged round by 90 degrees of bearing, then a click inside.
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     const POINT corner{b() + 400, b() + 200};
     const POINT turned{centre.x + (centre.y - corner.y), centre.y + (corner.x - centre.x)};
     Drag(corner, turned);
-    EXPECT_EQ(GetTransformMode(), XFORM_ROTATE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_ROTATE);
     EXPECT_EQ(Current()->GetAngle(), 0);
     Click(centre);
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     // One degree of slack: the pointer lands on whole pixels.
     const int turnedBy = Current()->GetAngle();
     EXPECT_NEAR(turnedBy, 90, 1);
     EXPECT_EQ(Steps(), before + 1);
 
     // A right press in the mode drops it.
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     Drag(turned, corner);
     QTest::mouseClick(widget, Qt::RightButton, {}, Device(centre));
     Pump();
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     EXPECT_EQ(Current()->GetAngle(), turnedBy);
 }
 
@@ -130,7 +151,7 @@ TEST_F(Transform, ARotateHandleTurnsInOneDragAndTheWheelByTenDegrees) {
     const int before = Steps();
     // From the ring's bearing to straight below the centre.
     Drag(ring, POINT{centre.x, centre.y + 150});
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     int16_t from = 0;
     GetLengthAndAngle(centre, ring, &from);
     EXPECT_EQ(Current()->GetAngle(), (180 - from + 360) % 360);
@@ -139,7 +160,7 @@ TEST_F(Transform, ARotateHandleTurnsInOneDragAndTheWheelByTenDegrees) {
     // Three notches of the wheel: 30 degrees, applied by a click inside.
     view->SelectObj(Current(), FALSE);
     const int angle = Current()->GetAngle();
-    frame->SendCommand(32803);
+    frame->SendCommand(ID_ROTATE_MOUSE);
     for (int i = 0; i < 3; ++i)
         view->OnMouseWheel(0, 120, CPoint(0, 0));
     Click(centre);
@@ -152,14 +173,14 @@ TEST_F(Transform, EscapeDuringACornerDragDropsTheModeWithoutAChange) {
         view->SelectObj(Current(), FALSE);
         const int before = Steps();
         frame->SendCommand(command);
-        ASSERT_NE(GetTransformMode(), XFORM_NONE);
+        ASSERT_NE(GetTransformMode(view), XFORM_NONE);
         const QPoint corner = Device(POINT{b() + 400, b() + 300});
         QTest::mousePress(widget, Qt::LeftButton, {}, corner);
         QTest::mouseMove(widget, corner + QPoint(20, 30));
         QTest::mouseMove(widget, corner + QPoint(40, 35));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &escape);
-        EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+        EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
         EXPECT_EQ(::GetCapture(), nullptr);
         QTest::mouseRelease(widget, Qt::LeftButton, {}, corner + QPoint(40, 35));
         Pump();
@@ -170,7 +191,7 @@ TEST_F(Transform, EscapeDuringACornerDragDropsTheModeWithoutAChange) {
 }
 
 TEST_F(Transform, AFreeFormShapeScalesItsCornersByAHandle) {
-    frame->SendCommand(32812);
+    frame->SendCommand(ID_FREEFORM);
     Drag(POINT{b() + 400, b() + 200}, POINT{b() + 440, b() + 200});
     Click(POINT{b() + 300, b() + 250});
     ASSERT_TRUE(Current()->GetShapeFlags() & SHAPE_FREEFORM);
@@ -222,7 +243,7 @@ TEST_F(Transform, TheRotateDialogGivesASignedAngleInRange) {
         return 0;
     });
     const int before = Steps();
-    frame->SendCommand(32802);
+    frame->SendCommand(ID_ROTATE_ANY);
     EXPECT_TRUE(responses.responder->Problems().empty());
     EXPECT_EQ(Current()->GetAngle(), 315);
     EXPECT_EQ(Steps(), before + 1);
@@ -231,11 +252,11 @@ TEST_F(Transform, TheRotateDialogGivesASignedAngleInRange) {
 TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     // Free form: one corner dragged, a click inside: the rectangle is the
     // bounds of the four new corners.
-    frame->SendCommand(32812);
-    ASSERT_EQ(GetTransformMode(), XFORM_FREEFORM);
+    frame->SendCommand(ID_FREEFORM);
+    ASSERT_EQ(GetTransformMode(view), XFORM_FREEFORM);
     Drag(POINT{b() + 400, b() + 300}, POINT{b() + 450, b() + 340});
     Click(POINT{b() + 300, b() + 250});
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
     CObjBase* obj = Current();
     EXPECT_TRUE(obj->GetShapeFlags() & SHAPE_FREEFORM);
     auto para = obj->CreatePara();
@@ -252,7 +273,7 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     // Parallelogram: the bottom edge slid 20 units right.
     CObjRect* s = AddRect({b() + 100, b() + 400, b() + 200, b() + 450}, true);
     view->SelectObj(s, FALSE);
-    frame->SendCommand(32813);
+    frame->SendCommand(ID_SLIDER);
     Drag(POINT{b() + 200, b() + 450}, POINT{b() + 220, b() + 450});
     Click(POINT{b() + 150, b() + 425});
     auto sp = doc->FindObject(1, s->GetId())->CreatePara();
@@ -265,7 +286,7 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     // Trapezoid: a top corner dragged onto the centre line keeps the edge 2 wide.
     CObjRect* t = AddRect({b() + 500, b() + 400, b() + 600, b() + 450}, true);
     view->SelectObj(t, FALSE);
-    frame->SendCommand(32814);
+    frame->SendCommand(ID_PYRAMID);
     Drag(POINT{b() + 500, b() + 400}, POINT{b() + 550, b() + 400});
     Click(POINT{b() + 550, b() + 440});
     auto tp = doc->FindObject(1, t->GetId())->CreatePara();
@@ -277,11 +298,11 @@ TEST_F(Transform, FreeFormParallelogramAndTrapezoidStoreTheirCorners) {
     CObjLine* line = AddLine(POINT{b() + 100, b() + 550}, POINT{b() + 300, b() + 550}, 5);
     view->SelectObj(line, FALSE);
     const int before = Steps();
-    frame->SendCommand(32812);
+    frame->SendCommand(ID_FREEFORM);
     Click(POINT{b() + 200, b() + 550});
     EXPECT_EQ(Steps(), before);
     view->EndTransformMode();
-    EXPECT_EQ(GetTransformMode(), XFORM_NONE);
+    EXPECT_EQ(GetTransformMode(view), XFORM_NONE);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // arrow-key runs as one undo step, Tab cycling, scrolling keys, and the
 // browser keys as undo and redo.
 #include "ViewFixture.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <QtGui/QKeyEvent>
 
@@ -49,7 +50,7 @@ TEST_F(Keys, AnArrowRunIncludingAutoRepeatIsOneUndoStep) {
     EXPECT_TRUE(doc->IsModified());
     // Undo goes back run by run to where the object started.
     for (int i = 0; i < 4; ++i)
-        frame->SendCommand(57643);
+        frame->SendCommand(ID_EDIT_UNDO);
     CObjBase* back = doc->FindObject(1, a->GetId());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetRect(), start);

@@ -9,13 +9,14 @@
 #include "APP/panes/PropViews.h"
 #include "APP/views/VRNObjectView.h"
 #include "platform/ui/Clipboard.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
 using ObjectView = LabelViewFixture;
 
 TEST_F(ObjectView, TheClipboardIsPreviewedAsAPasteWouldPutIt) {
-    frame->SendCommand(1844);
+    frame->SendCommand(ID_STEP_SHEET);
     Pump();
     auto* pane = dynamic_cast<CLayoutPropView*>(frame->GetLeftPane());
     ASSERT_NE(pane, nullptr);
@@ -55,7 +56,7 @@ TEST_F(ObjectView, TheClipboardIsPreviewedAsAPasteWouldPutIt) {
     EXPECT_EQ(picture.pixel(middle), qRgb(0, 0, 255));
 
     // Another step's pane takes the preview out of the chain.
-    frame->SendCommand(1852);
+    frame->SendCommand(ID_STEP_LINKTEXT);
     Pump();
     EXPECT_EQ(::GetClipboardViewer(), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "APP/views/VRNBaseView.h"
 #include "document/papers/LabelFormManager.h"
 #include "platform/ui/bars/DialogBar.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -91,10 +92,10 @@ using PaperGuide = LabelViewFixture;
 TEST_F(PaperGuide, AClickInTheLittleSheetChoosesTheLabel) {
     // A new document shows the paper guide; its command hides and shows it.
     ASSERT_NE(frame->GetPaperGuide(), nullptr);
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     EXPECT_EQ(frame->GetPaperGuide(), nullptr);
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     CDialogBar* guide = frame->GetPaperGuide();
     ASSERT_NE(guide, nullptr);
@@ -146,7 +147,7 @@ TEST_F(PaperGuide, AClickInTheLittleSheetChoosesTheLabel) {
     EXPECT_EQ(picture.pixel(centreOf(0)), qRgb(0, 255, 255));
     EXPECT_NE(picture.pixel(centreOf(1)), qRgb(0, 255, 255));
     // The command hides it again.
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     EXPECT_EQ(frame->GetPaperGuide(), nullptr);
 }

@@ -22,6 +22,7 @@
 #include "objects/shapes/ObjShape.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 // Records the status-bar reports of the label view.
 class StatusRecorder : public CVRNEventHandler {
@@ -50,7 +51,7 @@ protected:
         frame->MoveWindow(0, 0, 1000, 760);
         frame->ShowWindow(SW_SHOW);
         Pump();
-        frame->SendCommand(1995);
+        frame->SendCommand(ID_STEP_TEXT);
         Pump();
         view = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
         ASSERT_NE(view, nullptr);

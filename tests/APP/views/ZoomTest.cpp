@@ -7,6 +7,7 @@
 #include "framework/AppHelp.h"
 #include "platform/core/MulDiv.h"
 #include "platform/ui/Menu.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ TEST_F(Zoom, WholePageFitsTheWindowAndASecondChoiceKeepsTheScale) {
     const SIZE page = view->GetPageSize();
     const int expected = cw * 100 / page.cx < ch * 100 / page.cy ? (cw - m) * 100 / page.cx
                                                                  : (ch - m) * 100 / page.cy;
-    frame->SendCommand(40005);
-    frame->SendCommand(40009);
+    frame->SendCommand(ID_ZOOM_100);
+    frame->SendCommand(ID_ZOOM_WHOLE);
     EXPECT_EQ(view->GetZoomCommand(), 40009u);
     EXPECT_EQ(view->GetZoom(), std::clamp(expected, 25, 500));
     EXPECT_EQ(Update(frame, 40009).m_check, 1);
@@ -120,7 +121,7 @@ TEST_F(Zoom, WholePageFitsTheWindowAndASecondChoiceKeepsTheScale) {
     Pump();
     const int refitted = view->GetZoom();
     EXPECT_LT(refitted, fitted);
-    frame->SendCommand(40009);
+    frame->SendCommand(ID_ZOOM_WHOLE);
     EXPECT_EQ(view->GetZoomCommand(), 40010u);
     EXPECT_EQ(view->GetZoom(), refitted);
     view->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -179,7 +180,7 @@ TEST_F(Zoom, TheZoomDialogKeepsItsValueInRange) {
         return 0;
     });
     view->RestoreZoom(75, 40006);
-    frame->SendCommand(40010); // Ctrl+6's command
+    frame->SendCommand(ID_ZOOM_ANY); // Ctrl+6's command
     EXPECT_EQ(view->GetZoom(), 150);
     EXPECT_EQ(view->GetZoomCommand(), 40010u);
     ASSERT_EQ(shown.size(), 1u);
@@ -187,7 +188,7 @@ TEST_F(Zoom, TheZoomDialogKeepsItsValueInRange) {
     EXPECT_TRUE(responses.responder->Problems().empty());
     // Cancel keeps the zoom.
     responses.responder->AnswerDialog(CDlgWinZoomNum::IDD, IDCANCEL);
-    frame->SendCommand(40010);
+    frame->SendCommand(ID_ZOOM_ANY);
     EXPECT_EQ(view->GetZoom(), 150);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "document/VRNDoc.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "merge/LinkType.h"
 #include "objects/text/ObjText.h"
 #include "platform/print/PrinterBlocks.h"
@@ -38,7 +38,6 @@ std::string RowUrl(int row) {
 }
 
 ScopedActiveDocument::ScopedActiveDocument(CVRNDoc& doc) {
-    SetCurrentLinkTable(&doc.GetMergeTable());
     CTextTable::SetPrintRowRangeSource([&doc](int& first, int& last) {
         doc.GetPrintConfig().GetRowRange(first, last);
         return true;
@@ -47,7 +46,6 @@ ScopedActiveDocument::ScopedActiveDocument(CVRNDoc& doc) {
 
 ScopedActiveDocument::~ScopedActiveDocument() {
     CTextTable::SetPrintRowRangeSource(nullptr);
-    SetCurrentLinkTable(nullptr);
 }
 
 bool Build(CVRNDoc& doc, const std::string& appDir, int rows, std::string* error) {

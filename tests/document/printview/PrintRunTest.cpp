@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "document/views/MyPrintingDialog.h"
-#include "document/views/PrintInfo.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/MyPrintingDialog.h"
+#include "framework/printing/PrintInfo.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "objects/text/ObjText.h"
 #include "platform/core/MulDiv.h"
 #include "platform/print/PrinterBlocks.h"
@@ -428,6 +428,27 @@ TEST_F(PrintRun, TheMergeJobPrintsWithoutAScreenToThePdfPrinter) {
     EXPECT_TRUE(m_responder.Shown().empty());
     for (HWND h : GetTopLevelWindows())
         EXPECT_FALSE(::IsWindowVisible(h)) << "nothing shown";
+}
+
+// Two documents side by side: a print run reads the merge table of the
+// document it prints, not that of the one made last.
+TEST_F(PrintRun, EachDocumentPrintsFromItsOwnMergeTable) {
+    const std::string pdf = MakeTempDir("two-documents") + "/merge.pdf";
+    CVRNDoc job;
+    mergejob::ScopedActiveDocument active(job);
+    std::string error;
+    ASSERT_TRUE(mergejob::Build(job, LUMORA_APPDIR, 30, &error)) << error;
+    CVRNDoc other;
+    other.OnNewDocument();
+    other.GetMergeTable().SetCell(0, 0, "Someone else");
+    other.GetMergeTable().SetLinkMode(1);
+    ASSERT_TRUE(mergejob::PrintHeadless(job, pdf));
+    QProcess text;
+    text.start("pdftotext", {"-enc", "UTF-8", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("Customer 0000")) << out.toStdString();
+    EXPECT_FALSE(out.contains("Someone else"));
 }
 
 // The PDF printer makes no copies of its own: each copy is drawn into the

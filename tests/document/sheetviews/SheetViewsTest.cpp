@@ -8,9 +8,9 @@
 #include <set>
 
 #include "QtTestApplication.h"
-#include "document/views/PRUILabelDlg.h"
-#include "document/views/ViewIsotropicPreview.h"
-#include "document/views/ViewIsotropicPrintCfg.h"
+#include "framework/printing/PRUILabelDlg.h"
+#include "framework/printing/ViewIsotropicPreview.h"
+#include "framework/printing/ViewIsotropicPrintCfg.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/WindowGrab.h"
 #include "tests/document/DocAppRecorder.h"

@@ -18,6 +18,7 @@
 #include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     // in the catalogue; switching to the standard face keeps that face for
     // the next request, where a picture that cannot be read is reported and
     // a chosen one goes into the current cell.
-    frame->SendCommand(1852);
+    frame->SendCommand(ID_STEP_LINKTEXT);
     Pump();
     if (!doc->IsLinkMode()) doc->ToggleLinkMode(FALSE);
     Pump();

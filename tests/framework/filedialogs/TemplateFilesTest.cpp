@@ -19,6 +19,7 @@
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
 #include "platform/core/TextCodec.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(TemplateFiles, ABandSpansThePanelAroundItsControl) {
         catalogueShown = true;
         return IDCANCEL;
     });
-    frame->SendCommand(0xE101); // File > Open
+    frame->SendCommand(ID_OPEN); // File > Open
     Pump();
     EXPECT_TRUE(catalogueShown);
     EXPECT_EQ(NotifyParentCommand(nullptr, BN_CLICKED), 0);

@@ -35,7 +35,7 @@
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/installer/InstallerResources.h"
-#include "resources/installer/resource.h"
+#include "resources/installer/InstallerIds.h"
 
 extern char** environ;
 namespace fs = std::filesystem;

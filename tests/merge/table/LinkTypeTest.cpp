@@ -47,47 +47,46 @@ TEST(LinkType, RecordIsOneColumnReadFromSchema128) {
     EXPECT_EQ(current.GetColumn(), 7);
 }
 
-TEST(LinkType, ReadsThroughTheCurrentTable) {
-    SetCurrentLinkTable(nullptr);
+TEST(LinkType, ReadsThroughTheTableItIsGiven) {
     CLinkType link(1);
-    EXPECT_EQ(link.GetColumnTitle(), nullptr);
-    EXPECT_EQ(link.GetCellText(0), nullptr);
+    EXPECT_EQ(link.GetColumnTitle(nullptr), nullptr);
+    EXPECT_EQ(link.GetCellText(nullptr, 0), nullptr);
 
     CTextTable table;
     table.ResetPrintState();
     table.SetCell(1, 0, "東京");
-    SetCurrentLinkTable(&table);
-    EXPECT_STREQ(link.GetColumnTitle(), "B");
-    EXPECT_STREQ(link.GetCellText(0), "東京");
-    EXPECT_EQ(link.GetCellText(-1), nullptr);
+    EXPECT_STREQ(link.GetColumnTitle(&table), "B");
+    EXPECT_STREQ(link.GetCellText(&table, 0), "東京");
+    EXPECT_EQ(link.GetCellText(&table, -1), nullptr);
     // Print rows past the last data row feed no data rather than a title or garbage.
-    EXPECT_STREQ(link.GetCellText(1000), "");
-    EXPECT_STREQ(link.GetCellText(table.GetPrintRow(2500, 1, 0, 0, FALSE)), "");
+    EXPECT_STREQ(link.GetCellText(&table, 1000), "");
+    EXPECT_STREQ(link.GetCellText(&table, table.GetPrintRow(2500, 1, 0, 0, FALSE)), "");
 
     CLinkType unbound;
-    EXPECT_EQ(unbound.GetColumnTitle(), nullptr);
-    EXPECT_EQ(unbound.GetCellText(0), nullptr);
+    EXPECT_EQ(unbound.GetColumnTitle(&table), nullptr);
+    EXPECT_EQ(unbound.GetCellText(&table, 0), nullptr);
     CLinkType beyond(26);
-    EXPECT_EQ(beyond.GetColumnTitle(), nullptr);
-    EXPECT_EQ(beyond.GetCellText(0), nullptr);
-    SetCurrentLinkTable(nullptr);
+    EXPECT_EQ(beyond.GetColumnTitle(&table), nullptr);
+    EXPECT_EQ(beyond.GetCellText(&table, 0), nullptr);
 }
 
-TEST(LinkType, CurrentTableIsClearedWhenItsDocumentGoesAway) {
+// Two documents' tables side by side: one binding reads each by itself,
+// and neither a second table made nor one gone changes what the other gives.
+TEST(LinkType, TwoTablesAreReadSideBySide) {
     CLinkType link(0);
+    CTextTable first;
+    first.ResetPrintState();
+    first.SetCell(0, 0, "一");
+    first.SetColumnTitle(0, "氏名");
     {
-        auto table = std::make_unique<CTextTable>();
-        table->ResetPrintState();
-        SetCurrentLinkTable(table.get());
-        EXPECT_STREQ(link.GetColumnTitle(), "A");
+        CTextTable second;
+        second.ResetPrintState();
+        second.SetCell(0, 0, "二");
+        EXPECT_STREQ(link.GetCellText(&first, 0), "一");
+        EXPECT_STREQ(link.GetCellText(&second, 0), "二");
+        EXPECT_STREQ(link.GetColumnTitle(&first), "氏名");
+        EXPECT_STREQ(link.GetColumnTitle(&second), "A");
     }
-    EXPECT_EQ(GetCurrentLinkTable(), nullptr);
-    EXPECT_EQ(link.GetColumnTitle(), nullptr);
-
-    // Another table going away leaves the registered one alone.
-    CTextTable kept;
-    SetCurrentLinkTable(&kept);
-    { CTextTable other; }
-    EXPECT_EQ(GetCurrentLinkTable(), &kept);
-    SetCurrentLinkTable(nullptr);
+    EXPECT_STREQ(link.GetCellText(&first, 0), "一");
+    EXPECT_STREQ(link.GetColumnTitle(&first), "氏名");
 }

@@ -115,16 +115,15 @@ struct LinkFixture : ::testing::Test {
         CDMDGraphicObjDrawer::SetDocumentFolderSource(
             [this](const SDrawContext*) { return doc.string(); });
         table.SetLinkMode(1);
-        SetCurrentLinkTable(&table);
         context.Init(96, 96);
         context.linkMode = 1;
+        context.linkTable = &table;
         context.labelIndex = 0;
         context.mergeRow = 0;
         char buf[4096];
         savedCwd = getcwd(buf, sizeof buf) ? buf : "";
     }
     void TearDown() override {
-        SetCurrentLinkTable(nullptr);
         CObjShapeSmpl::SetAppFolder({});
         CDMDGraphicObjDrawer::SetDocumentFolderSource(nullptr);
     }

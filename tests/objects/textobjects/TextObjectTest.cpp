@@ -37,8 +37,6 @@ double CompassOf(POINT c, double x, double y) {
 
 struct LinkTableScope {
     CTextTable table;
-    LinkTableScope() { SetCurrentLinkTable(&table); }
-    ~LinkTableScope() { SetCurrentLinkTable(nullptr); }
 };
 
 } // namespace
@@ -113,6 +111,7 @@ TEST(TextObject, LinkedTextShowsTheCellOfTheMergeRow) {
     SDrawContext context;
     context.Init(96, 96);
     context.linkMode = 1;
+    context.linkTable = &scope.table;
     context.mergeRow = 3;
 
     struct Case {

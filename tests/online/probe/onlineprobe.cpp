@@ -13,9 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "APP/AppUtil.h"
-#include "APP/ENVObject.h"
 #include "objects/util/PathUtil.h"
+#include "objects/util/WebPath.h"
 #include "online/OnlineServices.h"
 #include "online/PackageSignature.h"
 #include "online/RssListModel.h"
@@ -56,12 +55,15 @@ int Get(int argc, char** argv) {
             return Usage();
         }
     }
-    CENVObject env;
+    struct ProbeHost : IOnlineHost {
+        COnlineSettings settings;
+        COnlineSettings& GetOnlineSettings() override { return settings; }
+    } host;
     COnlineConfig config;
     config.programFolder = GetModuleFolder();
     config.programPath = GetModuleFileName();
     config.appFolder = config.programFolder;
-    COnlineServices services(config, env, nullptr);
+    COnlineServices services(config, host);
     const CHttpStatusCode status =
         services.HttpGet(url, folder, haveName ? name.c_str() : nullptr, ims, false);
     const std::string local = AppendPathComponent(folder, haveName ? name : GetLastUrlSegment(url));

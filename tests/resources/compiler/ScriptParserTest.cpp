@@ -144,6 +144,30 @@ TEST(ScriptParser, HeadersSharedWithCodeGiveOnlyTheirDefines) {
     EXPECT_EQ(script.dependencies.size(), 2u); // the script and the header, for the depfile
 }
 
+// The id header is the code's one source of ids: every valued define of the
+// script's headers in their order, controls as int, the rest as UINT; one
+// name with two values in two headers stops the build.
+TEST(ScriptParser, IdHeaderGivesEveryDefineOnce) {
+    ScriptFiles files;
+    files.Write("a.h", "#ifndef A_H\n#define A_H\n#define IDS_TITLE 900\n"
+                       "#define IDC_NAME 1001\n#define ID_NEXT (IDS_TITLE + 10)\n#endif\n");
+    files.Write("b.h", "#define IDD_MAIN 0x82\n#define IDC_NAME 1001\n");
+    files.Write("main.rc", "#include \"a.h\"\n#include \"b.h\"\n");
+    rc::ScriptCompiler compiler;
+    compiler.ParseFile((files.m_dir / "main.rc").string());
+    const std::string header = rc::EmitIdHeader(compiler.Symbols(), "main.rc");
+    const std::string body = header.substr(header.find("inline"));
+    EXPECT_EQ(body, "inline constexpr UINT IDS_TITLE = 900;\n"
+                    "inline constexpr int IDC_NAME = 1001;\n"
+                    "inline constexpr UINT ID_NEXT = 910;\n"
+                    "inline constexpr UINT IDD_MAIN = 130;\n");
+    EXPECT_NE(header.find("#pragma once"), std::string::npos);
+
+    files.Write("b.h", "#define IDC_NAME 1002\n");
+    EXPECT_EQ(files.Compile("#include \"a.h\"\n#include \"b.h\"\n"),
+              "b.h:1: 'IDC_NAME' redefined (first defined at a.h:4)");
+}
+
 TEST(ScriptParser, EmittedSourceEscapesEveryByte) {
     ScriptFiles files;
     rc::Script script;

@@ -192,15 +192,12 @@ namespace {
 
 class LinkMode : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetCurrentLinkTable(&m_table);
-        m_table.SetLinkMode(1);
-    }
-    void TearDown() override { SetCurrentLinkTable(nullptr); }
-    static SDrawContext Context(BYTE linkMode, int row) {
+    void SetUp() override { m_table.SetLinkMode(1); }
+    SDrawContext Context(BYTE linkMode, int row) {
         SDrawContext c;
         c.Init(96, 96);
         c.linkMode = linkMode;
+        c.linkTable = &m_table;
         c.mergeRow = row;
         return c;
     }
@@ -241,7 +238,7 @@ TEST_F(LinkMode, TakesTheFilteredCellOfTheRowBeingDrawn) {
     obj.GetLink().SetColumn(CLinkType::kNone);
     EXPECT_EQ(obj.GetEncodeText(), "490123456789");
     obj.GetLink().SetColumn(2);
-    SetCurrentLinkTable(nullptr);
+    row4.linkTable = nullptr;
     EXPECT_EQ(obj.GetEncodeText(), "490123456789");
 }
 

@@ -30,7 +30,7 @@ inline void MapLometric(CDC& dc, int dpi) {
 
 // One object through a drawer of the drawing road.
 inline void DrawThroughRoad(CDC& dc, CObjBase& obj, int dpi, int mergeRow = -1,
-                            const POINT* offset = nullptr) {
+                            const POINT* offset = nullptr, const CTextTable* table = nullptr) {
     SDrawContext context;
     context.Init(dpi, dpi);
     context.dc = &dc;
@@ -38,6 +38,7 @@ inline void DrawThroughRoad(CDC& dc, CObjBase& obj, int dpi, int mergeRow = -1,
     context.printing = dc.IsPrinting() ? 1 : 0;
     if (mergeRow >= 0) {
         context.linkMode = 1;
+        context.linkTable = table;
         context.mergeRow = mergeRow;
     }
     CDMObjDrawer drawer(&context);

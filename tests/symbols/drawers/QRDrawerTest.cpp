@@ -40,15 +40,13 @@ std::string RowText(int row) {
     return text;
 }
 
-// A merge table whose column 1 holds one URL a row, current and in link mode.
+// A merge table whose column 1 holds one URL a row, in link mode.
 struct MergeTable {
     explicit MergeTable(int rows) {
         for (int r = 0; r < rows; ++r)
             table.SetCell(1, r, RowText(r));
         table.SetLinkMode(1);
-        SetCurrentLinkTable(&table);
     }
-    ~MergeTable() { SetCurrentLinkTable(nullptr); }
     CTextTable table;
 };
 
@@ -161,10 +159,10 @@ TEST(QRCache, MergePrintEncodesEachRowOnce) {
 
         const long before = CObjQRCode::GetImageBuildCount();
         for (int row = 0; row < kRows; ++row)
-            drawtest::DrawThroughRoad(dc, *qr, 96, row);
+            drawtest::DrawThroughRoad(dc, *qr, 96, row, nullptr, &merge.table);
         EXPECT_EQ(CObjQRCode::GetImageBuildCount() - before, kRows);
         for (int row = 0; row < kRows; ++row)
-            drawtest::DrawThroughRoad(dc, *qr, 96, row);
+            drawtest::DrawThroughRoad(dc, *qr, 96, row, nullptr, &merge.table);
         EXPECT_EQ(CObjQRCode::GetImageBuildCount() - before, kRows);
 
         // Each row shows its own text.
@@ -178,7 +176,7 @@ TEST(QRCache, MergePrintEncodesEachRowOnce) {
         merge.table.SetCell(1, 7, "changed");
         const long beforeChange = CObjQRCode::GetImageBuildCount();
         for (int row = 0; row < kRows; ++row)
-            drawtest::DrawThroughRoad(dc, *qr, 96, row);
+            drawtest::DrawThroughRoad(dc, *qr, 96, row, nullptr, &merge.table);
         EXPECT_EQ(CObjQRCode::GetImageBuildCount() - beforeChange, 1);
         auto* key = dynamic_cast<CQRCacheKey*>(qr->GetCacheEntry(8)->GetKey());
         ASSERT_NE(key, nullptr);
@@ -196,7 +194,7 @@ TEST(QRCache, AutomaticSizeDrawsEachRowAtItsOwnVersion) {
     drawtest::MapLometric(dc, 96);
     for (int row : {0, 1}) {
         dc.Log().Clear();
-        drawtest::DrawThroughRoad(dc, *qr, 96, row);
+        drawtest::DrawThroughRoad(dc, *qr, 96, row, nullptr, &merge.table);
         auto* key = dynamic_cast<CQRCacheKey*>(qr->GetCacheEntry(row + 1)->GetKey());
         ASSERT_NE(key, nullptr);
         const QRBlock& b = key->GetBlock();
@@ -241,6 +239,7 @@ TEST(QRCache, CarrierCodeDrawsItsOwnEntryInAMergePrint) {
         context.Init(96, 96);
         context.dc = &dc;
         context.linkMode = 1;
+        context.linkTable = &merge.table;
         context.mergeRow = row;
         qr->SetDrawContext(&context);
         CDMDQRCodeObjDrawer drawer(&dc, qr.get());

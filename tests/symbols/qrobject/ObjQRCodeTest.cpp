@@ -218,7 +218,6 @@ TEST(ObjQRCode, MergeRowsEncodeTheirCell) {
     table.SetCell(2, 0, "row one");
     table.SetCell(2, 1, "row two");
     table.SetLinkMode(1);
-    SetCurrentLinkTable(&table);
 
     CObjQRCode qr;
     qr.SetRect(RECT{0, 0, 300, 300});
@@ -227,6 +226,7 @@ TEST(ObjQRCode, MergeRowsEncodeTheirCell) {
     SDrawContext context;
     context.Init(96, 96);
     context.linkMode = 1;
+    context.linkTable = &table;
     context.mergeRow = 1;
     // The label view has drawn the object itself before printing starts.
     qr.BuildSymbolImage(0);
@@ -244,7 +244,6 @@ TEST(ObjQRCode, MergeRowsEncodeTheirCell) {
     EXPECT_EQ(qr.GetEncodeText(), "payload");
     qr.SetDrawContext(nullptr);
     EXPECT_EQ(qr.GetEncodeText(), "payload");
-    SetCurrentLinkTable(nullptr);
 }
 
 TEST(ObjParaQRCode, CopiesSettingsBothWaysAndHasEightHandles) {

@@ -57,7 +57,8 @@ RECT SymbolRect(CObjBarcode& obj) {
 // One page of the recording printer of the given size (0.1 mm), the object
 // drawn on it through the drawing road; `background` fills the page first.
 QImage PrintOnRecordingPrinter(CObjBase& obj, int width, int height, int dpi,
-                               COLORREF background = RGB(255, 255, 255), int mergeRow = -1) {
+                               COLORREF background = RGB(255, 255, 255), int mergeRow = -1,
+                               const CTextTable* table = nullptr) {
     PrinterSettings settings;
     settings.paperWidth = width;
     settings.paperHeight = height;
@@ -67,7 +68,7 @@ QImage PrintOnRecordingPrinter(CObjBase& obj, int width, int height, int dpi,
     dc.StartPage();
     drawtest::MapLometric(dc, dpi);
     dc.FillSolidRect(0, 0, width, height, background);
-    drawtest::DrawThroughRoad(dc, obj, dpi, mergeRow);
+    drawtest::DrawThroughRoad(dc, obj, dpi, mergeRow, nullptr, table);
     dc.EndPage();
     dc.EndDoc();
     return dc.Pages().empty() ? QImage() : dc.Pages().front();
@@ -310,7 +311,6 @@ TEST(ScanCheck, MergeRowsOfQRCodesGiveBackTheirBytes) {
     ASSERT_TRUE(HaveTool("zbarimg"));
     CTextTable table;
     table.SetLinkMode(1);
-    SetCurrentLinkTable(&table);
     struct Version {
         int version;
         int cell;       // 0.01 mm
@@ -336,7 +336,8 @@ TEST(ScanCheck, MergeRowsOfQRCodesGiveBackTheirBytes) {
             for (int row = 0; row < 2; ++row) {
                 SCOPED_TRACE("version " + std::to_string(v.version) + " dpi " +
                              std::to_string(dpi) + " row " + std::to_string(row));
-                const QImage page = PrintOnRecordingPrinter(qr, side, side, dpi, RGB(0, 0, 0), row);
+                const QImage page =
+                    PrintOnRecordingPrinter(qr, side, side, dpi, RGB(0, 0, 0), row, &table);
                 const std::string path = "qr_" + std::to_string(v.version) + "_" +
                                          std::to_string(dpi) + "_" + std::to_string(row) + ".pbm";
                 ASSERT_TRUE(bartest::WritePbm(drawtest::Bilevel(page), path));
@@ -349,5 +350,4 @@ TEST(ScanCheck, MergeRowsOfQRCodesGiveBackTheirBytes) {
             }
         }
     }
-    SetCurrentLinkTable(nullptr);
 }

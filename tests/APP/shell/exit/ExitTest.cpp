@@ -24,7 +24,7 @@
 #include "APP/panes/LinkTextGrid.h"
 #include "APP/panes/PrintPane.h"
 #include "document/VRNDoc.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "merge/TextTable.h"
 #include "platform/print/PrinterDC.h"
 #include "platform/ui/WinApi.h"

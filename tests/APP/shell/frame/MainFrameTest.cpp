@@ -17,13 +17,14 @@
 #include "APP/panes/PropViews.h"
 #include "APP/views/EditViews.h"
 #include "document/VRNDoc.h"
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/controls/OwnerButtons.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -110,11 +111,11 @@ TEST_F(MainFrameTest, CommandsAndTheirUpdateState) {
     ASSERT_NE(frame->GetGuideBar(), nullptr);
     frame->ShowWindow(SW_SHOW);
     EXPECT_EQ(Update(32863).m_check, 1);
-    frame->SendCommand(32863);
+    frame->SendCommand(ID_VIEW_GUIDEBAR);
     Pump();
     EXPECT_EQ(Update(32863).m_check, 0);
     // Ctrl+P's command is the print step.
-    frame->SendCommand(57607);
+    frame->SendCommand(ID_FILE_PRINT);
     EXPECT_EQ(frame->GetCurrentStep()->command, 1846u);
     // Private message 0x8069: an index, then steps forward and back.
     frame->SendMessage(0x8069, 1, 0);
@@ -128,26 +129,26 @@ TEST_F(MainFrameTest, CommandsAndTheirUpdateState) {
 }
 
 TEST_F(MainFrameTest, ZoomIsRememberedPerViewKind) {
-    frame->SendCommand(1995);
+    frame->SendCommand(ID_STEP_TEXT);
     Pump();
     auto* label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
     ASSERT_NE(label, nullptr);
     // The first label view fits the whole label, then keeps that zoom.
     EXPECT_EQ(label->GetZoomCommand(), 40010u);
     label->RestoreZoom(75, 40006);
-    frame->SendCommand(1844);
+    frame->SendCommand(ID_STEP_SHEET);
     Pump();
     auto* sheet = dynamic_cast<CVRNFormView*>(frame->GetRightView());
     ASSERT_NE(sheet, nullptr);
     sheet->RestoreZoom(50, 40007);
     EXPECT_EQ(frame->GetLabelZoom(), 75);
-    frame->SendCommand(1996);
+    frame->SendCommand(ID_STEP_PICTURE);
     Pump();
     label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetZoom(), 75);
     EXPECT_EQ(label->GetZoomCommand(), 40006u);
-    frame->SendCommand(1852);
+    frame->SendCommand(ID_STEP_LINKTEXT);
     Pump();
     sheet = dynamic_cast<CVRNFormView*>(frame->GetRightView());
     ASSERT_NE(sheet, nullptr);
@@ -156,7 +157,7 @@ TEST_F(MainFrameTest, ZoomIsRememberedPerViewKind) {
     char title[256] = {};
     ::GetWindowText(frame->m_hWnd, title, sizeof title);
     EXPECT_STREQ(title, "Lumora - 名称未設定 (50%)");
-    frame->SendCommand(1846);
+    frame->SendCommand(ID_STEP_PRINT);
     Pump();
     ::GetWindowText(frame->m_hWnd, title, sizeof title);
     EXPECT_STREQ(title, "Lumora - 名称未設定 (100%)");
@@ -361,7 +362,7 @@ TEST_F(MainFrameTest, SavingReachesTheDocumentAndRenamesTheCaption) {
         dialog->selectFile(QString::fromStdString(path));
         return IDOK;
     });
-    frame->SendCommand(57604);
+    frame->SendCommand(ID_FILE_SAVE_AS);
     Pump();
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_NE(frame->GetWindowText().find("caption.qvd"), std::string::npos)
@@ -381,7 +382,7 @@ TEST_F(MainFrameTest, TheHelpMenusVersionItemOpensTheAboutBox) {
         return IDOK;
     });
     EXPECT_TRUE(Update(57664).m_enabled);
-    frame->SendCommand(57664);
+    frame->SendCommand(ID_APP_ABOUT);
     Pump();
     EXPECT_TRUE(responses.responder->Problems().empty());
     EXPECT_EQ(responses.responder->PendingSteps(), 0u);
@@ -409,7 +410,7 @@ TEST_F(MainFrameTest, PaperDefinitionConversionWritesPaperFilesBesideTheSource) 
         return IDOK;
     });
     responses.responder->AnswerText("2 枚のフォームを作成しました。", IDOK);
-    frame->SendCommand(124);
+    frame->SendCommand(ID_PAPER_CONVERT);
     Pump();
     EXPECT_TRUE(responses.responder->Problems().empty());
     EXPECT_TRUE(std::filesystem::exists(dir + "/G1.qvg"));
@@ -421,7 +422,7 @@ TEST_F(MainFrameTest, PaperDefinitionConversionWritesPaperFilesBesideTheSource) 
     // Cancelled, nothing is made and nothing is said.
     const size_t shown = responses.responder->Shown().size();
     responses.responder->AnswerFileDialog([](const ModalRequest&) { return IDCANCEL; });
-    frame->SendCommand(124);
+    frame->SendCommand(ID_PAPER_CONVERT);
     Pump();
     EXPECT_EQ(responses.responder->Shown().size(), shown + 1) << "only the file dialog";
 }

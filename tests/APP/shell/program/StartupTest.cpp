@@ -16,6 +16,7 @@
 #include "APP/frame/AboutDlg.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ProgressWindows.h"
+#include "online/OnlineServices.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/thumbs/ThumbnailCache.h"
 #include "framework/thumbs/ThumbnailQueue.h"
@@ -42,36 +43,49 @@ protected:
     }
 };
 
-std::vector<std::string> Steps(const TestApp& app) {
-    return app.GetStartupTrace();
-}
+// Counts the times the splash comes on screen, by its caption.
+class SplashWatcher : public QObject {
+public:
+    SplashWatcher() { qApp->installEventFilter(this); }
+    ~SplashWatcher() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (widget && widget->isWindow() && widget->windowTitle() == "Lumoraを起動中･･･")
+                ++shown;
+        }
+        return false;
+    }
+};
 
 std::string PaperPath() {
     return std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
 }
 
-bool Has(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
-
-TEST_F(StartupTest, RunsItsStepsInOrderAndShowsTheSplashThenTheFrame) {
+TEST_F(StartupTest, MakesShowsAndRegistersWhatTheProgramNeeds) {
     ResponderScope responses;
+    SplashWatcher splash;
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
-    const std::vector<std::string> expected = {
-        "loglevel", "messages", "monitors", "font",      "sibling",   "locale",   "exepath",
-        "version",  "settings", "folders",  "log",       "deleteupdater", "mutex", "scan",
-        "help",     "clipboard", "commandline", "splash", "templates", "shelltypes",
-        "shellcommand", "news", "diskcache", "splashdone", "done"};
-    std::vector<std::string> steps = Steps(app);
-    // The update step runs only when the setting is on.
-    steps.erase(std::remove(steps.begin(), steps.end(), "autoupdate"), steps.end());
-    EXPECT_EQ(steps, expected);
+    // Settings, folders and the online services behind them.
+    ASSERT_NE(app.GetEnv(), nullptr);
+    ASSERT_NE(app.GetOnline(), nullptr);
+    EXPECT_EQ(&app.GetOnline()->GetSettings(), static_cast<COnlineSettings*>(app.GetEnv()));
+    // The five document types, the label document's first.
+    ASSERT_NE(app.GetVRNDocManager(), nullptr);
+    EXPECT_EQ(app.GetVRNDocManager()->GetTemplates().size(), 5u);
+    EXPECT_TRUE(app.WaitForPaperScan());
+    EXPECT_FALSE(app.GetPaperStore().entries().empty());
+    EXPECT_NE(GetThumbnailDiskCache(), nullptr);
     // The log lies in the application folder itself.
     EXPECT_EQ(std::filesystem::path(GetLog().GetFileName()).parent_path(),
               std::filesystem::path(app.GetAppDir() + "/").parent_path());
     EXPECT_TRUE(std::filesystem::exists(GetLog().GetFileName())) << GetLog().GetFileName();
     EXPECT_EQ(app.registered, 1);
+    EXPECT_EQ(splash.shown, 1);
     EXPECT_EQ(app.GetSplash(), nullptr) << "the splash gives way at the end";
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
@@ -85,23 +99,30 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndShowsTheSplashThenTheFrame) {
 }
 
 TEST_F(StartupTest, FailurePathsEndTheStartUp) {
+    // How far each start got: settings, online services, document types,
+    // the disk cache of a start that went to its end.
+    struct Reached {
+        bool settings, online, templates;
+    };
     struct Case {
         const char* name;
         std::function<void(TestApp&)> arrange;
-        const char* lastStep;
+        Reached reached;
         std::vector<UINT> messages;
     };
     const std::vector<Case> cases = {
-        {"no executable path", [](TestApp& a) { a.exePath.clear(); }, "exepath", {866}},
-        {"settings failure", [](TestApp& a) { a.settingsFail = true; }, "settings", {}},
+        {"no executable path", [](TestApp& a) { a.exePath.clear(); }, {false, false, false}, {866}},
+        {"settings failure", [](TestApp& a) { a.settingsFail = true; }, {false, false, false}, {}},
         {"update step ends it",
          [](TestApp& a) {
              AppWriteProfileInt("ENVObject", "AutoUpdate", 1);
              a.updateResult = false;
          },
-         "autoupdate", {}},
+         {true, true, false},
+         {}},
         {"shell command fails",
-         [](TestApp& a) { a.SetCommandLine({"/nonexistent/missing.qvd"}); }, "shellcommand",
+         [](TestApp& a) { a.SetCommandLine({"/nonexistent/missing.qvd"}); },
+         {true, true, true},
          {AFX_IDP_FAILED_TO_OPEN_DOC}},
     };
     for (const Case& c : cases) {
@@ -111,8 +132,11 @@ TEST_F(StartupTest, FailurePathsEndTheStartUp) {
         TestApp app;
         c.arrange(app);
         EXPECT_FALSE(app.InitInstance());
-        ASSERT_FALSE(Steps(app).empty());
-        EXPECT_EQ(Steps(app).back(), c.lastStep);
+        EXPECT_EQ(app.GetEnv() != nullptr, c.reached.settings);
+        EXPECT_EQ(app.GetOnline() != nullptr, c.reached.online);
+        EXPECT_EQ(app.GetVRNDocManager() != nullptr, c.reached.templates);
+        EXPECT_EQ(app.registered, c.reached.templates ? 1 : 0);
+        EXPECT_EQ(GetThumbnailDiskCache(), nullptr) << "the disk cache comes last";
         EXPECT_EQ(responses.responder->ShownMessageIds(), c.messages);
         app.ExitInstance();
     }
@@ -129,11 +153,12 @@ TEST_F(StartupTest, QuietStartsSkipTheSplash) {
         SCOPED_TRACE(c.name);
         AppWriteProfileInt("ENVObject", "AutoUpdate", 1);
         ResponderScope responses;
+        SplashWatcher splash;
         TestApp app;
         app.siblingSize = c.sibling;
         app.updateMode = c.updateMode;
         ASSERT_TRUE(app.InitInstance());
-        EXPECT_FALSE(Has(Steps(app), "splash"));
+        EXPECT_EQ(splash.shown, 0);
         EXPECT_EQ(app.GetSiblingDataSize(), c.sibling);
         Pump();
         // Start-up itself leaves the frame hidden.
@@ -146,7 +171,12 @@ TEST_F(StartupTest, QuietStartsSkipTheSplash) {
 TEST_F(StartupTest, FirstRunAsksAboutUpdatesBeforeTheLogOpens) {
     AppWriteProfileString("ENVObject", "AutoUpdate", nullptr);
     ResponderScope responses;
-    responses.responder->AnswerDialog(530, [](const ModalRequest& r) {
+    GetLog().Close();
+    int asked = 0;
+    bool logOpenWhenAsked = true;
+    responses.responder->AnswerDialog(530, [&](const ModalRequest& r) {
+        ++asked;
+        logOpenWhenAsked = GetLog().IsOpen();
         // The box starts checked; the user clears it and confirms.
         ::CheckDlgButton(WindowOfWidget(r.widget), 2198, BST_UNCHECKED);
         return IDOK;
@@ -154,11 +184,9 @@ TEST_F(StartupTest, FirstRunAsksAboutUpdatesBeforeTheLogOpens) {
     TestApp app;
     app.updateResult = true;
     ASSERT_TRUE(app.InitInstance());
-    const auto steps = Steps(app);
-    const auto ask = std::find(steps.begin(), steps.end(), "askautoupdate");
-    const auto log = std::find(steps.begin(), steps.end(), "log");
-    ASSERT_NE(ask, steps.end());
-    EXPECT_LT(ask, log);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(logOpenWhenAsked);
+    EXPECT_TRUE(GetLog().IsOpen());
     EXPECT_EQ(AppGetProfileInt("ENVObject", "AutoUpdate", 7), 0u);
     EXPECT_TRUE(responses.responder->Problems().empty());
     app.ExitInstance();
@@ -177,10 +205,11 @@ TEST_F(StartupTest, OpeningAFileShowsTheFrameWithoutSplashOrStartMenu) {
         app.ExitInstance();
     }
     ResponderScope responses;
+    SplashWatcher splash;
     TestApp app;
     app.SetCommandLine({path});
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_FALSE(Has(Steps(app), "splash"));
+    EXPECT_EQ(splash.shown, 0);
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->m_bStartMenuPending);

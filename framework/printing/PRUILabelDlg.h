@@ -5,17 +5,12 @@
 // caller fills the choices and the click mode before it runs the dialog
 // and reads them back after OK.
 #include "platform/ui/dialogs/Dialog.h"
+#include "resources/lumora/LumoraIds.h"
 
 #include <array>
 #include <memory>
 
 class CViewIsotropicPrintCfg;
-
-enum : UINT {
-    IDD_PRUI_LABEL = 424,
-    IDC_PRUI_LABEL_VIEW = 1351, // the list-view placeholder the sheet takes over
-    IDC_PRUI_LABEL_TEXT = 1915,
-};
 
 class CPRUILabelDlg : public CDialog {
 public:

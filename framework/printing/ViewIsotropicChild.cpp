@@ -1,4 +1,4 @@
-#include "document/views/ViewIsotropicChild.h"
+#include "framework/printing/ViewIsotropicChild.h"
 
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"

@@ -2,12 +2,11 @@
 // The paper preview of the paper selection dialog: the base's sheet drawing;
 // a click selects a label of a free-layout paper (a grid has nothing to
 // select) and tells the dialog, which shows that label's size.
-#include "document/views/ViewIsotropicChild.h"
+#include "framework/printing/ViewIsotropicChild.h"
+#include "resources/lumora/LumoraIds.h"
 
 // Sent to the parent after a click selected another label.
 constexpr UINT WM_VRN_PREVIEW_LABEL_SELECTED = 0x465;
-// The dialog control the preview replaces.
-constexpr int IDC_PAPER_PREVIEW = 1751;
 
 // What the preview asks of the dialog that hosts it.
 class IPaperPreviewHost {

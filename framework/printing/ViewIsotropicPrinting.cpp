@@ -1,4 +1,4 @@
-#include "document/views/ViewIsotropicPrinting.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
@@ -9,8 +9,8 @@
 #include "document/papers/FormEditDoc.h"
 #include "document/LabelObjDrawer.h"
 #include "document/VRNDoc.h"
-#include "document/views/MyPrintingDialog.h"
-#include "document/views/PrintInfo.h"
+#include "framework/printing/MyPrintingDialog.h"
+#include "framework/printing/PrintInfo.h"
 #include "framework/VRNEventBus.h"
 #include "objects/model/ObjSet.h"
 #include "objects/text/ObjText.h"

@@ -4,7 +4,7 @@
 // printed or not (mode 1), turned or not (mode 2), or as the one design
 // printed on every label (mode 3). A click on a design marks the same
 // design on both sides of the sheet.
-#include "document/views/ViewIsotropicChild.h"
+#include "framework/printing/ViewIsotropicChild.h"
 
 class CVRNDoc;
 

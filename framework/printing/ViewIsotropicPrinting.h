@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "document/VRNDoc.h"
-#include "document/views/ViewIsotropicChild.h"
+#include "framework/printing/ViewIsotropicChild.h"
 #include "framework/PrintableArea.h"
+#include "resources/lumora/LumoraIds.h"
 
 class CMyPrintingDialog;
 class CPrintInfo;
 class CVRNDoc;
 
-// The print command and the view's second print command.
-constexpr UINT ID_FILE_PRINT = 57607;
-constexpr UINT ID_PRINT_LABELS = 1777;
 // Private messages of the print pane's page bar: step pages (lParam: int*
 // steps) and ask for a page (lParam: int* answer, wParam: steps).
 constexpr UINT WM_VRN_PRINT_STEP_PAGES = 0x8064;

@@ -1,8 +1,8 @@
-#include "document/views/PRUILabelDlg.h"
+#include "framework/printing/PRUILabelDlg.h"
 
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
-#include "document/views/ViewIsotropicPrintCfg.h"
+#include "framework/printing/ViewIsotropicPrintCfg.h"
 #include "framework/WindowUtil.h"
 #include "platform/ui/Cursors.h"
 

@@ -1,4 +1,4 @@
-#include "document/views/MyPrintingDialog.h"
+#include "framework/printing/MyPrintingDialog.h"
 
 #include <atomic>
 

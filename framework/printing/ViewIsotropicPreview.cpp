@@ -1,4 +1,4 @@
-#include "document/views/ViewIsotropicPreview.h"
+#include "framework/printing/ViewIsotropicPreview.h"
 
 #include "document/papers/LabelFormManager.h"
 #include "platform/gdi/DC.h"

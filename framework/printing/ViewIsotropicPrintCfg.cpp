@@ -1,4 +1,4 @@
-#include "document/views/ViewIsotropicPrintCfg.h"
+#include "framework/printing/ViewIsotropicPrintCfg.h"
 
 #include "document/LabelObjDrawer.h"
 #include "document/VRNDoc.h"

@@ -1,4 +1,4 @@
-#include "document/views/PrintInfo.h"
+#include "framework/printing/PrintInfo.h"
 
 #include "platform/gdi/DC.h"
 

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Fails on a back edge between the tree's layers.
+
+Two readings of the tree must agree with the layer order: every quoted
+include of a source under one top folder, and the DEPS of every library's
+CMakeLists.txt. A folder may include only its own headers and those of the
+folders below it; where it includes one, some library of it must depend on a
+library of that folder, so that the build's order and the code's agree.
+"""
+import re
+import sys
+from pathlib import Path
+
+# Each layer with the layers it stands on, lowest first. merge/ needs only
+# the platform, and the object model reads its link types and text table, so
+# it sits below objects/.
+BELOW = {
+    "platform": [],
+    "barcodelib": [],
+    "resources": ["platform"],
+    "objects/util": ["platform", "resources"],
+    "online": ["platform", "resources", "objects/util"],
+    "installer": ["platform", "resources", "objects/util"],
+    "merge": ["platform", "resources", "objects/util"],
+    "objects": ["platform", "resources", "objects/util", "merge"],
+    "images": ["platform", "resources", "objects/util", "merge", "objects"],
+    "symbols": ["platform", "resources", "objects/util", "merge", "objects"],
+    "document": ["platform", "resources", "objects/util", "merge", "objects", "images", "symbols"],
+    "framework": ["platform", "resources", "objects/util", "merge", "objects", "images", "symbols",
+                  "document"],
+    "APP": ["platform", "resources", "objects/util", "merge", "objects", "images", "symbols",
+            "document", "framework", "online"],
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+LIBRARY = re.compile(r'\b(lumora_library|lumora_resources)\(\s*([A-Za-z0-9_]+)([^)]*)\)', re.S)
+
+
+def layer_of(relative):
+    """The layer a repository path belongs to, the longest folder first."""
+    best = None
+    for layer in BELOW:
+        if relative == layer or relative.startswith(layer + "/"):
+            if best is None or len(layer) > len(best):
+                best = layer
+    return best
+
+
+def read_libraries(root):
+    """Library name -> (layer, declared dependencies)."""
+    libraries = {}
+    for lists in root.rglob("CMakeLists.txt"):
+        relative = lists.parent.relative_to(root).as_posix()
+        if relative.startswith(("build", "tests", "bench", "tools", "uidemo")):
+            continue
+        layer = layer_of(relative)
+        if layer is None:
+            continue
+        text = re.sub(r"#[^\n]*", "", lists.read_text(encoding="utf-8"))
+        for kind, name, rest in LIBRARY.findall(text):
+            deps = re.search(r"\bDEPS\b(.*)", rest, re.S)
+            words = deps.group(1).split() if deps else []
+            deps = [w for w in words if re.fullmatch(r"[A-Za-z0-9_]+", w)]
+            if kind == "lumora_resources":
+                deps.append("platform_ui")  # the tables' types, linked by the function
+            libraries[name] = (layer, deps)
+        for name, rest in re.findall(r"target_link_libraries\(\s*([A-Za-z0-9_]+)\s+(?:PUBLIC|PRIVATE|INTERFACE)([^)]*)\)", text):
+            if name in libraries:
+                libraries[name][1].extend(rest.split())
+    return libraries
+
+
+def layer_dependencies(libraries):
+    """Layer -> the layers its libraries reach through their DEPS."""
+    reach = {}
+    for name in libraries:
+        seen, todo = set(), [name]
+        while todo:
+            lib = todo.pop()
+            if lib in seen or lib not in libraries:
+                continue
+            seen.add(lib)
+            todo.extend(libraries[lib][1])
+        layer = libraries[name][0]
+        reach.setdefault(layer, set()).update(libraries[l][0] for l in seen)
+    return reach
+
+
+def check(root):
+    problems = []
+    libraries = read_libraries(root)
+    reach = layer_dependencies(libraries)
+    for name, (layer, deps) in sorted(libraries.items()):
+        for dep in deps:
+            if dep in libraries:
+                dep_layer = libraries[dep][0]
+                if dep_layer != layer and dep_layer not in BELOW[layer]:
+                    problems.append(f"CMake: {name} ({layer}) depends on {dep} ({dep_layer})")
+    for source in sorted(root.rglob("*")):
+        if source.suffix not in (".h", ".cpp") or not source.is_file():
+            continue
+        relative = source.relative_to(root).as_posix()
+        layer = layer_of(relative)
+        if layer is None:
+            continue
+        text = source.read_text(encoding="utf-8", errors="replace")
+        for header in INCLUDE.findall(text):
+            target = layer_of(header)
+            if target is None or target == layer:
+                continue
+            if target not in BELOW[layer]:
+                problems.append(f"{relative}: includes {header} of {target}, above {layer}")
+            elif target != "resources" and target not in reach.get(layer, set()):
+                problems.append(f"{relative}: includes {header}, but no library of {layer} "
+                                f"depends on {target}")
+    return problems
+
+
+def self_test():
+    """The check itself must see a planted back edge and an undeclared one."""
+    import tempfile
+    with tempfile.TemporaryDirectory() as temp:
+        root = Path(temp)
+        files = {
+            "platform/core/CMakeLists.txt": "lumora_library(platform_core)",
+            "platform/core/A.h": "#pragma once",
+            "objects/CMakeLists.txt": "lumora_library(objects DEPS platform_core)",
+            "objects/Model.h": '#include "platform/core/A.h"\n#include "framework/View.h"',
+            "document/CMakeLists.txt": "lumora_library(document DEPS objects)",
+            "document/Doc.cpp": '#include "symbols/Sym.h"\n#include "objects/Model.h"',
+            "symbols/CMakeLists.txt": "lumora_library(symbols DEPS objects)",
+            "symbols/Sym.h": "#pragma once",
+            "framework/CMakeLists.txt": "lumora_library(framework DEPS APP document)",
+            "framework/View.h": "#pragma once",
+            "APP/CMakeLists.txt": "lumora_library(APP DEPS framework)",
+        }
+        for name, text in files.items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(text + "\n", encoding="utf-8")
+        found = check(root)
+    expected = [
+        "CMake: framework (framework) depends on APP (APP)",
+        "document/Doc.cpp: includes symbols/Sym.h, but no library of document depends on symbols",
+        "objects/Model.h: includes framework/View.h of framework, above objects",
+    ]
+    if sorted(found) != expected:
+        print("self-test: the check found", found)
+        return False
+    return True
+
+
+def main():
+    if not self_test():
+        return 1
+    root = Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
+    problems = check(root)
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
