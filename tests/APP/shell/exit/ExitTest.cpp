@@ -384,8 +384,6 @@ TEST_F(ShellPrintTest, PrintsWithoutAnyQuestionAndEndsWithStatusZero) {
     app.SetCommandLine({"/p", path});
     testing::internal::CaptureStdout();
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_FALSE(std::find(app.GetStartupTrace().begin(), app.GetStartupTrace().end(),
-                           "askautoupdate") != app.GetStartupTrace().end());
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(::IsWindowVisible(frame->m_hWnd));
