@@ -21,6 +21,7 @@ for case in "n 1 いいえ" "y 0 はい"; do
     read -r key want answer <<< "$case"
     x_doc "$tmp/$key.qvd" --old
     x_lumora "$home"
+    check "${frame:+shown}" "shown" "$key: the frame comes up"
     [ -n "$frame" ] || continue
     x_focus "$frame"
     xdotool key ctrl+o

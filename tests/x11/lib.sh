@@ -220,9 +220,11 @@ x_differs() { # a.png b.png -> 0 when the pictures differ
     ae=$(compare -metric AE "$1" "$2" null: 2>&1)
     [ "${ae%% *}" != 0 ]
 }
+# The two waits on pictures count the ceiling on the clock: a grab itself
+# takes a while on a loaded machine.
 x_changed() { # window id before.png -> 0 once the window shows another picture
-    local i f=${2%.png}.now.png
-    for ((i = 0; i < X_TIMEOUT; i++)); do
+    local end=$((SECONDS + X_TIMEOUT / 10)) f=${2%.png}.now.png
+    while [ $SECONDS -le $end ]; do
         x_grab "$1" "$f" && x_differs "$2" "$f" && return 0
         sleep 0.1
     done
@@ -230,8 +232,9 @@ x_changed() { # window id before.png -> 0 once the window shows another picture
 }
 x_settled() { # window id [file] -> 0 once two grabs 0.2 s apart are equal
     local i a=${2:-${TMPDIR:-/tmp}/settle.$$}.a.png b=${2:-${TMPDIR:-/tmp}/settle.$$}.b.png
+    local end=$((SECONDS + X_TIMEOUT / 10))
     x_grab "$1" "$a" || return 1
-    for ((i = 0; i < X_TIMEOUT; i += 2)); do
+    while [ $SECONDS -le $end ]; do
         sleep 0.2
         x_grab "$1" "$b" || return 1
         x_differs "$a" "$b" || { rm -f "$a" "$b"; return 0; }
