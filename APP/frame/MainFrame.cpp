@@ -790,12 +790,16 @@ POINT CMainFrame::PaperGuidePlace(SIZE outer) {
         std::function<void(HWND)> visit = [&](HWND h) {
             for (HWND c = ::GetWindow(h, GW_CHILD); c && !covers; c = ::GetWindow(c, GW_HWNDNEXT)) {
                 if (!::IsWindowVisible(c)) continue;
+                // The hosted dialog and its pages span the pane: only the
+                // controls in them count, and only the part the pane shows.
+                if (::GetWindow(c, GW_CHILD)) {
+                    visit(c);
+                    continue;
+                }
                 RECT r, shown, hit;
                 ::GetWindowRect(c, &r);
-                // Only the part of the control that the pane shows counts.
                 if (::IntersectRect(&shown, &r, &paneRect) && ::IntersectRect(&hit, &shown, &guide))
                     covers = true;
-                visit(c);
             }
         };
         visit(pane->m_hWnd);

@@ -115,6 +115,11 @@ TEST_F(FrameFit, ThePaperGuideFloatsAtTheBottomLeftBesideThePaneControls) {
     std::function<void(HWND)> visit = [&](HWND h) {
         for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
             if (!::IsWindowVisible(c)) continue;
+            // The hosted dialog and its pages hold the controls.
+            if (::GetWindow(c, GW_CHILD)) {
+                visit(c);
+                continue;
+            }
             RECT r, shown, hit;
             ::GetWindowRect(c, &r);
             if (::IntersectRect(&shown, &r, &pane)) {
@@ -122,7 +127,6 @@ TEST_F(FrameFit, ThePaperGuideFloatsAtTheBottomLeftBesideThePaneControls) {
                 EXPECT_FALSE(::IntersectRect(&hit, &shown, &guide))
                     << "control " << ::GetDlgCtrlID(c) << " under the paper guide";
             }
-            visit(c);
         }
     };
     visit(frame->GetLeftPane()->m_hWnd);
