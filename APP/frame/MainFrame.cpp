@@ -757,27 +757,14 @@ POINT CMainFrame::PaperGuidePlace(SIZE outer) {
         m_pGuideBar->GetWindowRect(&bar);
         where.x = std::max<LONG>(where.x, bar.right);
     }
-    // Over the left pane it would hide the pane's lower controls: while any
-    // of them lies under it, it stands at the left edge of the right column.
+    // Over the left column it would hide the lower controls of one step's
+    // pane or another (each step brings its own): it stands at the left
+    // edge of the right column instead.
     CWnd* pane = GetLeftPane();
     if (pane && pane->m_hWnd && ::IsWindowVisible(pane->m_hWnd)) {
         RECT paneRect;
         pane->GetWindowRect(&paneRect);
-        const RECT guide{where.x, where.y, where.x + outer.cx, where.y + outer.cy};
-        bool covers = false;
-        std::function<void(HWND)> visit = [&](HWND h) {
-            for (HWND c = ::GetWindow(h, GW_CHILD); c && !covers; c = ::GetWindow(c, GW_HWNDNEXT)) {
-                if (!::IsWindowVisible(c)) continue;
-                RECT r, shown, hit;
-                ::GetWindowRect(c, &r);
-                // Only the part of the control that the pane shows counts.
-                if (::IntersectRect(&shown, &r, &paneRect) && ::IntersectRect(&hit, &shown, &guide))
-                    covers = true;
-                visit(c);
-            }
-        };
-        visit(pane->m_hWnd);
-        if (covers) where.x = paneRect.right + 4;
+        where.x = std::max<LONG>(where.x, paneRect.right + 4);
     }
     return where;
 }

@@ -1,5 +1,5 @@
-#include "APP/views/VRNLabelView.h"
 #include "APP/panes/LayoutPane.h"
+#include "APP/views/VRNLabelView.h"
 
 #include <initializer_list>
 #include <iterator>
@@ -321,6 +321,9 @@ CLayoutLabelPropDialog* CLayoutLabelPropView::GetLayoutDialog() const {
 void CLayoutLabelPropView::OnInitialUpdate() {
     CVRNPropertyView::OnInitialUpdate();
     SetScrollSizes(MM_TEXT, SIZE{100, 100});
+    // The page is the dialog's again at once, not only after the next
+    // resize: in a low window its object list reaches below the column.
+    LayoutDialog();
 }
 
 void CLayoutLabelPropView::OnUpdate(CView*, LPARAM, CObject*) {

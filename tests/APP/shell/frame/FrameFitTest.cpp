@@ -12,7 +12,6 @@
 
 #include "../AppTestSupport.h"
 #include "APP/AppProfile.h"
-#include "APP/frame/GuideDlgBar.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/PaperGuideWnd.h"
 #include "platform/ui/Monitors.h"
@@ -104,17 +103,18 @@ TEST_F(FrameFit, ThePaperGuideFloatsAtTheBottomLeftBesideThePaneControls) {
     EXPECT_EQ(guide.bottom, client.bottom);
     RECT pane;
     frame->GetLeftPane()->GetWindowRect(&pane);
-    // At the client's left edge, or right of the pane when the pane's
-    // controls reach down to where it would stand.
-    RECT steps{client.left, client.top, client.left, client.top};
-    if (frame->GetGuideBar() && ::IsWindowVisible(frame->GetGuideBar()->m_hWnd))
-        frame->GetGuideBar()->GetWindowRect(&steps);
-    EXPECT_TRUE(guide.left == std::max(client.left, steps.right) || guide.left == pane.right + 4)
-        << guide.left;
+    // At the left edge of the right column: over the left one it would hide
+    // the lower controls of one step's pane or another.
+    EXPECT_EQ(guide.left, pane.right + 4);
     int checked = 0;
     std::function<void(HWND)> visit = [&](HWND h) {
         for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
             if (!::IsWindowVisible(c)) continue;
+            // The hosted dialog and its pages hold the controls.
+            if (::GetWindow(c, GW_CHILD)) {
+                visit(c);
+                continue;
+            }
             RECT r, shown, hit;
             ::GetWindowRect(c, &r);
             if (::IntersectRect(&shown, &r, &pane)) {
@@ -122,7 +122,6 @@ TEST_F(FrameFit, ThePaperGuideFloatsAtTheBottomLeftBesideThePaneControls) {
                 EXPECT_FALSE(::IntersectRect(&hit, &shown, &guide))
                     << "control " << ::GetDlgCtrlID(c) << " under the paper guide";
             }
-            visit(c);
         }
     };
     visit(frame->GetLeftPane()->m_hWnd);
