@@ -1508,8 +1508,11 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
     const bool erase = h->eraseNeeded;
     h->dirty = QRegion();
     h->eraseNeeded = false;
+    // The painted part bounds every clip the window's drawing selects: a
+    // drawer that selects its own clip must not paint over what is not
+    // being repainted.
     if (!b.isEmpty())
-        dc->IntersectClipRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
+        dc->SetSystemClip(RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()});
     g_dcs[hdc] = std::move(dc);
     BOOL erased = FALSE;
     if (erase)
