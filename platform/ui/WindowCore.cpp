@@ -216,11 +216,23 @@ QWidget* ParentWidgetFor(HWND parent) {
     return parent && parent->widget ? parent->widget.data() : nullptr;
 }
 
+// Qt disables a widget's child windows with it; the system does not: an
+// owned window is disabled only by its own style. A window opened while
+// its owner is disabled (a preview over a disabled frame) takes mouse
+// clicks on its controls.
+void KeepOwnedWindowsUsable() {
+    for (HWND t : g_topLevels)
+        if (t->widget && t->widget->isWindow() && !(t->style & WS_DISABLED) &&
+            !t->widget->isEnabled())
+            t->widget->setEnabled(true);
+}
+
 void ApplyEnabledToChildren(HWND top) {
     const bool topEnabled = !(top->style & WS_DISABLED);
     for (HWND c : top->children) {
         if (c->widget) c->widget->setEnabled(topEnabled && !(c->style & WS_DISABLED));
     }
+    KeepOwnedWindowsUsable();
 }
 
 QRect ClientQRect(HWND h) {
@@ -523,6 +535,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
     winlayer::ResizeBackBuffer(h, w->size());
     if (style & WS_DISABLED) w->setEnabled(false);
     if (h->parent && (h->parent->style & WS_DISABLED) && !h->parent->parent) w->setEnabled(false);
+    if (!h->parent && !(style & WS_DISABLED)) KeepOwnedWindowsUsable();
 
     if (g_createHook) {
         auto hook = std::move(g_createHook);
@@ -1133,7 +1146,8 @@ BOOL EnableWindow(HWND h, BOOL enable) {
         if (h->parent)
             h->widget->setEnabled(enable);
         else
-            ApplyEnabledToChildren(h); // a top-level keeps its owned windows usable
+            ApplyEnabledToChildren(h);
+        KeepOwnedWindowsUsable();
     }
     if (!enable && g_focus && (g_focus == h || IsChild(h, g_focus))) {
         // A disabled window cannot keep the focus.
