@@ -235,7 +235,7 @@ public:
     static int RingDistance(CDC* dc);
 
     // A handle mark's square around a handle point: 4 device pixels to each
-    // side, 2 for the rotate handles; in logical units.
+    // side, the rotate handles' too; in logical units.
     static RECT GetHandleRect(CDC* dc, POINT pt, int id);
     // One handle mark: a square, or a small circle for the rotate handles.
     static void DrawHandleMark(CDC* dc, POINT pt, int id);

@@ -2,9 +2,9 @@
 // the frame picture around an object.
 #include <memory>
 
-#include "objects/pictures/FramePicture.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjParaBase.h"
+#include "objects/pictures/FramePicture.h"
 #include "platform/gdi/DC.h"
 
 namespace {
@@ -12,6 +12,11 @@ namespace {
 bool IsRotateHandle(int id) {
     return id >= HANDLE_ROTATE_TOPLEFT && id <= HANDLE_ROTATE_BOTTOMRIGHT;
 }
+
+// Every mark, the rotate handles' too, reaches this far to each side of its
+// point in device pixels, whatever the zoom: a 5-pixel rotate dot was too
+// small to find and to hit.
+constexpr int kHandleMarkHalf = 4;
 
 } // namespace
 
@@ -23,8 +28,10 @@ void CObjBase::DrawHandleMark(CDC* dc, POINT pt, int id) {
         POINT d = pt;
         dc->LPtoDP(&d);
         // Grown by the platform's rule, which wraps at the ends of the range.
+        // A circle loses its corners: one pixel more on each side keeps it
+        // as wide as its hit square.
         RECT r = {d.x, d.y, d.x, d.y};
-        InflateRect(&r, 2, 2);
+        InflateRect(&r, kHandleMarkHalf + 1, kHandleMarkHalf + 1);
         const int saved = dc->SaveDC();
         dc->SetMapMode(MM_TEXT);
         dc->SetWindowOrg(0, 0);
@@ -51,12 +58,11 @@ int CObjBase::RingDistance(CDC* dc) {
     return s.cx;
 }
 
-RECT CObjBase::GetHandleRect(CDC* dc, POINT pt, int id) {
-    const int half = IsRotateHandle(id) ? 2 : 4;
+RECT CObjBase::GetHandleRect(CDC* dc, POINT pt, int /*id*/) {
     POINT d = pt;
     if (dc) dc->LPtoDP(&d);
     RECT r = {d.x, d.y, d.x, d.y};
-    InflateRect(&r, half, half);
+    InflateRect(&r, kHandleMarkHalf, kHandleMarkHalf);
     if (dc) dc->DPtoLP(&r);
     return r;
 }

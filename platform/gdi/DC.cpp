@@ -763,6 +763,21 @@ QRegion CDC::DeviceClip() const {
     return m_hDC->s.clip ? *m_hDC->s.clip : QRegion(gdi::DeviceBounds(*m_hDC));
 }
 
+namespace {
+// Every clip of a paint stays inside the painted part.
+int LimitToSystem(HDC__& d) {
+    if (d.system) d.s.clip = d.s.clip ? *d.s.clip & *d.system : *d.system;
+    return d.s.clip ? GdiRegionType(*d.s.clip) : SIMPLEREGION;
+}
+} // namespace
+
+void CDC::SetSystemClip(const RECT& device) {
+    if (!m_hDC) return;
+    m_hDC->system = QRegion(
+        QRect(QPoint(device.left, device.top), QPoint(device.right - 1, device.bottom - 1)));
+    LimitToSystem(*m_hDC);
+}
+
 int CDC::SelectClipRgn(CRgn* rgn) {
     return SelectClipRgn(rgn, RGN_COPY);
 }
@@ -784,7 +799,7 @@ int CDC::SelectClipRgn(CRgn* rgn, int mode) {
     if (!data) {
         if (mode != RGN_COPY) return RGN_ERROR;
         s.clip.reset();
-        return SIMPLEREGION;
+        return LimitToSystem(*m_hDC);
     }
     QRegion cur = DeviceClip();
     switch (mode) {
@@ -806,7 +821,7 @@ int CDC::SelectClipRgn(CRgn* rgn, int mode) {
     default:
         return RGN_ERROR;
     }
-    return GdiRegionType(*s.clip);
+    return LimitToSystem(*m_hDC);
 }
 
 namespace {
@@ -841,7 +856,7 @@ int CDC::OffsetClipRgn(int dx, int dy) {
     SIZE s{dx, dy};
     LPtoDP(&s);
     m_hDC->s.clip->translate(s.cx, s.cy);
-    return GdiRegionType(*m_hDC->s.clip);
+    return LimitToSystem(*m_hDC);
 }
 
 int CDC::GetClipBox(RECT* r) const {

@@ -148,6 +148,10 @@ struct DCState {
 
 struct HDC__ {
     DCState s;
+    // The part of a window being painted, in device units: the clip calls
+    // work within it and none reaches past it, as a window's visible region
+    // bounds every clip of its paint.
+    std::optional<QRegion> system;
     std::vector<DCState> saved;
     std::unique_ptr<GdiDevice> device;
     std::shared_ptr<GdiCallLog> log;
@@ -317,6 +321,9 @@ public:
     // w and h are logical units.
     BOOL FrameRgn(CRgn* rgn, CBrush* brush, int w, int h);
     BOOL InvertRgn(CRgn* rgn);
+    // The part of the device that a paint may touch (device units); set
+    // once, by the window's paint, before anything is drawn.
+    void SetSystemClip(const RECT& device);
     // Null resets the clip.
     int SelectClipRgn(CRgn* rgn);
     int SelectClipRgn(CRgn* rgn, int mode);

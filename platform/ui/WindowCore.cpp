@@ -226,11 +226,23 @@ QWidget* ParentWidgetFor(HWND parent) {
     return parent && parent->widget ? parent->widget.data() : nullptr;
 }
 
+// Qt disables a widget's child windows with it; the system does not: an
+// owned window is disabled only by its own style. A window opened while
+// its owner is disabled (a preview over a disabled frame) takes mouse
+// clicks on its controls.
+void KeepOwnedWindowsUsable() {
+    for (HWND t : g_topLevels)
+        if (t->widget && t->widget->isWindow() && !(t->style & WS_DISABLED) &&
+            !t->widget->isEnabled())
+            t->widget->setEnabled(true);
+}
+
 void ApplyEnabledToChildren(HWND top) {
     const bool topEnabled = !(top->style & WS_DISABLED);
     for (HWND c : top->children) {
         if (c->widget) c->widget->setEnabled(topEnabled && !(c->style & WS_DISABLED));
     }
+    KeepOwnedWindowsUsable();
 }
 
 QRect ClientQRect(HWND h) {
@@ -537,6 +549,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* text, DWOR
     winlayer::ResizeBackBuffer(h, w->size());
     if (style & WS_DISABLED) w->setEnabled(false);
     if (h->parent && (h->parent->style & WS_DISABLED) && !h->parent->parent) w->setEnabled(false);
+    if (!h->parent && !(style & WS_DISABLED)) KeepOwnedWindowsUsable();
 
     if (g_createHook) {
         auto hook = std::move(g_createHook);
@@ -1147,7 +1160,8 @@ BOOL EnableWindow(HWND h, BOOL enable) {
         if (h->parent)
             h->widget->setEnabled(enable);
         else
-            ApplyEnabledToChildren(h); // a top-level keeps its owned windows usable
+            ApplyEnabledToChildren(h);
+        KeepOwnedWindowsUsable();
     }
     if (!enable && g_focus && (g_focus == h || IsChild(h, g_focus))) {
         // A disabled window cannot keep the focus.
@@ -1525,8 +1539,11 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
     const bool erase = h->eraseNeeded;
     h->dirty = QRegion();
     h->eraseNeeded = false;
+    // The painted part bounds every clip the window's drawing selects: a
+    // drawer that selects its own clip must not paint over what is not
+    // being repainted.
     if (!b.isEmpty())
-        dc->IntersectClipRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
+        dc->SetSystemClip(RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()});
     g_dcs[hdc] = std::move(dc);
     BOOL erased = FALSE;
     if (erase)

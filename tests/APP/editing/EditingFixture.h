@@ -5,6 +5,7 @@
 #include "../views/ViewFixture.h"
 
 #include <QtCore/QProcess>
+#include <QtGui/QInputMethodEvent>
 
 #include "APP/panes/BarcodePage.h"
 #include "APP/panes/EffectTextPages.h"
@@ -83,12 +84,22 @@ protected:
         QTest::keyClicks(w, keys);
         Pump(1);
     }
+    // Letters come as keys, other characters as an input method commits them.
     void TypeOver(HWND parent, int id, const QString& keys) {
         QWidget* w = WidgetOfWindow(::GetDlgItem(parent, id));
         ASSERT_NE(w, nullptr) << id;
         w->setFocus();
         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w, keys);
+        bool ascii = true;
+        for (const QChar c : keys)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(w, keys);
+        } else {
+            QInputMethodEvent ev;
+            ev.setCommitString(keys);
+            QCoreApplication::sendEvent(w, &ev);
+        }
         AdvanceTimerClock(800);
         Pump();
     }

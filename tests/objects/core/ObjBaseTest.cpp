@@ -9,8 +9,8 @@
 #include "objects/model/MenuModel.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjParaBase.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/model/VRNException.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/RecordingDC.h"
@@ -275,8 +275,9 @@ TEST(ObjBaseHandles, RingAndMarksFollowTheDeviceScale) {
     EXPECT_EQ(CObjBase::RingDistance(nullptr), 14);
     const CRect mark(CObjBase::GetHandleRect(&dc, {100, 100}, HANDLE_TOPLEFT));
     EXPECT_EQ(mark, CRect(92, 92, 108, 108));
+    // The rotate handles' marks are as large as the others: big enough to hit.
     const CRect ring(CObjBase::GetHandleRect(&dc, {100, 100}, HANDLE_ROTATE_TOPLEFT));
-    EXPECT_EQ(ring, CRect(96, 96, 104, 104));
+    EXPECT_EQ(ring, CRect(92, 92, 108, 108));
 }
 
 TEST(ObjBaseTracking, FeedbackSwitchGatesTheXorOutline) {

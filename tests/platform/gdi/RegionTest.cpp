@@ -1,5 +1,7 @@
 #include "GdiTestUtil.h"
 
+#include <functional>
+
 namespace {
 
 TEST(GdiRegion, CombineReturnsTheRegionType) {
@@ -134,6 +136,36 @@ TEST(GdiRegion, ClipStaysInDeviceSpaceAcrossViewportChanges) {
     dc.SelectClipRgn(nullptr);
     EXPECT_EQ(dc.GetClipBox(&box), SIMPLEREGION);
     EXPECT_EQ(CRect(box), CRect(-20, -20, 20, 20));
+}
+
+// A paint's part bounds every clip: a drawer that selects a wider region,
+// widens it with RGN_OR or resets it still paints only there.
+TEST(GdiRegion, NoClipReachesPastThePaintedPart) {
+    COwnedImageDC dc(40, 40);
+    dc.SetSystemClip(RECT{10, 10, 30, 30});
+    RECT all{0, 0, 40, 40};
+    CRgn wide, left;
+    wide.CreateRectRgn(0, 0, 40, 40);
+    left.CreateRectRgn(0, 0, 20, 40);
+    const std::function<void()> steps[] = {
+        [&] { dc.SelectClipRgn(&wide); },
+        [&] { dc.SelectClipRgn(nullptr); },
+        [&] { dc.SelectClipRgn(&wide, RGN_OR); },
+        [&] { dc.SelectClipRgn(&left); },
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        dc.SelectClipRgn(nullptr);
+        dc.FillSolidRect(&all, RGB(255, 255, 255));
+        steps[i]();
+        dc.FillSolidRect(&all, 0);
+        const QRect expected = i == 3 ? QRect(10, 10, 10, 20) : QRect(10, 10, 20, 20);
+        EXPECT_EQ(InkBox(dc.Image()), expected) << i;
+        RECT box;
+        dc.GetClipBox(&box);
+        EXPECT_EQ(CRect(box), CRect(expected.left(), expected.top(), expected.right() + 1,
+                                    expected.bottom() + 1))
+            << i;
+    }
 }
 
 TEST(GdiRegion, ClipRectanglesAndVisibility) {

@@ -1,0 +1,304 @@
+// The preview shows what will print: objects end at their label's edge as
+// on the PDF printer's page, its toolbar answers the mouse, and in link
+// mode its labels carry their merge rows.
+#include "PrintFixture.h"
+
+#include <QtCore/QProcess>
+#include <QtGui/QImage>
+
+#include <filesystem>
+#include <functional>
+
+#include "APP/views/VRNLabelView.h"
+#include "document/LabelObjDrawer.h"
+#include "objects/model/ObjParaBase.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/text/ObjText.h"
+#include "platform/gdi/ImageDC.h"
+#include "platform/print/PrinterDC.h"
+#include "symbols/BarcodeLib.h"
+#include "symbols/ObjBarcode.h"
+#include "symbols/ObjParaBarcode.h"
+
+namespace {
+
+QImage PageImage(HBITMAP bitmap) {
+    DIBSECTION ds{};
+    if (!::GetObject(bitmap, sizeof ds, &ds) || !ds.dsBm.bmBits || ds.dsBm.bmBitsPixel != 24)
+        return {};
+    const int w = ds.dsBm.bmWidth, h = std::abs(ds.dsBm.bmHeight);
+    const int stride = ((w * 3) + 3) & ~3;
+    const bool bottomUp = ds.dsBmih.biHeight > 0;
+    QImage out(w, h, QImage::Format_RGB32);
+    const auto* bits = static_cast<const unsigned char*>(ds.dsBm.bmBits);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = bits + size_t(bottomUp ? h - 1 - y : y) * stride;
+        for (int x = 0; x < w; ++x)
+            out.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+    }
+    return out;
+}
+
+bool Reddish(QRgb p) {
+    return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110;
+}
+
+class PreviewAsPrinted : public PrintFixture {
+protected:
+    void RunPreview(const std::function<void(CPrtPreviewWnd&)>& work) {
+        bool ran = false;
+        responses.responder->AnswerDialog(
+            CPrtPreviewWnd::IDR_PREVIEW_TOOLBAR, [&](const ModalRequest& request) {
+                auto* preview = dynamic_cast<CPrtPreviewWnd*>(
+                    CWnd::FromHandlePermanent(WindowOfWidget(request.widget)));
+                EXPECT_NE(preview, nullptr);
+                if (preview) work(*preview);
+                ran = true;
+                return IDCANCEL;
+            });
+        Press(ActivePage(), CPrintBasePage::IDC_PREVIEW);
+        EXPECT_TRUE(ran);
+    }
+    QImage PreviewPage() {
+        QImage page;
+        RunPreview([&](CPrtPreviewWnd& w) {
+            HBITMAP bitmap = w.GetPageBitmap();
+            ASSERT_NE(bitmap, nullptr);
+            page = PageImage(bitmap);
+        });
+        return page.convertToFormat(QImage::Format_RGB32);
+    }
+    QImage PrintedPage(const std::string& stem) {
+        const std::filesystem::path dir = std::filesystem::path(LUMORA_TEST_TMPDIR) / "as-printed";
+        std::filesystem::create_directories(dir);
+        const std::string pdf = DefaultPdfOutput(PrintJobName(doc->GetTitle()));
+        std::filesystem::remove(pdf);
+        ClickButton(pane, CPrintPropDialog::IDC_PRINT);
+        for (int i = 0; i < 100 && !std::filesystem::exists(pdf); ++i)
+            Pump(2);
+        if (!std::filesystem::exists(pdf)) return {};
+        QProcess render;
+        render.start("pdftoppm",
+                     {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile",
+                      QString::fromStdString(pdf), QString::fromStdString((dir / stem).string())});
+        if (!render.waitForFinished(60000)) return {};
+        return QImage(QString::fromStdString((dir / (stem + ".png")).string()))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// A turned rectangle and a turned barcode, both reaching past label 1: the
+// preview cuts them at the label's edge where the PDF does, with the
+// frames' outside printing left unticked.
+TEST_F(PreviewAsPrinted, ATurnedObjectEndsAtItsLabelAsOnThePrintedPage) {
+    SetEncoderLibraryFolder(LUMORA_APPDIR);
+    doc->GetMergeTable().SetLinkMode(0);
+    ASSERT_EQ(Config().m_clipToFrame, 1);
+    const CRect label = doc->GetLabelRect(1, TRUE);
+    // A curve drawn first: its drawer leaves the clip reset behind it.
+    auto* curve = static_cast<CObjBezier*>(doc->CreateObject(nullptr, OBJ_BEZIER, 1));
+    {
+        const POINT p[4] = {{60, 60}, {160, 20}, {200, 140}, {300, 100}};
+        for (int i = 0; i < 4; ++i)
+            curve->Data().p[i] = p[i];
+        curve->Data().lineWidth = 5;
+        curve->Data().lineType = 0;
+        curve->SetForeColor(RGB(0, 0, 200));
+        curve->SetRect(CRect(60, 20, 300, 140));
+    }
+    auto* rect = static_cast<CObjRect*>(doc->CreateObject(nullptr, OBJ_RECT, 1));
+    {
+        auto para = rect->CreatePara();
+        para->SetRect(RECT{label.Width() - 250, 40, label.Width() + 150, 240}, TRUE);
+        para->StoreToObject(rect);
+    }
+    rect->Data().lineWidth = 15;
+    rect->Data().lineType = 0;
+    rect->Data().fillKind = 1;
+    rect->SetForeColor(RGB(220, 20, 20));
+    rect->SetBackColor(RGB(220, 20, 20));
+    rect->SetAngle(30);
+    auto* barcode = static_cast<CObjBarcode*>(doc->CreateObject(nullptr, OBJ_BARCODE, 1));
+    {
+        CObjParaBarcode para;
+        para.LoadFromObject(barcode);
+        para.SetRect(RECT{-200, label.Height() - 260, 420, label.Height() + 60}, TRUE);
+        para.SetSymbology(static_cast<BYTE>(BARCODE_CODE128));
+        para.ApplySymbologyDefaults();
+        para.SetText("490000000000");
+        para.StoreToObject(barcode);
+    }
+    barcode->SetAngle(20);
+    doc->UpdateViews(nullptr, HINT_PRINT_SETTINGS);
+    Pump();
+
+    const QImage printed = PrintedPage("turned");
+    ASSERT_FALSE(printed.isNull());
+    const QImage preview = PreviewPage();
+    ASSERT_FALSE(preview.isNull());
+    ASSERT_LE(std::abs(printed.width() - preview.width()), 1);
+    ASSERT_LE(std::abs(printed.height() - preview.height()), 1);
+    // Red of the rectangle, dark of the bars: each pixel of one picture has
+    // its like within two pixels in the other, so both end where the other
+    // ends. The preview's grey cut lines are not ink.
+    auto dark = [](QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90; };
+    auto unmatched = [](const QImage& a, const QImage& b, auto&& kind) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                if (!kind(a.pixel(x, y))) continue;
+                bool found = false;
+                for (int dy = -2; dy <= 2 && !found; ++dy)
+                    for (int dx = -2; dx <= 2 && !found; ++dx)
+                        found = b.rect().contains(x + dx, y + dy) && kind(b.pixel(x + dx, y + dy));
+                if (!found) ++n;
+            }
+        return n;
+    };
+    int red = 0;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x)
+            if (Reddish(printed.pixel(x, y))) ++red;
+    ASSERT_GT(red, 500) << "the rectangle prints";
+    EXPECT_LE(unmatched(preview, printed, Reddish), 10) << "red in the preview, not printed";
+    EXPECT_LE(unmatched(printed, preview, Reddish), 10) << "red printed, not in the preview";
+    // Thin bars rasterise a little differently: what matters is that the
+    // preview shows no bar the page does not print.
+    EXPECT_LE(unmatched(preview, printed, dark), 10) << "bars in the preview, not printed";
+}
+
+// The sheet view and the print view draw the page straight on the screen
+// with the labels' drawer: a turned barcode across label 1's right edge
+// (its drawer selects a clip of its own) and a turned rectangle stay
+// inside the label there too.
+TEST_F(PreviewAsPrinted, TheScreensDrawerKeepsEveryObjectInItsLabel) {
+    SetEncoderLibraryFolder(LUMORA_APPDIR);
+    const CRect label = doc->GetLabelRect(1, TRUE);
+    auto* barcode = static_cast<CObjBarcode*>(doc->CreateObject(nullptr, OBJ_BARCODE, 1));
+    {
+        CObjParaBarcode para;
+        para.LoadFromObject(barcode);
+        para.SetRect(RECT{label.Width() - 300, 60, label.Width() + 320, 300}, TRUE);
+        para.SetSymbology(static_cast<BYTE>(BARCODE_CODE128));
+        para.ApplySymbologyDefaults();
+        para.SetText("490000000000");
+        para.StoreToObject(barcode);
+    }
+    barcode->SetAngle(20);
+    auto* rect = static_cast<CObjRect*>(doc->CreateObject(nullptr, OBJ_RECT, 1));
+    {
+        auto para = rect->CreatePara();
+        para->SetRect(RECT{-150, 40, 200, 240}, TRUE);
+        para->StoreToObject(rect);
+    }
+    rect->Data().lineWidth = 15;
+    rect->Data().fillKind = 1;
+    rect->SetForeColor(RGB(220, 20, 20));
+    rect->SetBackColor(RGB(220, 20, 20));
+    rect->SetAngle(30);
+    const CSize paper = doc->GetPaperSize();
+    const CRect first = doc->GetLabelRect(1, FALSE), second = doc->GetLabelRect(2, FALSE);
+    ASSERT_GT(second.left - first.right, 20) << "a gap between the labels";
+    for (const BOOL outline : {TRUE, FALSE}) {
+        COwnedImageDC dc(paper.cx / 4, paper.cy / 4);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(paper.cx, paper.cy);
+        dc.SetViewportExt(paper.cx / 4, paper.cy / 4);
+        CLabelObjDrawer drawer(doc, &dc, outline, 0, nullptr, 100);
+        drawer.Walk();
+        const QImage& image = dc.Image();
+        const QRect inside(QPoint(first.left / 4 - 3, first.top / 4 - 3),
+                           QPoint(first.right / 4 + 3, first.bottom / 4 + 3));
+        int red = 0, outsideRed = 0, bars = 0, between = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (Reddish(p)) {
+                    ++red;
+                    if (!inside.contains(x, y)) ++outsideRed;
+                }
+                if (qGray(p) < 80) {
+                    if (inside.contains(x, y)) ++bars;
+                    // Between the labels: nothing of label 1 belongs there.
+                    if (x > inside.right() && x < second.left / 4 - 3 && y >= inside.top() &&
+                        y <= inside.bottom())
+                        ++between;
+                }
+            }
+        EXPECT_GT(red, 100) << outline;
+        EXPECT_GT(bars, 100) << outline;
+        EXPECT_EQ(outsideRed, 0) << "the rectangle, clipped to the outline: " << outline;
+        EXPECT_EQ(between, 0) << "the barcode, clipped to the outline: " << outline;
+    }
+}
+
+// The toolbar's buttons take a click of the mouse, as the keys do.
+TEST_F(PreviewAsPrinted, ToolbarButtonsAnswerTheMouse) {
+    FillMergeRows(60); // three sheets, front only
+    RunPreview([&](CPrtPreviewWnd& w) {
+        CToolBar& bar = w.GetToolBar();
+        ASSERT_TRUE(bar.m_hWnd);
+        auto click = [&](UINT id) {
+            // The idle refresh of the buttons' states runs first, as the
+            // modal loop runs it while the window waits for the user.
+            w.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+            Pump(1);
+            const auto index = bar.SendMessage(TB_COMMANDTOINDEX, id, 0);
+            RECT r{};
+            bar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index),
+                            reinterpret_cast<LPARAM>(&r));
+            QTest::mouseClick(WidgetOfWindow(bar.m_hWnd), Qt::LeftButton, {},
+                              QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            Pump(1);
+        };
+        const int zoom = w.GetZoom();
+        click(CPrtPreviewWnd::ID_ZOOM_IN);
+        EXPECT_EQ(w.GetZoom(), zoom + 25 - zoom % 25);
+        click(CPrtPreviewWnd::ID_ZOOM_OUT);
+        EXPECT_LT(w.GetZoom(), zoom + 25 - zoom % 25);
+        click(CPrtPreviewWnd::ID_NEXT_PAGE);
+        EXPECT_EQ(w.GetCurrentPage(), 2);
+        click(CPrtPreviewWnd::ID_PREV_PAGE);
+        EXPECT_EQ(w.GetCurrentPage(), 0);
+        click(CPrtPreviewWnd::ID_CLOSE);
+        EXPECT_TRUE(w.IsModalEnded());
+    });
+}
+
+// In link mode each label of the preview shows its merge row, as printed:
+// the print step opens on the link settings page with the data already in.
+class PreviewInLinkMode : public PreviewAsPrinted {
+protected:
+    void Prepare() override {
+        FillMergeRows(30);
+        auto* text = static_cast<CObjText*>(doc->CreateObject(nullptr, OBJ_TEXT, 1));
+        auto para = text->CreatePara();
+        para->SetRect(RECT{20, 20, 500, 250}, TRUE);
+        para->StoreToObject(text);
+        text->SetText("sample");
+        text->Data().autoFit = 0;
+        text->GetLink().SetColumn(0);
+    }
+};
+
+TEST_F(PreviewInLinkMode, TheLabelsShowTheirRows) {
+    ASSERT_TRUE(doc->IsLinkMode());
+    const QImage preview = PreviewPage();
+    ASSERT_FALSE(preview.isNull());
+    const CSize paper = doc->GetPaperSize();
+    const double sx = double(preview.width()) / paper.cx, sy = double(preview.height()) / paper.cy;
+    int inked = 0;
+    for (int label = 1; label <= 24; ++label) {
+        const CRect r = doc->GetLabelRect(label, FALSE);
+        const QRect box(QPoint(int(r.left * sx) + 3, int(r.top * sy) + 3),
+                        QPoint(int(r.right * sx) - 3, int(r.bottom * sy) - 3));
+        int dark = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (qGray(preview.pixel(x, y)) < 100) ++dark;
+        if (dark > 20) ++inked;
+    }
+    EXPECT_EQ(inked, 24) << "labels showing their row";
+}
+
+} // namespace

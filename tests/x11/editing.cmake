@@ -1,0 +1,11 @@
+# The editing checks on the real program under Xvfb: each script starts it
+# in a fresh home, works it with xdotool and reads the screen.
+if(TARGET Lumora)
+    foreach(check text_echo new_barcode)
+        add_test(NAME x11_editing_${check}
+                 COMMAND ${CMAKE_CURRENT_LIST_DIR}/editing_${check}.sh $<TARGET_FILE:Lumora>
+                         ${CMAKE_BINARY_DIR}/tests/tmp/x11_editing_${check})
+        set_tests_properties(x11_editing_${check} PROPERTIES LABELS x11 TIMEOUT 300
+                             RESOURCE_LOCK x11_editing)
+    endforeach()
+endif()

@@ -1,0 +1,131 @@
+# What the editing X checks share: a fresh home for the real program, its
+# frame found by name, clicks at frame coordinates, and waits that poll the
+# screen instead of sleeping. Sourced by tests/x11/editing_*.sh.
+
+# The label view's part of the frame at its first-run size (x y w h).
+VIEW_AREA="405 204 385 210"
+LUMORA_PID=""
+FRAME=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -n "${OUT:-}" ]] && import -window root "$OUT/failure.png" 2>/dev/null || true
+    stop_lumora
+    echo "0 passed, 1 failed"
+    exit 1
+}
+
+# Polls a command until it succeeds, for at most $1 tenths of a second.
+wait_until() {
+    local limit=$1 what=$2
+    shift 2
+    local start
+    start=$(date +%s%N)
+    until "$@"; do
+        (( ($(date +%s%N) - start) / 100000000 < limit )) || fail "waited for $what"
+        sleep 0.05
+    done
+}
+
+start_lumora() {
+    local program=$1
+    OUT=$2
+    export HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/home/.config" XDG_RUNTIME_DIR="$OUT/run"
+    export LANG=C.UTF-8 TZ=JST-9
+    rm -rf "$HOME" "$XDG_RUNTIME_DIR"
+    mkdir -p "$HOME/.config/Lumora" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # A returning user: no update question, no start menu, no news. The
+    # frame comes up at its first-run size, which the checks' coordinates
+    # are taken at.
+    printf '%s\n' 'REGEDIT4' '' \
+        '[HKEY_CURRENT_USER\Software\Korvex\Lumora\ENVObject]' \
+        '"AutoUpdate"=dword:00000000' '"ShowTopMenu"=dword:00000000' \
+        '"RssEnable"=dword:00000000' '' >"$HOME/.config/Lumora/HKEY_CURRENT_USER.reg"
+    "$program" >"$OUT/lumora.log" 2>&1 &
+    LUMORA_PID=$!
+    wait_until 900 "the frame" find_frame
+}
+
+find_frame() {
+    FRAME=$(xdotool search --onlyvisible --name '^Lumora' 2>/dev/null | head -1)
+    [[ -n "$FRAME" ]]
+}
+
+stop_lumora() {
+    if [[ -n "$LUMORA_PID" ]]; then
+        kill "$LUMORA_PID" 2>/dev/null || true
+        wait "$LUMORA_PID" 2>/dev/null || true
+        LUMORA_PID=""
+    fi
+}
+
+window_named() {
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+no_window_named() {
+    ! window_named "$1"
+}
+
+click() {
+    xdotool mousemove --sync "$1" "$2" click 1
+}
+
+shot() {
+    import -window root "$1"
+}
+
+# A checksum of a part of the screen (x y w h).
+area_sum() {
+    local a=($1)
+    import -window root -crop "${a[2]}x${a[3]}+${a[0]}+${a[1]}" +repage rgb:- | md5sum | cut -c1-32
+}
+
+# Dark pixels in a part of the screen.
+ink_in() {
+    local a=($1)
+    import -window root -crop "${a[2]}x${a[3]}+${a[0]}+${a[1]}" +repage png:- |
+        convert - -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# Runs a command (a click, keys), then waits until a part of the screen
+# shows something else than before it.
+do_and_wait_change() {
+    local area=$1 what=$2 before
+    shift 2
+    before=$(area_sum "$area")
+    "$@"
+    wait_until 100 "$what" changed_from "$area" "$before"
+}
+changed_from() {
+    [[ $(area_sum "$1") != "$2" ]]
+}
+
+# Waits until the pixel at x y has the colour (hex RRGGBB).
+wait_for_colour() {
+    local what=$1 x=$2 y=$3 colour=$4
+    wait_until 300 "$what" pixel_is "$x" "$y" "$colour"
+}
+pixel_is() {
+    local c
+    c=$(import -window root -crop "1x1+$1+$2" +repage -format '%[hex:p{0,0}]' info:)
+    [[ $c == "$3"* ]]
+}
+
+# ファイル → 新規 (Ctrl+N), the paper found by its product number, OK.
+new_document() {
+    # The frame takes keys once its start is over: the key is repeated
+    # until the dialog answers.
+    local tries=0
+    until window_named '用紙の選択'; do
+        ((tries++ < 60)) || fail "the paper dialog"
+        xdotool key --window "$FRAME" ctrl+n 2>/dev/null
+        wait_until 10 "" true
+        for _ in 1 2 3 4 5 6 7 8 9 10; do window_named '用紙の選択' && break; sleep 0.05; done
+    done
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_until 100 "the paper dialog to close" no_window_named '用紙の選択'
+    # The first label, white, in the right-hand view.
+    wait_for_colour "the label" 600 330 FFFFFF
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A new barcode from the shape step's barcode page draws its bars at once
+# and zbarimg reads it from the screen, without 枠を調整.
+# usage: editing_new_barcode.sh LUMORA OUTDIR
+set -euo pipefail
+if [[ -z "${EDITING_X11_INNER:-}" ]]; then
+    export EDITING_X11_INNER=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+lumora=$1
+out=${2:-$(mktemp -d)}
+mkdir -p "$out"
+source "$(dirname "$0")/editing_common.sh"
+start_lumora "$lumora" "$out"
+new_document L24A4
+click 57 281                  # 5 線や図形
+wait_for_colour "the shape pane" 120 163 FFFFFF
+click 328 119                 # the ﾊﾞｰｺｰﾄﾞ tab, JAN(標準) chosen
+wait_for_colour "the barcode page" 251 196 FFFFFF
+click 251 196                 # バーコード化するデータ
+xdotool type --delay 20 "490123456789"
+xdotool key Tab
+do_and_wait_change "$VIEW_AREA" "the new barcode" click 324 89 # 新規に貼り付ける=>
+# The selection's marks away: a press on the grey beside the label.
+do_and_wait_change "$VIEW_AREA" "the deselection" click 780 180
+a=($VIEW_AREA)
+import -window root -crop "${a[2]}x${a[3]}+${a[0]}+${a[1]}" +repage "$out/barcode.png"
+convert "$out/barcode.png" -scale 300% "$out/barcode-large.png"
+read=$(zbarimg -q --raw "$out/barcode-large.png" 2>/dev/null || true)
+echo "zbarimg read: '$read'"
+[[ "$read" == "4901234567894" ]] || fail "the new barcode does not scan as 4901234567894"
+stop_lumora
+echo "1 passed, 0 failed"
