@@ -190,12 +190,6 @@ void CTopMenuDlg2::OnButton(UINT id) {
         EndDialog(IDOK);
         return;
     case ID_HOWTO:
-        // Without the web guide's address the program's own guide opens.
-        if (m_strHowToUrl.empty()) {
-            if (CWinApp* app = AfxGetApp())
-                ::HtmlHelp(m_hWnd, app->m_strHelpFilePath.c_str(), HH_DISPLAY_TOPIC, 0);
-            return;
-        }
         if (OpenURL(m_strHowToUrl.c_str())) return;
         // The frame's loop shows the menu again.
         m_bPageFailed = 1;
