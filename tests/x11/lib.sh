@@ -22,6 +22,7 @@ export X_BUILD X11_DIR X11_ROOT
 # Ceiling of every wait, in tenths of a second: a first start after a rebuild
 # beside other work has taken over 15 s.
 export X_TIMEOUT=${X_TIMEOUT:-600}
+. "$(dirname "${BASH_SOURCE[0]}")/xwin.sh"
 lumora=$X_BUILD/bin/Lumora
 demo=$X_BUILD/tests/bin/uidemo
 # The program brings its own font aliases (built into the font engine); the
@@ -125,22 +126,6 @@ x_wait() { # command... -> 0 as soon as it succeeds, 1 at the ceiling
     done
     return 1
 }
-x_window_now() { # name pattern [pid] -> the newest visible window of that name
-    if [ -n "${2:-}" ]; then
-        xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null | tail -1
-    else
-        xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1
-    fi
-}
-find_window() { # name pattern [pid] -> id of the visible window, waited for, or ""
-    local id="" i
-    for ((i = 0; i < X_TIMEOUT; i++)); do
-        id=$(x_window_now "$@")
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    echo "$id"
-}
 x_new_window() { # name pattern old-id [pid] -> a visible window of that name other than old-id
     local id="" i
     for ((i = 0; i < X_TIMEOUT; i++)); do
@@ -170,16 +155,6 @@ x_gone() { # window id -> 0 once it is no longer shown
     done
     return 1
 }
-x_focus() { # window id -> 0 once the server gives it the keyboard focus
-    local i
-    [ -n "$1" ] || return 1
-    for ((i = 0; i < X_TIMEOUT; i++)); do
-        xdotool windowfocus "$1" 2>/dev/null
-        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 x_title_not() { # window id title -> 0 once its title is another
     local i
     for ((i = 0; i < X_TIMEOUT; i++)); do
@@ -200,14 +175,6 @@ x_rewritten() { # path md5 -> 0 once the file holds something else than that sum
     local i
     for ((i = 0; i < X_TIMEOUT; i++)); do
         [ "$(md5sum < "$1" 2>/dev/null)" != "$2" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-x_exit() { # pid [tenths] -> 0 once the process has ended
-    local i
-    for ((i = 0; i < ${2:-$X_TIMEOUT}; i++)); do
-        kill -0 "$1" 2>/dev/null || return 0
         sleep 0.1
     done
     return 1

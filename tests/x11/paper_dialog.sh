@@ -17,11 +17,7 @@ paper_dialog_checks() {
 set -u
 lumora=$1; out=$2; bx=$3; by=$4
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config QT_QPA_PLATFORM=xcb
-find_window() { # name pattern -> id of the visible window, or ""
-    local id=""
-    id=$(find_window "$1")
-    echo "$id"
-}
+. "$out/xwin.sh"
 "$lumora" > "$out/lumora.txt" 2>&1 &
 pid=$!
 ask=$(find_window '自動アップデートの確認')
@@ -67,6 +63,7 @@ kill -0 $pid 2>/dev/null && { echo "STILL RUNNING" >> "$out/paper.txt"; kill $pi
 wait $pid; echo "EXIT $?" >> "$out/paper.txt"
 SH
     chmod +x "$w/run.sh"
+    cp "$X11_DIR/xwin.sh" "$w/xwin.sh"
     read -r _ bx by <<< "$(QT_QPA_PLATFORM=offscreen "$demo" --base-units)"
     xvfb-run -a "$w/run.sh" "$X_BUILD/bin/Lumora" "$w" "$bx" "$by"
     check "$(grep -c '^DIALOG none' "$w/paper.txt")" "0" "Ctrl+N in the frame opens the paper dialog"

@@ -12,11 +12,7 @@ start_menu_paper_checks() {
 set -u
 lumora=$1; out=$2; bx=$3; by=$4
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config QT_QPA_PLATFORM=xcb
-find_window() { # name pattern -> id of the visible window, or ""
-    local id=""
-    id=$(find_window "$1")
-    echo "$id"
-}
+. "$out/xwin.sh"
 "$lumora" > "$out/lumora.txt" 2>&1 &
 pid=$!
 ask=$(find_window '自動アップデートの確認')
@@ -40,6 +36,7 @@ kill -0 $pid 2>/dev/null && { echo "STILL RUNNING" >> "$out/result.txt"; kill $p
 wait $pid; echo "EXIT $?" >> "$out/result.txt"
 SH
     chmod +x "$w/run.sh"
+    cp "$X11_DIR/xwin.sh" "$w/xwin.sh"
     read -r _ bx by <<< "$(QT_QPA_PLATFORM=offscreen "$demo" --base-units)"
     xvfb-run -a "$w/run.sh" "$X_BUILD/bin/Lumora" "$w" "$bx" "$by"
     check "$(grep -c '^MENU none' "$w/result.txt")" "0" "a fresh start shows the start menu"

@@ -14,11 +14,7 @@ check_x_journey() {
 set -u
 lumora=$1; w=$2; bx=$3; by=$4
 export HOME=$w/home XDG_CONFIG_HOME=$w/home/.config XDG_DATA_HOME=$w/home/.local/share QT_QPA_PLATFORM=xcb
-find_window() { # name pattern -> id of the visible window, or ""
-    local id=""
-    id=$(find_window "$1")
-    echo "$id"
-}
+. "$w/xwin.sh"
 "$lumora" > "$w/run.txt" 2>&1 &
 pid=$!
 # A first run asks about updates before the start menu.
@@ -73,6 +69,7 @@ kill -0 $pid 2>/dev/null && { echo "STILL RUNNING" >> "$w/result.txt"; kill $pid
 wait $pid; echo "EXIT $?" >> "$w/result.txt"
 SH
     chmod +x "$w/run.sh"
+    cp "$X11_DIR/xwin.sh" "$w/xwin.sh"
     local bx by pdf text
     read -r _ bx by <<< "$(QT_QPA_PLATFORM=offscreen "$demo" --base-units)"
     xvfb-run -a -s "-screen 0 1280x1024x24" "$w/run.sh" "$lumora" "$w" "$bx" "$by"
