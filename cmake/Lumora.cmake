@@ -61,10 +61,12 @@ function(lumora_test name)
         LUMORA_APPDIR="${LUMORA_APPDIR}"
         LUMORA_TEST_TMPDIR="${CMAKE_BINARY_DIR}/tests/tmp/${name}")
     set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
-    file(MAKE_DIRECTORY ${home} ${CMAKE_BINARY_DIR}/tests/tmp/${name})
+    # A runtime folder of its own: the instance mutex and the sibling socket
+    # live there, and a program or test running beside would hold them.
+    file(MAKE_DIRECTORY ${home} ${home}/run ${CMAKE_BINARY_DIR}/tests/tmp/${name})
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/tmp/${name})
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_LABEL}"
         TIMEOUT 600
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=JST-9;HOME=${home};XDG_CONFIG_HOME=${home}/.config;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LANG=C.UTF-8")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=JST-9;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/run;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LANG=C.UTF-8")
 endfunction()

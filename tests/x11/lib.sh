@@ -36,6 +36,10 @@ unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESS
 unset DBUS_SESSION_BUS_ADDRESS
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/x11.XXXXXX")
+# The instance mutex and the sibling socket live in the runtime folder: one
+# of the check's own, so that programs and tests running beside it do not meet.
+export XDG_RUNTIME_DIR=$tmp/run
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 home=$tmp/home
 mkdir -p "$home/.config/Lumora"
 fail=0

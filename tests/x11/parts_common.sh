@@ -9,6 +9,7 @@ if [ -z "${PARTS_X_INSIDE:-}" ]; then
         "$0" "$@"
 fi
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config XDG_DATA_HOME=$out/home/.local/share
+export XDG_RUNTIME_DIR=$out/run; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb LANG=C.UTF-8
 unset FONTCONFIG_FILE
 export LSAN_OPTIONS=detect_leaks=0

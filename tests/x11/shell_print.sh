@@ -27,6 +27,7 @@ fresh_home() {
     rm -rf "$work/home"
     mkdir -p "$work/home/Documents"
     export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+    export XDG_RUNTIME_DIR=$work/run; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
 
 # A document with one text on every label.
