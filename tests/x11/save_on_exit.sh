@@ -110,7 +110,7 @@ start_edit_quit() {
     sleep 0.5
     # The document opens on the sheet step with label 1 selected; the
     # pane's delete button sits at the same place in a frame of this size.
-    xdotool mousemove --window "$frame" 167 544 click 1
+    xdotool mousemove --window "$frame" 168 329 click 1
     sleep 0.8
     import -window "$frame" "$keep/edited-$1.png"
     xdotool key ctrl+q
