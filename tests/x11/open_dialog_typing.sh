@@ -23,7 +23,7 @@ wid=$(find_window 'doc.qvd')
 [ -n "$wid" ] || { echo "FRAME none" > "$w/result.txt"; kill $pid; exit 0; }
 x_focus "$wid"
 xdotool key ctrl+o
-dlg=$(x_other_window "$wid")
+dlg=$(find_window '^開く$' "$pid")
 echo "DIALOGS $(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -cvx "$wid")" > "$w/result.txt"
 x_focus "$dlg"
 xdotool type --delay 30 "$w/docs/chosen.qvd"
