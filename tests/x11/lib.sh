@@ -143,6 +143,8 @@ x_new_window() { # name pattern old-id [pid] -> a visible window of that name ot
 x_other_window() { # window id... -> a visible window of the program but those, waited for, or ""
     local id="" i not=(-e none) w
     for w in "$@"; do not+=(-e "$w"); done
+    # The floating paper guide ("24面") stands beside the frame all along.
+    for w in $(xdotool search --onlyvisible --name '^[0-9]+面$' 2>/dev/null); do not+=(-e "$w"); done
     for ((i = 0; i < X_TIMEOUT; i++)); do
         id=$(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -vxF "${not[@]}" | tail -1)
         [ -n "$id" ] && break
