@@ -177,5 +177,7 @@ const QImage* IconImageOf(HICON icon);
 INT_PTR RunDialogModally(HWND dialog, UINT templateId);
 bool GetFocusWithin(HWND hwnd);
 void SetComboDroppedHeight(HWND hwnd, int height);
+// The scroll code a toolkit scroll bar's action stands for; false for none.
+bool ScrollCodeOf(int action, UINT& code);
 
 } // namespace winlayer

@@ -9,6 +9,35 @@
 #include <algorithm>
 
 namespace winlayer {
+
+bool ScrollCodeOf(int action, UINT& code) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = SB_LINEDOWN;
+        return true;
+    case QAbstractSlider::SliderSingleStepSub:
+        code = SB_LINEUP;
+        return true;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = SB_PAGEDOWN;
+        return true;
+    case QAbstractSlider::SliderPageStepSub:
+        code = SB_PAGEUP;
+        return true;
+    case QAbstractSlider::SliderMove:
+        code = SB_THUMBTRACK;
+        return true;
+    case QAbstractSlider::SliderToMinimum:
+        code = SB_TOP;
+        return true;
+    case QAbstractSlider::SliderToMaximum:
+        code = SB_BOTTOM;
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 constexpr const char* kBarProperty = "lumora_window_bar";
@@ -48,31 +77,7 @@ QScrollBar* MakeBar(HWND h, int bar) {
     QObject::connect(sb, &QScrollBar::actionTriggered, sb, [h, bar, sb](int action) {
         if (!IsWindow(h)) return;
         UINT code;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            code = SB_LINEDOWN;
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            code = SB_LINEUP;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            code = SB_PAGEDOWN;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            code = SB_PAGEUP;
-            break;
-        case QAbstractSlider::SliderMove:
-            code = SB_THUMBTRACK;
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            code = SB_TOP;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            code = SB_BOTTOM;
-            break;
-        default:
-            return;
-        }
+        if (!ScrollCodeOf(action, code)) return;
         const int pos = sb->sliderPosition();
         h->scroll[bar].track = pos;
         SendMessage(h, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,

@@ -1676,31 +1676,7 @@ QWidget* MakeScrollBar(HWND h, QWidget* parent) {
     QObject::connect(sb, &QScrollBar::actionTriggered, [h, sb](int action) {
         if (!IsWindow(h) || !h->parent) return;
         UINT code = SB_ENDSCROLL;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            code = SB_LINEDOWN;
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            code = SB_LINEUP;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            code = SB_PAGEDOWN;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            code = SB_PAGEUP;
-            break;
-        case QAbstractSlider::SliderMove:
-            code = SB_THUMBTRACK;
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            code = SB_TOP;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            code = SB_BOTTOM;
-            break;
-        default:
-            return;
-        }
+        if (!ScrollCodeOf(action, code)) return;
         SendMessage(h->parent, sb->orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL,
                     MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(sb->sliderPosition())),
                     reinterpret_cast<LPARAM>(h));
