@@ -13,7 +13,9 @@ with 304 itself) and misbehaves on cue under /x/:
   /x/endless/<name>         a chunked body of 64 MiB that never ends in a last chunk
   /x/drip/<name>            100 bytes declared, one every 0.3 s
   /x/chunked/<name>         a complete chunked body
-  /x/chunkcut/<name>        a chunked body cut off before its last chunk
+  /x/chunkcut/<name>[?part=<file>]
+                            a chunked body cut off before its last chunk, once
+                            the client's <file> holds all the chunks sent
   /x/redirect?to=<url>      302 to the address
   /x/loop/<n>               redirects to /x/loop/<n+1> for ever
 Every request is appended to the log file as one JSON line (path, headers).
@@ -29,6 +31,22 @@ import sys
 import threading
 import time
 import urllib.parse
+
+
+def wait_for_part(path, size):
+    """Waits until the file at path holds size bytes (a fixed stall without one)."""
+    if not path:
+        time.sleep(1.5)
+        return
+    until = time.monotonic() + 60
+    while time.monotonic() < until:
+        try:
+            if os.path.getsize(path) >= size:
+                break
+        except OSError:
+            pass
+        time.sleep(0.02)
+    time.sleep(0.2)
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -125,9 +143,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     # The network stack takes a close that arrives in the
                     # same read as the last bytes for the end of the body;
                     # a drop that follows a stall is what it can tell apart.
-                    # On a loaded machine the client may not read for a
-                    # while, so the stall is long enough to outlast that.
-                    time.sleep(1.5)
+                    # A loaded machine may leave the bytes unread for
+                    # seconds, so with ?part= the drop waits until the
+                    # client's partial file holds all that was sent.
+                    wait_for_part(urllib.parse.parse_qs(parts.query).get("part", [None])[0],
+                                  count * len(piece))
             except OSError:
                 pass
             self.close_connection = True
