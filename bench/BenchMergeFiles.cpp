@@ -1,4 +1,4 @@
-// bench-deps: merge platform_sheet
+// bench-deps: merge platform_formats
 // Merge data files next to Python's readers, in one run on the same files:
 // a 1,000 x 26 CSV read into the table against Python's csv module, and the
 // first 1,000 rows of a workbook against openpyxl in read-only mode: a 50 MB
