@@ -230,6 +230,45 @@ TEST_F(NewObjects, AColourPickedForANewEffectTextInksItAndIsOneStep) {
     EXPECT_GT(Ink(Shown(), area), 300);
 }
 
+// With two texts chosen, a button of the pane changes both and the
+// screen shows it at once, as with one.
+TEST_F(NewObjects, AnEditOfTwoChosenTextsShowsAtOnce) {
+    CTextNormalPage& page = text->GetNormalPage();
+    TypeOver(page.m_hWnd, IDC_TEXT_EDIT, "Ab");
+    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
+    CObjBase* first = view->GetFirstSelectedObj();
+    ASSERT_NE(first, nullptr);
+    const uint32_t a = first->GetId();
+    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
+    CObjBase* second = view->GetFirstSelectedObj();
+    ASSERT_NE(second, nullptr);
+    const uint32_t b = second->GetId();
+    ASSERT_NE(a, b);
+    {
+        // The second beside the first, so that both show.
+        auto para = second->CreatePara();
+        CRect r = second->GetRect();
+        r.OffsetRect(0, r.Height() + 20);
+        para->SetRect(r, TRUE);
+        doc->ModifyObject(nullptr, para.get(), view->GetLabelNo(), b, TRUE);
+    }
+    Pump();
+    view->SelectObj(doc->FindObject(view->GetLabelNo(), a), FALSE);
+    view->SelectObj(doc->FindObject(view->GetLabelNo(), b), TRUE);
+    view->UpdatePropertyPane(doc->FindObject(view->GetLabelNo(), a), FALSE);
+    Pump();
+    ASSERT_EQ(view->GetSelectedCount(), 2);
+    const QRect area = OnScreen(LabelRect(view));
+    const QImage before = Shown();
+    ClickItem(page.m_hWnd, IDC_BOLD);
+    auto* ta = dynamic_cast<CObjText*>(doc->FindObject(view->GetLabelNo(), a));
+    auto* tb = dynamic_cast<CObjText*>(doc->FindObject(view->GetLabelNo(), b));
+    ASSERT_TRUE(ta && tb);
+    EXPECT_TRUE(ta->GetTextData().style & 1);
+    EXPECT_TRUE(tb->GetTextData().style & 1);
+    EXPECT_GT(Changed(before, Shown(), area), 0) << "both bold on the screen";
+}
+
 // A new JAN with the user's data draws its bars and scans at once: the
 // frame is fitted to the measure the drawer lays the bars out by.
 TEST_F(NewObjects, ANewBarcodeDrawsAndScansWithoutAdjustingItsFrame) {
