@@ -427,12 +427,11 @@ namespace {
 // of the rotor's corners c0 (top-left), c1 (top-right), c2 (bottom-right),
 // c3 (bottom-left) as MapPointsToQuad carries the upright points: each edge
 // point at the point's fraction of its side, and the point where the lines
-// through opposite edge points meet. The fractions are taken from the exact
-// upright ellipse and nothing is truncated on the way: each of the four
-// truncations toward zero the upright polygon, the edge points and the
-// crossing would take moves the edge up to a unit inward or aside, which on a
-// turned ellipse adds up to pixels beside the true edge at 300 DPI. Each
-// point is rounded once, at the end.
+// through opposite edge points meet. Built from MakePolygon's points, the
+// ellipse went through four truncations toward zero (the upright point, the
+// edge points, the crossing, the result), each moving the edge up to a unit;
+// on a turned ellipse at 300 DPI that left pixels beside the true edge. Here
+// the fractions come from the exact ellipse and each point is rounded once.
 void MakeQuadEllipse(POINT* out, int count, const POINT quad[4]) {
     const auto at = [](POINT a, POINT b, double f) {
         return std::pair<double, double>{a.x + (static_cast<double>(b.x) - a.x) * f,
