@@ -39,11 +39,14 @@
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"
 #include "framework/VRNAccel.h"
-#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/bars/VRNBaseBar.h"
-#include "framework/controls/IHelpButton.h"
 #include "framework/catalog/FileItem.h"
+#include "framework/controls/IHelpButton.h"
+#include "framework/controls/ImageListCtrl.h"
+#include "framework/pickers/ColorTable.h"
+#include "framework/pickers/ColorTableView.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "objects/model/ObjBase.h"
 #include "objects/util/Log.h"
 #include "platform/ui/Menu.h"
@@ -201,6 +204,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     auto help = std::make_unique<CIHelpButton>();
     if (help->Create(this, ID_HELP_BUTTON)) m_helpButton = std::move(help);
     PlaceHelpButton();
+    StartCheckRequests();
     return 0;
 }
 
@@ -406,6 +410,7 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
             std::fprintf(f, "%s %d %s %d %d %d %d\n", container ? "BOX" : "CTRL", ::GetDlgCtrlID(c),
                          *cls ? cls : "-", static_cast<int>(r.left), static_cast<int>(r.top),
                          static_cast<int>(r.right), static_cast<int>(r.bottom));
+            WriteCheckParts(f, c);
             visit(c);
         }
     };
@@ -425,10 +430,73 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
                                  static_cast<int>(hit.bottom), item->GetTitle().c_str());
                 }
         }
+    if (m_pRightView && m_pRightView->m_hWnd) {
+        ::GetWindowRect(m_pRightView->m_hWnd, &r);
+        put("VIEW", r);
+    }
     std::fclose(f);
     GrabWindowToPng(pane->m_hWnd, stem + ".png");
     // Whole or not at all for a reader that polls for it.
     std::rename((stem + ".txt.part").c_str(), (stem + ".txt").c_str());
+}
+
+namespace {
+
+void PutScreenRect(FILE* f, const char* tag, HWND owner, int id, int index, RECT r) {
+    ::ClientToScreen(owner, reinterpret_cast<POINT*>(&r.left));
+    ::ClientToScreen(owner, reinterpret_cast<POINT*>(&r.right));
+    std::fprintf(f, "%s %d %d %d %d %d %d\n", tag, id, index, static_cast<int>(r.left),
+                 static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom));
+}
+
+} // namespace
+
+// The parts of a control a check clicks that are no windows of their own:
+// the tabs of a tab control and the cells of the picture and colour grids,
+// on the screen.
+void CMainFrame::WriteCheckParts(FILE* f, HWND control) {
+    char cls[64] = {};
+    ::GetClassName(control, cls, sizeof cls);
+    const int id = ::GetDlgCtrlID(control);
+    if (std::strcmp(cls, "SysTabControl32") == 0) {
+        const int count = static_cast<int>(::SendMessage(control, TCM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            RECT r{};
+            if (::SendMessage(control, TCM_GETITEMRECT, static_cast<WPARAM>(i),
+                              reinterpret_cast<LPARAM>(&r)))
+                PutScreenRect(f, "TAB", control, id, i, r);
+        }
+        return;
+    }
+    CWnd* wnd = CWnd::FromHandlePermanent(control);
+    if (auto* grid = dynamic_cast<CVRNImageListCtrl*>(wnd)) {
+        for (int i = 0; i < grid->m_count; ++i)
+            PutScreenRect(f, "CELL", control, id, i, grid->CellRect(i));
+    } else if (auto* table = dynamic_cast<CColorTableView*>(wnd)) {
+        const CPoint scroll = table->GetScrollPosition();
+        for (int i = 0; i < kColorTableSize; ++i) {
+            RECT r = table->CellRect(i);
+            OffsetRect(&r, -scroll.x, -scroll.y);
+            PutScreenRect(f, "CELL", control, id, i, r);
+        }
+    }
+}
+
+// A check asks for the pane's account at a moment of its own choosing (after
+// a tab or a page changed, which no guide step announces) by leaving the
+// file "ask-pane" in the check folder; the account comes as "pane-now".
+void CMainFrame::StartCheckRequests() {
+    const char* dir = std::getenv("LUMORA_CHECK_DIR");
+    if (!dir || !*dir || !m_hWnd) return;
+    const std::string folder = dir;
+    m_checkRequests = std::make_unique<QTimer>();
+    QObject::connect(m_checkRequests.get(), &QTimer::timeout, m_checkRequests.get(),
+                     [this, folder] {
+                         const std::string ask = folder + "/ask-pane";
+                         if (std::remove(ask.c_str()) != 0 || !m_hWnd) return;
+                         WriteCheckPane(folder + "/pane-now");
+                     });
+    m_checkRequests->start(100);
 }
 
 BOOL CMainFrame::ShowCurrentGuideStep() {

@@ -5,6 +5,7 @@
 // the guide bar of picture buttons and the floating paper guide. Choosing a
 // step swaps both panes; commands go to the panes first.
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ class CPaperGuideWnd;
 class CSiblingMessageListener;
 class CVRNDoc;
 class CObjBase;
+class QTimer;
 
 // One guide step: the command that names it, the classes of its left pane,
 // of the optional band above the right view and of the right view.
@@ -207,6 +209,8 @@ protected:
     // Where the paper guide's window of that size goes when no place is given.
     POINT PaperGuidePlace(SIZE outer);
     void WriteCheckPane(const std::string& stem);
+    void WriteCheckParts(FILE* f, HWND control);
+    void StartCheckRequests();
 
     CVRNSplitterWnd m_wndSplitter;
     std::unique_ptr<CGuideDlgBar> m_pGuideBar;
@@ -214,6 +218,8 @@ protected:
     // The HELP button at the right end of the menu bar (id 126).
     std::unique_ptr<CIHelpButton> m_helpButton;
     unsigned m_checkPictureGeneration = 0;
+    // Polls for a check's request while LUMORA_CHECK_DIR is set.
+    std::unique_ptr<QTimer> m_checkRequests;
     CWnd* m_pRightView = nullptr;
     // The floating window around the paper guide; the bar is its child.
     std::unique_ptr<CPaperGuideWnd> m_pPaperGuideWnd;

@@ -922,7 +922,8 @@ void CTextTrfPage::LoadFromObject() {
     m_pending = std::make_unique<CStUndoModifyRegister>(doc, 1, PACKET_OBJECT, OPERATION_MODIFY,
                                                         target->GetType(),
                                                         static_cast<int>(target->GetId()));
-    m_pending->SetView(view);
+    // The pane is not the view: the label view must hear of the change too.
+    m_pending->SetView(view, false);
 }
 
 void CTextTrfPage::ApplyToObject() {

@@ -4,8 +4,8 @@
 #include "document/VRNDoc.h"
 #include "document/undo/VRNCmdPacket.h"
 
-CStUndoRegister::CStUndoRegister(CVRNDoc* doc, BYTE kind, BYTE type, int operation,
-                                 WORD objectType, int target)
+CStUndoRegister::CStUndoRegister(CVRNDoc* doc, BYTE kind, BYTE type, int operation, WORD objectType,
+                                 int target)
     : m_doc(doc), m_kind(kind), m_type(type), m_operation(operation), m_objectType(objectType),
       m_target(target) {
     if (!doc) return;
@@ -23,12 +23,14 @@ void CStUndoRegister::Restore() {
 CStUndoRegister::~CStUndoRegister() {
     if (!m_commit || !m_op || !m_doc) return;
     m_doc->SetModifiedFlag();
-    CVRNCmdPacket packet(m_doc, CmdPacketHeader{m_kind, m_type, m_objectType, m_operation, m_target});
+    CVRNCmdPacket packet(m_doc,
+                         CmdPacketHeader{m_kind, m_type, m_objectType, m_operation, m_target});
     m_op->StoreRedo(packet);
     m_doc->GetCmdStack().Push(std::move(m_op));
 }
 
 CStUndoModifyRegister::~CStUndoModifyRegister() {
     if (IsCommitted() && m_view && m_doc)
-        m_doc->UpdateViews(static_cast<CView*>(m_view), HINT_AFTER_CHANGE + m_view->GetLabelNo());
+        m_doc->UpdateViews(m_sender ? static_cast<CView*>(m_view) : nullptr,
+                           HINT_AFTER_CHANGE + m_view->GetLabelNo());
 }

@@ -16,8 +16,7 @@ class CStUndoRegister {
 public:
     // type 3 captures one label's objects (target = label number), type 4
     // one object (target = object id, objectType its kind).
-    CStUndoRegister(CVRNDoc* doc, BYTE kind, BYTE type, int operation, WORD objectType,
-                    int target);
+    CStUndoRegister(CVRNDoc* doc, BYTE kind, BYTE type, int operation, WORD objectType, int target);
     virtual ~CStUndoRegister();
     CStUndoRegister(const CStUndoRegister&) = delete;
     CStUndoRegister& operator=(const CStUndoRegister&) = delete;
@@ -49,10 +48,18 @@ class CStUndoModifyRegister : public CStUndoRegister {
 public:
     using CStUndoRegister::CStUndoRegister;
     ~CStUndoModifyRegister() override;
-    void SetView(CVRNLabelView* view) { m_view = view; }
+    // The label view of the changed label. A change the view makes itself
+    // names it as the sender, which repaints itself and is not told; a
+    // pane's change names the view only for its label, and every view,
+    // that one too, hears of the change.
+    void SetView(CVRNLabelView* view, bool sender = true) {
+        m_view = view;
+        m_sender = sender;
+    }
 
 private:
     CVRNLabelView* m_view = nullptr;
+    bool m_sender = true;
 };
 
 // For a change of one label's object array; behaves as the one above.

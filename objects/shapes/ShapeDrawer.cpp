@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QRect>
 
 #include "objects/drawing/DrawContext.h"
 #include "objects/drawing/DrawUtil.h"
+#include "objects/drawing/LinePattern.h"
+#include "objects/drawing/PatternFill.h"
+#include "objects/model/ParaShape.h"
+#include "objects/model/VRNException.h"
 #include "objects/shapes/GeometryArith.h"
 #include "objects/shapes/GeometryFunctions.h"
-#include "objects/drawing/LinePattern.h"
 #include "objects/shapes/ObjShape.h"
-#include "objects/model/ParaShape.h"
-#include "objects/drawing/PatternFill.h"
-#include "objects/model/VRNException.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 
@@ -420,6 +421,52 @@ int CDMDEllipseObjDrawer::MakePolygon(POINT out[kPoints], const RECT& rect) {
     return kPoints;
 }
 
+namespace {
+
+// The ellipse of a turned or free-form frame, carried into the quadrilateral
+// of the rotor's corners c0 (top-left), c1 (top-right), c2 (bottom-right),
+// c3 (bottom-left) as MapPointsToQuad carries the upright points: each edge
+// point at the point's fraction of its side, and the point where the lines
+// through opposite edge points meet. Built from MakePolygon's points, the
+// ellipse went through four truncations toward zero (the upright point, the
+// edge points, the crossing, the result), each moving the edge up to a unit;
+// on a turned ellipse at 300 DPI that left pixels beside the true edge. Here
+// the fractions come from the exact ellipse and each point is rounded once.
+void MakeQuadEllipse(POINT* out, int count, const POINT quad[4]) {
+    const auto at = [](POINT a, POINT b, double f) {
+        return std::pair<double, double>{a.x + (static_cast<double>(b.x) - a.x) * f,
+                                         a.y + (static_cast<double>(b.y) - a.y) * f};
+    };
+    for (int i = 0; i < count; ++i) {
+        const double t = i * (360.0 / count) * kDegree;
+        // Quarter points exactly on the sides.
+        const int q = i * 4 % count == 0 ? i * 4 / count : -1;
+        const double c = q == 1 || q == 3 ? 0.0 : q == 2 ? -1.0 : q == 0 ? 1.0 : std::cos(t);
+        const double s = q == 0 || q == 2 ? 0.0 : q == 3 ? -1.0 : q == 1 ? 1.0 : std::sin(t);
+        const double u = 0.5 + 0.5 * c, v = 0.5 + 0.5 * s;
+        const auto [x0, y0] = at(quad[0], quad[1], u);
+        const auto [x1, y1] = at(quad[3], quad[2], u);
+        const auto [x2, y2] = at(quad[0], quad[3], v);
+        const auto [x3, y3] = at(quad[1], quad[2], v);
+        // The line through the top and bottom edge points against the one
+        // through the left and right edge points.
+        const double dx = x1 - x0, dy = y1 - y0, ex = x3 - x2, ey = y3 - y2;
+        const double det = dx * ey - dy * ex;
+        double x, y;
+        if (std::fabs(det) < 1e-9) {
+            x = x0 + dx * v;
+            y = y0 + dy * v;
+        } else {
+            const double k = ((x2 - x0) * ey - (y2 - y0) * ex) / det;
+            x = x0 + dx * k;
+            y = y0 + dy * k;
+        }
+        out[i] = {TruncToInt(std::floor(x + 0.5)), TruncToInt(std::floor(y + 0.5))};
+    }
+}
+
+} // namespace
+
 void CDMDEllipseObjDrawer::Draw(CRgn* clip, const POINT* offset) {
     if (!m_dc || !m_obj) return;
     CDC* dc = m_dc;
@@ -430,13 +477,12 @@ void CDMDEllipseObjDrawer::Draw(CRgn* clip, const POINT* offset) {
 
     std::vector<POINT> pts(kPoints);
     if (m_obj->GetShapeFlags() & SHAPE_CORNERMODE) {
-        // Turned and free-form ellipses: the upright points carried into the
+        // Turned and free-form ellipses: the ellipse carried into the
         // quadrilateral of the object's corners.
-        MakePolygon(pts.data(), frame);
         const CRectRotor& rotor = m_obj->GetRotor();
         const POINT quad[4] = {rotor.GetCorner(0), rotor.GetCorner(1), rotor.GetCorner(3),
                                rotor.GetCorner(2)};
-        MapPointsToQuad(pts.data(), kPoints, frame, quad);
+        MakeQuadEllipse(pts.data(), kPoints, quad);
         for (POINT& p : pts)
             p = Moved(p, o);
     } else {

@@ -42,13 +42,16 @@ start_lumora() {
         '[HKEY_CURRENT_USER\Software\Korvex\Lumora\ENVObject]' \
         '"AutoUpdate"=dword:00000000' '"ShowTopMenu"=dword:00000000' \
         '"RssEnable"=dword:00000000' '' >"$HOME/.config/Lumora/HKEY_CURRENT_USER.reg"
-    "$program" >"$OUT/lumora.log" 2>&1 &
+    # Further arguments go to the program (a document to open).
+    "$program" "${@:3}" >"$OUT/lumora.log" 2>&1 &
     LUMORA_PID=$!
     wait_until 900 "the frame" find_frame
 }
 
+# The frame's title: the program's name, or the document's once one is open.
+FRAME_NAME=${FRAME_NAME:-^Lumora}
 find_frame() {
-    FRAME=$(xdotool search --onlyvisible --name '^Lumora' 2>/dev/null | head -1)
+    FRAME=$(xdotool search --onlyvisible --name "$FRAME_NAME" 2>/dev/null | head -1)
     [[ -n "$FRAME" ]]
 }
 

@@ -13,6 +13,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
+#include "objects/effects/Text3D.h"
 #include "objects/effects/transforms/TextTransBase.h"
 #include "objects/model/ObjRecord.h"
 #include "objects/text/ObjText.h"
@@ -100,6 +101,33 @@ void Decorate(CObjTextTrf& obj, int n) {
     }
 }
 
+// The sample page reads a sample as the oldest records were laid out
+// (schema 1), while the object model's writers always write the newest
+// layout. So the record is written here in the old layout: no link column
+// after the name, the text block with the size in whole points, and no
+// spare string after the face. The record's first field, the type code, is
+// the file's type code.
+void StoreAtSchema1(CObjTextTrf& obj, CArchive& ar) {
+    const ObjHeader h = obj.GetHeader();
+    ar << h.type;
+    WriteRaw(ar, h);
+    obj.GetRotor().Serialize(ar);
+    ar << obj.GetName();
+    TextData d = obj.GetTextData();
+    d.fontSize = static_cast<WORD>(d.fontSize / 10);
+    d.align &= 0x0F;
+    d.evenSpread = 0;
+    WriteRaw(ar, d);
+    ar << obj.GetText() << obj.GetFace();
+    WriteRaw(ar, obj.TrfData());
+    obj.GetTransform()->Serialize(ar);
+    // A 3-D decoration promises its model after the transform.
+    if (obj.TrfData().decoration == 2) {
+        if (!obj.Get3DRecord()) obj.Set3DRecord(std::make_unique<C3DText>());
+        obj.Get3DRecord()->Serialize(ar);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,8 +156,7 @@ int main(int argc, char** argv) {
         try {
             CFile file((folder / name).string(), CFile::modeCreate | CFile::modeWrite);
             CArchive ar(&file, CArchive::store);
-            ar << static_cast<WORD>(OBJ_TEXTTRF);
-            obj.SerializeRecord(ar, FALSE);
+            StoreAtSchema1(obj, ar);
             ar.Close();
         } catch (...) {
             std::fprintf(stderr, "xformgen: cannot write %s\n", name);

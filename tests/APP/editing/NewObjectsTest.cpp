@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "APP/panes/TextTrfColorPages.h"
+#include "framework/pickers/ColorTable.h"
 #include "objects/model/ObjParaText.h"
 #include "symbols/BarcodeLib.h"
 #include "symbols/ObjBarcode.h"
@@ -113,9 +115,7 @@ TEST_F(NewObjects, EveryKeystrokeAndEveryButtonOfThePaneShowsAtOnce) {
 
 // The effect text stays inked through every sample, one after another and
 // back to the first, and a new one made after a sample is inked too.
-// Disabled: the effect text still draws nothing after a sample is applied;
-// the fault is open and this is its reproduction.
-TEST_F(NewObjects, DISABLED_AnEffectTextIsInkedAfterEverySample) {
+TEST_F(NewObjects, AnEffectTextIsInkedAfterEverySample) {
     ClickTab(text->m_sheet, 1);
     CTextTrfPage& effect = text->GetEffectPage();
     ASSERT_EQ(text->GetActiveTextPage(), &effect);
@@ -160,6 +160,113 @@ TEST_F(NewObjects, DISABLED_AnEffectTextIsInkedAfterEverySample) {
         doc->RemoveObject(nullptr, view->GetLabelNo(), id, FALSE);
         Pump();
     }
+}
+
+// A colour picked from the 文字色 table inks a new effect text in it at
+// once, as one undo step, and the text stays inked in it once it is no
+// longer chosen; undo gives the black back.
+TEST_F(NewObjects, AColourPickedForANewEffectTextInksItAndIsOneStep) {
+    ClickTab(text->m_sheet, 1);
+    CTextTrfPage& effect = text->GetEffectPage();
+    ASSERT_EQ(text->GetActiveTextPage(), &effect);
+    TypeOver(effect.m_hWnd, IDC_TEXT_EDIT, "Ab");
+    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
+    CObjBase* made = view->GetFirstSelectedObj();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->GetType(), OBJ_TEXTTRF);
+    const uint32_t id = made->GetId();
+    const QRect area = OnScreen(made->GetRect());
+    auto reds = [&](const QImage& image) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(Ink(Shown(), area), 300) << "the new text in black";
+    EXPECT_EQ(reds(Shown()), 0);
+
+    CVRNPropertySheet& sheet = effect.SubSheet();
+    CTextTrfColorPage& colours = effect.ColorPage();
+    {
+        HWND tab = sheet.GetTabControl()->m_hWnd;
+        RECT r{};
+        ::SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(sheet.GetPageIndex(&colours)),
+                      reinterpret_cast<LPARAM>(&r));
+        QTest::mouseClick(WidgetOfWindow(tab), Qt::LeftButton, {},
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Pump(1);
+    }
+    ASSERT_EQ(GetActivePageIfAny(&sheet), &colours);
+    auto* solid = dynamic_cast<CTextTrfColorSolidPage*>(colours.GetFill(0));
+    ASSERT_TRUE(solid && solid->Table().m_hWnd);
+    const int red = FindColorTableEntry(RGB(255, 0, 0));
+    ASSERT_GE(red, 0);
+    const int steps = doc->GetCmdStack().GetCursor();
+    const RECT cell = solid->Table().CellRect(red);
+    QTest::mouseClick(WidgetOfWindow(solid->Table().m_hWnd), Qt::LeftButton, {},
+                      QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    Pump(1);
+    EXPECT_EQ(solid->Table().m_selection, red);
+    auto* obj = dynamic_cast<CObjTextTrf*>(doc->FindObject(view->GetLabelNo(), id));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetHeader().color1 & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_EQ(obj->TrfData().fillKind, 0);
+    EXPECT_EQ(doc->GetCmdStack().GetCursor(), steps + 1);
+    EXPECT_GT(reds(Shown()), 300) << "red while chosen";
+    view->ClearSelection();
+    Pump();
+    EXPECT_GT(reds(Shown()), 300) << "red once no longer chosen";
+    EXPECT_GT(Ink(Shown(), area), 300);
+
+    doc->OnEditUndo();
+    Pump();
+    obj = dynamic_cast<CObjTextTrf*>(doc->FindObject(view->GetLabelNo(), id));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetHeader().color1 & 0xFFFFFF, 0u);
+    EXPECT_EQ(reds(Shown()), 0) << "black again after undo";
+    EXPECT_GT(Ink(Shown(), area), 300);
+}
+
+// With two texts chosen, a button of the pane changes both and the
+// screen shows it at once, as with one.
+TEST_F(NewObjects, AnEditOfTwoChosenTextsShowsAtOnce) {
+    CTextNormalPage& page = text->GetNormalPage();
+    TypeOver(page.m_hWnd, IDC_TEXT_EDIT, "Ab");
+    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
+    CObjBase* first = view->GetFirstSelectedObj();
+    ASSERT_NE(first, nullptr);
+    const uint32_t a = first->GetId();
+    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
+    CObjBase* second = view->GetFirstSelectedObj();
+    ASSERT_NE(second, nullptr);
+    const uint32_t b = second->GetId();
+    ASSERT_NE(a, b);
+    {
+        // The second beside the first, so that both show.
+        auto para = second->CreatePara();
+        CRect r = second->GetRect();
+        r.OffsetRect(0, r.Height() + 20);
+        para->SetRect(r, TRUE);
+        doc->ModifyObject(nullptr, para.get(), view->GetLabelNo(), b, TRUE);
+    }
+    Pump();
+    view->SelectObj(doc->FindObject(view->GetLabelNo(), a), FALSE);
+    view->SelectObj(doc->FindObject(view->GetLabelNo(), b), TRUE);
+    view->UpdatePropertyPane(doc->FindObject(view->GetLabelNo(), a), FALSE);
+    Pump();
+    ASSERT_EQ(view->GetSelectedCount(), 2);
+    const QRect area = OnScreen(LabelRect(view));
+    const QImage before = Shown();
+    ClickItem(page.m_hWnd, IDC_BOLD);
+    auto* ta = dynamic_cast<CObjText*>(doc->FindObject(view->GetLabelNo(), a));
+    auto* tb = dynamic_cast<CObjText*>(doc->FindObject(view->GetLabelNo(), b));
+    ASSERT_TRUE(ta && tb);
+    EXPECT_TRUE(ta->GetTextData().style & 1);
+    EXPECT_TRUE(tb->GetTextData().style & 1);
+    EXPECT_GT(Changed(before, Shown(), area), 0) << "both bold on the screen";
 }
 
 // A new JAN with the user's data draws its bars and scans at once: the

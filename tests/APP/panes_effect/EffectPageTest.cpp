@@ -133,6 +133,39 @@ TEST_F(EffectPane, KindButtonsResetAndThreeDAreOneStepEach) {
     EXPECT_EQ(kinds.IsDlgButtonChecked(1438), BST_CHECKED);
 }
 
+// Every sample the build makes reads as the page reads it, to its last
+// byte, into an effect the drawers know: a record laid out otherwise
+// leaves the fields after the misreading as garbage and the text unseen.
+TEST_F(EffectPane, EverySampleReadsAtTheOldestSchemaToItsLastByte) {
+    for (int n = 1; n <= kEffectSampleCount; ++n) {
+        SCOPED_TRACE(n);
+        CFile file(EffectSamplePath(n), CFile::modeRead);
+        CObjTextTrf sample;
+        {
+            CArchive ar(&file, CArchive::load);
+            ar.SetObjectSchema(1);
+            WORD type = 0;
+            ar >> type;
+            EXPECT_EQ(type, OBJ_TEXTTRF);
+            sample.SerializeRecord(ar, FALSE);
+            ar.Close();
+        }
+        EXPECT_EQ(file.GetPosition(), file.GetLength());
+        EXPECT_EQ(sample.GetHeader().type, OBJ_TEXTTRF);
+        EXPECT_EQ(sample.GetText(), "Lumora");
+        EXPECT_EQ(sample.GetTextData().fontSize, 240);
+        const TextTrfData& d = sample.TrfData();
+        EXPECT_GE(d.effectKind, 1u);
+        EXPECT_LE(d.effectKind, 26u);
+        EXPECT_LE(d.fillKind, 2);
+        EXPECT_LE(d.decoration, 1);
+        EXPECT_LE(d.outlineFlag, 1);
+        EXPECT_FALSE(sample.GetRect().IsRectEmpty());
+        ASSERT_NE(sample.GetTransform(), nullptr);
+        EXPECT_EQ(sample.GetTransform()->GetEffectKind(), d.effectKind);
+    }
+}
+
 TEST_F(EffectPane, ASampleChangesTheEffectKeepsTextAndPlaceAndIsOneStep) {
     const int b = view->GetBleed();
     const RECT frame{b + 60, b + 70, b + 460, b + 220};

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Menu.h"
 #include "resources/lumora/LumoraIds.h"
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -325,6 +326,57 @@ TEST_F(SheetView, TheSheetMatchesThePrintPreviewsPage) {
         if (s.colour != QColor(255, 255, 255)) ++designed;
     }
     EXPECT_GT(designed, 3 * 10);
+}
+
+// With 枠の外側の印刷 unticked a turned rectangle reaching past label 1's
+// right edge ends at the label's bleed on the sheet view and on the print
+// step's page, as the printed page cuts it: nothing of it lies in the gap
+// beyond or in label 2.
+TEST_F(SheetView, ATurnedObjectEndsAtItsLabelOnTheSheetAndThePrintPage) {
+    ASSERT_EQ(doc->GetPrintConfig().m_clipToFrame, 1);
+    const CRect first = doc->GetLabelRect(1, FALSE), second = doc->GetLabelRect(2, FALSE);
+    ASSERT_GT(second.left - first.right, 20) << "a gap between the labels";
+    ASSERT_EQ(second.top, first.top);
+    CObjBase* rect = AddRect(1, {first.Width() - 300, 40, first.Width() + 250, 240});
+    rect->SetAngle(30);
+    doc->UpdateViews(nullptr, HINT_FULL);
+    Pump();
+    auto reds = [&](const QImage& image, auto&& toDevice, const CRect& area) {
+        const CPoint a = toDevice(POINT{area.left, area.top});
+        const CPoint b = toDevice(POINT{area.right, area.bottom});
+        int n = 0;
+        for (int y = std::max(a.y, 0); y < std::min<int>(b.y, image.height()); ++y)
+            for (int x = std::max(a.x, 0); x < std::min<int>(b.x, image.width()); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++n;
+            }
+        return n;
+    };
+    // Beyond label 1's bleed, by which printing may pass its cut line, to
+    // the far side of label 2; a sheet pixel is about 4 units.
+    const CRect bleed = doc->GetLabelRect(1, TRUE);
+    ASSERT_LT(bleed.right + 5, second.left);
+    const CRect beyond(bleed.right + 5, first.top, second.right, first.bottom);
+    const CRect inside(first.left, first.top, first.right, first.bottom);
+    const QImage sheetPicture = Picture();
+    auto onSheet = [&](POINT p) { return sheet->LogicalToDevice(p); };
+    EXPECT_GT(reds(sheetPicture, onSheet, inside), 50) << "the rectangle shows on the sheet";
+    EXPECT_EQ(reds(sheetPicture, onSheet, beyond), 0) << "the sheet cuts it at the label";
+
+    frame->SendCommand(ID_STEP_PRINT);
+    Pump();
+    auto* print = dynamic_cast<CVRNView*>(frame->GetRightView());
+    ASSERT_NE(print, nullptr);
+    print->Invalidate(TRUE);
+    print->UpdateWindow();
+    const QImage printPicture = BackBufferOf(print->m_hWnd);
+    auto onPrint = [&](POINT p) {
+        POINT two[2] = {p, p};
+        print->LogicalToDevice(two);
+        return CPoint(two[0]);
+    };
+    EXPECT_GT(reds(printPicture, onPrint, inside), 20) << "the rectangle shows on the page";
+    EXPECT_EQ(reds(printPicture, onPrint, beyond), 0) << "the page cuts it at the label";
 }
 
 TEST_F(SheetView, CopyingToAllLabelsRepaintsOnce) {

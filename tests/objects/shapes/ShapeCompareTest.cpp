@@ -16,10 +16,10 @@
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/drawing/DrawContext.h"
 #include "objects/model/ObjGroup.h"
-#include "objects/shapes/ObjShape.h"
-#include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitors.h"
 #include "objects/model/ParaShape.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/text/ObjText.h"
 #include "platform/gdi/ImageDC.h"
 
 namespace fs = std::filesystem;
@@ -136,6 +136,19 @@ std::vector<RasterCase> RasterCases() {
         cases.push_back(
             {"ellipsefree", std::move(ellipse), "pellipse 150 100 550 100 50 400", false});
     }
+    // The outline alone, upright and turned: a 3-unit pen, the narrowest
+    // band a user picks, shows every unit the edge is off.
+    for (int angle : {0, 30}) {
+        auto ellipse = std::make_unique<CObjEllipse>();
+        Frame(*ellipse, {100, 100, 500, 350});
+        ellipse->Data().lineWidth = 3;
+        ellipse->Data().lineType = 0;
+        ellipse->Data().fillKind = 0;
+        ellipse->SetForeColor(0);
+        if (angle) RotateObjectTo(ellipse.get(), angle);
+        cases.push_back({"ellipseline" + std::to_string(angle), std::move(ellipse),
+                         "ellipseline 100 100 500 350 " + std::to_string(angle) + " 3", true});
+    }
     for (int kind : {1, 2}) {
         for (int angle : {0, 37}) {
             auto line = std::make_unique<CObjLine>();
@@ -207,18 +220,32 @@ TEST(ShapeCompare, DrawnLikeCairo) {
     while (out >> name >> beyond3 >> beyond4 >> ours >> ref) {
         ++seen;
         SCOPED_TRACE(name);
-        // Turned and free-form ellipses go through four truncations toward
-        // zero (rotor corners, edge points, intersections, the polygon):
-        // their edge may sit a pixel further in.
-        if (name == "ellipse30" || name == "ellipsefree") {
-            EXPECT_EQ(beyond4, 0) << "pixels off by more than 4 from cairo's edges";
-        } else {
-            EXPECT_EQ(beyond3, 0) << "pixels off by more than 3 from cairo's edges";
-        }
+        EXPECT_EQ(beyond3, 0) << "pixels off by more than 3 from cairo's edges";
+        EXPECT_EQ(beyond4, 0) << "pixels off by more than 4 from cairo's edges";
         ASSERT_GT(ref, 0);
-        const double limit = strokes[name] ? 0.08 : 0.03;
+        // The turned and free-form ellipses are carried into their corners
+        // without a truncation on the way: their ink is cairo's but for the
+        // rounding of the points and of the corners the rotor stores.
+        const bool turnedEllipse =
+            name == "ellipse30" || name == "ellipsefree" || name == "ellipseline30";
+        const double limit = turnedEllipse   ? (strokes[name] ? 0.01 : 0.003)
+                             : strokes[name] ? 0.08
+                                             : 0.03;
         EXPECT_LE(std::abs(double(ours) - double(ref)) / double(ref), limit)
             << "ours " << ours << " cairo " << ref;
+        if (name == "ellipseline30") {
+            // And the band against geometry alone: a band of w pixels along
+            // the ellipse covers about its perimeter times w. The semi-axes
+            // in pixels, the perimeter by Ramanujan's second formula; the
+            // pen is its 3 units rounded to whole pixels.
+            const double a = 200 * 300.0 / 254.0, b = 125 * 300.0 / 254.0;
+            const double h = (a - b) * (a - b) / ((a + b) * (a + b));
+            const double perimeter =
+                3.14159265358979323846 * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
+            const double band = perimeter * std::round(3 * 300.0 / 254.0);
+            EXPECT_LE(std::abs(double(ours) - band) / band, 0.01)
+                << "ours " << ours << " perimeter times width " << band;
+        }
     }
     EXPECT_EQ(seen, cases.size());
 }

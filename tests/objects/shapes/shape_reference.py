@@ -72,6 +72,18 @@ def draw_case(ctx, kind, v):
         ctx.arc(0, 0, 1, 0, 2 * math.pi)
         ctx.restore()
         ctx.fill()
+    elif kind == "ellipseline":
+        l, t, r, b, angle, w = v
+        ctx.save()
+        ctx.translate((l + r) / 2.0, (t + b) / 2.0)
+        ctx.rotate(math.radians(angle))
+        ctx.scale((r - l) / 2.0, (b - t) / 2.0)
+        ctx.arc(0, 0, 1, 0, 2 * math.pi)
+        ctx.restore()
+        # The pen is as wide as the device draws it: whole pixels, as GDI
+        # rounds a geometric pen's width.
+        ctx.set_line_width(round(w * SCALE) / SCALE)
+        ctx.stroke()
     elif kind == "pellipse":
         x0, y0, x1, y1, x3, y3 = v
         # The unit circle carried onto the parallelogram with corners
