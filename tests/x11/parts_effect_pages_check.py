@@ -4,8 +4,9 @@ X server's picture of the screen for the effect-text pages. Modes:
   tab NAME      the centre of the tab NAME of the pane's innermost sheet that has it
   ctrl ID       the centre of the visible control ID
   page NAME     the tab NAME is the current one, and every control shown in the
-                pane lies whole inside what its parents leave in view and is
-                drawn (its part of the screen is not one plain colour)
+                pane lies whole inside what the pane's page and its parents leave
+                in reach, and is drawn (its part of the screen is not one plain
+                colour)
 usage: parts_effect_pages_check.py MODE ACCOUNT SCREEN_PNG ARG"""
 import subprocess
 import sys
