@@ -298,6 +298,17 @@ HACCEL CMainFrame::GetDefaultAccelerator() {
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    // For the checks from outside: Ctrl+Shift+F12 leaves the pictures and the
+    // account of the step as it stands, without showing the step again
+    // (which would reload its pane).
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F12 &&
+        ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_SHIFT) < 0) {
+        const char* dir = std::getenv("LUMORA_CHECK_DIR");
+        if (dir && *dir) {
+            WriteCheckPictures(GetCurrentStep()->command);
+            return TRUE;
+        }
+    }
     if (!msg || !m_pRightView || !m_pRightView->m_hWnd) return FALSE;
     HWND right = m_pRightView->m_hWnd;
     if (msg->hwnd != right && !::IsChild(right, msg->hwnd)) return FALSE;
@@ -398,7 +409,10 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
         m_pPaperGuideWnd->GetWindowRect(&r);
         put("GUIDE", r);
     }
-    std::function<void(HWND)> visit = [&](HWND h) {
+    // Each window with the part of it that its parents leave in reach (the
+    // pane's page, then its parents' client areas): a control that a page
+    // cuts shows there.
+    std::function<void(HWND, RECT)> visit = [&](HWND h, RECT view) {
         for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
             if (!::IsWindowVisible(c)) continue;
             char cls[64] = {};
@@ -407,14 +421,55 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
             // the controls are what a user must reach.
             const bool container = ::GetWindow(c, GW_CHILD) != nullptr;
             ::GetWindowRect(c, &r);
-            std::fprintf(f, "%s %d %s %d %d %d %d\n", container ? "BOX" : "CTRL", ::GetDlgCtrlID(c),
-                         *cls ? cls : "-", static_cast<int>(r.left), static_cast<int>(r.top),
-                         static_cast<int>(r.right), static_cast<int>(r.bottom));
+            RECT seen{};
+            if (!::IntersectRect(&seen, &r, &view)) seen = RECT{};
+            std::fprintf(f, "%s %d %s %d %d %d %d %d %d %d %d\n", container ? "BOX" : "CTRL",
+                         ::GetDlgCtrlID(c), *cls ? cls : "-", static_cast<int>(r.left),
+                         static_cast<int>(r.top), static_cast<int>(r.right),
+                         static_cast<int>(r.bottom), static_cast<int>(seen.left),
+                         static_cast<int>(seen.top), static_cast<int>(seen.right),
+                         static_cast<int>(seen.bottom));
+            // A page sheet's tabs, so that a check can turn its pages.
+            if (std::strcmp(cls, "SysTabControl32") == 0) {
+                const int count = static_cast<int>(::SendMessage(c, TCM_GETITEMCOUNT, 0, 0));
+                const int current = static_cast<int>(::SendMessage(c, TCM_GETCURSEL, 0, 0));
+                for (int i = 0; i < count; ++i) {
+                    RECT tab{};
+                    char text[128] = {};
+                    TCITEM item{};
+                    item.mask = TCIF_TEXT;
+                    item.pszText = text;
+                    item.cchTextMax = sizeof text;
+                    if (!::SendMessage(c, TCM_GETITEMRECT, static_cast<WPARAM>(i),
+                                       reinterpret_cast<LPARAM>(&tab)))
+                        continue;
+                    ::SendMessage(c, TCM_GETITEM, static_cast<WPARAM>(i),
+                                  reinterpret_cast<LPARAM>(&item));
+                    ::ClientToScreen(c, reinterpret_cast<POINT*>(&tab.left));
+                    ::ClientToScreen(c, reinterpret_cast<POINT*>(&tab.right));
+                    std::fprintf(f, "TAB %d %d %d %d %d %d %d %s\n", ::GetDlgCtrlID(c), i,
+                                 i == current ? 1 : 0, static_cast<int>(tab.left),
+                                 static_cast<int>(tab.top), static_cast<int>(tab.right),
+                                 static_cast<int>(tab.bottom), text);
+                }
+            }
             WriteCheckParts(f, c);
-            visit(c);
+            RECT inner{};
+            ::GetClientRect(c, &inner);
+            ::ClientToScreen(c, reinterpret_cast<POINT*>(&inner.left));
+            ::ClientToScreen(c, reinterpret_cast<POINT*>(&inner.right));
+            if (!::IntersectRect(&inner, &inner, &seen)) inner = RECT{};
+            visit(c, inner);
         }
     };
-    visit(pane->m_hWnd);
+    // The pane itself scrolls: its whole page is in reach.
+    const RECT page{client.left - ::GetScrollPos(pane->m_hWnd, SB_HORZ),
+                    client.top - ::GetScrollPos(pane->m_hWnd, SB_VERT),
+                    client.left - ::GetScrollPos(pane->m_hWnd, SB_HORZ) +
+                        std::max<int>(client.right - client.left, hiH > 0 ? hiH + 1 : 0),
+                    client.top - ::GetScrollPos(pane->m_hWnd, SB_VERT) +
+                        std::max<int>(client.bottom - client.top, hiV > 0 ? hiV + 1 : 0)};
+    visit(pane->m_hWnd, page);
     if (auto* templ = dynamic_cast<CTemplatePropView*>(pane))
         if (CTemplatePropDialog* dialog = templ->GetTemplateDialog()) {
             CTemplatePropPage& page = dialog->GetTemplatePage();
@@ -451,23 +506,11 @@ void PutScreenRect(FILE* f, const char* tag, HWND owner, int id, int index, RECT
 
 } // namespace
 
-// The parts of a control a check clicks that are no windows of their own:
-// the tabs of a tab control and the cells of the picture and colour grids,
-// on the screen.
+// The parts of a control a check clicks that are no windows of their own
+// (tabs are written with their control): the cells of the picture and colour
+// grids, on the screen.
 void CMainFrame::WriteCheckParts(FILE* f, HWND control) {
-    char cls[64] = {};
-    ::GetClassName(control, cls, sizeof cls);
     const int id = ::GetDlgCtrlID(control);
-    if (std::strcmp(cls, "SysTabControl32") == 0) {
-        const int count = static_cast<int>(::SendMessage(control, TCM_GETITEMCOUNT, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            RECT r{};
-            if (::SendMessage(control, TCM_GETITEMRECT, static_cast<WPARAM>(i),
-                              reinterpret_cast<LPARAM>(&r)))
-                PutScreenRect(f, "TAB", control, id, i, r);
-        }
-        return;
-    }
     CWnd* wnd = CWnd::FromHandlePermanent(control);
     if (auto* grid = dynamic_cast<CVRNImageListCtrl*>(wnd)) {
         for (int i = 0; i < grid->m_count; ++i)

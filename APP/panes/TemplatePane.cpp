@@ -118,13 +118,13 @@ void CTemplatePropPage::OnGallery() {
 }
 
 BOOL CTemplatePropPage::GetButtonBitmap(int index, ButtonBitmap* out) {
-    // The preview's own buttons, then the gallery's picture.
+    // The preview's own buttons, then the paste and gallery pictures.
     int own = 0;
     ButtonBitmap entry{};
     while (CVRNFilePreviewPage::GetButtonBitmap(own, &entry) && entry.first != 0)
         ++own;
     if (index < own) return CVRNFilePreviewPage::GetButtonBitmap(index, out);
-    static constexpr ButtonBitmap table[] = {{IDC_GALLERY, 702}, {0, 0}};
+    static constexpr ButtonBitmap table[] = {{IDC_PASTE, 9204}, {IDC_GALLERY, 702}, {0, 0}};
     const int at = index - own;
     if (at >= static_cast<int>(std::size(table))) return FALSE;
     *out = table[at];

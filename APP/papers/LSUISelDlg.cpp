@@ -98,12 +98,9 @@ BOOL CLSUISelDlg::OnInitDialog() {
     for (int id : {IDC_LSUI_TURN_FRAME, IDC_LSUI_SEARCH_FRAME})
         if (CWnd* frame = GetDlgItem(id)) frame->ShowWindow(SW_HIDE);
     RegisterChildren();
-    // The editor of the user's own sheets is one press away from the paper
-    // shown, so that a sheet the catalogue lacks can be described from the
-    // one most like it.
     if (CWnd* button = GetDlgItem(IDC_LSUI_USER_FORM)) {
-        button->ShowWindow(SW_SHOW);
-        button->EnableWindow(TRUE);
+        button->ShowWindow(SW_HIDE);
+        button->EnableWindow(FALSE);
     }
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(FALSE);
     CheckRadioButton(IDC_LSUI_TURN_0, IDC_LSUI_TURN_270, IDC_LSUI_TURN_0 + m_orientation);
@@ -113,6 +110,7 @@ BOOL CLSUISelDlg::OnInitDialog() {
     SetDlgItemText(IDC_LSUI_SEARCH, m_searchText);
     m_filling = false;
     RunSearch();
+    m_started = true;
     if (m_focusSearch) {
         if (CWnd* search = GetDlgItem(IDC_LSUI_SEARCH)) search->SetFocus();
         return FALSE;
@@ -172,8 +170,22 @@ void CLSUISelDlg::RunSearch() {
             m_purposes = static_cast<DWORD>(::SendMessage(purposes, LB_GETITEMDATA, 0, 0));
     }
     ::SendMessage(purposes, LB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-    LockScope<InterLock<int>> hold(Catalogue());
-    FillPaperList();
+    {
+        LockScope<InterLock<int>> hold(Catalogue());
+        FillPaperList();
+    }
+    // A word the user typed that finds no paper means the catalogue lacks
+    // the sheet: from then on the editor of the user's own sheets is
+    // offered, on the paper shown once the word is changed back, or on a
+    // sheet of its own while none is.
+    if (m_started && !m_searchText.empty() && m_filtered.entries().empty()) ShowUserFormButton();
+}
+
+void CLSUISelDlg::ShowUserFormButton() {
+    if (CWnd* button = GetDlgItem(IDC_LSUI_USER_FORM)) {
+        button->ShowWindow(SW_SHOW);
+        button->EnableWindow(TRUE);
+    }
 }
 
 void CLSUISelDlg::FillPaperList() {
@@ -303,6 +315,9 @@ void CLSUISelDlg::OnCatalog() {
 }
 
 void CLSUISelDlg::OnUserForm() {
+    // Its key reaches the dialog even while the button is hidden.
+    if (CWnd* button = GetDlgItem(IDC_LSUI_USER_FORM); !button || !button->IsWindowEnabled())
+        return;
     CUFUIConfigDlg editor(this);
     editor.SetInitialDir(m_appFolder);
     if (SelectedEntry()) {

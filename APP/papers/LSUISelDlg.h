@@ -10,8 +10,8 @@
 
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/QvfFileStore.h"
-#include "framework/printing/ViewIsotropicPreview.h"
 #include "framework/dialogs/VRNDialog2.h"
+#include "framework/printing/ViewIsotropicPreview.h"
 #include "resources/lumora/LumoraIds.h"
 
 class CVRNDoc;
@@ -59,6 +59,7 @@ private:
     void OnOrientation(int index);
     void OnCatalog();
     void OnUserForm();
+    void ShowUserFormButton();
     BOOL PlaceView();
 
     CQvfFileStore* m_catalogue;
@@ -72,6 +73,7 @@ private:
     CFormEditDoc m_preview;
     std::unique_ptr<CViewIsotropicPreview> m_view;
     bool m_filling = false;
+    bool m_started = false; // past the initialisation's own search
 };
 
 // The program-wide folder that the template page shows next ("" when it has

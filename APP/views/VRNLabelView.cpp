@@ -26,7 +26,6 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
-#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CVRNLabelView, CVRNScrollView)
 
@@ -846,8 +845,10 @@ void CVRNLabelView::ShowContextMenu(POINT clientPoint) {
         SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessage(WM_LBUTTONUP, 0, at);
     }
+    // Empty space has the plain menu; a selection the object menu, which
+    // also offers to unlock a selected object in place.
     CMenu menu;
-    if (!menu.LoadMenu(IDM_OBJECT_POPUP)) return;
+    if (!menu.LoadMenu(GetSelectedCount() > 0 ? IDM_SELECTION_POPUP : IDM_OBJECT_POPUP)) return;
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup) return;
     // As every object's menu: no saving as a template from here, and the

@@ -292,8 +292,14 @@ int64_t To26Dot6(double v) {
 }
 
 void AddEdge(std::vector<Edge>& edges, QPointF pa, QPointF pb, const QRect& rows) {
-    int64_t ax = To26Dot6(pa.x()), ay = To26Dot6(pa.y());
-    int64_t bx = To26Dot6(pb.x()), by = To26Dot6(pb.y());
+    int64_t ay = To26Dot6(pa.y()), by = To26Dot6(pb.y());
+    // Most edges of a flattened outline cross no row centre: they are
+    // dropped before their x is worked out.
+    const int64_t low = std::min(ay, by), high = std::max(ay, by);
+    const int64_t top = std::max<int64_t>(rows.top(), (low + 32) >> 6);
+    const int64_t bottom = std::min<int64_t>(rows.bottom(), (high - 32) >> 6);
+    if (top > bottom) return;
+    int64_t ax = To26Dot6(pa.x()), bx = To26Dot6(pb.x());
     int winding = 1;
     if (ay > by) {
         std::swap(ax, bx);
@@ -301,9 +307,6 @@ void AddEdge(std::vector<Edge>& edges, QPointF pa, QPointF pb, const QRect& rows
         winding = -1;
     }
     // Rows whose centre lies in (ay, by].
-    const int64_t top = std::max<int64_t>(rows.top(), (ay + 32) >> 6);
-    const int64_t bottom = std::min<int64_t>(rows.bottom(), (by - 32) >> 6);
-    if (top > bottom) return;
     const int64_t start = 32768 + ax * 1024;
     if (bx == ax) {
         edges.push_back(Edge{int(top), int(bottom), start, 0, winding});
@@ -453,7 +456,8 @@ void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule r
             const size_t first = next;
             while (next < edges.size() && edges[next].top == y)
                 ++next;
-            const auto from = edges.begin() + ptrdiff_t(first), to = edges.begin() + ptrdiff_t(next);
+            const auto from = edges.begin() + ptrdiff_t(first),
+                       to = edges.begin() + ptrdiff_t(next);
             if (!sorted) {
                 active.insert(active.end(), from, to);
             } else {
@@ -462,8 +466,7 @@ void ScanRows(const Polylines& figures, const QRectF& controlBox, Qt::FillRule r
                     active.assign(from, to);
                 } else {
                     merged.resize(active.size() + (next - first));
-                    std::merge(active.begin(), active.end(), from, to, merged.begin(),
-                               byCrossing);
+                    std::merge(active.begin(), active.end(), from, to, merged.begin(), byCrossing);
                     active.swap(merged);
                 }
             }
@@ -707,9 +710,9 @@ void WalkLine(const QRect& r, bool empty, QPoint a, QPoint b, LineStyle& style, 
     int64_t lo = 0, hi = -1;
     // A line lying wholly inside (the common case: outlines cut into short
     // pieces) is walked whole without searching for its ends.
-    const bool inside = !empty && a.x() >= r.left() && a.x() <= r.right() &&
-                        a.y() >= r.top() && a.y() <= r.bottom() && b.x() >= r.left() &&
-                        b.x() <= r.right() && b.y() >= r.top() && b.y() <= r.bottom();
+    const bool inside = !empty && a.x() >= r.left() && a.x() <= r.right() && a.y() >= r.top() &&
+                        a.y() <= r.bottom() && b.x() >= r.left() && b.x() <= r.right() &&
+                        b.y() >= r.top() && b.y() <= r.bottom();
     if (inside) {
         hi = major - 1;
     } else if (!empty) {
@@ -751,9 +754,9 @@ void WalkLine(const QRect& r, bool empty, QPoint a, QPoint b, LineStyle& style, 
     // From the first pixel no step has been taken (steps(0) is 0).
     const int64_t k0 = lo == 0 ? 0 : steps(lo);
     int64_t k = k0;
-    int64_t err = lo == 0 ? 2 * minor - major
-                          : int64_t(__int128(2 * minor) * lo + 2 * minor - major -
-                                    __int128(2 * major) * k0);
+    int64_t err =
+        lo == 0 ? 2 * minor - major
+                : int64_t(__int128(2 * minor) * lo + 2 * minor - major - __int128(2 * major) * k0);
     if (style.runs.empty() && xMajor) {
         // A solid line along x: the pixels of one row go in as one run.
         for (int64_t i = lo; i <= hi;) {

@@ -81,8 +81,12 @@ HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, in
     for (int i = 0; i < polyCount; ++i) {
         if (counts[i] < 0) return nullptr;
         if (counts[i] >= 2) {
+            // A point repeating the one before adds an edge of no length,
+            // which crosses no row: a small ellipse's many points fall on
+            // few pixels.
             for (int k = 0; k < counts[i]; ++k)
-                figures.pts.emplace_back(cur[k].x, cur[k].y);
+                if (k == 0 || cur[k].x != cur[k - 1].x || cur[k].y != cur[k - 1].y)
+                    figures.pts.emplace_back(cur[k].x, cur[k].y);
             figures.EndFigure();
         }
         cur += counts[i];

@@ -62,7 +62,7 @@ centre_of() {
 # the sheets' tab controls share one id).
 tab_of() {
     local found
-    found=$(awk -v n="$1" -v i="$2" '$1 == "TAB" { if ($3 == 0) k++; if (k == n && $3 == i) { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit } }' "$account")
+    found=$(awk -v n="$1" -v i="$2" '$1 == "TAB" { if ($3 == 0) k++; if (k == n && $3 == i) { print int(($5 + $7) / 2), int(($6 + $8) / 2); exit } }' "$account")
     [[ -n "$found" ]] || fail "no tab $2 of tab control $1 in the pane's account"
     echo "$found"
 }

@@ -3,7 +3,7 @@
 find_program(LUMORA_XVFB_RUN xvfb-run)
 find_program(LUMORA_XDOTOOL xdotool)
 if(LUMORA_XVFB_RUN AND LUMORA_XDOTOOL AND TARGET Lumora)
-    foreach(check help linkwarn about)
+    foreach(check help linkwarn about effect_pages)
         add_test(NAME x11_parts_${check}
                  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/parts_${check}.sh $<TARGET_FILE:Lumora>
                          ${CMAKE_BINARY_DIR}/tests/x11/parts_${check} ${CMAKE_SOURCE_DIR})

@@ -15,6 +15,8 @@ on the light grey that the bitmap loader turns into the button face:
   558 559 560  the background page's whole, centred and tiled pictures;
   684 689   the driver table and print buttons;
   702       the template gallery button: a globe over a sheet;
+  9204      the template page's paste button: a sheet with an arrow
+            pointing on towards the label;
   467 468   the merge grid's print flag icons: not printed, printed.
 
     make_page_artwork.py OUTPUT_FOLDER
@@ -250,6 +252,19 @@ def gallery():
     return c
 
 
+def paste_template():
+    """A template sheet, its design, and an arrow carrying it on to the label."""
+    c = Canvas(16, 16, FACE)
+    sheet(c, 0, 2, 8, 13)
+    c.rect(2, 4, 6, 6, PALE, fill=True)
+    c.line(2, 8, 6, 8, GREY)
+    c.line(2, 10, 5, 10, GREY)
+    c.rect(8, 7, 11, 8, GREEN, fill=True)
+    for i in range(4):
+        c.line(12 + i, 4 + i, 12 + i, 11 - i, GREEN)
+    return c
+
+
 def print_flag(printed):
     c = Canvas(16, 16, MAGENTA)
     c.rect(2, 2, 13, 13, WHITE, fill=True)
@@ -282,6 +297,7 @@ BITMAPS = {
     684: lambda: printer(True),
     689: lambda: printer(False),
     702: gallery,
+    9204: paste_template,
 }
 for _kind in range(1, 5):
     BITMAPS[339 + _kind] = (lambda k: lambda: shadow_kind(k, False))(_kind)

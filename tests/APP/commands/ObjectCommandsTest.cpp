@@ -3,6 +3,7 @@
 // one undo step it leaves (or none when it is refused).
 #include "../views/ViewFixture.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 
 #include "APP/ENVObject.h"
@@ -56,6 +57,60 @@ TEST_F(Commands, LockingUnlockingAndUnlockingAllAreOneStepEach) {
     EXPECT_TRUE(Set().FindById(a->GetId())->IsLocked());
     doc->OnEditUndo();
     EXPECT_FALSE(Set().FindById(a->GetId())->IsLocked());
+}
+
+TEST_F(Commands, TheSelectionsMenuUnlocksALockedSelectedObjectInPlace) {
+    const int b = view->GetBleed();
+    CObjRect* a = AddRect({b + 10, b + 10, b + 100, b + 60}, true);
+    // What a right click on the view shows, and what it answers.
+    struct Shown {
+        bool offered = false, enabled = false;
+        std::string text;
+    };
+    auto rightClick = [&](bool choose) {
+        Shown shown;
+        responses.responder->AnswerNext([&shown, choose](const ModalRequest& r) {
+            EXPECT_EQ(r.kind, ModalKind::Menu);
+            const UINT state = ::GetMenuState(r.menu, ID_UNLOCK, MF_BYCOMMAND);
+            shown.offered = state != 0xFFFFFFFF;
+            shown.enabled = shown.offered && !(state & MF_GRAYED);
+            char buffer[64] = {};
+            ::GetMenuString(r.menu, ID_UNLOCK, buffer, sizeof buffer, MF_BYCOMMAND);
+            shown.text = buffer;
+            return choose && shown.enabled ? static_cast<int>(ID_UNLOCK) : 0;
+        });
+        QTest::mouseClick(WidgetOfWindow(view->m_hWnd), Qt::RightButton, {}, QPoint(2, 2));
+        Pump();
+        return shown;
+    };
+    // Over empty space with nothing selected: the plain object menu.
+    EXPECT_FALSE(rightClick(false).offered);
+    // Over a selection the command is there, grayed while nothing selected
+    // is locked.
+    view->SelectObj(a, FALSE);
+    Shown shown = rightClick(false);
+    EXPECT_TRUE(shown.offered);
+    EXPECT_FALSE(shown.enabled);
+    EXPECT_EQ(shown.text, "ﾛｯｸ解除(&O)");
+    EXPECT_FALSE(Enabled(ID_UNLOCK));
+
+    // The program's own commands never leave a locked object selected; the
+    // lock bit set under the selection stands for any other way there.
+    a->Lock();
+    ASSERT_EQ(view->GetSelectedCount(), 1);
+    ASSERT_TRUE(Enabled(ID_UNLOCK));
+    const int steps = Steps();
+    shown = rightClick(true);
+    EXPECT_TRUE(shown.enabled);
+    EXPECT_FALSE(a->IsLocked());
+    EXPECT_EQ(view->GetSelectedCount(), 1) << "unlocking keeps the selection";
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_FALSE(Enabled(ID_UNLOCK));
+    doc->OnEditUndo();
+    CObjBase* back = Set().FindById(a->GetId());
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsLocked());
+    EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
 TEST_F(Commands, GroupingFlattensInnerGroupsAndUngroupingPutsChildrenInItsPlace) {

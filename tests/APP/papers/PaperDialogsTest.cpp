@@ -125,6 +125,13 @@ bool Enabled(HWND dlg, int id) {
     return IsWindowEnabled(Item(dlg, id));
 }
 
+bool Visible(HWND dlg, int id) {
+    return (GetWindowLongPtr(Item(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// A search word that no shipped paper carries.
+constexpr const char* kNoSuchPaper = "zzzz";
+
 // A length field's value as its spin holds it (0.1 mm).
 int Tenths(HWND dlg, int editId) {
     return static_cast<int16_t>(
@@ -229,8 +236,10 @@ protected:
     void EditFrom(const std::string& search,
                   const std::function<void(HWND, CUFUIConfigDlg&)>& work) {
         ExpectPaperDialog([&](HWND h, CLSUISelDlg&) {
+            // The button comes once a word has found nothing.
+            Type(h, IDC_LSUI_SEARCH, kNoSuchPaper);
             Type(h, IDC_LSUI_SEARCH, search);
-            ASSERT_TRUE(GetWindowLongPtr(Item(h, IDC_LSUI_USER_FORM), GWL_STYLE) & WS_VISIBLE);
+            ASSERT_TRUE(Visible(h, IDC_LSUI_USER_FORM));
             Click(h, IDC_LSUI_USER_FORM);
             Click(h, IDCANCEL);
         });
@@ -633,6 +642,58 @@ TEST_F(PaperDialogs, PaperInformationJoinsSeveralPurposesAndLeavesUnnamedSizesEm
 }
 
 // ---- the sheet editor -------------------------------------------------------------------
+
+TEST_F(PaperDialogs, TheSheetEditorIsOfferedOnceASearchFindsNoPaper) {
+    int editorShown = 0;
+    std::string editorProduct = "unset";
+    auto expectEditor = [&] {
+        script().AnswerDialog(IDD_UFUI_CONFIG, [&](const ModalRequest& r) {
+            HWND e = WindowOfWidget(r.widget);
+            ++editorShown;
+            editorProduct = Text(e, IDC_UF_PRODUCT);
+            EndDialog(e, IDCANCEL);
+            return 0;
+        });
+    };
+    NewByPaper([&](HWND h, CLSUISelDlg&) {
+        // Hidden and disabled at start, its key does nothing then.
+        EXPECT_FALSE(Visible(h, IDC_LSUI_USER_FORM));
+        EXPECT_FALSE(Enabled(h, IDC_LSUI_USER_FORM));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDC_LSUI_USER_FORM, BN_CLICKED), 0);
+        Pump();
+        EXPECT_EQ(editorShown, 0);
+        // A word that finds a paper keeps it hidden.
+        Type(h, IDC_LSUI_SEARCH, "L24A4");
+        EXPECT_FALSE(Visible(h, IDC_LSUI_USER_FORM));
+        // A word that finds none offers the editor, on a sheet of its own.
+        Type(h, IDC_LSUI_SEARCH, kNoSuchPaper);
+        ASSERT_TRUE(Visible(h, IDC_LSUI_USER_FORM));
+        EXPECT_TRUE(Enabled(h, IDC_LSUI_USER_FORM));
+        expectEditor();
+        Click(h, IDC_LSUI_USER_FORM);
+        Pump();
+        EXPECT_EQ(editorShown, 1);
+        EXPECT_EQ(editorProduct, "");
+        // It stays offered, now on the paper shown.
+        Type(h, IDC_LSUI_SEARCH, "L24A4");
+        EXPECT_TRUE(Visible(h, IDC_LSUI_USER_FORM));
+        EXPECT_TRUE(Enabled(h, IDOK));
+        expectEditor();
+        Click(h, IDC_LSUI_USER_FORM);
+        Pump();
+        EXPECT_EQ(editorShown, 2);
+        EXPECT_EQ(editorProduct, "L24A4 A4 24面");
+        // The selection dialog is as it was.
+        EXPECT_EQ(ListTexts(h, IDC_LSUI_PAPERS), std::vector<std::string>{"L24A4 A4 24面"});
+        Click(h, IDCANCEL);
+    });
+    // The next showing starts with it hidden again.
+    NewByPaper([&](HWND h, CLSUISelDlg&) {
+        EXPECT_FALSE(Visible(h, IDC_LSUI_USER_FORM));
+        EXPECT_FALSE(Enabled(h, IDC_LSUI_USER_FORM));
+        Click(h, IDCANCEL);
+    });
+}
 
 TEST_F(PaperDialogs, TheEditorStartsFromThePaperShownAndSavesOnlyAfterAChange) {
     EditFrom("L24A4", [](HWND h, CUFUIConfigDlg& dlg) {
