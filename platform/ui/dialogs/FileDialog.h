@@ -3,10 +3,13 @@
 // responder, with the program's "description|patterns|...||" filters.
 #include "platform/ui/Wnd.h"
 
+#include <QtWidgets/QStyledItemDelegate>
+
 #include <string>
 #include <utility>
 #include <vector>
 
+class QDateTime;
 class QFileDialog;
 
 enum : DWORD {
@@ -26,9 +29,25 @@ enum : DWORD {
 std::vector<std::pair<std::string, std::vector<std::string>>>
 ParseFileFilter(const std::string& filter);
 // The name filter Qt's file dialog shows for one pair: the description and
-// its patterns in brackets, unless the description already ends with them.
+// its patterns in brackets once, even when the description already ends
+// with them.
 std::string FileDialogNameFilter(const std::string& description,
                                  const std::vector<std::string>& patterns);
+// A modification time as the dialog's date column shows it.
+QString FileDialogDateText(const QDateTime& when);
+
+// The items of the dialog's detail view. Qt writes dates in the system
+// locale, which is rarely Japanese on the machines the program runs on; the
+// user reads them the way the rest of the program writes dates.
+class FileDialogItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The text an item shows.
+    QString ShownText(const QModelIndex& index) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
 
 class CFileDialog {
 public:
