@@ -1731,6 +1731,8 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             SendMessage(h, WM_CLOSE, 0, 0);
         else if ((w & 0xFFF0) == SC_CONTEXTHELP)
             SetHelpMode(true);
+        else if ((w & 0xFFF0) == SC_KEYMENU)
+            ActivateMenuBar(h);
         return 0;
     case WM_ERASEBKGND: {
         if (!h->paintsItself || !w) return 0;
@@ -1790,6 +1792,10 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
                 SendMessage(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
             }
         }
+        // F10 is the keyboard's way into the menu bar of the window it is typed in.
+        if (m == WM_SYSKEYDOWN && w == VK_F10 && GetKeyState(VK_SHIFT) >= 0 &&
+            GetKeyState(VK_CONTROL) >= 0 && !(l & (1 << 30)))
+            if (HWND top = GetAncestorTopLevel(h)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
