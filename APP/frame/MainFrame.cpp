@@ -39,11 +39,11 @@
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"
 #include "framework/VRNAccel.h"
-#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/bars/VRNBaseBar.h"
-#include "framework/controls/IHelpButton.h"
 #include "framework/catalog/FileItem.h"
+#include "framework/controls/IHelpButton.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "objects/model/ObjBase.h"
 #include "objects/util/Log.h"
 #include "platform/ui/Menu.h"
@@ -957,6 +957,14 @@ void CMainFrame::RegisterCommands() {
     MapUpdateUI(ID_PAPER_INFO, [this](CCmdUI* ui) {
         CVRNDoc* doc = GetLabelDocument();
         ui->Enable(doc && doc->GetFormDoc());
+    });
+    // The status bar's object-size fields belong to the document in front.
+    MapUpdateUI(CVRNStatusBar::ID_PANE_OBJSIZE, [this](CCmdUI* ui) {
+        CVRNDoc* doc = GetLabelDocument();
+        if (auto* bar = m_pStatusBar ? dynamic_cast<CObjSizeUIWnd*>(m_pStatusBar->GetObjSizeBar())
+                                     : nullptr)
+            bar->FollowDocument(doc);
+        ui->Enable(doc != nullptr);
     });
     MapCommand(ID_NEW_BY_PURPOSE, [this] { PostMessage(WM_COMMAND, ID_TOP_MENU); });
     MapCommand(ID_TOP_MENU, [this] { RunStartMenu(); });

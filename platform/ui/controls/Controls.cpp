@@ -442,9 +442,13 @@ QString EditText(HWND h) {
 void SetEditText(HWND h, const QString& text) {
     EditState& s = EditOf(h);
     s.syncing = true;
-    if (auto* le = qobject_cast<QLineEdit*>(h->widget.data()))
+    if (auto* le = qobject_cast<QLineEdit*>(h->widget.data())) {
         le->setText(text);
-    else if (auto* pe = qobject_cast<QPlainTextEdit*>(h->widget.data()))
+        // A new text shows from its start, caret first, as the platform's
+        // edit does; a field too narrow for it then cuts its end, not its
+        // beginning.
+        le->setCursorPosition(0);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(h->widget.data()))
         pe->setPlainText(text);
     s.last = text;
     s.syncing = false;

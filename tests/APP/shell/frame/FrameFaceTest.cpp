@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -11,10 +12,15 @@
 
 #include "../AppTestSupport.h"
 #include "APP/frame/MainFrame.h"
+#include "APP/frame/ObjSizeUIWnd.h"
+#include "framework/VRNEvent.h"
+#include "framework/bars/FormDlgBar.h"
+#include "framework/bars/VRNStatusBar.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
+#include "platform/ui/docview/Document.h"
 #include "resources/lumora/LumoraIds.h"
 
 namespace {
@@ -34,6 +40,14 @@ protected:
         return std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
     }
     QWidget* FrameWidget() { return WidgetOfWindow(frame->m_hWnd); }
+    // The frame's shown control of that id.
+    QWidget* Shown(int id) {
+        for (QWidget* w : FrameWidget()->findChildren<QWidget*>()) {
+            HWND h = WindowOfWidget(w);
+            if (h && ::GetDlgCtrlID(h) == id && w->isVisibleTo(FrameWidget())) return w;
+        }
+        return nullptr;
+    }
     QMenuBar* Bar() { return FrameWidget()->findChild<QMenuBar*>(); }
 
     ResponderScope responses;
@@ -91,6 +105,76 @@ TEST_F(FrameFace, AMessageBoxOpensOverTheMiddleOfItsOwner) {
     ASSERT_FALSE(box.isEmpty());
     EXPECT_NEAR(box.center().x(), (owner.left + owner.right) / 2, 2);
     EXPECT_NEAR(box.center().y(), (owner.top + owner.bottom) / 2, 2);
+}
+
+TEST_F(FrameFace, TheObjectSizeFieldsStandBesideTheirIconsAndFollowTheDocument) {
+    CVRNStatusBar* bar = frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    auto* sizes = dynamic_cast<CObjSizeUIWnd*>(bar->GetObjSizeBar());
+    ASSERT_NE(sizes, nullptr);
+    // What a view reports of a selected object.
+    CVRNStatusBarEvent report;
+    report.m_rect = RECT{-12345, 20, 9000, 99999};
+    report.m_flags = SBE_RECT;
+    CVRNEvent envelope(&report);
+    CVRNApp::DispatchEvent(envelope);
+    auto idle = [&] {
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        Pump();
+    };
+    idle();
+    RECT pane;
+    bar->GetItemRect(CVRNStatusBar::PANE_OBJSIZE, &pane);
+    const QRect paneRect(QPoint(pane.left, pane.top), QPoint(pane.right - 1, pane.bottom - 1));
+    QWidget* barWidget = WidgetOfWindow(bar->m_hWnd);
+    auto onBar = [&](HWND h) {
+        QWidget* w = WidgetOfWindow(h);
+        return QRect(w->mapTo(barWidget, QPoint(0, 0)), w->size());
+    };
+    std::vector<QRect> icons;
+    for (UINT id : {CObjSizeUIWnd::IDC_POS_ICON, CObjSizeUIWnd::IDC_SIZE_ICON})
+        icons.push_back(onBar(::GetDlgItem(sizes->m_hWnd, static_cast<int>(id))));
+    const char* shown[] = {"-1234.5", "2.0", "2134.5", "9997.9"};
+    for (int i = 0; i < 4; ++i) {
+        HWND field = sizes->Edit(i).m_hWnd;
+        const QRect r = onBar(field);
+        EXPECT_TRUE(paneRect.contains(r)) << i;
+        for (const QRect& icon : icons)
+            EXPECT_FALSE(r.intersects(icon)) << i;
+        EXPECT_EQ(sizes->Edit(i).GetWindowText(), shown[i]);
+        std::string why;
+        EXPECT_TRUE(ShowsWholeText(WidgetOfWindow(field), &why)) << i << ": " << why;
+        EXPECT_TRUE(WidgetOfWindow(field)->isEnabled()) << i;
+    }
+    // The pane with the mouse icon shows its whole text beside it.
+    RECT position;
+    bar->GetItemRect(CVRNStatusBar::PANE_POSITION, &position);
+    const int room = position.right - position.left - (position.bottom - position.top) - 4;
+    EXPECT_GE(room, QFontMetrics(barWidget->font()).horizontalAdvance("000.0, 000.0"));
+
+    // Another document in front: the values were the last one's, and go;
+    // the fields stay ready for what the new one reports.
+    CDocument* first = frame->GetActiveDocument();
+    ASSERT_NE(app.NewDocument(Paper().c_str(), 0), nullptr);
+    Pump();
+    idle();
+    EXPECT_NE(frame->GetActiveDocument(), first);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(sizes->Edit(i).GetWindowText(), "") << i;
+        EXPECT_TRUE(WidgetOfWindow(sizes->Edit(i).m_hWnd)->isEnabled()) << i;
+    }
+}
+
+TEST_F(FrameFace, TheSheetBandShowsTheWholeProductNumber) {
+    frame->SendCommand(ID_STEP_SHEET);
+    Pump();
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    Pump();
+    QWidget* field = Shown(CFormDlgBar::IDC_PRODUCT_NUMBER);
+    ASSERT_NE(field, nullptr);
+    std::string why;
+    EXPECT_TRUE(ShowsWholeText(field, &why)) << why;
+    EXPECT_NE(why.find("L24A4"), std::string::npos) << why;
 }
 
 } // namespace
