@@ -83,7 +83,7 @@ void CObjSizeUIWnd::OnDestroy() {
 }
 
 namespace {
-constexpr int kIconSize = 16;
+constexpr int kMarkSide = 16;
 constexpr int kGap = 2;
 // The widest value a field shows, as the user reads it.
 constexpr const char* kWidestValue = "-9999.9";
@@ -101,7 +101,7 @@ int CObjSizeUIWnd::FieldWidth() {
 }
 
 int CObjSizeUIWnd::WantedWidth() {
-    return 2 * (kIconSize + kGap) + 4 * FieldWidth() + 3 * kGap + 2 * kGap;
+    return 2 * (kMarkSide + kGap) + 4 * FieldWidth() + 3 * kGap + 2 * kGap;
 }
 
 void CObjSizeUIWnd::OnSize(UINT type, int cx, int cy) {
@@ -113,14 +113,14 @@ void CObjSizeUIWnd::OnSize(UINT type, int cx, int cy) {
     // Icon, X, Y, then icon, W, H, each beside the last: a field never
     // runs under an icon or past the pane.
     const int field = std::max(
-        8, std::min(FieldWidth(), (client.Width() - 2 * (kIconSize + kGap) - 5 * kGap) / 4));
+        8, std::min(FieldWidth(), (client.Width() - 2 * (kMarkSide + kGap) - 5 * kGap) / 4));
     const int height = std::min<int>(client.Height(), 16);
     const int top = client.top + (client.Height() - height) / 2;
-    const int iconTop = client.top + (client.Height() - kIconSize) / 2;
+    const int iconTop = client.top + (client.Height() - kMarkSide) / 2;
     int x = client.left;
     for (size_t pair = 0; pair < 2; ++pair) {
-        m_icons[pair]->SetWindowPos(nullptr, x, iconTop, kIconSize, kIconSize, flags);
-        x += kIconSize + kGap;
+        m_icons[pair]->SetWindowPos(nullptr, x, iconTop, kMarkSide, kMarkSide, flags);
+        x += kMarkSide + kGap;
         for (size_t i = pair * 2; i < pair * 2 + 2; ++i) {
             m_edits[i]->SetWindowPos(nullptr, x, top, field, height, flags);
             x += field + kGap;

@@ -1,6 +1,7 @@
 #include "platform/ui/dialogs/FileDialog.h"
 
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/dialogs/FileDialogFace.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/dialogs/ModalWidget.h"
 

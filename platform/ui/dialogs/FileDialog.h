@@ -3,13 +3,10 @@
 // responder, with the program's "description|patterns|...||" filters.
 #include "platform/ui/Wnd.h"
 
-#include <QtWidgets/QStyledItemDelegate>
-
 #include <string>
 #include <utility>
 #include <vector>
 
-class QDateTime;
 class QFileDialog;
 
 enum : DWORD {
@@ -33,21 +30,6 @@ ParseFileFilter(const std::string& filter);
 // with them.
 std::string FileDialogNameFilter(const std::string& description,
                                  const std::vector<std::string>& patterns);
-// A modification time as the dialog's date column shows it.
-QString FileDialogDateText(const QDateTime& when);
-
-// The items of the dialog's detail view. Qt writes dates in the system
-// locale, which is rarely Japanese on the machines the program runs on; the
-// user reads them the way the rest of the program writes dates.
-class FileDialogItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    // The text an item shows.
-    QString ShownText(const QModelIndex& index) const;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-};
 
 class CFileDialog {
 public:

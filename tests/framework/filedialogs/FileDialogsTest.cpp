@@ -25,6 +25,7 @@
 #include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
+#include "platform/ui/dialogs/FileDialogFace.h"
 #include "resources/lumora/LumoraIds.h"
 
 namespace {
