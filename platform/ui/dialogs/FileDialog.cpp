@@ -5,12 +5,15 @@
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/dialogs/ModalWidget.h"
 
+#include <algorithm>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCompleter>
@@ -107,13 +110,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease && watched != m_popup) {
-            // The release comes to the dialog's window, which has no
-            // widget down to give it to: it goes where the press went.
-            watched->removeEventFilter(this);
-            if (QWidget* target = m_pressed) Forward(*static_cast<QMouseEvent*>(event), target);
+        if (event->type() == QEvent::MouseButtonRelease && m_pressed) {
+            // The release comes to the closed list (where the window system
+            // still holds the pointer for it) or to the dialog's window,
+            // which has no widget down to give it to: it goes where the
+            // press went.
+            for (QWidget* w : {m_dialog.data(), m_popup.data()})
+                if (QWindow* window = w ? w->windowHandle() : nullptr)
+                    window->removeEventFilter(this);
+            QWidget* target = m_pressed;
             m_pressed = nullptr;
-            return false;
+            Forward(*static_cast<QMouseEvent*>(event), target);
+            return watched != (m_dialog ? m_dialog->windowHandle() : nullptr);
         }
         if (watched != m_popup || !m_dialog || event->type() != QEvent::MouseButtonPress)
             return false;
@@ -126,6 +134,7 @@ protected:
         m_popup->hide();
         m_pressed = target;
         window->installEventFilter(this);
+        if (QWindow* list = m_popup->windowHandle()) list->installEventFilter(this);
         Forward(*me, target);
         return true;
     }
@@ -142,9 +151,45 @@ private:
     QPointer<QWidget> m_pressed;
 };
 
+// Each column as wide as the widest text of the folder on show; the view's
+// own measure counts only the rows it has laid out, and rows arrive from
+// the file system's thread before it lays them out.
 void FitColumns(QTreeView* view) {
-    for (int column : {kSizeColumn, kTypeColumn, kDateColumn})
-        view->resizeColumnToContents(column);
+    QAbstractItemModel* model = view->model();
+    QAbstractItemDelegate* items = view->itemDelegate();
+    if (!model || !items) return;
+    const QModelIndex root = view->rootIndex();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    for (int column : {kSizeColumn, kTypeColumn, kDateColumn}) {
+        int width = view->header()->sectionSizeHint(column);
+        for (int row = 0; row < model->rowCount(root); ++row)
+            width =
+                std::max(width, items->sizeHint(option, model->index(row, column, root)).width());
+        if (view->header()->sectionSize(column) < width)
+            view->header()->resizeSection(column, width);
+    }
+    // The dialog widens, within its screen, until every column shows; what
+    // it cannot, the names give up of the room Qt set aside for them.
+    QWidget* dialog = view->window();
+    QHeaderView* header = view->header();
+    int missing = header->length() - view->viewport()->width();
+    if (missing <= 0 || !dialog) return;
+    QScreen* screen = dialog->screen();
+    const int most = screen ? screen->availableGeometry().width() * 9 / 10 : dialog->width();
+    const int width = std::min(dialog->width() + missing, std::max(most, dialog->width()));
+    if (width > dialog->width()) {
+        missing -= width - dialog->width();
+        dialog->resize(width, dialog->height());
+    }
+    if (missing <= 0) return;
+    int names = header->sectionSizeHint(kNameColumn);
+    for (int row = 0; row < model->rowCount(root); ++row)
+        names =
+            std::max(names, items->sizeHint(option, model->index(row, kNameColumn, root)).width());
+    const int name = std::max(names, header->sectionSize(kNameColumn) - missing);
+    if (name < header->sectionSize(kNameColumn)) header->resizeSection(kNameColumn, name);
 }
 
 // Qt's dialog sizes its columns for sample texts in English; the program's

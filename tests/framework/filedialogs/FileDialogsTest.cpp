@@ -375,6 +375,8 @@ TEST_F(FileDialogs, TheDetailColumnsHoldTheirTextsAndDatesAreWrittenTheJapaneseW
             }
             ++checkedRows;
         }
+        // Every column shows without scrolling.
+        EXPECT_LE(view->header()->length(), view->viewport()->width());
         return IDCANCEL;
     });
     CtrlO();
