@@ -1069,6 +1069,14 @@ void CMainFrame::RegisterCommands() {
         CVRNDoc* doc = GetLabelDocument();
         ui->Enable(doc && doc->GetFormDoc());
     });
+    // The status bar's object-size fields belong to the document in front.
+    MapUpdateUI(CVRNStatusBar::ID_PANE_OBJSIZE, [this](CCmdUI* ui) {
+        CVRNDoc* doc = GetLabelDocument();
+        if (auto* bar = m_pStatusBar ? dynamic_cast<CObjSizeUIWnd*>(m_pStatusBar->GetObjSizeBar())
+                                     : nullptr)
+            bar->FollowDocument(doc);
+        ui->Enable(doc != nullptr);
+    });
     MapCommand(ID_NEW_BY_PURPOSE, [this] { PostMessage(WM_COMMAND, ID_TOP_MENU); });
     MapCommand(ID_TOP_MENU, [this] { RunStartMenu(); });
     MapUpdateUI(ID_NEW_BY_PAPER, [](CCmdUI* ui) { ui->Enable(HasPaperDialog()); });

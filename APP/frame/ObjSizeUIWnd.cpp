@@ -1,10 +1,13 @@
 #include "APP/frame/ObjSizeUIWnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "APP/VRNApp.h"
+#include "framework/bars/VRNStatusBar.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 
@@ -59,8 +62,9 @@ int CObjSizeUIWnd::OnCreate(CREATESTRUCT* cs) {
     const HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     for (size_t i = 0; i < m_edits.size(); ++i) {
         CObjSizeEdit& edit = *m_edits[i];
-        edit.CWnd::Create("Edit", "", WS_CHILD | WS_TABSTOP | ES_OEMCONVERT | ES_AUTOHSCROLL | ES_RIGHT,
-                          one, this, IDC_X + static_cast<UINT>(i));
+        edit.CWnd::Create("Edit", "",
+                          WS_CHILD | WS_TABSTOP | ES_OEMCONVERT | ES_AUTOHSCROLL | ES_RIGHT, one,
+                          this, IDC_X + static_cast<UINT>(i));
         edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     const UINT icons[] = {427, 428};
@@ -78,18 +82,69 @@ void CObjSizeUIWnd::OnDestroy() {
     CVRNApp::RemoveEventHandler(this);
 }
 
+namespace {
+constexpr int kMarkSide = 16;
+constexpr int kGap = 2;
+// The widest value a field shows, as the user reads it.
+constexpr const char* kWidestValue = "-9999.9";
+} // namespace
+
+int CObjSizeUIWnd::FieldWidth() {
+    CObjSizeEdit& edit = *m_edits[0];
+    if (!edit.m_hWnd) return 40;
+    CClientDC dc(&edit);
+    HGDIOBJ old = dc.SelectObject(static_cast<HGDIOBJ>(edit.GetFont()));
+    const int text = dc.GetTextExtent(kWidestValue).cx;
+    if (old) dc.SelectObject(old);
+    // The edit's frame and the room it keeps beside its text.
+    return text + 12;
+}
+
+int CObjSizeUIWnd::WantedWidth() {
+    return 2 * (kMarkSide + kGap) + 4 * FieldWidth() + 3 * kGap + 2 * kGap;
+}
+
 void CObjSizeUIWnd::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
     if (!m_hWnd) return;
     CRect client;
     GetClientRect(&client);
-    const int x = client.left, y = client.top;
     const UINT flags = SWP_NOOWNERZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER;
-    m_icons[0]->SetWindowPos(nullptr, x, y, 16, 16, flags);
-    m_icons[1]->SetWindowPos(nullptr, x + 83, y, 16, 16, flags);
-    const int lefts[] = {17, 50, 100, 133};
-    for (size_t i = 0; i < m_edits.size(); ++i)
-        m_edits[i]->SetWindowPos(nullptr, x + lefts[i], y + 1, 32, 14, flags);
+    // Icon, X, Y, then icon, W, H, each beside the last: a field never
+    // runs under an icon or past the pane.
+    const int field = std::max(
+        8, std::min(FieldWidth(), (client.Width() - 2 * (kMarkSide + kGap) - 5 * kGap) / 4));
+    const int height = std::min<int>(client.Height(), 16);
+    const int top = client.top + (client.Height() - height) / 2;
+    const int iconTop = client.top + (client.Height() - kMarkSide) / 2;
+    int x = client.left;
+    for (size_t pair = 0; pair < 2; ++pair) {
+        m_icons[pair]->SetWindowPos(nullptr, x, iconTop, kMarkSide, kMarkSide, flags);
+        x += kMarkSide + kGap;
+        for (size_t i = pair * 2; i < pair * 2 + 2; ++i) {
+            m_edits[i]->SetWindowPos(nullptr, x, top, field, height, flags);
+            x += field + kGap;
+        }
+        x += kGap;
+    }
+}
+
+LRESULT CObjSizeUIWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CVRNStatusBar::PaneWidthMessage()) return WantedWidth();
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CObjSizeUIWnd::FollowDocument(const void* document) {
+    EnableWindow(document != nullptr);
+    if (document == m_document) return;
+    // Values shown since the last document went are the new one's own.
+    const bool stale = m_document != nullptr;
+    m_document = document;
+    if (!stale && document) return;
+    // The values were the last document's: another one has its own
+    // selection, and without one there is nothing to show.
+    for (auto& edit : m_edits)
+        if (edit->m_hWnd) edit->SetValueText("");
 }
 
 void CObjSizeUIWnd::MoveTo(const RECT& rect) {

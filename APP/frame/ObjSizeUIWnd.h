@@ -39,6 +39,11 @@ public:
     BOOL ReadRect(RECT& rect);
     void SendRect(const RECT& rect, LPARAM flags);
     CObjSizeEdit& Edit(int index) { return *m_edits[size_t(index)]; }
+    // The fields serve the document in front, or none: another document
+    // clears them, none also disables them.
+    void FollowDocument(const void* document);
+    // The pane width the icons and the four fields take.
+    int WantedWidth();
 
     int OnCreate(CREATESTRUCT* cs) override;
     void OnDestroy() override;
@@ -47,8 +52,12 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
     BOOL OnEvent() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    int FieldWidth();
+
+    const void* m_document = nullptr;
     std::array<std::unique_ptr<CObjSizeEdit>, 4> m_edits;
     std::array<std::unique_ptr<CStatic>, 2> m_icons;
 };

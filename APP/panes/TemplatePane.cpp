@@ -264,6 +264,9 @@ CObjEdge* CTemplateBgPage::GetBackground(bool make) {
     copy.Data().kind = kKindNone;
     copy.Data().scale = 100;
     copy.Data().outline = 0xFFFF;
+    // Named as the label view names a background it makes: the copy's name
+    // is the one the object keeps, and the layout list shows objects by name.
+    copy.SetName(doc->MakeObjectName(OBJ_EDGE));
     doc->AddObject(nullptr, &copy, label, FALSE);
     for (int i = 0; i < set->GetSize(); ++i)
         if (auto* edge = dynamic_cast<CObjEdge*>(set->GetObjAt(i))) return edge;

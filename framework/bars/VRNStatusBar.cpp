@@ -4,6 +4,8 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Resources.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CVRNStatusBar, CStatusBar)
 
 namespace {
@@ -15,6 +17,11 @@ CVRNStatusBar::ObjSizeBarMaker& Maker() {
 // The object-size bar's pane is as wide as this text.
 constexpr const char* kObjSizeExtent = "588.88588.88588.885888";
 } // namespace
+
+UINT CVRNStatusBar::PaneWidthMessage() {
+    static const UINT message = RegisterWindowMessage("LumoraStatusPaneWidth");
+    return message;
+}
 
 void CVRNStatusBar::SetObjSizeBarMaker(ObjSizeBarMaker maker) {
     Maker() = std::move(maker);
@@ -71,8 +78,17 @@ BOOL CVRNStatusBar::SetupPanes() {
         {PANE_OBJSIZE, ID_PANE_OBJSIZE, kObjSizeExtent},
         {PANE_ANGLE, ID_PANE_ANGLE, LoadResourceString(ID_PANE_ANGLE)},
     };
-    for (const auto& p : panes)
-        SetPaneInfo(p.pane, p.id, 0, TextWidth(p.extent));
+    // A pane with an icon shows it before its text: the extent text
+    // alone would leave the text's end under the next pane.
+    const int iconRoom = std::max<int>(CalcFixedLayout(FALSE, TRUE).cy, 16) + 2;
+    for (const auto& p : panes) {
+        int width = TextWidth(p.extent);
+        if (p.pane == PANE_POSITION || p.pane == PANE_ANGLE) width += iconRoom;
+        if (p.pane == PANE_OBJSIZE && m_objSizeBar && m_objSizeBar->m_hWnd)
+            width = std::max<int>(
+                width, static_cast<int>(m_objSizeBar->SendMessage(PaneWidthMessage(), 0, 0)));
+        SetPaneInfo(p.pane, p.id, 0, width);
+    }
     CStatusBarCtrl& ctrl = GetStatusBarCtrl();
     const auto icon = [](UINT id) {
         return static_cast<HICON>(

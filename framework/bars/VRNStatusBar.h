@@ -30,6 +30,8 @@ public:
         PANE_STATUS = 6,
         PANE_COUNT = 7,
     };
+    // Asked of the object-size bar: the width its fields take, in pixels.
+    static UINT PaneWidthMessage();
     static constexpr UINT IDI_ANGLE = 429;
     static constexpr UINT IDI_MOUSE = 430;
 

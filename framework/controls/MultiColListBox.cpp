@@ -58,7 +58,9 @@ void CMultiColListBox::DrawItem(DRAWITEMSTRUCT* dis) {
     constexpr UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
     dc->DrawText(left, &leftCell, format);
     dc->DrawText(right, &rightCell, format);
-    if ((dis->itemAction & ODA_FOCUS) && (dis->itemState & ODS_FOCUS)) dc->DrawFocusRect(&whole);
+    // The whole item was painted anew: the focus cue goes with every paint
+    // of the focused item, not only with the paint that moves the focus.
+    if (dis->itemState & ODS_FOCUS) dc->DrawFocusRect(&whole);
     dc->RestoreDC(-1);
 }
 

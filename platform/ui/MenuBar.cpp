@@ -111,6 +111,18 @@ std::unordered_set<const AcceleratorTable*>& HandedOut() {
 } // namespace
 
 namespace winlayer {
+bool ActivateMenuBar(HWND h) {
+    QMenuBar* bar = BarOf(h);
+    if (!bar || !bar->isVisible()) return false;
+    for (QAction* a : bar->actions()) {
+        if (!a->isVisible() || !a->isEnabled() || a->isSeparator()) continue;
+        bar->setFocus(Qt::MenuBarFocusReason);
+        bar->setActiveAction(a);
+        return true;
+    }
+    return false;
+}
+
 int MenuBarHeight(HWND h) {
     QMenuBar* bar = BarOf(h);
     return bar && !bar->isHidden() ? bar->height() : 0;

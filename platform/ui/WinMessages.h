@@ -405,6 +405,7 @@ enum : UINT {
 // System commands, show commands, window positions.
 enum : UINT {
     SC_CLOSE = 0xF060,
+    SC_KEYMENU = 0xF100,
     SC_CONTEXTHELP = 0xF180,
     SW_HIDE = 0,
     SW_SHOWNORMAL = 1,

@@ -169,6 +169,9 @@ void RegisterListViewClass();
 void RegisterToolTipClass();
 // The height of a top-level window's menu bar row (0 without a menu).
 int MenuBarHeight(HWND hwnd);
+// Opens the first menu of a top-level window's menu bar for the keyboard;
+// false without a bar to open.
+bool ActivateMenuBar(HWND hwnd);
 // The height a status bar control takes for its font.
 int StatusBarHeight(HWND hwnd);
 // The picture of an icon or cursor handle, or null.

@@ -3,10 +3,10 @@
 // carries a view; and the documents' accelerators.
 #include "FrameworkTestUtil.h"
 
-#include "framework/bars/DlgBarView.h"
-#include "framework/bars/FormDlgBar.h"
 #include "framework/VRNAccel.h"
 #include "framework/VRNEventBus.h"
+#include "framework/bars/DlgBarView.h"
+#include "framework/bars/FormDlgBar.h"
 #include "framework/bars/VRNBaseBar.h"
 #include "framework/bars/VRNStatusBar.h"
 #include "framework/bars/VRNToolBar.h"
@@ -22,6 +22,8 @@
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,22 +66,27 @@ TEST(VRNStatusBar, SevenPanesWithTheirIdsWidthsAndIcons) {
     EXPECT_TRUE(CVRNEventBus::EventBus().Contains(&bar)); // a listener from creation on
     ASSERT_TRUE(bar.SetupPanes());
     const QFontMetrics metrics(WidgetOfWindow(bar.m_hWnd)->font());
+    // A pane with an icon keeps room for it before its text.
+    const int iconRoom = std::max<int>(bar.CalcFixedLayout(FALSE, TRUE).cy, 16) + 2;
     const struct {
         int pane;
         UINT id;
         const char* extent;
-    } panes[] = {{1, 49144, "商品番号:00000"},
-                 {2, 49148, "裏面"},
-                 {3, 49143, "000.0, 000.0"},
-                 {4, 49146, "588.88588.88588.885888"},
-                 {5, 49147, "000°"}};
+        bool icon;
+    } panes[] = {{1, 49144, "商品番号:00000", false},
+                 {2, 49148, "裏面", false},
+                 {3, 49143, "000.0, 000.0", true},
+                 {4, 49146, "588.88588.88588.885888", false},
+                 {5, 49147, "000°", true}};
     for (const auto& p : panes) {
         UINT id = 0, style = 1;
         int width = 0;
         bar.GetPaneInfo(p.pane, id, style, width);
         EXPECT_EQ(id, p.id) << p.pane;
         EXPECT_EQ(style, 0u) << p.pane;
-        EXPECT_EQ(width, metrics.horizontalAdvance(QString::fromUtf8(p.extent))) << p.pane;
+        EXPECT_EQ(width,
+                  metrics.horizontalAdvance(QString::fromUtf8(p.extent)) + (p.icon ? iconRoom : 0))
+            << p.pane;
     }
     EXPECT_EQ(bar.GetItemID(0), 0u);
     EXPECT_TRUE(bar.GetPaneStyle(0) & SBPS_STRETCH); // the prompts keep the default

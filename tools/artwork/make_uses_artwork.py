@@ -53,18 +53,44 @@ def centred(d, box, text, f, fill):
     d.text(((x0 + x1 - w) / 2, y0), text, font=f, fill=fill)
 
 
+def kind_of(ch):
+    """Katakana, latin or other (kanji, kana): a word is a run of one kind."""
+    if '\u30a0' <= ch <= '\u30ff':
+        return 'katakana'
+    if ch.isascii():
+        return 'latin'
+    return 'other'
+
+
 def fit_lines(d, text, f, width):
-    """Breaks the text into lines no wider than width (by characters, as
-    Japanese text breaks), at most two."""
-    lines, line = [], ''
-    for ch in text:
-        if line and d.textlength(line + ch, font=f) > width:
-            lines.append(line)
-            line = ''
-        line += ch
-    if line:
-        lines.append(line)
-    return lines[:2]
+    """The text in lines no wider than width, at most two, never cutting a
+    word: one line when it fits, else two broken after a middle dot or
+    between kinds of characters; None when no such break fits."""
+    if d.textlength(text, font=f) <= width:
+        return [text]
+    breaks = [i + 1 for i, ch in enumerate(text[:-1]) if ch in '・／/ ']
+    if not breaks:
+        # Between a run of one kind of characters and the next, never
+        # inside a run.
+        breaks = [i for i in range(1, len(text)) if kind_of(text[i - 1]) != kind_of(text[i])]
+    # The break that leaves the two lines closest in length.
+    for i in sorted(breaks, key=lambda i: abs(len(text) - 2 * i)):
+        lines = [text[:i].rstrip(), text[i:].lstrip()]
+        if all(d.textlength(line, font=f) <= width for line in lines):
+            return lines
+    return None
+
+
+def caption_lines(d, text, width):
+    """The font and lines a button caption shows whole in: the usual size
+    when it fits there, else a smaller one."""
+    for size in (11, 10, 9, 8):
+        f = font(size)
+        lines = fit_lines(d, text, f, width)
+        if lines:
+            return f, lines
+    f = font(8)
+    return f, [text]
 
 
 def background():
@@ -125,8 +151,7 @@ def purpose_button(n, name, lit):
     d.rounded_rectangle((1, 1, 78, 88), radius=8, fill=LIT if lit else FACE,
                         outline=ACCENT if lit else EDGE, width=2 if lit else 1)
     purpose_icon(d, n, (10, 6, 70, 56), ACCENT if lit else INK)
-    f = font(11)
-    lines = fit_lines(d, name, f, 72)
+    f, lines = caption_lines(d, name, 72)
     top = 60 if len(lines) == 2 else 66
     for i, line in enumerate(lines):
         centred(d, (0, top + i * 13, 80, 0), line, f, INK)

@@ -442,9 +442,13 @@ QString EditText(HWND h) {
 void SetEditText(HWND h, const QString& text) {
     EditState& s = EditOf(h);
     s.syncing = true;
-    if (auto* le = qobject_cast<QLineEdit*>(h->widget.data()))
+    if (auto* le = qobject_cast<QLineEdit*>(h->widget.data())) {
         le->setText(text);
-    else if (auto* pe = qobject_cast<QPlainTextEdit*>(h->widget.data()))
+        // A new text shows from its start, caret first, as the platform's
+        // edit does; a field too narrow for it then cuts its end, not its
+        // beginning.
+        le->setCursorPosition(0);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(h->widget.data()))
         pe->setPlainText(text);
     s.last = text;
     s.syncing = false;
@@ -1731,6 +1735,8 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             SendMessage(h, WM_CLOSE, 0, 0);
         else if ((w & 0xFFF0) == SC_CONTEXTHELP)
             SetHelpMode(true);
+        else if ((w & 0xFFF0) == SC_KEYMENU)
+            ActivateMenuBar(h);
         return 0;
     case WM_ERASEBKGND: {
         if (!h->paintsItself || !w) return 0;
@@ -1790,6 +1796,10 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
                 SendMessage(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
             }
         }
+        // F10 is the keyboard's way into the menu bar of the window it is typed in.
+        if (m == WM_SYSKEYDOWN && w == VK_F10 && GetKeyState(VK_SHIFT) >= 0 &&
+            GetKeyState(VK_CONTROL) >= 0 && !(l & (1 << 30)))
+            if (HWND top = GetAncestorTopLevel(h)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:

@@ -1,12 +1,26 @@
 #include "platform/ui/dialogs/FileDialog.h"
 
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/dialogs/FileDialogFace.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/dialogs/ModalWidget.h"
 
+#include <algorithm>
+
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QPointer>
+#include <QtGui/QFileSystemModel>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTreeView>
 
 std::vector<std::pair<std::string, std::vector<std::string>>>
 ParseFileFilter(const std::string& filter) {
@@ -39,6 +53,25 @@ ParseFileFilter(const std::string& filter) {
     return out;
 }
 
+namespace {
+
+// The patterns of a "(*.a;*.b)" or "(*.a *.b)" bracket, in order.
+std::vector<std::string> BracketPatterns(const std::string& inside) {
+    std::vector<std::string> out;
+    std::string p;
+    for (char c : inside + ";") {
+        if (c == ';' || c == ' ') {
+            if (!p.empty()) out.push_back(p);
+            p.clear();
+        } else {
+            p += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::string FileDialogNameFilter(const std::string& description,
                                  const std::vector<std::string>& patterns) {
     std::string joined;
@@ -48,10 +81,156 @@ std::string FileDialogNameFilter(const std::string& description,
     std::string trimmed = description;
     while (!trimmed.empty() && trimmed.back() == ' ')
         trimmed.pop_back();
-    if (trimmed.size() >= bracketed.size() &&
-        trimmed.compare(trimmed.size() - bracketed.size(), bracketed.size(), bracketed) == 0)
-        return trimmed;
+    // Qt reads the patterns from the last bracket, space-separated; a
+    // description that already names its patterns (with the platform's
+    // semicolons) gets them once, in the form Qt reads.
+    if (!trimmed.empty() && trimmed.back() == ')') {
+        const size_t open = trimmed.rfind('(');
+        if (open != std::string::npos &&
+            BracketPatterns(trimmed.substr(open + 1, trimmed.size() - open - 2)) == patterns) {
+            trimmed.erase(open);
+            while (!trimmed.empty() && trimmed.back() == ' ')
+                trimmed.pop_back();
+        }
+    }
     return trimmed.empty() ? bracketed : trimmed + " " + bracketed;
+}
+
+namespace {
+
+enum FileColumn { kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3 };
+
+// The file-name completer's list closes on a click outside it and keeps
+// the click for itself: a click on the dialog's buttons then does nothing.
+// The list closes and the click goes on to where the user aimed.
+class CompleterClickThrough : public QObject {
+public:
+    CompleterClickThrough(QWidget* popup, QWidget* dialog)
+        : QObject(popup), m_popup(popup), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && m_pressed) {
+            // The release comes to the closed list (where the window system
+            // still holds the pointer for it) or to the dialog's window,
+            // which has no widget down to give it to: it goes where the
+            // press went.
+            for (QWidget* w : {m_dialog.data(), m_popup.data()})
+                if (QWindow* window = w ? w->windowHandle() : nullptr)
+                    window->removeEventFilter(this);
+            QWidget* target = m_pressed;
+            m_pressed = nullptr;
+            Forward(*static_cast<QMouseEvent*>(event), target);
+            return watched != (m_dialog ? m_dialog->windowHandle() : nullptr);
+        }
+        if (watched != m_popup || !m_dialog || event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint global = me->globalPosition().toPoint();
+        if (m_popup->rect().contains(m_popup->mapFromGlobal(global))) return false;
+        QWidget* target = m_dialog->childAt(m_dialog->mapFromGlobal(global));
+        QWindow* window = m_dialog->windowHandle();
+        if (!target || !window) return false;
+        m_popup->hide();
+        m_pressed = target;
+        window->installEventFilter(this);
+        if (QWindow* list = m_popup->windowHandle()) list->installEventFilter(this);
+        Forward(*me, target);
+        return true;
+    }
+
+private:
+    static void Forward(const QMouseEvent& me, QWidget* target) {
+        QMouseEvent copy(me.type(), target->mapFromGlobal(me.globalPosition()), me.scenePosition(),
+                         me.globalPosition(), me.button(), me.buttons(), me.modifiers());
+        QCoreApplication::sendEvent(target, &copy);
+    }
+
+    QPointer<QWidget> m_popup;
+    QPointer<QWidget> m_dialog;
+    QPointer<QWidget> m_pressed;
+};
+
+// Each column as wide as the widest text of the folder on show; the view's
+// own measure counts only the rows it has laid out, and rows arrive from
+// the file system's thread before it lays them out.
+void FitColumns(QTreeView* view) {
+    QAbstractItemModel* model = view->model();
+    QAbstractItemDelegate* items = view->itemDelegate();
+    if (!model || !items) return;
+    const QModelIndex root = view->rootIndex();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    for (int column : {kSizeColumn, kTypeColumn, kDateColumn}) {
+        int width = view->header()->sectionSizeHint(column);
+        for (int row = 0; row < model->rowCount(root); ++row)
+            width =
+                std::max(width, items->sizeHint(option, model->index(row, column, root)).width());
+        if (view->header()->sectionSize(column) < width)
+            view->header()->resizeSection(column, width);
+    }
+    // The dialog widens, within its screen, until every column shows; what
+    // it cannot, the names give up of the room Qt set aside for them.
+    QWidget* dialog = view->window();
+    QHeaderView* header = view->header();
+    int missing = header->length() - view->viewport()->width();
+    if (missing <= 0 || !dialog) return;
+    QScreen* screen = dialog->screen();
+    const int most = screen ? screen->availableGeometry().width() * 9 / 10 : dialog->width();
+    const int width = std::min(dialog->width() + missing, std::max(most, dialog->width()));
+    if (width > dialog->width()) {
+        missing -= width - dialog->width();
+        dialog->resize(width, dialog->height());
+    }
+    if (missing <= 0) return;
+    int names = header->sectionSizeHint(kNameColumn);
+    for (int row = 0; row < model->rowCount(root); ++row)
+        names =
+            std::max(names, items->sizeHint(option, model->index(row, kNameColumn, root)).width());
+    const int name = std::max(names, header->sectionSize(kNameColumn) - missing);
+    if (name < header->sectionSize(kNameColumn)) header->resizeSection(kNameColumn, name);
+}
+
+// Qt's dialog sizes its columns for sample texts in English; the program's
+// texts are longer, and they are sized to what each folder holds.
+void PrepareFace(QFileDialog& dialog) {
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        view->setItemDelegate(new FileDialogItemDelegate(view));
+        if (auto* files = qobject_cast<QFileSystemModel*>(view->model())) {
+            QObject::connect(files, &QFileSystemModel::directoryLoaded, view,
+                             [view] { FitColumns(view); });
+            QObject::connect(files, &QAbstractItemModel::rowsInserted, view,
+                             [view] { FitColumns(view); });
+        }
+        FitColumns(view);
+    }
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (QCompleter* completer = name->completer())
+            if (QWidget* popup = completer->popup())
+                popup->installEventFilter(new CompleterClickThrough(popup, &dialog));
+}
+
+} // namespace
+
+void FileDialogItemDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                             const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() != kDateColumn) return;
+    if (const auto* files = qobject_cast<const QFileSystemModel*>(index.model()))
+        option->text = FileDialogDateText(files->lastModified(index));
+}
+
+QString FileDialogItemDelegate::ShownText(const QModelIndex& index) const {
+    QStyleOptionViewItem option;
+    initStyleOption(&option, index);
+    return option.text;
+}
+
+QString FileDialogDateText(const QDateTime& when) {
+    return when.isValid() ? QLocale(QLocale::Japanese, QLocale::Japan)
+                                .toString(when, QStringLiteral("yyyy/MM/dd HH:mm"))
+                          : QString();
 }
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName,
@@ -88,6 +267,7 @@ INT_PTR CFileDialog::DoModal() {
     if (!m_initialDir.empty()) dialog.setDirectory(QString::fromStdString(m_initialDir));
     if (!m_fileName.empty()) dialog.selectFile(QString::fromStdString(m_fileName));
 
+    PrepareFace(dialog);
     OnDialogReady(dialog);
     ModalRequest request;
     request.kind = ModalKind::FileDialog;

@@ -26,7 +26,8 @@ enum : DWORD {
 std::vector<std::pair<std::string, std::vector<std::string>>>
 ParseFileFilter(const std::string& filter);
 // The name filter Qt's file dialog shows for one pair: the description and
-// its patterns in brackets, unless the description already ends with them.
+// its patterns in brackets once, even when the description already ends
+// with them.
 std::string FileDialogNameFilter(const std::string& description,
                                  const std::vector<std::string>& patterns);
 

@@ -680,6 +680,69 @@ TEST_F(MergeGridFixture, LinkSettingBindsAnObjectToAColumn) {
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
+namespace {
+
+// Counts the paints a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(MergeGridFixture, TheLinkSettingsObjectListShowsItsFocusAndRepaintsABinding) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    CObjBase* text = doc->CreateObject(nullptr, OBJ_TEXT, 1);
+    ASSERT_NE(text, nullptr);
+    text->GetLink().SetColumn(-1);
+    Table().SetColumnTitle(1, "住所");
+    int focusDots = 0, paintsAfterBind = 0;
+    bool rightCellChanged = false;
+    responses.responder->AnswerDialog(CLinkManageDlg::IDD, [&](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        auto* dlg = dynamic_cast<CLinkManageDlg*>(CWnd::FromHandlePermanent(h));
+        if (!dlg) return IDCANCEL;
+        auto* list = qobject_cast<QListWidget*>(WidgetOfWindow(dlg->GetObjectList().m_hWnd));
+        if (!list || list->count() < 1) return IDCANCEL;
+        r.widget->show();
+        r.widget->activateWindow();
+        QApplication::setActiveWindow(r.widget);
+        list->setFocus();
+        Pump();
+        const QRect row = list->visualItemRect(list->item(0));
+        auto picture = [&] { return list->viewport()->grab().toImage(); };
+        // The focused row carries the dotted cue along its top edge, over
+        // the selection's colour.
+        const QImage focused = picture();
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        const QColor fill(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight));
+        for (int x = row.left() + 1; x < row.right(); ++x)
+            if (focused.pixelColor(x, row.top() + 1) != fill) ++focusDots;
+
+        // The binding shows in the right cell at once: the list repaints.
+        SendDlgItemMessage(h, 2243, LB_SETCURSEL, 1, 0);
+        PaintCounter counter;
+        list->viewport()->installEventFilter(&counter);
+        QTest::mouseClick(WidgetOfWindow(GetDlgItem(h, CLinkManageDlg::IDC_BIND)), Qt::LeftButton);
+        Pump();
+        list->viewport()->removeEventFilter(&counter);
+        paintsAfterBind = counter.paints;
+        const QImage bound = picture();
+        const QRect right(row.center().x() + 2, row.top() + 2, row.width() / 2 - 4,
+                          row.height() - 4);
+        rightCellChanged = focused.copy(right) != bound.copy(right);
+        return IDCANCEL;
+    });
+    frame->SendCommand(ID_LINK_ASSOCIATION);
+    EXPECT_GT(focusDots, 10);
+    EXPECT_GT(paintsAfterBind, 0);
+    EXPECT_TRUE(rightCellChanged);
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
 TEST_F(MergeGridFixture, APhoneQrEntrySaysWhyOnEveryClickAndStaysBindable) {
     ASSERT_NE(OpenGrid(), nullptr);
     auto* qr = dynamic_cast<CObjQRCode*>(doc->CreateObject(nullptr, OBJ_QRCODE, 1));

@@ -148,6 +148,24 @@ TEST_F(QRPane, VersionAndModuleSizeOnlyForManualSize) {
     EXPECT_FALSE(Enabled(page, Q::IDC_VERSION));
 }
 
+TEST_F(QRPane, TheVersionAndCellSizeFieldsShowTheirWholeValues) {
+    const int b = view->GetBleed();
+    CObjQRCode* qr = AddQRCode({b + 100, b + 100, b + 300, b + 300}, "abc");
+    Select(qr);
+    CQRCodePage* page = QRPage();
+    ASSERT_NE(page, nullptr);
+    Click(page, Q::IDC_SIZE_MANUAL);
+    // The widest values each field takes.
+    for (const auto& [id, value] :
+         {std::pair{Q::IDC_VERSION, "40"}, std::pair{Q::IDC_MODULE_SIZE, "0.68"},
+          std::pair{Q::IDC_MODULE_SIZE, "1.00"}}) {
+        TypeKeys(page, id, value, true);
+        QWidget* field = WidgetOfWindow(page->GetDlgItem(id)->m_hWnd);
+        std::string why;
+        EXPECT_TRUE(ShowsWholeText(field, &why)) << id << ": " << why;
+    }
+}
+
 TEST_F(QRPane, FittingTheFrameToTheSymbolIsOneUndoableChange) {
     const int b = view->GetBleed();
     CObjQRCode* qr = AddQRCode({b + 100, b + 100, b + 400, b + 250}, "fit");

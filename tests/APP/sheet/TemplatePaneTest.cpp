@@ -214,3 +214,27 @@ TEST_F(TemplatePane, HelpTopicFollowsThePage) {
     EXPECT_NE(opened[0].find("id=513&"), std::string::npos) << opened[0];
     EXPECT_NE(opened[1].find("id=514&"), std::string::npos) << opened[1];
 }
+
+namespace {
+
+TEST_F(TemplatePane, TheBackgroundShowsByNameInTheLayoutList) {
+    dialog->m_sheet.SetActivePage(1);
+    Pump();
+    CObjEdge* edge = Background();
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->GetName(), "背景 1");
+    frame->SendCommand(ID_STEP_LAYOUT);
+    Pump();
+    auto* pane = dynamic_cast<CLayoutLabelPropView*>(frame->GetLeftPane());
+    ASSERT_NE(pane, nullptr);
+    CLayoutLabelPropDialog* layout = pane->GetLayoutDialog();
+    ASSERT_TRUE(layout && layout->m_hWnd);
+    CObjListCtrl& list = layout->GetList();
+    ASSERT_GE(list.GetItemCount(), 1);
+    // No row of the list is a blank: the background sits last, by its name.
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        EXPECT_FALSE(list.GetItemText(row, 0).empty()) << row;
+    EXPECT_EQ(list.GetItemText(list.GetItemCount() - 1, 0), "背景 1");
+}
+
+} // namespace

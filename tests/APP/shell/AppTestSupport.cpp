@@ -8,6 +8,9 @@
 #include "resources/lumora/LumoraResources.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
 
 #include <chrono>
 #include <thread>
@@ -68,4 +71,28 @@ bool PumpUntil(const std::function<bool()>& done, int ceilingSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+bool ShowsWholeText(const QWidget* widget, std::string* why) {
+    const auto* edit = qobject_cast<const QLineEdit*>(widget);
+    if (!edit) {
+        if (why) *why = "not a one-line edit";
+        return false;
+    }
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    // The line edit keeps two pixels free on either side of its text.
+    const int room = contents.width() - margins.left() - margins.right() - 2 * 2;
+    const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+    if (why)
+        *why = "\"" + edit->text().toStdString() + "\" needs " + std::to_string(needed) +
+               " px, has " + std::to_string(room);
+    return needed <= room;
 }

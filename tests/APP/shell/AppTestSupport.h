@@ -62,3 +62,8 @@ void Pump(int rounds = 3);
 // answer. The ceiling only bounds how long a broken run takes to fail: a
 // loaded machine may take its time.
 bool PumpUntil(const std::function<bool()>& done, int ceilingSeconds = 120);
+
+// Whether a one-line edit's whole text fits its field, as a user reads it;
+// the text and the room it has go to why.
+class QWidget;
+bool ShowsWholeText(const QWidget* lineEdit, std::string* why = nullptr);

@@ -6,7 +6,14 @@
 // picture flow, whose face is remembered for the run.
 #include "../../APP/views/ViewFixture.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QCompleter>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +25,7 @@
 #include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
+#include "platform/ui/dialogs/FileDialogFace.h"
 #include "resources/lumora/LumoraIds.h"
 
 namespace {
@@ -321,3 +329,122 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
 }
 
 } // namespace
+
+namespace {
+
+QTreeView* DetailView(QFileDialog* files) {
+    return files->findChild<QTreeView*>(QStringLiteral("treeView"));
+}
+
+// Shows the dialog in the folder and waits until its list holds the folder.
+bool ShowIn(QFileDialog* files, const fs::path& where, int rows) {
+    files->show();
+    files->setDirectory(QString::fromStdString(where.string()));
+    QTreeView* view = DetailView(files);
+    if (!view) return false;
+    return PumpUntil([&] { return view->model()->rowCount(view->rootIndex()) >= rows; }, 30);
+}
+
+} // namespace
+
+TEST_F(FileDialogs, TheDetailColumnsHoldTheirTextsAndDatesAreWrittenTheJapaneseWay) {
+    // A size written with many digits.
+    std::ofstream(folder / "large.qvd") << std::string(1234567, 'x');
+    int checkedRows = 0;
+    responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
+        auto* files = qobject_cast<QFileDialog*>(r.widget);
+        if (!files || !ShowIn(files, folder, 4)) return IDCANCEL;
+        QTreeView* view = DetailView(files);
+        auto* items = dynamic_cast<FileDialogItemDelegate*>(view->itemDelegate());
+        EXPECT_NE(items, nullptr);
+        const QRegularExpression japanese(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$"));
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            for (int column : {1, 3}) {
+                const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+                QStyleOptionViewItem option;
+                option.initFrom(view);
+                const int needed = view->itemDelegate()->sizeHint(option, index).width();
+                EXPECT_GE(view->header()->sectionSize(column), needed)
+                    << row << "," << column << " "
+                    << view->model()->data(index).toString().toStdString();
+            }
+            const QModelIndex date = view->model()->index(row, 3, view->rootIndex());
+            if (items) {
+                const QString shown = items->ShownText(date);
+                EXPECT_TRUE(japanese.match(shown).hasMatch()) << shown.toStdString();
+            }
+            ++checkedRows;
+        }
+        // Every column shows without scrolling.
+        EXPECT_LE(view->header()->length(), view->viewport()->width());
+        return IDCANCEL;
+    });
+    CtrlO();
+    EXPECT_GE(checkedRows, 4);
+    EXPECT_EQ(FileDialogDateText(QDateTime(QDate(2026, 3, 7), QTime(9, 5))),
+              QStringLiteral("2026/03/07 09:05"));
+}
+
+TEST_F(FileDialogs, AClickOnOpenWhileTheNameListIsUpOpensTheDocument) {
+    // Two names that begin alike, so that typing brings up the list.
+    const std::string alpha = (folder / "alpha.qvd").string();
+    fs::copy_file(alpha, folder / "alpha2.qvd");
+    bool listUp = false;
+    responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
+        auto* files = qobject_cast<QFileDialog*>(r.widget);
+        if (!files || !ShowIn(files, folder, 4)) return IDCANCEL;
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* box = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!name || !box || !name->completer()) return IDCANCEL;
+        files->activateWindow();
+        QApplication::setActiveWindow(files);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("alpha.qvd"));
+        listUp = PumpUntil([&] { return name->completer()->popup()->isVisible(); }, 10);
+        QPushButton* open = box->button(QDialogButtonBox::Open);
+        if (!open) return IDCANCEL;
+        // Through the dialog's window, as the window system delivers it: the
+        // list that is up sees the click first.
+        const QPoint at = open->mapTo(files, open->rect().center());
+        QTest::mouseClick(files->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        Pump();
+        return files->result() == QDialog::Accepted && !files->isVisible() ? IDOK : IDCANCEL;
+    });
+    CtrlO();
+    EXPECT_TRUE(listUp);
+    EXPECT_TRUE(fs::equivalent(ActivePath(), alpha)) << ActivePath();
+}
+
+TEST_F(FileDialogs, TheMergeGridsOpenDialogsNameEachTypeOnce) {
+    frame->SendCommand(ID_STEP_LINKTEXT);
+    Pump();
+    if (!doc->IsLinkMode()) doc->ToggleLinkMode(FALSE);
+    Pump();
+    auto* linkPane = dynamic_cast<CLinkTextPropView*>(frame->GetLeftPane());
+    ASSERT_NE(linkPane, nullptr);
+    TextLinkTableWnd* grid = linkPane->GetActivePage();
+    ASSERT_NE(grid, nullptr);
+    for (UINT command : {static_cast<UINT>(TextLinkTableWnd::ID_READ_TEXT),
+                         static_cast<UINT>(TextLinkTableWnd::ID_IMPORT_EXCEL)}) {
+        QStringList types;
+        responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
+            if (auto* files = qobject_cast<QFileDialog*>(r.widget)) types = files->nameFilters();
+            return IDCANCEL;
+        });
+        grid->SendMessage(WM_COMMAND, command, 0);
+        Pump();
+        ASSERT_FALSE(types.isEmpty()) << command;
+        for (const QString& type : types) {
+            EXPECT_EQ(type.count(QLatin1Char('(')), 1) << type.toStdString();
+            // Qt reads the patterns from the closing bracket, split at spaces.
+            const qsizetype open = type.lastIndexOf(QLatin1Char('('));
+            ASSERT_TRUE(open >= 0 && type.endsWith(QLatin1Char(')'))) << type.toStdString();
+            const QStringList patterns =
+                type.mid(open + 1, type.size() - open - 2).split(' ', Qt::SkipEmptyParts);
+            EXPECT_FALSE(patterns.isEmpty());
+            for (const QString& pattern : patterns)
+                EXPECT_TRUE(pattern.startsWith(QLatin1String("*.")) && !pattern.contains(';'))
+                    << type.toStdString();
+        }
+    }
+}

@@ -6,8 +6,12 @@
 // spans the panel.
 #include "../../APP/views/ViewFixture.h"
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,7 @@
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "resources/lumora/LumoraIds.h"
 
 namespace {
@@ -161,6 +166,47 @@ TEST_F(TemplateFiles, ABandSpansThePanelAroundItsControl) {
     EXPECT_GT(button.top - band.top, 0);
     EXPECT_EQ(band.bottom - button.bottom, button.top - band.top);
     EXPECT_TRUE(::IsRectEmpty(&missing));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplateFiles, OneCancelEndsTheTemplateSaveDialogAndItPaintsItsFace) {
+    COpenTemplateFile::LastFolder() = folder.string();
+    InteractiveResponder shown;
+    ScopedModalResponder scope(shown);
+    int cancels = 0;
+    QImage face;
+    QTimer clicker;
+    clicker.setInterval(100);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files || !files->isVisible()) return;
+        if (face.isNull()) face = files->grab().toImage();
+        auto* box = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* cancel = box ? box->button(QDialogButtonBox::Cancel) : nullptr;
+        if (!cancel || cancels > 5) {
+            files->reject();
+            return;
+        }
+        ++cancels;
+        QTest::mouseClick(files->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          cancel->mapTo(files, cancel->rect().center()));
+    });
+    clicker.start();
+    view->SendMessage(WM_COMMAND, kSaveAsTemplate, 0);
+    clicker.stop();
+    Pump();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(fs::is_empty(folder));
+    ASSERT_FALSE(face.isNull());
+    // Its face is painted: most of it is the window's light colour, not black.
+    int dark = 0;
+    for (int y = 0; y < face.height(); y += 4)
+        for (int x = 0; x < face.width(); x += 4)
+            if (qGray(face.pixel(x, y)) < 40) ++dark;
+    EXPECT_LT(dark, (face.width() / 4) * (face.height() / 4) / 4);
 }
 
 } // namespace

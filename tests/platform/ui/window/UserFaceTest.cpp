@@ -427,7 +427,12 @@ TEST(FileDialogFilters, PatternIsNotRepeatedWhenTheDescriptionCarriesIt) {
     const Case cases[] = {
         {"ラベル文書 (*.qvd)", {"*.qvd"}, "ラベル文書 (*.qvd)"},
         {"画像", {"*.bmp", "*.png"}, "画像 (*.bmp *.png)"},
-        {"画像 (*.bmp;*.png)", {"*.bmp", "*.png"}, "画像 (*.bmp;*.png) (*.bmp *.png)"},
+        {"画像 (*.bmp;*.png)", {"*.bmp", "*.png"}, "画像 (*.bmp *.png)"},
+        {"Excelファイル (*.xls;*.xlsx;*.xlsm) ",
+         {"*.xls", "*.xlsx", "*.xlsm"},
+         "Excelファイル (*.xls *.xlsx *.xlsm)"},
+        // A bracket that names other patterns is part of the description.
+        {"文書 (*.txt)", {"*.csv"}, "文書 (*.txt) (*.csv)"},
         {"", {"*.*"}, "(*.*)"},
     };
     for (const Case& c : cases)
