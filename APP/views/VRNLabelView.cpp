@@ -31,7 +31,6 @@ IMPLEMENT_DYNCREATE(CVRNLabelView, CVRNScrollView)
 
 namespace {
 
-constexpr int kSeparatorBeforeTemplatePos = 19;
 constexpr UINT WM_VRN_BROADCAST = 0x8066;
 constexpr UINT WM_VRN_TEMPLATE = 0x8067;
 constexpr UINT WM_XBUTTONDOWN = 0x020B;
@@ -845,19 +844,13 @@ void CVRNLabelView::ShowContextMenu(POINT clientPoint) {
         SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessage(WM_LBUTTONUP, 0, at);
     }
-    // Empty space has the plain menu; a selection the object menu, which
-    // also offers to unlock a selected object in place.
+    // Empty space has the plain menu, which also saves the label as a
+    // template; a selection the object menu, which offers to unlock a
+    // selected object in place and, as every object's menu, no template.
     CMenu menu;
     if (!menu.LoadMenu(GetSelectedCount() > 0 ? IDM_SELECTION_POPUP : IDM_OBJECT_POPUP)) return;
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup) return;
-    // As every object's menu: no saving as a template from here, and the
-    // separator at its place in the resource goes with it.
-    ::DeleteMenu(popup->GetSafeHmenu(), ID_SAVE_AS_TEMPLATE, MF_BYCOMMAND);
-    if (popup->GetMenuItemCount() > kSeparatorBeforeTemplatePos &&
-        popup->GetMenuItemID(kSeparatorBeforeTemplatePos) == 0)
-        ::DeleteMenu(popup->GetSafeHmenu(), static_cast<UINT>(kSeparatorBeforeTemplatePos),
-                     MF_BYPOSITION);
     if (!m_layoutPaneMode) {
         // The properties item and the separator before it.
         for (int i = popup->GetMenuItemCount() - 1; i >= 0; --i) {

@@ -232,25 +232,36 @@ TEST_F(LabelView, UpdateHintsOfOtherLabelsLeaveTheViewAlone) {
     EXPECT_EQ(view->GetWindowText().rfind("ラベル3(", 0), 0u);
 }
 
-TEST_F(LabelView, RightClickOnNothingShowsTheObjectMenuWithoutPropertiesOrTemplate) {
-    responses.responder->AnswerNext([](const ModalRequest& r) {
-        EXPECT_EQ(r.kind, ModalKind::Menu);
-        std::vector<UINT> ids;
-        for (int i = 0; i < ::GetMenuItemCount(r.menu); ++i)
-            ids.push_back(::GetMenuItemID(r.menu, i));
-        EXPECT_EQ(std::count(ids.begin(), ids.end(), 32826u), 0);
-        EXPECT_EQ(std::count(ids.begin(), ids.end(), 32957u), 0) << "no saving as a template";
-        // The separators that went with them are gone too.
-        EXPECT_FALSE(ids.empty());
-        if (!ids.empty()) {
-            EXPECT_EQ(ids.back(), 32872u);
-        }
-        return 0;
-    });
+// Over empty space the menu saves the label as a template; over an object,
+// whose menu never offers that, it does not. Properties belong to the
+// layout pane's menu only, and their separator goes with them.
+TEST_F(LabelView, RightClickMenusOfferTheTemplateOverEmptySpaceOnly) {
     const int b = view->GetBleed();
-    QTest::mouseClick(widget, Qt::RightButton, {}, Device(POINT{b + 300, b + 200}));
-    Pump();
-    EXPECT_EQ(responses.responder->PendingSteps(), 0u);
+    ASSERT_NE(AddRect({b + 40, b + 40, b + 200, b + 160}, true), nullptr);
+    const struct {
+        POINT at;
+        bool template_;
+    } cases[] = {{{b + 300, b + 200}, true}, {{b + 100, b + 100}, false}};
+    for (const auto& c : cases) {
+        view->SelectObj(nullptr, FALSE);
+        std::vector<UINT> ids;
+        responses.responder->AnswerNext([&](const ModalRequest& r) {
+            EXPECT_EQ(r.kind, ModalKind::Menu);
+            for (int i = 0; i < ::GetMenuItemCount(r.menu); ++i)
+                ids.push_back(::GetMenuItemID(r.menu, i));
+            return 0;
+        });
+        QTest::mouseClick(widget, Qt::RightButton, {}, Device(c.at));
+        Pump();
+        EXPECT_EQ(responses.responder->PendingSteps(), 0u);
+        EXPECT_EQ(view->GetSelectedCount(), c.template_ ? 0 : 1);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 32826u), 0);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 32957u), c.template_ ? 1 : 0);
+        const std::vector<UINT> tail =
+            c.template_ ? std::vector<UINT>{32872u, 32957u} : std::vector<UINT>{32871u, 32872u};
+        ASSERT_GE(ids.size(), 2u);
+        EXPECT_EQ(std::vector<UINT>(ids.end() - 2, ids.end()), tail);
+    }
 }
 
 } // namespace
