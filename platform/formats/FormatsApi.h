@@ -11,8 +11,8 @@
 struct LumoraFormatsApi {
     int version;
     size_t size; // sizeof the table the module was built with
-    bool (*parseXmlSax)(const void* data, size_t size, CXmlSaxHandler& handler,
-                        std::string* error, const XmlParseOptions& options);
+    bool (*parseXmlSax)(const void* data, size_t size, CXmlSaxHandler& handler, std::string* error,
+                        const XmlParseOptions& options);
     bool (*parseXmlSaxStream)(const XmlPull& pull, CXmlSaxHandler& handler, std::string* error,
                               const XmlParseOptions& options);
     void (*ensureXmlPlatform)();

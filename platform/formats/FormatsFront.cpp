@@ -52,8 +52,8 @@ const Loaded& Module() {
     return loaded;
 }
 
-template <typename T> std::unique_ptr<CWorkbook> Open(T pick, const std::string& path,
-                                                      std::string* reason) {
+template <typename T>
+std::unique_ptr<CWorkbook> Open(T pick, const std::string& path, std::string* reason) {
     const Loaded& m = Module();
     if (!m.api) {
         if (reason) *reason = "no workbook reader: " + m.problem;

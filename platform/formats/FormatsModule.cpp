@@ -5,8 +5,9 @@
 
 extern "C" __attribute__((visibility("default"))) const LumoraFormatsApi* LumoraFormatsEntry() {
     static const LumoraFormatsApi api{
-        kLumoraFormatsVersion, sizeof(LumoraFormatsApi), &ParseXmlSax, &ParseXmlSaxStream,
-        &EnsureXmlPlatform,    &OpenWorkbook,            &OpenXlsxWorkbook, &OpenXlsWorkbook,
+        kLumoraFormatsVersion, sizeof(LumoraFormatsApi), &ParseXmlSax,
+        &ParseXmlSaxStream,    &EnsureXmlPlatform,       &OpenWorkbook,
+        &OpenXlsxWorkbook,     &OpenXlsWorkbook,
     };
     return &api;
 }

@@ -60,6 +60,13 @@ protected:
         return n;
     }
 
+    // The pane's 新規に貼り付ける on its effect page: the effect text it made
+    // and chose, or null.
+    CObjBase* PasteNewEffectText() {
+        ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
+        CObjBase* made = view->GetFirstSelectedObj();
+        return made && made->GetType() == OBJ_TEXTTRF ? made : nullptr;
+    }
     void ClickItem(HWND parent, int id) {
         QWidget* w = WidgetOfWindow(::GetDlgItem(parent, id));
         ASSERT_NE(w, nullptr) << id;

@@ -130,10 +130,8 @@ TEST_F(NewObjects, AnEffectTextIsInkedAfterEverySample) {
         if (*typed) TypeOver(effect.m_hWnd, IDC_TEXT_EDIT, QString::fromUtf8(typed));
         samples.ApplySample(0);
         const QImage empty = Shown();
-        ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
-        CObjBase* made = view->GetFirstSelectedObj();
+        CObjBase* made = PasteNewEffectText();
         ASSERT_NE(made, nullptr);
-        ASSERT_EQ(made->GetType(), OBJ_TEXTTRF);
         const uint32_t id = made->GetId();
         const QRect area = OnScreen(made->GetRect());
         // The ink of the letters alone: the selection's frame and handles
@@ -170,10 +168,8 @@ TEST_F(NewObjects, AColourPickedForANewEffectTextInksItAndIsOneStep) {
     CTextTrfPage& effect = text->GetEffectPage();
     ASSERT_EQ(text->GetActiveTextPage(), &effect);
     TypeOver(effect.m_hWnd, IDC_TEXT_EDIT, "Ab");
-    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
-    CObjBase* made = view->GetFirstSelectedObj();
+    CObjBase* made = PasteNewEffectText();
     ASSERT_NE(made, nullptr);
-    ASSERT_EQ(made->GetType(), OBJ_TEXTTRF);
     const uint32_t id = made->GetId();
     const QRect area = OnScreen(made->GetRect());
     auto reds = [&](const QImage& image) {

@@ -87,6 +87,15 @@ protected:
         QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
         Pump();
     }
+    // The link step's merge grid, in link mode.
+    TextLinkTableWnd* ShowMergeGrid() {
+        frame->SendCommand(ID_STEP_LINKTEXT);
+        Pump();
+        if (!doc->IsLinkMode()) doc->ToggleLinkMode(FALSE);
+        Pump();
+        auto* linkPane = dynamic_cast<CLinkTextPropView*>(frame->GetLeftPane());
+        return linkPane ? linkPane->GetActivePage() : nullptr;
+    }
     std::string ActivePath() {
         CDocument* active = frame->GetActiveDocument();
         return active ? active->GetPathName() : std::string();
@@ -285,13 +294,7 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     // in the catalogue; switching to the standard face keeps that face for
     // the next request, where a picture that cannot be read is reported and
     // a chosen one goes into the current cell.
-    frame->SendCommand(ID_STEP_LINKTEXT);
-    Pump();
-    if (!doc->IsLinkMode()) doc->ToggleLinkMode(FALSE);
-    Pump();
-    auto* linkPane = dynamic_cast<CLinkTextPropView*>(frame->GetLeftPane());
-    ASSERT_NE(linkPane, nullptr);
-    TextLinkTableWnd* grid = linkPane->GetActivePage();
+    TextLinkTableWnd* grid = ShowMergeGrid();
     ASSERT_NE(grid, nullptr);
     grid->GetGrid().SetRow(1);
     grid->GetGrid().SetCol(2);
@@ -416,13 +419,7 @@ TEST_F(FileDialogs, AClickOnOpenWhileTheNameListIsUpOpensTheDocument) {
 }
 
 TEST_F(FileDialogs, TheMergeGridsOpenDialogsNameEachTypeOnce) {
-    frame->SendCommand(ID_STEP_LINKTEXT);
-    Pump();
-    if (!doc->IsLinkMode()) doc->ToggleLinkMode(FALSE);
-    Pump();
-    auto* linkPane = dynamic_cast<CLinkTextPropView*>(frame->GetLeftPane());
-    ASSERT_NE(linkPane, nullptr);
-    TextLinkTableWnd* grid = linkPane->GetActivePage();
+    TextLinkTableWnd* grid = ShowMergeGrid();
     ASSERT_NE(grid, nullptr);
     for (UINT command : {static_cast<UINT>(TextLinkTableWnd::ID_READ_TEXT),
                          static_cast<UINT>(TextLinkTableWnd::ID_IMPORT_EXCEL)}) {
