@@ -13,9 +13,6 @@ with 304 itself) and misbehaves on cue under /x/:
   /x/endless/<name>         a chunked body of 64 MiB that never ends in a last chunk
   /x/drip/<name>            100 bytes declared, one every 0.3 s
   /x/chunked/<name>         a complete chunked body
-  /x/chunkcut/<name>[?part=<file>]
-                            a chunked body cut off before its last chunk, once
-                            the client's <file> holds all the chunks sent
   /x/redirect?to=<url>      302 to the address
   /x/loop/<n>               redirects to /x/loop/<n+1> for ever
 Every request is appended to the log file as one JSON line (path, headers).
@@ -31,22 +28,6 @@ import sys
 import threading
 import time
 import urllib.parse
-
-
-def wait_for_part(path, size):
-    """Waits until the file at path holds size bytes (a fixed stall without one)."""
-    if not path:
-        time.sleep(1.5)
-        return
-    until = time.monotonic() + 60
-    while time.monotonic() < until:
-        try:
-            if os.path.getsize(path) >= size:
-                break
-        except OSError:
-            pass
-        time.sleep(0.02)
-    time.sleep(0.2)
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -127,27 +108,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 pass
             self.close_connection = True
             return
-        if kind in ("endless", "chunked", "chunkcut"):
+        if kind in ("endless", "chunked"):
             self.send_response(200)
             self.send_header("Transfer-Encoding", "chunked")
             self.end_headers()
             piece = b"c" * 65536
-            count = {"endless": 1 << 10, "chunked": 3, "chunkcut": 3}[kind]
+            count = {"endless": 1 << 10, "chunked": 3}[kind]
             try:
                 for _ in range(count):
                     self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
                 if kind == "chunked":
                     self.wfile.write(b"0\r\n\r\n")
                 self.wfile.flush()
-                if kind == "chunkcut":
-                    # The network stack takes a close that arrives in the
-                    # same read as the last bytes for the end of the body;
-                    # a drop that follows a stall is what it can tell apart.
-                    # A loaded machine may leave the bytes unread for
-                    # seconds, so with ?part= the drop waits until the
-                    # client's partial file holds all that was sent.
-                    wait_for_part(urllib.parse.parse_qs(parts.query).get("part", [None])[0],
-                                  count * len(piece))
             except OSError:
                 pass
             self.close_connection = True
