@@ -39,11 +39,11 @@
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"
 #include "framework/VRNAccel.h"
-#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/bars/VRNBaseBar.h"
-#include "framework/controls/IHelpButton.h"
 #include "framework/catalog/FileItem.h"
+#include "framework/controls/IHelpButton.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "objects/model/ObjBase.h"
 #include "objects/util/Log.h"
 #include "platform/ui/Menu.h"
@@ -394,6 +394,14 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
         m_pPaperGuideWnd->GetWindowRect(&r);
         put("GUIDE", r);
     }
+    // The views beside the pane, where a check clicks into the labels.
+    if (CWnd* right = m_wndSplitter.GetPane(0, 1); right && right->m_hWnd) {
+        RECT view;
+        right->GetClientRect(&view);
+        ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.left));
+        ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.right));
+        put("VIEW", view);
+    }
     std::function<void(HWND)> visit = [&](HWND h) {
         for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
             if (!::IsWindowVisible(c)) continue;
@@ -406,6 +414,20 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
             std::fprintf(f, "%s %d %s %d %d %d %d\n", container ? "BOX" : "CTRL", ::GetDlgCtrlID(c),
                          *cls ? cls : "-", static_cast<int>(r.left), static_cast<int>(r.top),
                          static_cast<int>(r.right), static_cast<int>(r.bottom));
+            // A page's tab is no window of its own: where each one is.
+            if (std::strcmp(cls, "SysTabControl32") == 0) {
+                const int tabs = static_cast<int>(::SendMessage(c, TCM_GETITEMCOUNT, 0, 0));
+                for (int i = 0; i < tabs; ++i) {
+                    RECT tab{};
+                    ::SendMessage(c, TCM_GETITEMRECT, static_cast<WPARAM>(i),
+                                  reinterpret_cast<LPARAM>(&tab));
+                    ::ClientToScreen(c, reinterpret_cast<POINT*>(&tab.left));
+                    ::ClientToScreen(c, reinterpret_cast<POINT*>(&tab.right));
+                    std::fprintf(f, "TAB %d %d %d %d %d %d\n", ::GetDlgCtrlID(c), i,
+                                 static_cast<int>(tab.left), static_cast<int>(tab.top),
+                                 static_cast<int>(tab.right), static_cast<int>(tab.bottom));
+                }
+            }
             visit(c);
         }
     };

@@ -18,6 +18,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 set -- "${args[@]}"
+first_seed=$seed
 . "$(dirname "$0")/lib.sh" "$@"
 x_doc "$tmp/doc.qvd"
 x_lumora_home "$home"
@@ -31,7 +32,7 @@ log=$tmp/events.txt
 end=$((SECONDS + seconds))
 run=0
 verdict=ok
-while [ $SECONDS -lt $end ] && [ $verdict = ok ]; do
+while [ $SECONDS -lt $end ] && [ "$verdict" = ok ]; do
     run=$((run + 1))
     # The program quit by its own command (a menu's 終了, a dialog's answer)
     # starts again, on the next seed, so that the run goes on.
@@ -45,6 +46,9 @@ while [ $SECONDS -lt $end ] && [ $verdict = ok ]; do
     driver=$?
     if [ $driver = 2 ]; then
         verdict="the program stopped answering"
+        # Where it stands, before the abort takes it down.
+        command -v gdb > /dev/null &&
+            timeout 120 gdb -p "$pid" -batch -ex "thread apply all bt 30" > "$tmp/stack.txt" 2>&1
         kill -ABRT "$pid" 2>/dev/null
     fi
     if [ $driver != 0 ]; then
@@ -52,21 +56,25 @@ while [ $SECONDS -lt $end ] && [ $verdict = ok ]; do
         wait "$pid"
         status=$?
         echo "== exit $status" >> "$log"
-        [ $verdict = ok ] && [ $status != 0 ] && verdict="the program ended with status $status"
+        [ "$verdict" = ok ] && [ $status != 0 ] && verdict="the program ended with status $status"
     else
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     fi
     faults=$(x_faults "$tmp/lumora.txt")
-    [ $verdict = ok ] && [ -n "$faults" ] && verdict="the program reported: $faults"
+    [ "$verdict" = ok ] && [ -n "$faults" ] && verdict="the program reported: $faults"
     seed=$((seed + 1))
 done
 if [ "$verdict" != ok ]; then
-    echo "FAIL: $verdict (seed ${X11_RANDOM_SEED:-1}, $seconds s; replay: $0 $X_BUILD --seed ${X11_RANDOM_SEED:-1} --seconds $seconds)"
+    echo "FAIL: $verdict (seed $first_seed, $seconds s; replay: $0 $X_BUILD --seed $first_seed --seconds $seconds)"
     echo "--- the last events"
     tail -60 "$log"
     echo "--- the program's output"
     tail -40 "$tmp/lumora.txt"
+    if [ -s "$tmp/stack.txt" ]; then
+        echo "--- where it stood"
+        grep -E '^(Thread|#)' "$tmp/stack.txt" | head -120
+    fi
     fail=1
 else
     echo "ok: $(grep -cv '^==' "$log") random events in $seconds s over $run starts, no crash, fault or hang"
