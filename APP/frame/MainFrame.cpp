@@ -331,6 +331,18 @@ void CMainFrame::WriteCheckPictures(UINT command) {
     SteadyCaret();
     const std::string folder = dir;
     const HWND frame = m_hWnd;
+    // A check that changed the pane without a step switch (a page, a
+    // selection) leaves "request" there for the pane's account again.
+    if (!m_checkRequests) {
+        m_checkRequests = true;
+        auto* watch = new QTimer(WidgetOfWindow(frame));
+        QObject::connect(watch, &QTimer::timeout, [this, folder] {
+            const std::string request = folder + "/request";
+            if (std::remove(request.c_str()) != 0) return;
+            WriteCheckPane(folder + "/pane-" + std::to_string(GetCurrentStep()->command));
+        });
+        watch->start(200);
+    }
     // The frame's widget as the timer's context: the call is dropped with it.
     // Late enough for the focus and the idle pass to have settled the bars.
     // Only the last switch's picture: an earlier one still pending would
@@ -393,6 +405,20 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
         ::IsWindowVisible(m_pPaperGuideWnd->m_hWnd)) {
         m_pPaperGuideWnd->GetWindowRect(&r);
         put("GUIDE", r);
+    }
+    // The toolbar's buttons by their commands.
+    if (m_wndToolBar.m_hWnd && ::IsWindowVisible(m_wndToolBar.m_hWnd)) {
+        const int buttons = static_cast<int>(m_wndToolBar.SendMessage(TB_BUTTONCOUNT));
+        for (int i = 0; i < buttons; ++i) {
+            const UINT id = m_wndToolBar.GetItemID(i);
+            if (id == ID_SEPARATOR) continue;
+            RECT button{};
+            m_wndToolBar.GetItemRect(i, &button);
+            m_wndToolBar.ClientToScreen(&button);
+            std::fprintf(f, "TOOL %u %d %d %d %d\n", id, static_cast<int>(button.left),
+                         static_cast<int>(button.top), static_cast<int>(button.right),
+                         static_cast<int>(button.bottom));
+        }
     }
     // The views beside the pane, where a check clicks into the labels.
     if (CWnd* right = m_wndSplitter.GetPane(0, 1); right && right->m_hWnd) {

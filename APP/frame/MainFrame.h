@@ -214,6 +214,7 @@ protected:
     // The HELP button at the right end of the menu bar (id 126).
     std::unique_ptr<CIHelpButton> m_helpButton;
     unsigned m_checkPictureGeneration = 0;
+    bool m_checkRequests = false; // the check folder is watched for "request"
     CWnd* m_pRightView = nullptr;
     // The floating window around the paper guide; the bar is its child.
     std::unique_ptr<CPaperGuideWnd> m_pPaperGuideWnd;

@@ -316,8 +316,6 @@ x_check_dir() { # -> LUMORA_CHECK_DIR, a fresh folder of the test's
 # The guide steps' commands.
 X_STEP_PAPER=1844 X_STEP_BACKGROUND=1994 X_STEP_TEXT=1995 X_STEP_PICTURE=1996
 X_STEP_FIGURE=1997 X_STEP_LAYOUT=1993 X_STEP_PRINT=1846 X_STEP_LINKTEXT=1852
-# A step already shown is accounted for again by its button once more: the
-# pane stays as it is, on the page it shows.
 x_step() { # command -> 0 once that step's guide button was clicked and its pane accounted for
     local x y
     x_file "$LUMORA_CHECK_DIR/guide.txt" "^$1 " || return 1
@@ -326,12 +324,20 @@ x_step() { # command -> 0 once that step's guide button was clicked and its pane
     xdotool mousemove "$x" "$y" click 1
     x_file "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
+# The pane's account again without a step switch (a click on the step's
+# button would start a new object): after a page or a selection changed.
+x_account() { # command -> 0 once the pane (of that step, shown) is accounted for anew
+    rm -f "$LUMORA_CHECK_DIR/pane-$1.txt"
+    : > "$LUMORA_CHECK_DIR/request"
+    x_file "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
 x_ctrl() { # command id [nth] -> "x y", the centre of that control of the pane, or ""
     awk -v id="$2" -v n="${3:-1}" '($1 == "CTRL" || $1 == "BOX") && $2 == id && ++k == n {
         print int(($4 + $6) / 2), int(($5 + $7) / 2) }' "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
-x_tab() { # command index -> "x y", the centre of the pane's page tab of that index
-    awk -v i="$2" '$1 == "TAB" && $3 == i { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' \
+x_tab() { # command index [nth] -> "x y", the centre of the page tab of that index (of the nth sheet)
+    awk -v i="$2" -v n="${3:-1}" '$1 == "TAB" && $3 == 0 { ++k }
+        $1 == "TAB" && $3 == i && k == n { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' \
         "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
 x_view() { # command -> "left top right bottom" of the views beside the pane
@@ -350,4 +356,4 @@ x_faults() { # output file
 }
 export -f x_wait x_window_now find_window x_new_window x_other_window x_gone x_focus x_title_not \
     x_file x_rewritten x_exit x_grab x_differs x_changed x_settled x_act x_answer_first_run \
-    x_windows x_menu x_faults x_step x_ctrl x_tab x_view x_click x_check_dir
+    x_windows x_menu x_faults x_step x_account x_ctrl x_tab x_view x_click x_check_dir

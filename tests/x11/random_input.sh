@@ -46,7 +46,12 @@ while [ $SECONDS -lt $end ] && [ "$verdict" = ok ]; do
     driver=$?
     if [ $driver = 2 ]; then
         verdict="the program stopped answering"
-        # Where it stands, before the abort takes it down.
+        # Where it stands, before the abort takes it down: its screen and
+        # its threads.
+        import -window root "$tmp/hang.png" 2>/dev/null
+        xdotool search --onlyvisible --class Lumora 2>/dev/null | while read -r w; do
+            echo "$w $(xdotool getwindowgeometry "$w" | tr '\n' ' ') $(xdotool getwindowname "$w")"
+        done > "$tmp/windows.txt"
         command -v gdb > /dev/null &&
             timeout 120 gdb -p "$pid" -batch -ex "thread apply all bt 30" > "$tmp/stack.txt" 2>&1
         kill -ABRT "$pid" 2>/dev/null
@@ -71,6 +76,7 @@ if [ "$verdict" != ok ]; then
     tail -60 "$log"
     echo "--- the program's output"
     tail -40 "$tmp/lumora.txt"
+    [ -s "$tmp/windows.txt" ] && { echo "--- its windows (the screen: $tmp/hang.png)"; cat "$tmp/windows.txt"; }
     if [ -s "$tmp/stack.txt" ]; then
         echo "--- where it stood"
         grep -E '^(Thread|#)' "$tmp/stack.txt" | head -120
