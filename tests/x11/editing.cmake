@@ -1,5 +1,6 @@
 # The editing checks on the real program under Xvfb: each script starts it
-# in a fresh home, works it with xdotool and reads the screen.
+# in a fresh home, works it with xdotool and reads the screen. A check is
+# registered by its name in this list (editing_<name>.sh).
 if(TARGET Lumora)
     foreach(check text_echo new_barcode)
         add_test(NAME x11_editing_${check}

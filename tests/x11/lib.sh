@@ -331,14 +331,22 @@ x_account() { # command -> 0 once the pane (of that step, shown) is accounted fo
     : > "$LUMORA_CHECK_DIR/request"
     x_file "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
+# The centre of the part of a rectangle (l t r b from field f) that the
+# pane shows: a control wider than the pane runs under its scroll bar.
+X_CLIP_AWK='$1 == "PANECLIENT" { cl = $2; ct = $3; cr = $4; cb = $5 }
+    function centre(f,   l, t, r, b) {
+        l = $f > cl ? $f : cl; t = $(f + 1) > ct ? $(f + 1) : ct
+        r = $(f + 2) < cr ? $(f + 2) : cr; b = $(f + 3) < cb ? $(f + 3) : cb
+        print int((l + r) / 2), int((t + b) / 2)
+    }'
+export X_CLIP_AWK
 x_ctrl() { # command id [nth] -> "x y", the centre of that control of the pane, or ""
-    awk -v id="$2" -v n="${3:-1}" '($1 == "CTRL" || $1 == "BOX") && $2 == id && ++k == n {
-        print int(($4 + $6) / 2), int(($5 + $7) / 2) }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+    awk -v id="$2" -v n="${3:-1}" "$X_CLIP_AWK"' ($1 == "CTRL" || $1 == "BOX") && $2 == id && ++k == n {
+        centre(4) }' "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
 x_tab() { # command index [nth] -> "x y", the centre of the page tab of that index (of the nth sheet)
-    awk -v i="$2" -v n="${3:-1}" '$1 == "TAB" && $3 == 0 { ++k }
-        $1 == "TAB" && $3 == i && k == n { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' \
-        "$LUMORA_CHECK_DIR/pane-$1.txt"
+    awk -v i="$2" -v n="${3:-1}" "$X_CLIP_AWK"' $1 == "TAB" && $3 == 0 { ++k }
+        $1 == "TAB" && $3 == i && k == n { centre(4); exit }' "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
 x_view() { # command -> "left top right bottom" of the views beside the pane
     awk '$1 == "VIEW" { print $2, $3, $4, $5 }' "$LUMORA_CHECK_DIR/pane-$1.txt"
