@@ -76,10 +76,18 @@ PY
     std=$(x_other_window "$frame")
     [ -n "$std" ] || { echo "FAIL: Ctrl+O shows no open dialog"; fail=1; return; }
     x_focus "$std"
-    # Keys reach the name field once the dialog has laid itself out.
     x_settled "$std"
-    # Into the documents' folder; back from the name to the file list, whose
+    # Into the documents' folder, typed into the name field (reached by its
+    # label's key, ファイル名(&N)); back from the name to the file list, whose
     # first file becomes current and shows in the preview.
+    # The dialog shows before it takes keys: a letter typed and taken back
+    # until the field shows it.
+    for ((i = 0; i < 30; i++)); do
+        x_grab "$std" "$w/ready.png"
+        xdotool key alt+n x
+        X_TIMEOUT=20 x_changed "$std" "$w/ready.png" && break
+    done
+    xdotool key ctrl+a BackSpace
     x_act "$std" xdotool type --delay 30 "$w/docs/"
     x_act "$std" xdotool key Return
     x_act "$std" xdotool key shift+Tab

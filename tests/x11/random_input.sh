@@ -27,6 +27,31 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened.txt"\n' "$tmp" > "$tmp/bin
 chmod +x "$tmp/bin/xdg-open"
 export PATH=$tmp/bin:$PATH http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 \
     HTTP_PROXY=http://127.0.0.1:9 HTTPS_PROXY=http://127.0.0.1:9 no_proxy= NO_PROXY=
+# The program may write only in the test's own folder: random input in a
+# file dialog can delete what the dialog shows, a folder with all in it
+# included, and a dialog may start anywhere. In a mount namespace of its
+# own the shared folders are read-only to it; where the system allows none
+# it at least starts in the test's folder. It runs from a copy of its
+# folder, where it keeps its log.
+mkdir -p "$tmp/tmp"
+cp -a "$(dirname "$lumora")" "$tmp/app" || exit 1
+lumora=$tmp/app/$(basename "$lumora")
+cat > "$tmp/bin/lumora" <<SH
+#!/bin/sh
+export TMPDIR=$tmp/tmp
+cd "$tmp" || exit 111
+if unshare -m --propagation private true 2>/dev/null; then
+    exec unshare -m --propagation private sh -c '
+        for d in /work /tmp /var/tmp /root /home /opt /srv; do
+            [ -d "\$d" ] && mount --bind -o ro "\$d" "\$d" 2>/dev/null
+        done
+        mount --bind "$tmp" "$tmp" && mount -o remount,bind,rw "$tmp" || exit 111
+        exec "\$@"' sh "$lumora" "\$@"
+fi
+exec "$lumora" "\$@"
+SH
+chmod +x "$tmp/bin/lumora"
+lumora=$tmp/bin/lumora
 x_start 1280x1024x24
 log=$tmp/events.txt
 end=$((SECONDS + seconds))

@@ -64,9 +64,19 @@ x_act "$frame" xdotool key ctrl+a
 # One character at a time, each once the last shows: xdotool binds a spare
 # key to each character that is not on the keyboard, and a program that has
 # not yet read the new binding would take the wrong key.
+# The wait is on the label view, which shows each character as it comes:
+# the edit's blinking caret would count as a change of the whole frame. A
+# space at the end shows nothing: 5 s at most for each.
+view_grab() { import -window root -crop "$((vr - vl))x$((vb - vt))+$vl+$vt" +repage "$1" 2>/dev/null; }
 text='ラベル 2026'
 for ((c = 0; c < ${#text}; c++)); do
-    x_act "$frame" xdotool type "${text:c:1}"
+    view_grab "$tmp/before.png"
+    xdotool type "${text:c:1}"
+    end=$((SECONDS + 5))
+    while [ $SECONDS -le $end ]; do
+        view_grab "$tmp/now.png" && x_differs "$tmp/before.png" "$tmp/now.png" && break
+        sleep 0.1
+    done
 done
 # Back to empty paper: the selection's marks go, the text stays.
 x_act "$frame" xdotool mousemove $((vl + (vr - vl) * 7 / 10)) $((vt + (vb - vt) * 3 / 4)) click 1
