@@ -37,7 +37,7 @@ echo "FRAME $wid" > "$w/result.txt"
 xdotool windowsize --sync "$wid" 1000 900 2>/dev/null || true
 x_focus "$wid"
 # The sheet step: "ｵﾌﾞｼﾞｪｸﾄ" menu, "全面操作".
-x_act "$wid" x_menu alt+o a
+xdotool key alt+o; sleep 0.3; xdotool key a; sleep 1
 import -window "$wid" "$w/sheet.png"
 # Where the page is: the tall white block on the button-face surround.
 read -r px py pw ph <<< "$(convert "$w/sheet.png" -depth 8 ppm:- | /usr/bin/python3 -c '
@@ -75,13 +75,13 @@ at() { # label -> x y in the frame
     echo $(( px + (72 + c * 660 + 317) * pw / 2100 )) $(( py + (129 + r * 339 + 169) * ph / 2970 ))
 }
 # Cut and paste from the Edit menu ("切り取り(&T)", "貼り付け(&P)").
-x_act "$wid" xdotool mousemove --window "$wid" $(at 1) click 1
-x_act "$wid" x_menu alt+e t
-x_act "$wid" xdotool mousemove --window "$wid" $(at 6) click 1
-x_act "$wid" x_menu alt+e p
+xdotool mousemove --window "$wid" $(at 1) click 1; sleep 0.4
+xdotool key alt+e; sleep 0.3; xdotool key t; sleep 0.5
+xdotool mousemove --window "$wid" $(at 6) click 1; sleep 0.4
+xdotool key alt+e; sleep 0.3; xdotool key p; sleep 0.5
 import -window "$wid" "$w/pasted.png"
 # The text step shows the current label.
-x_act "$wid" x_menu alt+o o m
+xdotool key alt+o; sleep 0.3; xdotool key o; sleep 0.3; xdotool key m; sleep 1
 echo "STEP $(xdotool getwindowname "$wid")" >> "$w/result.txt"
 xdotool key ctrl+s; sleep 1
 xdotool key ctrl+q
