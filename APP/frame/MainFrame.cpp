@@ -204,7 +204,6 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     auto help = std::make_unique<CIHelpButton>();
     if (help->Create(this, ID_HELP_BUTTON)) m_helpButton = std::move(help);
     PlaceHelpButton();
-    StartCheckRequests();
     return 0;
 }
 
@@ -298,17 +297,6 @@ HACCEL CMainFrame::GetDefaultAccelerator() {
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
-    // For the checks from outside: Ctrl+Shift+F12 leaves the pictures and the
-    // account of the step as it stands, without showing the step again
-    // (which would reload its pane).
-    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F12 &&
-        ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_SHIFT) < 0) {
-        const char* dir = std::getenv("LUMORA_CHECK_DIR");
-        if (dir && *dir) {
-            WriteCheckPictures(GetCurrentStep()->command);
-            return TRUE;
-        }
-    }
     if (!msg || !m_pRightView || !m_pRightView->m_hWnd) return FALSE;
     HWND right = m_pRightView->m_hWnd;
     if (msg->hwnd != right && !::IsChild(right, msg->hwnd)) return FALSE;
@@ -346,6 +334,18 @@ void CMainFrame::WriteCheckPictures(UINT command) {
     SteadyCaret();
     const std::string folder = dir;
     const HWND frame = m_hWnd;
+    // A check that changed the pane without a step switch (a page, a
+    // selection) leaves "request" there for the pane's account again.
+    if (!m_checkRequests) {
+        m_checkRequests = true;
+        auto* watch = new QTimer(WidgetOfWindow(frame));
+        QObject::connect(watch, &QTimer::timeout, [this, folder] {
+            const std::string request = folder + "/request";
+            if (std::remove(request.c_str()) != 0) return;
+            WriteCheckPane(folder + "/pane-" + std::to_string(GetCurrentStep()->command));
+        });
+        watch->start(200);
+    }
     // The frame's widget as the timer's context: the call is dropped with it.
     // Late enough for the focus and the idle pass to have settled the bars.
     // Only the last switch's picture: an earlier one still pending would
@@ -408,6 +408,28 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
         ::IsWindowVisible(m_pPaperGuideWnd->m_hWnd)) {
         m_pPaperGuideWnd->GetWindowRect(&r);
         put("GUIDE", r);
+    }
+    // The toolbar's buttons by their commands.
+    if (m_wndToolBar.m_hWnd && ::IsWindowVisible(m_wndToolBar.m_hWnd)) {
+        const int buttons = static_cast<int>(m_wndToolBar.SendMessage(TB_BUTTONCOUNT));
+        for (int i = 0; i < buttons; ++i) {
+            const UINT id = m_wndToolBar.GetItemID(i);
+            if (id == ID_SEPARATOR) continue;
+            RECT button{};
+            m_wndToolBar.GetItemRect(i, &button);
+            m_wndToolBar.ClientToScreen(&button);
+            std::fprintf(f, "TOOL %u %d %d %d %d\n", id, static_cast<int>(button.left),
+                         static_cast<int>(button.top), static_cast<int>(button.right),
+                         static_cast<int>(button.bottom));
+        }
+    }
+    // The views beside the pane, where a check clicks into the labels.
+    if (CWnd* right = m_wndSplitter.GetPane(0, 1); right && right->m_hWnd) {
+        RECT view;
+        right->GetClientRect(&view);
+        ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.left));
+        ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.right));
+        put("VIEW", view);
     }
     // Each window with the part of it that its parents leave in reach (the
     // pane's page, then its parents' client areas): a control that a page
@@ -485,10 +507,6 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
                                  static_cast<int>(hit.bottom), item->GetTitle().c_str());
                 }
         }
-    if (m_pRightView && m_pRightView->m_hWnd) {
-        ::GetWindowRect(m_pRightView->m_hWnd, &r);
-        put("VIEW", r);
-    }
     std::fclose(f);
     GrabWindowToPng(pane->m_hWnd, stem + ".png");
     // Whole or not at all for a reader that polls for it.
@@ -523,23 +541,6 @@ void CMainFrame::WriteCheckParts(FILE* f, HWND control) {
             PutScreenRect(f, "CELL", control, id, i, r);
         }
     }
-}
-
-// A check asks for the pane's account at a moment of its own choosing (after
-// a tab or a page changed, which no guide step announces) by leaving the
-// file "ask-pane" in the check folder; the account comes as "pane-now".
-void CMainFrame::StartCheckRequests() {
-    const char* dir = std::getenv("LUMORA_CHECK_DIR");
-    if (!dir || !*dir || !m_hWnd) return;
-    const std::string folder = dir;
-    m_checkRequests = std::make_unique<QTimer>();
-    QObject::connect(m_checkRequests.get(), &QTimer::timeout, m_checkRequests.get(),
-                     [this, folder] {
-                         const std::string ask = folder + "/ask-pane";
-                         if (std::remove(ask.c_str()) != 0 || !m_hWnd) return;
-                         WriteCheckPane(folder + "/pane-now");
-                     });
-    m_checkRequests->start(100);
 }
 
 BOOL CMainFrame::ShowCurrentGuideStep() {

@@ -210,7 +210,6 @@ protected:
     POINT PaperGuidePlace(SIZE outer);
     void WriteCheckPane(const std::string& stem);
     void WriteCheckParts(FILE* f, HWND control);
-    void StartCheckRequests();
 
     CVRNSplitterWnd m_wndSplitter;
     std::unique_ptr<CGuideDlgBar> m_pGuideBar;
@@ -218,8 +217,7 @@ protected:
     // The HELP button at the right end of the menu bar (id 126).
     std::unique_ptr<CIHelpButton> m_helpButton;
     unsigned m_checkPictureGeneration = 0;
-    // Polls for a check's request while LUMORA_CHECK_DIR is set.
-    std::unique_ptr<QTimer> m_checkRequests;
+    bool m_checkRequests = false; // the check folder is watched for "request"
     CWnd* m_pRightView = nullptr;
     // The floating window around the paper guide; the bar is its child.
     std::unique_ptr<CPaperGuideWnd> m_pPaperGuideWnd;

@@ -80,6 +80,7 @@ public:
     std::string PicturePath(const std::string& baseName) const;
 
     BOOL OnInitDialog() override;
+    void WriteCheckControls();
     void OnOK() override;
     int OnCreate(CREATESTRUCT* cs) override;
     BOOL OnEraseBkgnd(CDC* dc) override;

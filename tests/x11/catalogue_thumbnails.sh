@@ -7,13 +7,9 @@
 # other document's, after it.
 . "$(dirname "$0")/lib.sh" "$@"
 x_doc "$tmp/doc.qvd"
-cp "$X11_DIR/regset.py" "$tmp/regset.py"
 check_catalogue_thumbnails() {
-    local w
-    w=$(mktemp -d)
-    mkdir -p "$w/home/.config/Lumora" "$w/docs"
-    /usr/bin/python3 "$tmp/regset.py" "$w/home/.config/Lumora/HKEY_CURRENT_USER.reg" ENVObject \
-        ShowTopMenu=dword:0 AutoUpdate=dword:0 RssEnable=dword:0
+    local w=$tmp/catalogue
+    mkdir -p "$w/docs"
     /usr/bin/python3 - "$w/docs" <<'PY'
 import os, struct, sys
 sys.path.insert(0, os.path.join(os.getcwd(), "tests/fixtures/document"))
@@ -70,61 +66,58 @@ pb = [tuple(map(float, c.split(","))) for c in b[2:]]
 ok = all(min(abs(x - u) + abs(y - v) for u, v in pb) < 0.06 for x, y in pa)
 print("same" if ok else "differ")
 PY
-    cat > "$w/run.sh" <<'SH'
-#!/usr/bin/env bash
-set -u
-lumora=$1; w=$2; doc=$3
-export HOME=$w/home XDG_CONFIG_HOME=$w/home/.config XDG_DATA_HOME=$w/home/.local/share QT_QPA_PLATFORM=xcb
-"$lumora" "$doc" > "$w/run.txt" 2>&1 &
-pid=$!
-wid=""
-wid=$(find_window 'doc.qvd')
-[ -n "$wid" ] || { echo "FRAME none" > "$w/result.txt"; kill $pid; exit 0; }
-x_focus "$wid"
-xdotool key ctrl+o
-std=""
-for _ in $(seq 50); do
-    sleep 0.1
-    std=$(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -v "^$wid$" | tail -1 || true)
-    [ -n "$std" ] && break
-done
-sleep 1
-echo "STANDARD ${std:-none}" > "$w/result.txt"
-[ -n "$std" ] || { kill $pid; exit 0; }
-# Into the documents' folder; back from the name to the file list, whose
-# first file becomes current and shows in the preview.
-xdotool type --delay 30 "$w/docs/"; sleep 0.3; xdotool key Return; sleep 1
-xdotool key shift+Tab; sleep 0.3; xdotool key Home; sleep 1
-eval "$(xdotool getwindowgeometry --shell "$std")"
-import -window root "$w/standard.png"
-echo "PREVIEW $(/usr/bin/python3 "$w/blocks.py" "$w/standard.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) red)" >> "$w/result.txt"
-# "ｶﾀﾛｸﾞ表示(&L)" takes the folder to the catalogue.
-xdotool key alt+l; sleep 1.5
-cat=$(xdotool search --onlyvisible --name 'ｶﾀﾛｸﾞ' 2>/dev/null | head -1 || true)
-echo "CATALOGUE ${cat:-none}" >> "$w/result.txt"
-if [ -n "$cat" ]; then
-    eval "$(xdotool getwindowgeometry --shell "$cat")"
-    # The thumbnails are made on worker threads: wait for both.
-    for _ in $(seq 20); do
-        import -window root "$w/catalogue.png"
-        n=$(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) green | cut -d' ' -f1)
-        m=$(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) red | cut -d' ' -f1)
-        [ "$n" = 24 ] && [ "$m" = 24 ] && break
-        # A cell whose paint was put off under load shows after the next
-        # whole repaint, which a resize brings.
-        xdotool windowsize --sync "$cat" $((WIDTH + 2)) "$HEIGHT" 2>/dev/null || true
-        sleep 0.5
-        eval "$(xdotool getwindowgeometry --shell "$cat")"
+    x_lumora_home "$w/home"
+    x_start 1280x1024x24
+    x_lumora "$w/home" "$tmp/doc.qvd"
+    [ -n "$frame" ] || { echo "FAIL: the frame did not come up"; fail=1; return; }
+    x_focus "$frame"
+    xdotool key ctrl+o
+    local std cat n m X Y WIDTH HEIGHT i
+    std=$(x_other_window "$frame")
+    [ -n "$std" ] || { echo "FAIL: Ctrl+O shows no open dialog"; fail=1; return; }
+    x_focus "$std"
+    x_settled "$std"
+    # Into the documents' folder, typed into the name field (reached by its
+    # label's key, ファイル名(&N)); back from the name to the file list, whose
+    # first file becomes current and shows in the preview.
+    # The dialog shows before it takes keys: a letter typed and taken back
+    # until the field shows it.
+    for ((i = 0; i < 30; i++)); do
+        x_grab "$std" "$w/ready.png"
+        xdotool key alt+n x
+        X_TIMEOUT=20 x_changed "$std" "$w/ready.png" && break
     done
-    echo "RED $(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) red)" >> "$w/result.txt"
-    echo "GREEN $(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" $X $Y $((X + WIDTH)) $((Y + HEIGHT)) green)" >> "$w/result.txt"
-    xdotool key Escape; sleep 0.5
-fi
-kill $pid 2>/dev/null || true
-wait $pid 2>/dev/null || true
-SH
-    chmod +x "$w/run.sh"
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$w/run.sh" "$lumora" "$w" "$tmp/doc.qvd"
+    xdotool key ctrl+a BackSpace
+    x_act "$std" xdotool type --delay 30 "$w/docs/"
+    x_act "$std" xdotool key Return
+    x_act "$std" xdotool key shift+Tab
+    xdotool key Home
+    eval "$(xdotool getwindowgeometry --shell "$std")"
+    # The preview is drawn once the file is read: wait for its blocks.
+    for ((i = 0; i < X_TIMEOUT / 5; i++)); do
+        import -window root "$w/standard.png"
+        n=$(/usr/bin/python3 "$w/blocks.py" "$w/standard.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) red)
+        [ "${n%% *}" = 24 ] && break
+        sleep 0.2
+    done
+    echo "PREVIEW $n" > "$w/result.txt"
+    # "ｶﾀﾛｸﾞ表示(&L)" takes the folder to the catalogue.
+    xdotool key alt+l
+    cat=$(find_window 'ｶﾀﾛｸﾞ' "$pid")
+    echo "CATALOGUE ${cat:-none}" >> "$w/result.txt"
+    if [ -n "$cat" ]; then
+        # The thumbnails are made on worker threads: wait for both.
+        for ((i = 0; i < X_TIMEOUT / 5; i++)); do
+            eval "$(xdotool getwindowgeometry --shell "$cat")"
+            import -window root "$w/catalogue.png"
+            n=$(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) green | cut -d' ' -f1)
+            m=$(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) red | cut -d' ' -f1)
+            [ "$n" = 24 ] && [ "$m" = 24 ] && break
+            sleep 0.2
+        done
+        echo "RED $(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) red)" >> "$w/result.txt"
+        echo "GREEN $(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) green)" >> "$w/result.txt"
+    fi
     local preview red green
     preview=$(sed -n 's/^PREVIEW //p' "$w/result.txt")
     red=$(sed -n 's/^RED //p' "$w/result.txt")
@@ -137,7 +130,6 @@ SH
         "the green document's thumbnail has the same layout in its own colour"
     check "$([ "$(echo "$green" | awk '{print $2}')" -gt "$(echo "$red" | awk '{print $2}')" ] 2>/dev/null && echo after)" \
         "after" "the green document comes after the red one"
-    [ "${X11_KEEP:-0}" = 1 ] || rm -rf "$w"
 }
 check_catalogue_thumbnails
 x_done

@@ -63,20 +63,23 @@ for _ in $(seq 450); do
     sleep 0.1
 done
 stat -c '%a' "$w/run/ZantorToLumora8_MESSAGE" > "$w/mode.txt"
+before=$(xdotool getwindowname "$wid")
 "$send" 1 0 0 0 1 1 1 1 --tracks "$w/tracks.csv"; echo "SEND $?" > "$w/send.txt"
-sleep 2
+# The new document's name in the title.
+x_title_not "$wid" "$before"
 xdotool getwindowname "$wid" > "$w/title1.txt"
 # Saved through the Save As dialog.
 x_focus "$wid"
 xdotool key ctrl+shift+s
 dlg=$(find_window '名前を付けて保存')
-sleep 0.5
-xdotool type --delay 20 "$w/disc.qvd"; sleep 0.3; xdotool key Return
+x_focus "$dlg"
+xdotool type --delay 20 "$w/disc.qvd"; xdotool key Return
 x_file "$w/disc.qvd"
-sleep 1
+x_wait sh -c 'xdotool getwindowname "$0" | grep -q disc.qvd' "$wid"
 xdotool getwindowname "$wid" > "$w/title2.txt"
 # The mutated records, one message each.
 "$send" --raw-dir "$w/records" 3 > "$w/mutated.txt" 2>&1
+# Nothing shows that the last record was read and refused: a while for it.
 sleep 2
 kill -0 $pid 2>/dev/null && echo ALIVE > "$w/alive.txt"
 xdotool getwindowname "$wid" > "$w/title3.txt"

@@ -132,3 +132,88 @@ new_document() {
     # The first label, white, in the right-hand view.
     wait_for_colour "the label" 600 330 FFFFFF
 }
+
+# ---- the program's own account of its face ------------------------------------
+# With LUMORA_CHECK_DIR set before start_lumora, the frame writes where its
+# guide buttons are (guide.txt) and, at each guide step, where the pane's
+# controls (by id), its page tabs and the views are (pane-COMMAND.txt); it
+# writes the pane's account again when "request" appears there. The checks
+# that use these click where the running program laid its face out.
+STEP_TEXT=1995
+STEP_FIGURE=1997
+use_check_dir() {
+    export LUMORA_CHECK_DIR=$1
+    rm -rf "$LUMORA_CHECK_DIR"
+    mkdir -p "$LUMORA_CHECK_DIR"
+}
+account_written() {
+    [[ -s "$LUMORA_CHECK_DIR/$1" ]]
+}
+# A guide step by its button, once the program has written its pane's account.
+show_step() {
+    local x y
+    wait_until 600 "the guide buttons' account" account_written guide.txt
+    read -r _ x y < <(grep "^$1 " "$LUMORA_CHECK_DIR/guide.txt")
+    rm -f "$LUMORA_CHECK_DIR/pane-$1.txt"
+    click "$x" "$y"
+    wait_until 600 "the account of step $1" account_written "pane-$1.txt"
+}
+# The pane's account again, after a page changed (a click on the step's
+# button would start a new object instead).
+account_again() {
+    rm -f "$LUMORA_CHECK_DIR/pane-$1.txt"
+    : >"$LUMORA_CHECK_DIR/request"
+    wait_until 600 "the account of step $1" account_written "pane-$1.txt"
+}
+# The centre of the part of a rectangle (l t r b from field f) that the
+# pane shows: a control wider than the pane runs under its scroll bar.
+CLIP_AWK='$1 == "PANECLIENT" { cl = $2; ct = $3; cr = $4; cb = $5 }
+    function centre(f,   l, t, r, b) {
+        l = $f > cl ? $f : cl; t = $(f + 1) > ct ? $(f + 1) : ct
+        r = $(f + 2) < cr ? $(f + 2) : cr; b = $(f + 3) < cb ? $(f + 3) : cb
+        print int((l + r) / 2), int((t + b) / 2)
+    }'
+# step id -> "x y", the centre of that control of the pane
+control_at() {
+    awk -v id="$2" "$CLIP_AWK"' $1 == "CTRL" && $2 == id { centre(4); exit }' \
+        "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+# step index -> "x y", the centre of the pane's page tab of that index
+tab_at() {
+    awk -v i="$2" "$CLIP_AWK"' $1 == "TAB" && $3 == i { centre(5); exit }' \
+        "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+# step -> "x y w h", the views beside the pane (for area_sum and ink_in)
+views_area() {
+    awk '$1 == "VIEW" { print $2, $3, $4 - $2, $5 - $3 }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+# step -> "x y w h", the pane
+pane_area() {
+    awk '$1 == "PANE" { print $2, $3, $4 - $2, $5 - $3 }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+click_at() {
+    local p=($1)
+    ((${#p[@]} == 2)) || fail "no control to click"
+    click "${p[0]}" "${p[1]}"
+}
+frame_titled() {
+    FRAME=$(xdotool search --onlyvisible --name '^Lumora - ' 2>/dev/null | head -1)
+    [[ -n "$FRAME" ]]
+}
+# ファイル → 新規 (Ctrl+N), the paper found by its product number, OK, and
+# the frame's account of the step it then shows.
+new_paper() {
+    rm -f "$LUMORA_CHECK_DIR/guide.txt"
+    local tries=0
+    # The frame by its title: a popup of the program is named "Lumora" too.
+    wait_until 600 "the frame's title" frame_titled
+    until window_named '用紙の選択'; do
+        ((tries++ < 60)) || fail "the paper dialog"
+        xdotool key --window "$FRAME" ctrl+n 2>/dev/null || true
+        for _ in 1 2 3 4 5 6 7 8 9 10; do window_named '用紙の選択' && break; sleep 0.05; done
+    done
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_until 100 "the paper dialog to close" no_window_named '用紙の選択'
+    wait_until 600 "the new document's guide" account_written guide.txt
+}

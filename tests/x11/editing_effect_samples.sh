@@ -43,10 +43,10 @@ step_account() {
     account=$out/grabs/pane-$1.txt
 }
 now_account() {
-    rm -f "$out/grabs/pane-now.txt"
-    touch "$out/grabs/ask-pane"
-    wait_until 300 "the pane's account" test -s "$out/grabs/pane-now.txt"
-    account=$out/grabs/pane-now.txt
+    rm -f "$out/grabs/pane-1995.txt"
+    : >"$out/grabs/request"
+    wait_until 300 "the pane's account" test -s "$out/grabs/pane-1995.txt"
+    account=$out/grabs/pane-1995.txt
 }
 # The centre of a part of the account: "CELL id index" or "CTRL id".
 centre_of() {

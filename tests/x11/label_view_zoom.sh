@@ -22,7 +22,7 @@ x_focus "$wid"
 # its zoom comes into the title when it is up (a loaded machine takes a while).
 title() { xdotool getwindowname "$wid"; }
 sheet=$(title)
-xdotool key alt+o; sleep 0.3; xdotool key h
+x_menu alt+o h
 for _ in $(seq 100); do [ "$(title)" != "$sheet" ] && break; sleep 0.1; done
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$wid")"

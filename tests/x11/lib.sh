@@ -302,10 +302,66 @@ x_menu() { # key...
     done
     xdotool key "$1"
 }
+# ---- the program's account of its face -------------------------------------------
+# With LUMORA_CHECK_DIR set, the frame writes where its guide buttons are
+# (guide.txt) and, each time a guide step is shown, where the step's pane,
+# each control of it (by its id), each page tab and the views are on the
+# screen (pane-COMMAND.txt). The checks click there, not at points of a
+# layout of their own.
+x_check_dir() { # -> LUMORA_CHECK_DIR, a fresh folder of the test's
+    export LUMORA_CHECK_DIR=$tmp/check
+    rm -rf "$LUMORA_CHECK_DIR"
+    mkdir -p "$LUMORA_CHECK_DIR"
+}
+# The guide steps' commands.
+X_STEP_PAPER=1844 X_STEP_BACKGROUND=1994 X_STEP_TEXT=1995 X_STEP_PICTURE=1996
+X_STEP_FIGURE=1997 X_STEP_LAYOUT=1993 X_STEP_PRINT=1846 X_STEP_LINKTEXT=1852
+x_step() { # command -> 0 once that step's guide button was clicked and its pane accounted for
+    local x y
+    x_file "$LUMORA_CHECK_DIR/guide.txt" "^$1 " || return 1
+    read -r _ x y < <(grep "^$1 " "$LUMORA_CHECK_DIR/guide.txt")
+    rm -f "$LUMORA_CHECK_DIR/pane-$1.txt"
+    xdotool mousemove "$x" "$y" click 1
+    x_file "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+# The pane's account again without a step switch (a click on the step's
+# button would start a new object): after a page or a selection changed.
+x_account() { # command -> 0 once the pane (of that step, shown) is accounted for anew
+    rm -f "$LUMORA_CHECK_DIR/pane-$1.txt"
+    : > "$LUMORA_CHECK_DIR/request"
+    x_file "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+# The centre of the part of a rectangle (l t r b from field f) that the
+# pane shows: a control wider than the pane runs under its scroll bar.
+X_CLIP_AWK='$1 == "PANECLIENT" { cl = $2; ct = $3; cr = $4; cb = $5 }
+    function centre(f,   l, t, r, b) {
+        l = $f > cl ? $f : cl; t = $(f + 1) > ct ? $(f + 1) : ct
+        r = $(f + 2) < cr ? $(f + 2) : cr; b = $(f + 3) < cb ? $(f + 3) : cb
+        print int((l + r) / 2), int((t + b) / 2)
+    }'
+export X_CLIP_AWK
+x_ctrl() { # command id [nth] -> "x y", the centre of that control of the pane, or ""
+    awk -v id="$2" -v n="${3:-1}" "$X_CLIP_AWK"' ($1 == "CTRL" || $1 == "BOX") && $2 == id && ++k == n {
+        centre(4) }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+x_tab() { # command index [nth] -> "x y", the centre of the page tab of that index (of the nth sheet)
+    awk -v i="$2" -v n="${3:-1}" "$X_CLIP_AWK"' $1 == "TAB" && $3 == 0 { ++k }
+        $1 == "TAB" && $3 == i && k == n { centre(5); exit }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+x_view() { # command -> "left top right bottom" of the views beside the pane
+    awk '$1 == "VIEW" { print $2, $3, $4, $5 }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+x_click() { # "x y" -> a click there, failing on no point
+    local x y
+    read -r x y <<< "$1"
+    [ -n "${y:-}" ] || return 1
+    xdotool mousemove "$x" "$y" click 1
+}
+
 # What the sanitizers, the C library or Qt said of a fault in the program's output.
 x_faults() { # output file
     grep -E 'AddressSanitizer|runtime error|free\(\)|double free|corrupted|Segmentation|Aborted|ASSERT|Assertion' "$1" | head -5
 }
 export -f x_wait x_window_now find_window x_new_window x_other_window x_gone x_focus x_title_not \
     x_file x_rewritten x_exit x_grab x_differs x_changed x_settled x_act x_answer_first_run \
-    x_windows x_menu x_faults
+    x_windows x_menu x_faults x_step x_account x_ctrl x_tab x_view x_click x_check_dir

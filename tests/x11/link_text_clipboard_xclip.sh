@@ -35,19 +35,19 @@ echo "FRAME $wid" > "$w/result.txt"
 xdotool windowsize --sync "$wid" 1000 720 2>/dev/null || true
 x_focus "$wid"
 # "リンク機能" > link text: the document is in link mode, so the grid shows.
-xdotool key alt+l; sleep 0.3; xdotool key t; sleep 1
+x_act "$wid" x_menu alt+l t
 # A click gives the grid the keys; Ctrl+A makes A1 current, the arrows
 # collapse the selection onto it and Shift widens it to A1:B3.
-xdotool mousemove --window "$wid" 200 420 click 1; sleep 0.3
-xdotool key ctrl+a; sleep 0.2
-xdotool key Right Left; sleep 0.2
-xdotool key shift+Right shift+Down shift+Down; sleep 0.2
+x_act "$wid" xdotool mousemove --window "$wid" 200 420 click 1
+x_act "$wid" xdotool key ctrl+a
+x_act "$wid" xdotool key Right Left
+x_act "$wid" xdotool key shift+Right shift+Down shift+Down
 xdotool key ctrl+c; sleep 0.5
 xclip -o -selection clipboard > "$w/copied.txt" 2>/dev/null
 # Another program's text, pasted at D5.
 printf 'P1\tQ1\nP2\t"R\tS"\n' | xclip -i -selection clipboard; sleep 0.3
-xdotool key Down Down Down Down Right Right Right; sleep 0.2
-xdotool key ctrl+v; sleep 0.5
+x_act "$wid" xdotool key Down Down Down Down Right Right Right
+x_act "$wid" xdotool key ctrl+v
 xdotool key ctrl+s; sleep 1
 xdotool key ctrl+q
 x_exit $pid

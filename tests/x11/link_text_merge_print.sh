@@ -41,18 +41,18 @@ xdotool windowsize --sync "$wid" 1000 720 2>/dev/null || true
 x_focus "$wid"
 # "リンク機能": show the link text, then switch link mode on without
 # letting it bind the objects by itself.
-xdotool key alt+l; sleep 0.3; xdotool key t; sleep 0.8
-xdotool key alt+l; sleep 0.3; xdotool key l; sleep 1
+x_act "$wid" x_menu alt+l t
+x_act "$wid" x_menu alt+l l
 ask=$(xdotool search --onlyvisible --name '^Lumora$' 2>/dev/null | head -1 || true)
 [ -n "$ask" ] && { x_focus "$ask"; xdotool key alt+n; sleep 0.8; }
 # A click into the grid gives it the keys; Ctrl+A makes A1 current.
-xdotool mousemove --window "$wid" 200 420 click 1; sleep 0.3
-xdotool key ctrl+a; sleep 0.3
+x_act "$wid" xdotool mousemove --window "$wid" 200 420 click 1
+x_act "$wid" xdotool key ctrl+a
 for row in Alpha Bravo Charlie; do xdotool type --delay 60 "$row"; xdotool key Return; sleep 0.3; done
 import -window "$wid" "$w/typed.png"
 # "リンクの関連付け設定": the object is chosen, column A is taken with the
 # keys, then "<=関連付け" and OK.
-xdotool key alt+l; sleep 0.3; xdotool key b; sleep 1
+x_act "$wid" x_menu alt+l b
 dlg=$(xdotool search --onlyvisible --name '^リンク設定$' 2>/dev/null | head -1 || true)
 echo "DIALOG ${dlg:-none}" > "$w/result.txt"
 if [ -n "$dlg" ]; then

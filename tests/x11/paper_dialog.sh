@@ -26,7 +26,7 @@ frame=$(find_window '^Lumora - ')
 echo "FRAME ${frame:-none}" > "$out/paper.txt"
 x_focus "$frame"
 # The paper information of the document the frame starts with.
-xdotool key alt+v; sleep 0.3; xdotool key i
+x_menu alt+v i
 info0=$(find_window '^用紙情報$')
 if [ -n "$info0" ]; then
     sleep 0.3; import -window "$info0" "$out/info0.png"
@@ -48,7 +48,7 @@ if [ -n "$dlg" ]; then
 fi
 # The paper information of the new document: View menu, "用紙情報を表示(&I)".
 x_focus "$frame"
-xdotool key alt+v; sleep 0.3; xdotool key i
+x_menu alt+v i
 info=$(find_window '^用紙情報$')
 echo "INFO ${info:-none}" >> "$out/paper.txt"
 if [ -n "$info" ]; then

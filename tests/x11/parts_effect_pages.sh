@@ -33,13 +33,14 @@ wait_file() { # file -> waits up to 45 s for it
 wait_file "$LUMORA_CHECK_DIR/guide.txt" || { check "none" "guide" "the guide bar's account"; exit 1; }
 read -r _ gx gy < <(grep '^1995 ' "$LUMORA_CHECK_DIR/guide.txt")
 # The program's account of the step as it stands: the guide button shows
-# the step, Ctrl+Shift+F12 asks again without reloading the pane.
+# the step, a "request" in the check folder asks again without reloading the
+# pane.
 account_now() {
     rm -f "$account"
     if [ "${1:-}" = show ]; then
         xdotool mousemove "$gx" "$gy" click 1
     else
-        xdotool key ctrl+shift+F12
+        : >"$LUMORA_CHECK_DIR/request"
     fi
     wait_file "$account" || return 1
     import -window root "$out/root.png"

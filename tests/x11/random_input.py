@@ -135,12 +135,14 @@ def answers():
     root.update()
     time.sleep(0.05)
     root.destroy()
+    # The patch counts as still there while every pixel of it is magenta: a
+    # light face with dark text on it (a menu, a dialog) is the program's own.
     limit = time.monotonic() + hang_limit
     while time.monotonic() < limit:
         if not alive():
             return True
         shot = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (size, size, px, py),
-                               "-format", "%[fx:minima.g<0.05 && mean.r>0.95 && mean.b>0.95 ? 1 : 0]",
+                               "-format", "%[fx:maxima.g<0.05 && minima.r>0.95 && minima.b>0.95 ? 1 : 0]",
                                "info:"], capture_output=True, text=True).stdout.strip()
         if shot == "0":
             return True

@@ -18,6 +18,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 set -- "${args[@]}"
+first_seed=$seed
 . "$(dirname "$0")/lib.sh" "$@"
 x_doc "$tmp/doc.qvd"
 x_lumora_home "$home"
@@ -26,12 +27,37 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened.txt"\n' "$tmp" > "$tmp/bin
 chmod +x "$tmp/bin/xdg-open"
 export PATH=$tmp/bin:$PATH http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 \
     HTTP_PROXY=http://127.0.0.1:9 HTTPS_PROXY=http://127.0.0.1:9 no_proxy= NO_PROXY=
+# The program may write only in the test's own folder: random input in a
+# file dialog can delete what the dialog shows, a folder with all in it
+# included, and a dialog may start anywhere. In a mount namespace of its
+# own the shared folders are read-only to it; where the system allows none
+# it at least starts in the test's folder. It runs from a copy of its
+# folder, where it keeps its log.
+mkdir -p "$tmp/tmp"
+cp -a "$(dirname "$lumora")" "$tmp/app" || exit 1
+lumora=$tmp/app/$(basename "$lumora")
+cat > "$tmp/bin/lumora" <<SH
+#!/bin/sh
+export TMPDIR=$tmp/tmp
+cd "$tmp" || exit 111
+if unshare -m --propagation private true 2>/dev/null; then
+    exec unshare -m --propagation private sh -c '
+        for d in /work /tmp /var/tmp /root /home /opt /srv; do
+            [ -d "\$d" ] && mount --bind -o ro "\$d" "\$d" 2>/dev/null
+        done
+        mount --bind "$tmp" "$tmp" && mount -o remount,bind,rw "$tmp" || exit 111
+        exec "\$@"' sh "$lumora" "\$@"
+fi
+exec "$lumora" "\$@"
+SH
+chmod +x "$tmp/bin/lumora"
+lumora=$tmp/bin/lumora
 x_start 1280x1024x24
 log=$tmp/events.txt
 end=$((SECONDS + seconds))
 run=0
 verdict=ok
-while [ $SECONDS -lt $end ] && [ $verdict = ok ]; do
+while [ $SECONDS -lt $end ] && [ "$verdict" = ok ]; do
     run=$((run + 1))
     # The program quit by its own command (a menu's 終了, a dialog's answer)
     # starts again, on the next seed, so that the run goes on.
@@ -45,6 +71,14 @@ while [ $SECONDS -lt $end ] && [ $verdict = ok ]; do
     driver=$?
     if [ $driver = 2 ]; then
         verdict="the program stopped answering"
+        # Where it stands, before the abort takes it down: its screen and
+        # its threads.
+        import -window root "$tmp/hang.png" 2>/dev/null
+        xdotool search --onlyvisible --class Lumora 2>/dev/null | while read -r w; do
+            echo "$w $(xdotool getwindowgeometry "$w" | tr '\n' ' ') $(xdotool getwindowname "$w")"
+        done > "$tmp/windows.txt"
+        command -v gdb > /dev/null &&
+            timeout 120 gdb -p "$pid" -batch -ex "thread apply all bt 30" > "$tmp/stack.txt" 2>&1
         kill -ABRT "$pid" 2>/dev/null
     fi
     if [ $driver != 0 ]; then
@@ -52,21 +86,26 @@ while [ $SECONDS -lt $end ] && [ $verdict = ok ]; do
         wait "$pid"
         status=$?
         echo "== exit $status" >> "$log"
-        [ $verdict = ok ] && [ $status != 0 ] && verdict="the program ended with status $status"
+        [ "$verdict" = ok ] && [ $status != 0 ] && verdict="the program ended with status $status"
     else
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     fi
     faults=$(x_faults "$tmp/lumora.txt")
-    [ $verdict = ok ] && [ -n "$faults" ] && verdict="the program reported: $faults"
+    [ "$verdict" = ok ] && [ -n "$faults" ] && verdict="the program reported: $faults"
     seed=$((seed + 1))
 done
 if [ "$verdict" != ok ]; then
-    echo "FAIL: $verdict (seed ${X11_RANDOM_SEED:-1}, $seconds s; replay: $0 $X_BUILD --seed ${X11_RANDOM_SEED:-1} --seconds $seconds)"
+    echo "FAIL: $verdict (seed $first_seed, $seconds s; replay: $0 $X_BUILD --seed $first_seed --seconds $seconds)"
     echo "--- the last events"
     tail -60 "$log"
     echo "--- the program's output"
     tail -40 "$tmp/lumora.txt"
+    [ -s "$tmp/windows.txt" ] && { echo "--- its windows (the screen: $tmp/hang.png)"; cat "$tmp/windows.txt"; }
+    if [ -s "$tmp/stack.txt" ]; then
+        echo "--- where it stood"
+        grep -E '^(Thread|#)' "$tmp/stack.txt" | head -120
+    fi
     fail=1
 else
     echo "ok: $(grep -cv '^==' "$log") random events in $seconds s over $run starts, no crash, fault or hang"

@@ -38,7 +38,7 @@ wid=$(find_window 'doc.qvd')
 xdotool windowsize --sync "$wid" 1000 720 2>/dev/null || true
 x_focus "$wid"
 # The layout step shows the label view on the right.
-xdotool key alt+o; sleep 0.3; xdotool key h; sleep 0.8
+x_act "$wid" x_menu alt+o h
 import -window "$wid" "$w/before.png"
 # The red rectangle's box on the screen: where to press, and its width in pixels.
 box=$(convert "$w/before.png" -fill black +opaque red -trim -format '%w %h %X %Y' info: 2>/dev/null)
@@ -48,7 +48,7 @@ read -r bw bh bx by <<< "$box"
 bx=${bx#+}; by=${by#+}
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 # A click on the rectangle selects it; then the bottom-right handle is dragged.
-xdotool mousemove --window "$wid" $((bx + bw / 2)) $((by + bh / 2)) click 1; sleep 0.4
+x_act "$wid" xdotool mousemove --window "$wid" $((bx + bw / 2)) $((by + bh / 2)) click 1
 cx=$((bx + bw - 1)); cy=$((by + bh - 1))
 xdotool mousemove --window "$wid" "$cx" "$cy"; sleep 0.2
 xdotool mousedown 1; sleep 0.2

@@ -38,9 +38,9 @@ xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
 x_focus "$wid"
 # The shape step ("ｵﾌﾞｼﾞｪｸﾄ", "ｵﾌﾞｼﾞｪｸﾄの設定ｶﾞｲﾄﾞ", "線や図形"), then a
 # click on the label's rectangle in the view on the right.
-xdotool key alt+o; sleep 0.3; xdotool key o; sleep 0.3; xdotool key s; sleep 0.8
+x_act "$wid" x_menu alt+o o s
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-xdotool mousemove --window "$wid" $((WIDTH * 7 / 10)) $((HEIGHT / 2)) click 1; sleep 0.8
+x_act "$wid" xdotool mousemove --window "$wid" $((WIDTH * 7 / 10)) $((HEIGHT / 2)) click 1
 import -window root "$w/pane.png"
 # The two colour bars of the square page, left of the view: the fill bar's
 # drop button lies right of it, the width's 78 dialog units above.

@@ -4,17 +4,14 @@
 # the characters, and the label view shows exactly what the text drawer
 # draws for that text at the view's zoom (text_probe).
 . "$(dirname "$0")/lib.sh" "$@"
-cp "$X11_DIR/regset.py" "$tmp/regset.py"
-check_text_pane_typing() {
-    local w probe
-    w=$(mktemp -d)
-    probe=$(dirname "$lumora")/../tests/bin/text_probe
-    mkdir -p "$w/home/.config/Lumora"
-    /usr/bin/python3 "$tmp/regset.py" "$w/home/.config/Lumora/HKEY_CURRENT_USER.reg" ENVObject \
-        ShowTopMenu=dword:0 AutoUpdate=dword:0 RssEnable=dword:0 GridEnable=dword:0
-    # One plain text at a fixed size on every label: no auto size, so what
-    # is typed keeps the size the probe draws it at.
-    /usr/bin/python3 - "$w/text.qvd" <<'PY'
+x_need xdotool import Xvfb
+probe=$X_BUILD/tests/bin/text_probe
+x_need "$probe"
+x_lumora_home "$home"
+x_regset "$home" ENVObject GridEnable=dword:0
+# One plain text at a fixed size on every label: no auto size, so what is
+# typed keeps the size the probe draws it at.
+/usr/bin/python3 - "$tmp/text.qvd" <<'PY'
 import os, sys
 sys.path.insert(0, os.path.join(os.getcwd(), "tests/fixtures/document"))
 import docfile
@@ -27,67 +24,69 @@ records.text_record(text, 144, 240, text="Text", face="ＭＳ ゴシック", ali
 data = docfile.document(144, "FormData\\product\\L24A4.qvg", [(n, [text], 0) for n in range(1, 25)])
 open(sys.argv[1], "wb").write(data)
 PY
-    cat > "$w/run.sh" <<'SH'
-#!/usr/bin/env bash
-set -u
-lumora=$1; w=$2
-export HOME=$w/home XDG_CONFIG_HOME=$w/home/.config XDG_DATA_HOME=$w/home/.local/share QT_QPA_PLATFORM=xcb
-"$lumora" "$w/text.qvd" > "$w/run.txt" 2>&1 &
-pid=$!
-wid=""
-wid=$(find_window 'text.qvd')
-[ -n "$wid" ] || { echo "FRAME none" > "$w/result.txt"; kill $pid; exit 0; }
-xdotool windowsize --sync "$wid" 1000 720 2>/dev/null || true
-x_focus "$wid"
+x_check_dir
+x_start 1280x1024x24
+x_lumora "$home" "$tmp/text.qvd"
+[ -n "$frame" ] || { echo "FAIL: the frame did not come up"; exit 1; }
+x_focus "$frame"
+x_file "$LUMORA_CHECK_DIR/guide.txt"
 # The text step from the menu: "ｵﾌﾞｼﾞｪｸﾄ", its guide submenu, "文字".
-x_act "$wid" x_menu alt+o o m
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-vx=$((WIDTH * 7 / 10)); vy=$((HEIGHT * 3 / 4))
-# A click on a stroke of the text (the first ink right of the pane)
+rm -f "$LUMORA_CHECK_DIR/pane-$X_STEP_TEXT.txt"
+x_act "$frame" x_menu alt+o o m
+x_file "$LUMORA_CHECK_DIR/pane-$X_STEP_TEXT.txt" || { echo "FAIL: the text step did not come up"; exit 1; }
+read -r vl vt vr vb <<< "$(x_view $X_STEP_TEXT)"
+# The pane's text edit (表示用文字): where it stays once a text is selected.
+edit=$(x_ctrl $X_STEP_TEXT 2022)
+check "${edit:+edit}" "edit" "the text pane shows its text edit"
+# A click on a stroke of the text (the first ink of the view's labels)
 # selects it, and the pane shows that text.
-import -window "$wid" "$w/shown.png"
-read -r tx ty < <(/usr/bin/python3 - "$w/shown.png" <<'PY'
+x_grab root "$tmp/shown.png"
+read -r tx ty < <(/usr/bin/python3 - "$tmp/shown.png" "$vl" "$vt" "$vr" "$vb" <<'PY'
 import sys
 import numpy as np
 from PIL import Image
-a = np.asarray(Image.open(sys.argv[1]).convert("RGB")).astype(int)
+l, t, r, b = (int(v) for v in sys.argv[2:6])
+a = np.asarray(Image.open(sys.argv[1]).convert("RGB")).astype(int)[t:b, l:r]
+# Black strokes on the white paper, away from the rulers along the top and left.
 ink = a.max(axis=2) < 64
-ink[:, :420] = False
-ink[:300, :] = False
+ink[:40, :] = False
+ink[:, :40] = False
 ys, xs = np.nonzero(ink)
 i = int(np.argmin(ys * 10000 + xs)) if len(ys) else None
-print(*(("%d %d" % (xs[i], ys[i] + 4)) if i is not None else "0 0").split())
+print("%d %d" % (l + xs[i], t + ys[i] + 4) if i is not None else "")
 PY
 )
-x_act "$wid" xdotool mousemove --window "$wid" "$tx" "$ty" click 1
-import -window "$wid" "$w/selected.png"
-# The pane's text edit (表示用文字), below its tabs.
-x_act "$wid" xdotool mousemove --window "$wid" 235 395 click 1
-x_act "$wid" xdotool key ctrl+a
+[ -n "${ty:-}" ] || { echo "FAIL: no text shows in the label view"; exit 1; }
+x_act "$frame" xdotool mousemove "$tx" "$ty" click 1
+x_grab root "$tmp/selected.png"
+x_act "$frame" x_click "$edit"
+x_act "$frame" xdotool key ctrl+a
 # One character at a time, each once the last shows: xdotool binds a spare
 # key to each character that is not on the keyboard, and a program that has
 # not yet read the new binding would take the wrong key.
+# The wait is on the label view, which shows each character as it comes:
+# the edit's blinking caret would count as a change of the whole frame. A
+# space at the end shows nothing: 5 s at most for each.
+view_grab() { import -window root -crop "$((vr - vl))x$((vb - vt))+$vl+$vt" +repage "$1" 2>/dev/null; }
 text='ラベル 2026'
 for ((c = 0; c < ${#text}; c++)); do
-    x_act "$wid" xdotool type "${text:c:1}"
+    view_grab "$tmp/before.png"
+    xdotool type "${text:c:1}"
+    end=$((SECONDS + 5))
+    while [ $SECONDS -le $end ]; do
+        view_grab "$tmp/now.png" && x_differs "$tmp/before.png" "$tmp/now.png" && break
+        sleep 0.1
+    done
 done
 # Back to empty paper: the selection's marks go, the text stays.
-x_act "$wid" xdotool mousemove --window "$wid" "$vx" "$vy" click 1
-import -window "$wid" "$w/typed.png"
-echo "TITLE $(xdotool getwindowname "$wid")" > "$w/result.txt"
-kill $pid 2>/dev/null || true
-wait $pid 2>/dev/null || true
-SH
-    chmod +x "$w/run.sh"
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$w/run.sh" "$lumora" "$w"
-    local zoom
-    zoom=$(sed -n 's/^TITLE .*(\([0-9]*\)%)$/\1/p' "$w/result.txt")
-    QT_QPA_PLATFORM=offscreen "$probe" "$w/probe.png" "text=ラベル 2026" "face=ＭＳ ゴシック" size=240 \
-        rect=20,10,600,110 cs=-2 ls=3 "zoom=${zoom:-100}" > /dev/null 2>&1 || true
-    # The probe's black pixels, cropped to their box, must stand somewhere in
-    # the grab exactly as they are.
-    local found
-    found=$(/usr/bin/python3 - "$w/probe.png" "$w/typed.png" <<'PY'
+x_act "$frame" xdotool mousemove $((vl + (vr - vl) * 7 / 10)) $((vt + (vb - vt) * 3 / 4)) click 1
+x_grab root "$tmp/typed.png"
+zoom=$(xdotool getwindowname "$frame" | sed -n 's/^.*(\([0-9]*\)%)$/\1/p')
+QT_QPA_PLATFORM=offscreen "$probe" "$tmp/probe.png" "text=ラベル 2026" "face=ＭＳ ゴシック" size=240 \
+    rect=20,10,600,110 cs=-2 ls=3 "zoom=${zoom:-100}" > /dev/null 2>&1
+# The probe's black pixels, cropped to their box, must stand somewhere in
+# the grab exactly as they are.
+found=$(/usr/bin/python3 - "$tmp/probe.png" "$tmp/typed.png" <<'PY'
 import sys
 import numpy as np
 from PIL import Image
@@ -114,9 +113,6 @@ else:
     print("none", w, h)
 PY
 )
-    check "${zoom:+zoom}" "zoom" "the frame's title shows the label view's zoom (${zoom:-none} %)"
-    check "${found%% *}" "found" "the label view shows the typed text as the text drawer draws it ($found)"
-    [ "${X11_KEEP:-0}" = 1 ] || rm -rf "$w"
-}
-check_text_pane_typing
+check "${zoom:+zoom}" "zoom" "the frame's title shows the label view's zoom (${zoom:-none} %)"
+check "${found%% *}" "found" "the label view shows the typed text as the text drawer draws it ($found)"
 x_done

@@ -86,7 +86,7 @@ xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
 x_focus "$wid"
 # The background step ("ｵﾌﾞｼﾞｪｸﾄ", its guide submenu, "背景"): the template
 # page of the pane's two-page sheet, then a click on the second page's tab.
-xdotool key alt+o; sleep 0.3; xdotool key o; sleep 0.3; xdotool key b; sleep 1.5
+x_act "$wid" x_menu alt+o o b
 import -window root "$w/sheet1.png"
 note "SHEET1 $(find 'push button' '貼り付ける=>')"
 # The second page's tab: above the page's folder box (the first control,
@@ -100,7 +100,7 @@ import -window root "$w/sheet2.png"
 note "SHEET2 $(find '*' 'なし')"
 note "GONE1 $(find 'push button' '貼り付ける=>')"
 # The sheet step: the form bar above the sheet view.
-xdotool key alt+o; sleep 0.3; xdotool key a; sleep 1.5
+x_act "$wid" x_menu alt+o a
 import -window root "$w/form.png"
 note "FRONT $(find '*' '表')"
 note "BACK $(find '*' '裏')"
@@ -119,8 +119,8 @@ popup() { # the smallest window of the program but the frame, grabbed
     echo "${id:-none}"
 }
 # The shape step and the rectangle picked in the view.
-xdotool key alt+o; sleep 0.3; xdotool key o; sleep 0.3; xdotool key s; sleep 0.8
-xdotool mousemove --window "$wid" 700 360 click 1; sleep 1
+x_act "$wid" x_menu alt+o o s
+x_act "$wid" xdotool mousemove --window "$wid" 700 360 click 1
 # The fill pattern's drop button, 139 by 3 dialog units from its label's corner.
 read -r lx ly lw lh _ < <(find 'label' '塗りつぶし :')
 note "FILLLABEL $lx $ly $lw $lh"
@@ -138,9 +138,9 @@ if [ "$panel" != none ]; then
     xdotool mousemove $((X + 6 + (WIDTH - 13) * 9 / 10)) $((Y + 6 + (HEIGHT - 13) * 3 / 4)) click 1; sleep 1
 fi
 note "WIDTHDLG $(find 'dialog' '線の太さ設定')"
-xdotool key Escape; sleep 0.5
+x_act "$wid" xdotool key Escape
 # The print step; its easy setup has no printer extension to offer.
-xdotool key ctrl+p; sleep 1.5
+x_act "$wid" xdotool key ctrl+p
 read -r bx by bw bh _ < <(find 'push button' 'かんたん設定...')
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1; sleep 1
 notice=$(top_window '^Lumora$')
@@ -148,7 +148,7 @@ if [ -n "$notice" ]; then
     import -window "$notice" "$w/notice.png"
     eval "$(xdotool getwindowgeometry --shell "$notice")"
     note "NOTICE $X $Y $WIDTH $HEIGHT OK $(find 'push button' 'OK')"
-    xdotool key Return; sleep 0.5
+    x_act "$wid" xdotool key Return
 else
     note "NOTICE none"
 fi
@@ -157,7 +157,7 @@ read -r lx ly lw lh _ < <(find 'label' 'デザインごとに印刷する／し�
 xdotool mousemove $((lx - lw * 14 / 108)) $((ly + lh * 10 / 20)) click 1; sleep 1.5
 design=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$wid" | tail -1)
 note "DESIGN $(xdotool getwindowname "$design" 2>/dev/null) $(find 'dialog' "$(xdotool getwindowname "$design" 2>/dev/null)")"
-xdotool key Escape; sleep 0.5
+x_act "$wid" xdotool key Escape
 xdotool key ctrl+q; sleep 1
 x_exit $pid
 kill $pid 2>/dev/null || true
