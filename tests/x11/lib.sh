@@ -186,7 +186,8 @@ x_rewritten() { # path md5 -> 0 once the file holds something else than that sum
     return 1
 }
 x_grab() { # window id file -> the window's picture as the X server holds it
-    import -window "$1" "$2" 2>/dev/null
+    # A window that went away under it leaves import waiting for a click.
+    timeout 30 import -window "$1" "$2" 2>/dev/null
 }
 x_differs() { # a.png b.png -> 0 when the pictures differ
     local ae
