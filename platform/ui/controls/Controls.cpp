@@ -443,11 +443,16 @@ void SetEditText(HWND h, const QString& text) {
     EditState& s = EditOf(h);
     s.syncing = true;
     if (auto* le = qobject_cast<QLineEdit*>(h->widget.data())) {
-        le->setText(text);
-        // A new text shows from its start, caret first, as the platform's
-        // edit does; a field too narrow for it then cuts its end, not its
-        // beginning.
-        le->setCursorPosition(0);
+        // The same text again (update handlers set theirs on every idle
+        // pass) leaves the field as it is: moving its caret would repaint it
+        // each pass and take the caret from under the user's typing.
+        if (le->text() != text) {
+            le->setText(text);
+            // A new text shows from its start, caret first, as the
+            // platform's edit does; a field too narrow for it then cuts its
+            // end, not its beginning.
+            le->setCursorPosition(0);
+        }
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(h->widget.data()))
         pe->setPlainText(text);
     s.last = text;

@@ -5,6 +5,7 @@
 #include "platform/ui/WindowGrab.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -68,3 +69,43 @@ TEST(OwnerDrawIdle, DrawnOnceForEachChangeOfItsFace) {
 }
 
 } // namespace
+
+// Update handlers set a field's text on every idle pass. The same text again
+// changes nothing: no paint, and the caret stays where the user put it. A new
+// text shows from its start.
+TEST(EditIdle, TheSameTextAgainLeavesTheFieldAlone) {
+    HWND parent = MakeRecorder();
+    SetWindowPos(parent, nullptr, 0, 0, 300, 100, SWP_NOZORDER);
+    HWND edit =
+        CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10,
+                       120, 24, parent, reinterpret_cast<HMENU>(intptr_t{30}), nullptr, nullptr);
+    ShowWindow(parent, SW_SHOW);
+    SetWindowText(edit, "28.2 mm");
+    Turns(20);
+    QWidget* widget = WidgetOfWindow(edit);
+    ASSERT_NE(widget, nullptr);
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    widget->installEventFilter(&counter);
+    SendMessage(edit, EM_SETSEL, 3, 3);
+    Turns(5);
+    counter.paints = 0;
+    for (int pass = 0; pass < 20; ++pass) {
+        SetWindowText(edit, "28.2 mm");
+        Turns(1);
+    }
+    EXPECT_EQ(counter.paints, 0);
+    DWORD from = 0, to = 0;
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 3u);
+    SetWindowText(edit, "30.0 mm");
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    widget->removeEventFilter(&counter);
+    DestroyWindow(parent);
+}
