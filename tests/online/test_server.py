@@ -171,6 +171,17 @@ def main():
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         ctx.load_cert_chain(a.cert, a.key)
         server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    # A test program that dies without stopping its server (a sanitizer's
+    # abort) must not leave it holding the output that the test runner
+    # reads to its end: the server goes with its parent.
+    parent = os.getppid()
+
+    def watch_parent():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     tmp = a.port_file + ".tmp"
     with open(tmp, "w") as f:
         f.write(str(server.server_address[1]))
