@@ -7,6 +7,7 @@ CMakeLists.txt. A folder may include only its own headers and those of the
 folders below it; where it includes one, some library of it must depend on a
 library of that folder, so that the build's order and the code's agree.
 """
+import os
 import re
 import sys
 from pathlib import Path
@@ -46,10 +47,26 @@ def layer_of(relative):
     return best
 
 
+def tree_files(root, wanted):
+    """The files of the tree whose names `wanted` accepts, not those of its
+    build folders: those change under the walk while tests run beside it."""
+    for top in root.iterdir():
+        if top.name.startswith(("build", ".")) or not top.is_dir():
+            continue
+        for folder, dirs, files in os.walk(top):
+            for name in files:
+                if wanted(name):
+                    yield Path(folder) / name
+
+
+def source_files(root):
+    return tree_files(root, lambda name: name.endswith((".h", ".cpp")))
+
+
 def read_libraries(root):
     """Library name -> (layer, declared dependencies)."""
     libraries = {}
-    for lists in root.rglob("CMakeLists.txt"):
+    for lists in tree_files(root, lambda name: name == "CMakeLists.txt"):
         relative = lists.parent.relative_to(root).as_posix()
         if relative.startswith(("build", "tests", "bench", "tools", "uidemo")):
             continue
@@ -96,9 +113,7 @@ def check(root):
                 dep_layer = libraries[dep][0]
                 if dep_layer != layer and dep_layer not in BELOW[layer]:
                     problems.append(f"CMake: {name} ({layer}) depends on {dep} ({dep_layer})")
-    for source in sorted(root.rglob("*")):
-        if source.suffix not in (".h", ".cpp") or not source.is_file():
-            continue
+    for source in sorted(source_files(root)):
         relative = source.relative_to(root).as_posix()
         layer = layer_of(relative)
         if layer is None:
