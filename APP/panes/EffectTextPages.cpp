@@ -161,6 +161,19 @@ bool CTextTrfBasePage::ChooseColour(COLORREF& colour) {
     return true;
 }
 
+void CTextTrfBasePage::ChooseEffectColour(const std::function<void(COLORREF)>& shown) {
+    CObjTextTrf* obj = Effect();
+    if (!obj || m_loading) return;
+    CUpdateMan update(m_owner);
+    COLORREF c = obj->TrfData().shadowColor;
+    if (!ChooseColour(c) || c == obj->TrfData().shadowColor) {
+        update.Disarm();
+        return;
+    }
+    obj->SetEffectColor(c);
+    shown(c);
+}
+
 // ---- CTextTrfSamplePage --------------------------------------------------------------
 CTextTrfSamplePage::CTextTrfSamplePage(CTextTrfPage* owner) : CTextTrfBasePage(owner, IDD) {
     MapCommand(IDC_SAMPLES, [this] {
@@ -482,16 +495,7 @@ void CTextTrfShadowPage::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
 }
 
 void CTextTrfShadowPage::OnColour() {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    CUpdateMan update(m_owner);
-    COLORREF c = obj->TrfData().shadowColor;
-    if (!ChooseColour(c) || c == obj->TrfData().shadowColor) {
-        update.Disarm();
-        return;
-    }
-    obj->SetEffectColor(c);
-    ShowColour(c);
+    ChooseEffectColour([this](COLORREF c) { ShowColour(c); });
 }
 
 void CTextTrfShadowPage::OnColourPicked(int tag, COLORREF c) {
@@ -838,17 +842,10 @@ void CTextTrf3dPage::OnLButtonUp(UINT flags, CPoint pt) {
 }
 
 void CTextTrf3dPage::OnColour() {
-    CObjTextTrf* obj = Effect();
-    if (!obj || m_loading) return;
-    CUpdateMan update(m_owner);
-    COLORREF c = obj->TrfData().shadowColor;
-    if (!ChooseColour(c) || c == obj->TrfData().shadowColor) {
-        update.Disarm();
-        return;
-    }
-    obj->SetEffectColor(c);
-    ShowColour(c);
-    RefreshPreview();
+    ChooseEffectColour([this](COLORREF c) {
+        ShowColour(c);
+        RefreshPreview();
+    });
 }
 
 void CTextTrf3dPage::OnColourPicked(int tag, COLORREF c) {

@@ -3,6 +3,7 @@
 // samples, kinds with the live preview, shadow, edging, letter colour and
 // 3-D. Unlike the other text pages these change the effect object itself;
 // the page brackets each change with one undo step of its own.
+#include <functional>
 #include <memory>
 
 #include "APP/panes/FreeTextPreview.h"
@@ -62,6 +63,9 @@ protected:
     // The standard colour dialog over the page, starting at `colour`; true
     // with the chosen one in `colour` on OK.
     bool ChooseColour(COLORREF& colour);
+    // The effect's colour (the shadow's, the 3-D sides') from that dialog, as
+    // one step; `shown` brings the page's own face along while it is open.
+    void ChooseEffectColour(const std::function<void(COLORREF)>& shown);
 
     CTextTrfPage* m_owner;
     bool m_loading = false;
