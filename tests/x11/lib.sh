@@ -141,12 +141,15 @@ x_new_window() { # name pattern old-id [pid] -> a visible window of that name ot
     echo "$id"
 }
 x_other_window() { # window id... -> a visible window of the program but those, waited for, or ""
-    local id="" i not=(-e none) w
+    local id="" i not=(-e none) guide w
     for w in "$@"; do not+=(-e "$w"); done
-    # The floating paper guide ("24面") stands beside the frame all along.
-    for w in $(xdotool search --onlyvisible --name '^[0-9]+面$' 2>/dev/null); do not+=(-e "$w"); done
     for ((i = 0; i < X_TIMEOUT; i++)); do
-        id=$(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -vxF "${not[@]}" | tail -1)
+        # The floating paper guide ("24面") stands beside the frame; it comes
+        # up a moment after the document, so it is looked for every time.
+        guide=(-e none)
+        for w in $(xdotool search --onlyvisible --name '^[0-9]+面$' 2>/dev/null); do guide+=(-e "$w"); done
+        id=$(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -vxF "${not[@]}" |
+            grep -vxF "${guide[@]}" | tail -1)
         [ -n "$id" ] && break
         sleep 0.1
     done
@@ -284,9 +287,12 @@ x_lumora() { # home [document or option...]
     X_PIDS+=("$pid")
     frame=$(find_window '^Lumora - ' "$pid")
 }
-# The count of the program's windows on screen, popup menus included.
+# The count of the program's windows on screen, popup menus included; the
+# paper guide, which comes up a moment after a document, is not counted.
 x_windows() {
-    xdotool search --onlyvisible --class Lumora 2>/dev/null | wc -l
+    local guide=(-e none) w
+    for w in $(xdotool search --onlyvisible --name '^[0-9]+面$' 2>/dev/null); do guide+=(-e "$w"); done
+    xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -cvxF "${guide[@]}"
 }
 # A menu from the keyboard: each key but the last opens a menu or a submenu,
 # and the next key is pressed once it is up; the last chooses the item.
