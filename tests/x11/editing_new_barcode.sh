@@ -5,7 +5,7 @@
 set -euo pipefail
 if [[ -z "${EDITING_X11_INNER:-}" ]]; then
     export EDITING_X11_INNER=1
-    exec xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1280x1024x24" "$0" "$@"
+    exec "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 lumora=$1
 out=${2:-$(mktemp -d)}

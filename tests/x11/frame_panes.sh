@@ -27,9 +27,8 @@ records.text_record(text, 144, 120, text="Text", style=0, vertical=0, even=0, an
 data = docfile.document(144, "FormData\\product\\L24A4.qvg", [(n, [text], 0) for n in range(1, 25)])
 open(sys.argv[2], "wb").write(data)
 PY
-    # xvfb-run -a picks the first free display from 99 up: two runs started
-    # together can take the same one, so each starts its search elsewhere.
-    FRAME_PANES_INNER=1 xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 ${width}x${height}x24" \
+    # A server of its own, on a display it picks itself.
+    FRAME_PANES_INNER=1 "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 ${width}x${height}x24" \
         "$0" "$@" > "$out/run.txt" 2>&1
     rc=$?
     cat "$out/run.txt"

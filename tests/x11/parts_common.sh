@@ -4,8 +4,8 @@ set -u
 program=$1; out=$2
 if [ -z "${PARTS_X_INSIDE:-}" ]; then
     rm -rf "$out"; mkdir -p "$out"
-    # A server number of its own, so that checks started together do not meet.
-    PARTS_X_INSIDE=1 exec xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1280x1024x24" \
+    # A server of its own, so that checks started together do not meet.
+    PARTS_X_INSIDE=1 exec "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 1280x1024x24" \
         "$0" "$@"
 fi
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config XDG_DATA_HOME=$out/home/.local/share

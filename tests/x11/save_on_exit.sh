@@ -14,7 +14,7 @@ mkdir -p "$keep"
 if [ -z "${LUMORA_X11_INSIDE:-}" ]; then
     # Each server's display number is its own: two runs started together
     # must not meet on one display.
-    exec env LUMORA_X11_INSIDE=1 xvfb-run -n $((100 + RANDOM % 4000)) -s "-screen 0 1280x1024x24" \
+    exec env LUMORA_X11_INSIDE=1 "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 1280x1024x24" \
         bash "$0" "$@"
 fi
 

@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if [ -z "${LUMORA_X11_INSIDE:-}" ]; then
-    exec env LUMORA_X11_INSIDE=1 xvfb-run -n $((100 + RANDOM % 4000)) -s "-screen 0 1280x1024x24" \
+    exec env LUMORA_X11_INSIDE=1 "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 1280x1024x24" \
         bash "$0" "$@"
 fi
 
