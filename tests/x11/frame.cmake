@@ -1,10 +1,10 @@
 # The main frame's checks on a real X server: the program itself under
 # Xvfb at a small and a large screen, driven by xdotool and photographed with
 # ImageMagick. They need the tools scripts/setup installs.
-find_program(LUMORA_XVFB_RUN xvfb-run)
+find_program(LUMORA_XVFB Xvfb)
 find_program(LUMORA_XDOTOOL xdotool)
 find_program(LUMORA_IMPORT import)
-if(TARGET Lumora AND LUMORA_XVFB_RUN AND LUMORA_XDOTOOL AND LUMORA_IMPORT)
+if(TARGET Lumora AND LUMORA_XVFB AND LUMORA_XDOTOOL AND LUMORA_IMPORT)
     foreach(size 800x600 1600x1200)
         string(REPLACE "x" ";" dims ${size})
         list(GET dims 0 width)

@@ -1,10 +1,15 @@
 // The clipboard shared with another program on a real X server: xclip reads
-// what a copy left and hands in a picture to paste. Run by scripts/x-checks
-// (which sets LUMORA_XCLIP); skipped elsewhere.
+// what a copy left and hands in a picture to paste. Run by
+// tests/x11/label_clipboard_xclip.sh (which sets LUMORA_XCLIP); left out of
+// the plain CTest run.
 #include "../views/ViewFixture.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMimeData>
+#include <QtCore/QThread>
+#include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
 #include <cstdlib>
@@ -21,7 +26,7 @@ namespace {
 class DesktopClipboard : public LabelViewFixture {
 protected:
     void SetUp() override {
-        // Another program's clipboard needs a real X server: scripts/x-checks
+        // Another program's clipboard needs a real X server: the X check
         // runs this case there, and CTest's run leaves it out by its filter.
         ASSERT_TRUE(std::getenv("LUMORA_XCLIP") && QGuiApplication::platformName() == "xcb")
             << "runs under an X server with LUMORA_XCLIP set";
@@ -81,8 +86,16 @@ TEST_F(DesktopClipboard, AnotherProgramReadsCopiesAndHandsInPictures) {
     const QString path = dir.filePath("in.png");
     ASSERT_TRUE(in.save(path));
     Xclip({"-selection", "clipboard", "-t", "image/png", "-i", path});
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The new owner is announced through the X server: on a busy machine
+    // that takes a while, and a paste before it would paste the text.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    QElapsedTimer waited;
+    waited.start();
+    while (!clipboard->mimeData()->hasFormat("image/png") && waited.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(clipboard->mimeData()->hasFormat("image/png"));
     const int steps = doc->GetCmdStack().GetCount();
     const int count = Set().GetSize();
     frame->SendCommand(ID_EDIT_PASTE);

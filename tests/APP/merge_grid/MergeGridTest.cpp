@@ -631,9 +631,9 @@ TEST_F(MergeGridFixture, SortAndSerialDialogsDriveTheTable) {
         SetDlgItemText(h, 2009, "2");
         SetDlgItemText(h, 2004, "No.");
         SetDlgItemText(h, 2005, "-A");
-        CheckDlgButton(h, 2094, BST_CHECKED);
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(2094, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2094)));
+        CheckDlgButton(h, CLinkTextSerialMakerDlg::IDC_FIXED, BST_CHECKED);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(CLinkTextSerialMakerDlg::IDC_FIXED, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, CLinkTextSerialMakerDlg::IDC_FIXED)));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, 2007)));
         SetDlgItemText(h, 2007, "3");
         SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
@@ -662,8 +662,8 @@ TEST_F(MergeGridFixture, LinkSettingBindsAnObjectToAColumn) {
         EXPECT_EQ(SendDlgItemMessage(h, 2243, LB_GETCOUNT, 0, 0), 26);
         EXPECT_EQ(SendDlgItemMessage(h, 1916, LB_GETCURSEL, 0, 0), 0);
         SendDlgItemMessage(h, 2243, LB_SETCURSEL, 1, 0);
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(CLinkManageDlg::IDC_BIND, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, CLinkManageDlg::IDC_BIND)));
         auto* dlg = dynamic_cast<CLinkManageDlg*>(CWnd::FromHandlePermanent(h));
         EXPECT_NE(dlg, nullptr);
         if (dlg) {
@@ -787,8 +787,8 @@ TEST_F(MergeGridFixture, APhoneQrEntrySaysWhyOnEveryClickAndStaysBindable) {
         // The dialog still binds it.
         click(qrItem);
         SendDlgItemMessage(h, 2243, LB_SETCURSEL, 0, 0);
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(CLinkManageDlg::IDC_BIND, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, CLinkManageDlg::IDC_BIND)));
         SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                     reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
         return IDOK;
@@ -822,19 +822,19 @@ TEST_F(MergeGridFixture, TextPaneLinkButtonBindsTheSelectedText) {
     CTextBasePage* page =
         pane->GetTextDialog() ? pane->GetTextDialog()->GetActiveTextPage() : nullptr;
     ASSERT_NE(page, nullptr);
-    HWND button = GetDlgItem(page->m_hWnd, 2241);
+    HWND button = GetDlgItem(page->m_hWnd, IDC_LINK_BUTTON);
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(IsWindowEnabled(button));
     responses.responder->AnswerDialog(CLinkManageDlg::IDD, [](const ModalRequest& r) {
         HWND h = WindowOfWidget(r.widget);
         SendDlgItemMessage(h, 2243, LB_SETCURSEL, 0, 0);
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(CLinkManageDlg::IDC_BIND, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, CLinkManageDlg::IDC_BIND)));
         SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                     reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
         return IDOK;
     });
-    SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(2241, BN_CLICKED),
+    SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_LINK_BUTTON, BN_CLICKED),
                 reinterpret_cast<LPARAM>(button));
     EXPECT_EQ(text->GetLink().GetColumn(), 0);
     EXPECT_TRUE(responses.responder->Problems().empty());

@@ -103,8 +103,7 @@ TEST_F(ModalKeysTest, TheOpenDialogClosesWithEscapeEachTimeItOpens) {
             PressKey(m, Qt::Key_Escape);
         });
     frame->SendCommand(kFileOpen);
-    for (int i = 0; i < 200 && !user.Done(); ++i)
-        QTest::qWait(10);
+    PumpUntil([&] { return user.Done(); });
     ExpectRoadRan(user);
     EXPECT_EQ(frame->GetRightView(), view);
 }
@@ -148,8 +147,7 @@ TEST_F(ModalKeysTest, KeysInTheSettingsTwiceAndCancelKeepsThem) {
             PressKey(m, Qt::Key_Escape);
         });
     frame->SendCommand(kEnvSetup);
-    for (int i = 0; i < 200 && !user.Done(); ++i)
-        QTest::qWait(10);
+    PumpUntil([&] { return user.Done(); });
     ExpectRoadRan(user);
     EXPECT_EQ(std::make_tuple(env.m_bGridEnable, env.m_bNetOrThick, env.m_bEasyPrint, env.m_bDpiFix,
                               env.m_bAutoUpdate, env.m_bRssEnable),

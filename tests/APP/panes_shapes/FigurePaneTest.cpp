@@ -10,6 +10,7 @@
 #include "framework/pickers/ColorTable.h"
 #include "framework/pickers/LineWidthPicker.h"
 #include "objects/model/ParaShape.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -107,12 +108,12 @@ TEST_F(FigurePane, EachControlChangeIsOneUndoStepOnTheObject) {
     // Pattern, no fill, rounding.
     auto* combo = &ActivePage()->m_patternCombo;
     combo->SetCurSel(4);
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(1572, CBN_SELCHANGE),
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LINE_PATTERN, CBN_SELCHANGE),
                       reinterpret_cast<LPARAM>(combo->m_hWnd));
     EXPECT_EQ(current()->Data().lineType, 4);
-    page->CheckDlgButton(2007, BST_CHECKED);
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(2007, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(page->m_hWnd, 2007)));
+    page->CheckDlgButton(IDC_NO_FILL, BST_CHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NO_FILL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(page->m_hWnd, IDC_NO_FILL)));
     EXPECT_EQ(current()->Data().fillKind, 0);
     auto* square = dynamic_cast<CFigureSquarePage*>(page);
     ASSERT_NE(square, nullptr);

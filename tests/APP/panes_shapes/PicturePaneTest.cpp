@@ -169,8 +169,8 @@ TEST_F(PicturePane, TheLinkSettingsBindTheSelectedPictureInLinkModeOnly) {
         HWND h = WindowOfWidget(r.widget);
         // The page's picture comes preselected; only the column is chosen.
         SendDlgItemMessage(h, 2243, LB_SETCURSEL, 1, 0);
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(CLinkManageDlg::IDC_BIND, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, CLinkManageDlg::IDC_BIND)));
         SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                     reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
         return IDOK;
@@ -186,8 +186,8 @@ TEST_F(PicturePane, TheLinkSettingsBindTheSelectedPictureInLinkModeOnly) {
     // Cancelled, the binding stays as it was.
     responses.responder->AnswerDialog(CLinkManageDlg::IDD, [](const ModalRequest& r) {
         HWND h = WindowOfWidget(r.widget);
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(2219, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2219)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(CLinkManageDlg::IDC_UNBIND, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, CLinkManageDlg::IDC_UNBIND)));
         return IDCANCEL;
     });
     Click(IDC_PICTURE_LINK_SETTINGS);

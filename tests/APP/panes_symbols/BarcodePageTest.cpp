@@ -230,8 +230,8 @@ TEST_F(BarcodePane, ABoundBarcodeShowsItsMergeColumnInLinkMode) {
     responses.responder->AnswerDialog(CLinkManageDlg::IDD, [](const ModalRequest& r) {
         HWND h = WindowOfWidget(r.widget);
         SendDlgItemMessage(h, 2243, LB_SETCURSEL, 0, 0);
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(2218, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(h, 2218)));
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(CLinkManageDlg::IDC_BIND, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, CLinkManageDlg::IDC_BIND)));
         SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                     reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
         return IDOK;

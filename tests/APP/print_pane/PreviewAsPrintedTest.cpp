@@ -74,8 +74,7 @@ protected:
         const std::string pdf = DefaultPdfOutput(PrintJobName(doc->GetTitle()));
         std::filesystem::remove(pdf);
         ClickButton(pane, CPrintPropDialog::IDC_PRINT);
-        for (int i = 0; i < 100 && !std::filesystem::exists(pdf); ++i)
-            Pump(2);
+        PumpUntil([&] { return std::filesystem::exists(pdf); });
         if (!std::filesystem::exists(pdf)) return {};
         QProcess render;
         render.start("pdftoppm",

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Menu.h"
 #include "resources/lumora/LumoraIds.h"
+#include "framework/bars/FormDlgBar.h"
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -200,7 +201,7 @@ class TwoSidedSheet : public SheetFixture {
 TEST_F(TwoSidedSheet, TheBackButtonTurnsTheSheet) {
     Click(3);
     ASSERT_EQ(doc->GetCurrentLabelNo(), 3);
-    frame->SendMessageToDescendants(WM_COMMAND, 2056, 0, TRUE, TRUE);
+    frame->SendMessageToDescendants(WM_COMMAND, CFormDlgBar::IDC_BACK_SIDE, 0, TRUE, TRUE);
     Pump();
     EXPECT_EQ(GetEditedSide(), 1);
     EXPECT_EQ(doc->GetCurrentLabelNo(), 13);

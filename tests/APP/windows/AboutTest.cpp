@@ -13,6 +13,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(AboutBox, TheHelpMenusAboutShowsThePictureAtItsSize) {
             EXPECT_EQ(drawn.pixel(p) & 0xFFFFFF, picture.pixel(p) & 0xFFFFFF) << p.x();
         return IDOK;
     });
-    frame->SendCommand(57664);
+    frame->SendCommand(ID_APP_ABOUT);
     Pump();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(responses.responder->Problems().empty());

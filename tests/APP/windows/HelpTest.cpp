@@ -21,6 +21,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(Help, F1InAPaneOpensItsPage) {
 }
 
 TEST_F(Help, TheHelpMenusCommandsOpenContentsKeywordsAndSearch) {
-    frame->SendCommand(57666);
+    frame->SendCommand(ID_HELP_CONTENTS);
     Pump();
     ASSERT_NE(GetHelpWindow(), nullptr);
     EXPECT_EQ(GetHelpWindowTab(), 0);
@@ -125,7 +126,7 @@ TEST_F(Help, TheHelpMenusCommandsOpenContentsKeywordsAndSearch) {
     contents->setCurrentRow(3);
     EXPECT_EQ(GetHelpWindowPage(), "background.html");
 
-    frame->SendCommand(57668);
+    frame->SendCommand(ID_HELP_USING_CMD);
     Pump();
     EXPECT_EQ(GetHelpWindowTab(), 1);
     auto* filter = Part<QLineEdit>("keywordFilter");
@@ -138,7 +139,7 @@ TEST_F(Help, TheHelpMenusCommandsOpenContentsKeywordsAndSearch) {
     QTest::keyClick(filter, Qt::Key_Return);
     EXPECT_EQ(GetHelpWindowPage(), "layout.html");
 
-    frame->SendCommand(57667);
+    frame->SendCommand(ID_HELP_SEARCH);
     Pump();
     EXPECT_EQ(GetHelpWindowTab(), 2);
     auto* query = Part<QLineEdit>("query");
@@ -157,7 +158,7 @@ TEST_F(Help, TheHelpMenusCommandsOpenContentsKeywordsAndSearch) {
 }
 
 TEST_F(Help, TheMakersPagesSayWhenNoAddressIsSet) {
-    for (UINT id : {32771u, 33011u}) {
+    for (UINT id : {ID_HOMEPAGE, ID_SUPPORT_PAGE}) {
         responses.responder->Clear();
         responses.responder->AnswerMessage(3421, IDOK);
         frame->SendCommand(id);
@@ -175,7 +176,7 @@ TEST_F(Help, TheLinkWarningsHelpButtonOpensTheLinkPage) {
         EXPECT_EQ(GetHelpWindowPage(), "link.html");
         return IDCANCEL;
     });
-    frame->SendCommand(32974);
+    frame->SendCommand(ID_LINK_MODE);
     Pump();
     EXPECT_FALSE(doc->IsLinkMode());
     EXPECT_EQ(GetHelpWindowPage(), "link.html");

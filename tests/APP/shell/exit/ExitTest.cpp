@@ -30,6 +30,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace fs = std::filesystem;
 
@@ -434,7 +435,7 @@ TEST_F(ExitTest, ThePrintPaneAndTheStatusBarTellWhereThePdfWent) {
     const std::string path = std::string(LUMORA_TEST_TMPDIR) + "/paneprint.qvd";
     fs::remove(path);
     ASSERT_TRUE(doc->DoSave(path));
-    frame->SendCommand(1846);
+    frame->SendCommand(ID_STEP_PRINT);
     Pump();
     auto* pane = dynamic_cast<CPrintPropView*>(frame->GetLeftPane());
     ASSERT_NE(pane, nullptr);
@@ -460,8 +461,7 @@ TEST_F(ExitTest, ThePrintPaneAndTheStatusBarTellWhereThePdfWent) {
     fs::remove(second);
     std::ofstream(first, std::ios::binary) << "earlier";
     Press(print->m_hWnd, CPrintPropDialog::IDC_PRINT);
-    for (int i = 0; i < 100 && app.GetLastPdfOutput().empty(); ++i)
-        Pump(2);
+    PumpUntil([&] { return !app.GetLastPdfOutput().empty(); });
     EXPECT_EQ(app.GetLastPdfOutput(), second);
     EXPECT_EQ(Bytes(first), "earlier");
     EXPECT_GT(fs::file_size(second), 0u);

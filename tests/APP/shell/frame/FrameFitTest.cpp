@@ -21,6 +21,7 @@
 #include "platform/ui/bars/DialogBar.h"
 #include "platform/ui/bars/StatusBar.h"
 #include "platform/ui/controls/ToolTipCtrl.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST_F(FrameFit, TheFirstWindowTakesMostOfTheWorkArea) {
 TEST_F(FrameFit, ThePaperGuideFloatsAtTheBottomLeftBesideThePaneControls) {
     // Floating, it stays where it was when the frame is resized: shown again
     // it comes to the frame's corner as it is now.
-    frame->SendCommand(33021);
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     CPaperGuideWnd* host = frame->GetPaperGuideWindow();
     ASSERT_NE(host, nullptr);
@@ -131,21 +132,21 @@ TEST_F(FrameFit, ThePaperGuideFloatsAtTheBottomLeftBesideThePaneControls) {
 TEST_F(FrameFit, ThePaperGuideTakesNoRoomFromThePanes) {
     ASSERT_NE(frame->GetPaperGuideWindow(), nullptr);
     const RECT withGuide = SplitterRect();
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     ASSERT_EQ(frame->GetPaperGuideWindow(), nullptr);
     const RECT without = SplitterRect();
     EXPECT_TRUE(SameRect(withGuide, without));
     // A resize and a toolbar toggle lay the frame out again: still no band.
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     ASSERT_NE(frame->GetPaperGuideWindow(), nullptr);
     frame->MoveWindow(0, 0, 1100, 800);
-    frame->SendCommand(59392);
-    frame->SendCommand(59392);
+    frame->SendCommand(ID_VIEW_TOOLBAR);
+    frame->SendCommand(ID_VIEW_TOOLBAR);
     Pump();
     RECT resized = SplitterRect();
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     EXPECT_TRUE(SameRect(resized, SplitterRect()));
 }
@@ -178,7 +179,7 @@ TEST_F(FrameFit, ThePaperGuideMovesByItsCaptionAndClosesByItsBox) {
     Pump();
     EXPECT_EQ(frame->GetPaperGuide(), nullptr);
     // Its command brings it back at the bottom-left, and that is kept too.
-    frame->SendCommand(33021);
+    frame->SendCommand(ID_VIEW_PAPER_GUIDE);
     Pump();
     ASSERT_NE(frame->GetPaperGuideWindow(), nullptr);
     EXPECT_EQ(AppGetProfileInt("PaperGuide", "Show", 0), 1u);

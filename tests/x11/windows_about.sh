@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The About box: the splash picture at its own size.
-#   parts_about.sh PROGRAM OUTPUT_FOLDER
+#   windows_about.sh PROGRAM OUTPUT_FOLDER
 # Runs the program under its own Xvfb with a fresh home; screenshots go to
 # OUTPUT_FOLDER. Exits 1 when a check fails.
-. "$(dirname "$0")/parts_common.sh"
+. "$(dirname "$0")/windows_common.sh"
 fresh_home "$HOME"
 start_lumora "$program" "$out"
 check "${frame:+frame}" "frame" "the main window opens"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The warning before link mode goes on, from the menu.
-#   parts_linkwarn.sh PROGRAM OUTPUT_FOLDER
+#   windows_linkwarn.sh PROGRAM OUTPUT_FOLDER
 # Runs the program under its own Xvfb with a fresh home; screenshots go to
 # OUTPUT_FOLDER. Exits 1 when a check fails.
-. "$(dirname "$0")/parts_common.sh"
+. "$(dirname "$0")/windows_common.sh"
 source=${3:-$(cd "$(dirname "$0")/../.." && pwd)}
 fresh_home "$HOME"
 # A document with a design on every label of a 24-label sheet.

@@ -4,10 +4,10 @@
 # letter-colour page), photographed; every control the program says it shows
 # must lie whole inside what the pane and its pages leave in view, and be
 # drawn.
-#   parts_effect_pages.sh PROGRAM OUTPUT_FOLDER SOURCE_FOLDER
+#   windows_effect_pages.sh PROGRAM OUTPUT_FOLDER SOURCE_FOLDER
 # Runs the program under its own Xvfb with a fresh home; screenshots go to
 # OUTPUT_FOLDER. Exits 1 when a check fails.
-. "$(dirname "$0")/parts_common.sh"
+. "$(dirname "$0")/windows_common.sh"
 src=$3
 export LUMORA_CHECK_DIR=$out/grabs
 mkdir -p "$LUMORA_CHECK_DIR"
@@ -45,7 +45,7 @@ account_now() {
     wait_file "$account" || return 1
     import -window root "$out/root.png"
 }
-helper() { /usr/bin/python3 "$src/tests/x11/parts_effect_pages_check.py" "$@"; }
+helper() { /usr/bin/python3 "$src/tests/x11/windows_effect_pages_check.py" "$@"; }
 click_at() { # "x y" from the helper
     [ "$1" = "-" ] && return 1
     xdotool mousemove "$1" "$2" click 1

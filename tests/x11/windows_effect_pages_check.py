@@ -7,7 +7,7 @@ X server's picture of the screen for the effect-text pages. Modes:
                 pane lies whole inside what the pane's page and its parents leave
                 in reach, and is drawn (its part of the screen is not one plain
                 colour)
-usage: parts_effect_pages_check.py MODE ACCOUNT SCREEN_PNG ARG"""
+usage: windows_effect_pages_check.py MODE ACCOUNT SCREEN_PNG ARG"""
 import subprocess
 import sys
 

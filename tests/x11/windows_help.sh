@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The help: F1, the HELP button on the menu bar and the help menu.
-#   parts_help.sh PROGRAM OUTPUT_FOLDER
+#   windows_help.sh PROGRAM OUTPUT_FOLDER
 # Runs the program under its own Xvfb with a fresh home; screenshots go to
 # OUTPUT_FOLDER. Exits 1 when a check fails.
-. "$(dirname "$0")/parts_common.sh"
+. "$(dirname "$0")/windows_common.sh"
 fresh_home "$HOME"
 start_lumora "$program" "$out"
 check "${frame:+frame}" "frame" "the main window opens"

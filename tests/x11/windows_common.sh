@@ -2,10 +2,10 @@
 # polling waits and the program's start. Sourced with the script's arguments.
 set -u
 program=$1; out=$2
-if [ -z "${PARTS_X_INSIDE:-}" ]; then
+if [ -z "${WINDOWS_X_INSIDE:-}" ]; then
     rm -rf "$out"; mkdir -p "$out"
     # A server of its own, so that checks started together do not meet.
-    PARTS_X_INSIDE=1 exec "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 1280x1024x24" \
+    WINDOWS_X_INSIDE=1 exec "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 1280x1024x24" \
         "$0" "$@"
 fi
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config XDG_DATA_HOME=$out/home/.local/share
