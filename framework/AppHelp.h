@@ -1,7 +1,7 @@
 #pragma once
 // The application's help: the help file path and the topic call that the
-// application object answers. There is no help viewer on Linux; the calls
-// are recorded by the platform (RecordedHelpCalls).
+// application object answers. The platform shows the topics in its help
+// window and records each call (RecordedHelpCalls).
 #include "platform/ui/WinApi.h"
 
 #include <functional>

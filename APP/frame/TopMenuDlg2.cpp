@@ -10,6 +10,7 @@
 #include "APP/VRNApp.h"
 #include "APP/frame/RssListBox.h"
 #include "document/papers/FormEditDoc.h"
+#include "framework/AppHelp.h"
 #include "objects/pictures/Dib.h"
 #include "objects/util/PathUtil.h"
 #include "online/RssManager.h"
@@ -222,6 +223,12 @@ void CTopMenuDlg2::OnButton(UINT id) {
         EndDialog(IDOK);
         return;
     case ID_HOWTO:
+        // Without a page of the maker's, the guide is the program's own help,
+        // at the start menu's page; the menu stays, as it does for a page.
+        if (m_strHowToUrl.empty()) {
+            AppWinHelp(0x20000 + IDD_TOP_MENU, HELP_CONTEXT); // the dialog's help id
+            return;
+        }
         if (OpenURL(m_strHowToUrl.c_str())) return;
         // The frame's loop shows the menu again.
         m_bPageFailed = 1;

@@ -12,7 +12,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QTextDocument>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -208,6 +210,25 @@ public:
     int Tab() const { return m_tabs->currentIndex(); }
     const std::vector<HelpPage>& Pages() const { return m_pages; }
 
+    // Help is read beside the dialog it explains, as a separate help viewer
+    // is: a modal window blocks every window that is not its own, so the
+    // help window becomes the modal window's own (in the window system's
+    // sense only: no widget parent, so no key reaches the dialog) while one
+    // is up.
+    void FollowModalWindow() {
+        QWindow* own = windowHandle();
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!own || !modal || modal == own || own->transientParent() == modal) return;
+        own->setTransientParent(modal);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        // A modal window opened after the help: the help goes with it.
+        if (e->type() == QEvent::WindowBlocked) FollowModalWindow();
+        return QWidget::event(e);
+    }
+
 private:
     void SyncContents() {
         QSignalBlocker block(m_contents);
@@ -340,6 +361,7 @@ BOOL ShowHelpWindow(HWND, const std::string& file, UINT command, DWORD_PTR data)
         return FALSE;
     }
     window->show();
+    window->FollowModalWindow();
     window->raise();
     window->activateWindow();
     return TRUE;

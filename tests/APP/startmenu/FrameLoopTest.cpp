@@ -10,6 +10,7 @@
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/HelpWindow.h"
 #include "resources/lumora/LumoraIds.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(FrameLoopTest, EachChoiceLeadsWhereTheMenuSays) {
          },
          true, 0, TRUE, "A4", 0},
         {"open", Press(2256), false, 0, FALSE, "", 1},
-        {"how-to page fails", Press(2257), false, 0, FALSE, "", 0},
+        {"how-to guide", Press(2257), false, 0, FALSE, "", 0},
         {"Escape", [](HWND) {}, false, 0, FALSE, "", 0},
     };
     for (const Case& c : cases) {
@@ -199,9 +200,12 @@ TEST_F(StartUpMenuTest, TheMenuComesBackUntilAPaperIsChosen) {
         Press(2260)(h);
     });
     probe.answers = {{FALSE, "", 0, "A4"}, {TRUE, PaperPath(), 0, ""}};
-    // Then the how-to page, which cannot be opened, then purpose 2 with a paper chosen.
-    AnswerMenu(*responses.responder, Press(2257));
+    // Then the how-to guide, our own help while no page is set, beside the
+    // menu, then purpose 2 with a paper chosen.
+    std::string guide;
     AnswerMenu(*responses.responder, [&](HWND h) {
+        Press(2257)(h);
+        guide = GetHelpWindowPage();
         char text[64] = {};
         ::GetDlgItemText(h, IDC_TOP_SEARCH, text, sizeof text);
         searchShown = text;
@@ -210,7 +214,8 @@ TEST_F(StartUpMenuTest, TheMenuComesBackUntilAPaperIsChosen) {
     ASSERT_TRUE(app.InitInstance());
     Pump();
     EXPECT_TRUE(hiddenFrame) << "the first menu stands alone";
-    EXPECT_EQ(CountShown(*responses.responder, ModalKind::Dialog, IDD_TOP_MENU), 3u);
+    EXPECT_EQ(CountShown(*responses.responder, ModalKind::Dialog, IDD_TOP_MENU), 2u);
+    EXPECT_EQ(guide, "startmenu.html");
     // The filter typed in the paper dialog is the next menu's search text.
     EXPECT_EQ(searchShown, "A4");
     ASSERT_EQ(probe.requests.size(), 2u);

@@ -11,8 +11,10 @@
 #include "APP/frame/RssListBox.h"
 #include "APP/frame/TopMenuDlg2.h"
 #include "StartMenuSupport.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 
 namespace {
 
@@ -193,7 +195,7 @@ TEST_F(StartMenuTest, EachButtonLeavesItsChoiceOrKeepsTheMenuOpen) {
         {"purpose 14", 2237, true, "", "", true, {14, 1}, nullptr},
         {"purpose 12 has no button", 2235, false, "", "", true, {12, 1}, nullptr},
         {"open", 2256, true, "", "", true, {0, 0, 1}, nullptr},
-        {"how-to without address", 2257, true, "", "", true, {0, 0, 0, 1}, nullptr},
+        {"how-to without address", 2257, true, "", "", false, {}, nullptr},
         {"how-to refused", 2257, true, "", "file:///etc/passwd", true, {0, 0, 0, 1}, nullptr},
         {"how-to opened",
          2257,
@@ -232,7 +234,12 @@ TEST_F(StartMenuTest, EachButtonLeavesItsChoiceOrKeepsTheMenuOpen) {
         EXPECT_EQ(catcher.urls,
                   c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
         // Help asks the main window for the help contents, posted.
-        EXPECT_EQ(TakePostedCommand(frame->m_hWnd), c.id == 2258 ? MAKEWPARAM(57666, 1) : 0u);
+        EXPECT_EQ(TakePostedCommand(frame->m_hWnd),
+                  c.id == 2258 ? MAKEWPARAM(ID_HELP_CONTENTS, 1) : 0u);
+        // Without a page of its own, the how-to guide is the help's start-menu page.
+        if (c.id == 2257 && !*c.howTo) {
+            EXPECT_EQ(GetHelpWindowPage(), "startmenu.html");
+        }
     }
     EXPECT_TRUE(responses.responder->Problems().empty());
 }

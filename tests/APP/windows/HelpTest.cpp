@@ -2,12 +2,14 @@
 // in the panes, the help menu's commands and the help window's own lists.
 #include <gtest/gtest.h>
 
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 
 #include <string>
@@ -180,6 +182,52 @@ TEST_F(Help, TheLinkWarningsHelpButtonOpensTheLinkPage) {
     Pump();
     EXPECT_FALSE(doc->IsLinkMode());
     EXPECT_EQ(GetHelpWindowPage(), "link.html");
+}
+
+// Help asked for from a modal dialog is read while the dialog stays up: a
+// click in its contents turns the page, a key typed there stays there.
+TEST_F(Help, TheHelpWindowTakesClicksAndKeysWhileTheDialogItExplainsIsUp) {
+    ASSERT_NE(doc->CreateObject(nullptr, OBJ_RECT, 2), nullptr);
+    bool stillUp = false;
+    responses.responder->AnswerDialog(CLinkEnableWarnDlg::IDD, [&](const ModalRequest& r) {
+        r.widget->show();
+        HWND h = WindowOfWidget(r.widget);
+        QTest::mouseClick(WidgetOfWindow(GetDlgItem(h, CLinkEnableWarnDlg::IDC_HELP_BUTTON)),
+                          Qt::LeftButton);
+        Pump();
+        auto* contents = Part<QListWidget>("contents");
+        if (!contents) {
+            ADD_FAILURE() << "no help window";
+            return IDCANCEL;
+        }
+        // Through the window system, where a modal window blocks the others.
+        QWindow* help = GetHelpWindow()->windowHandle();
+        if (!help) {
+            ADD_FAILURE() << "the help window has no window";
+            return IDCANCEL;
+        }
+        const QRect row = contents->visualItemRect(contents->item(3));
+        const QPoint at = contents->viewport()->mapTo(GetHelpWindow(), row.center());
+        QTest::mouseClick(help, Qt::LeftButton, {}, at);
+        Pump();
+        EXPECT_EQ(GetHelpWindowPage(), "background.html");
+        auto* filter = Part<QLineEdit>("keywordFilter");
+        if (filter) {
+            if (auto* tabs = GetHelpWindow()->findChild<QTabWidget*>()) tabs->setCurrentIndex(1);
+            GetHelpWindow()->activateWindow();
+            filter->setFocus();
+            for (char c : std::string("link"))
+                QTest::keyClick(help, c);
+            QTest::keyClick(help, Qt::Key_Escape);
+            Pump();
+            EXPECT_EQ(filter->text(), "link");
+        }
+        stillUp = r.widget->isVisible();
+        return IDCANCEL;
+    });
+    frame->SendCommand(ID_LINK_MODE);
+    Pump();
+    EXPECT_TRUE(stillUp) << "a key in the help reached the dialog";
 }
 
 } // namespace
