@@ -887,6 +887,207 @@ void FillPinholes(Coverage& c) {
     c.Normalise();
 }
 
+} // namespace
+
+namespace gdi {
+
+// The one-pixel pen's band in integers (ThinPenCoverage).
+namespace {
+
+struct Pt {
+    int64_t x, y;
+    bool operator==(const Pt&) const = default;
+};
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+    return -FloorDiv(-a, b);
+}
+
+// The x of row y with lo <= (x - ax) * k + (y - ay) * m <= hi, k != 0 or
+// the whole row when k == 0 and the row's value is within.
+bool RowRange(int64_t k, int64_t rowValue, int64_t lo, int64_t hi, int64_t* x0, int64_t* x1) {
+    if (k == 0) {
+        if (rowValue < lo || rowValue > hi) return false;
+        *x0 = INT64_MIN / 4;
+        *x1 = INT64_MAX / 4;
+        return true;
+    }
+    if (k > 0) {
+        *x0 = CeilDiv(lo - rowValue, k);
+        *x1 = FloorDiv(hi - rowValue, k);
+    } else {
+        *x0 = CeilDiv(hi - rowValue, k);
+        *x1 = FloorDiv(lo - rowValue, k);
+    }
+    return *x0 <= *x1;
+}
+
+// The largest c with 4 c^2 < n (n > 0).
+int64_t HalfRootBelow(int64_t n) {
+    int64_t c = static_cast<int64_t>(std::sqrt(static_cast<double>(n)) / 2);
+    while (c > 0 && 4 * c * c >= n)
+        --c;
+    while (4 * (c + 1) * (c + 1) < n)
+        ++c;
+    return c;
+}
+
+// The lattice points of one segment's band, strictly between its ends.
+void AddSegment(Coverage& c, Pt a, Pt b) {
+    const int64_t dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const int64_t across = HalfRootBelow(len2);
+    const int64_t top = std::max<int64_t>(c.rect.top(), std::min(a.y, b.y) - 1);
+    const int64_t bottom = std::min<int64_t>(c.rect.bottom(), std::max(a.y, b.y) + 1);
+    for (int64_t y = top; y <= bottom; ++y) {
+        const int64_t ry = y - a.y;
+        int64_t s0, s1, t0, t1;
+        // cross = (x - ax) dy - (y - ay) dx, |cross| <= across
+        if (!RowRange(dy, -ry * dx, -across, across, &s0, &s1)) continue;
+        // t = (x - ax) dx + (y - ay) dy, 0 < t < len2
+        if (!RowRange(dx, ry * dy, 1, len2 - 1, &t0, &t1)) continue;
+        // The ranges are of x - ax.
+        const int64_t lo = std::max(std::max(s0, t0) + a.x, int64_t{c.rect.left()});
+        const int64_t hi = std::min(std::min(s1, t1) + a.x, int64_t{c.rect.right()});
+        if (lo <= hi) c.spans.push_back({int(y), int(lo), int(hi + 1), kCover});
+    }
+}
+
+// The lattice points of a mitre join's outer wedge at v, from segment u
+// (ending at v) to segment w (starting at v), near v.
+void AddMitre(Coverage& c, Pt p, Pt v, Pt q, double reach) {
+    const int64_t ux = v.x - p.x, uy = v.y - p.y, wx = q.x - v.x, wy = q.y - v.y;
+    const int64_t lu = ux * ux + uy * uy, lw = wx * wx + wy * wy;
+    const int64_t turn = ux * wy - uy * wx;
+    const int64_t side = turn > 0 ? 1 : -1; // makes the outer side's crosses positive
+    const int r = static_cast<int>(std::ceil(reach)) + 1;
+    for (int64_t y = v.y - r; y <= v.y + r; ++y) {
+        if (y < c.rect.top() || y > c.rect.bottom()) continue;
+        for (int64_t x = v.x - r; x <= v.x + r; ++x) {
+            if (x < c.rect.left() || x > c.rect.right()) continue;
+            const int64_t ex = x - v.x, ey = y - v.y;
+            // Beyond u's end and before w's start.
+            if (ex * ux + ey * uy < 0 || ex * wx + ey * wy > 0) continue;
+            // Within the outer sides of both bands: the wedge's two other
+            // edges; with the two normals they bound it.
+            const int64_t cu = side * (ex * uy - ey * ux), cw = side * (ex * wy - ey * wx);
+            if (cu > 0 && 4 * cu * cu >= lu) continue;
+            if (cw > 0 && 4 * cw * cw >= lw) continue;
+            c.spans.push_back({int(y), int(x), int(x + 1), kCover});
+        }
+    }
+}
+
+} // namespace
+
+bool ThinPenCoverage(const QPainterPath& path, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
+                     double miterLimit, const QRect& limit, Coverage* out) {
+    constexpr double kLimit = 1 << 24;
+    std::vector<std::vector<Pt>> figures;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type != QPainterPath::MoveToElement && e.type != QPainterPath::LineToElement)
+            return false;
+        if (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::fabs(e.x) > kLimit ||
+            std::fabs(e.y) > kLimit)
+            return false;
+        const Pt q{int64_t(e.x), int64_t(e.y)};
+        if (e.type == QPainterPath::MoveToElement || figures.empty()) figures.emplace_back();
+        if (figures.back().empty() || !(figures.back().back() == q)) figures.back().push_back(q);
+    }
+    // A mitre reaches out up to half the limit from its vertex.
+    const int grow = static_cast<int>(std::ceil(std::clamp(miterLimit, 1.0, 100.0) / 2)) + 1;
+    Coverage c =
+        MakeCoverage(PixelBounds(path.controlPointRect(), grow), limit.adjusted(-1, -1, 1, 1));
+    for (std::vector<Pt>& pts : figures) {
+        if (pts.size() < 2) {
+            if (pts.size() == 1 && cap != Qt::FlatCap) return false; // a dot: the general stroke's
+            continue;
+        }
+        const bool closed = pts.size() > 2 && pts.front() == pts.back();
+        if (closed) pts.pop_back();
+        const size_t n = pts.size();
+        if (!closed && cap == Qt::FlatCap) {
+            // An end shows unless the figure passes it again.
+            auto metElsewhere = [&](size_t end) {
+                for (size_t i = 1; i + 1 < n; ++i)
+                    if (pts[i] == pts[end]) return true;
+                return false;
+            };
+            if (!metElsewhere(0) || !metElsewhere(n - 1)) return false;
+        }
+        const size_t segments = closed ? n : n - 1;
+        for (size_t i = 0; i < segments; ++i)
+            AddSegment(c, pts[i], pts[(i + 1) % n]);
+        // Every vertex is inked: inside the join's band, or a covered end.
+        for (const Pt& v : pts)
+            if (v.x >= c.rect.left() && v.x <= c.rect.right() && v.y >= c.rect.top() &&
+                v.y <= c.rect.bottom())
+                c.spans.push_back({int(v.y), int(v.x), int(v.x + 1), kCover});
+        for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+            const Pt p = pts[(i + n - 1) % n], v = pts[i], q = pts[(i + 1) % n];
+            const int64_t ux = v.x - p.x, uy = v.y - p.y, wx = q.x - v.x, wy = q.y - v.y;
+            const int64_t turn = ux * wy - uy * wx, along = ux * wx + uy * wy;
+            if (turn == 0) {
+                if (along < 0) return false; // turned back on itself
+                continue;
+            }
+            if (join != Qt::SvgMiterJoin) continue; // bevels and rounds reach no centre but v
+            const double lu = std::sqrt(double(ux * ux + uy * uy));
+            const double lw = std::sqrt(double(wx * wx + wy * wy));
+            const double cosTurn = double(along) / (lu * lw);
+            const double cosHalf = std::sqrt(std::max(0.0, (1 + cosTurn) / 2));
+            if (cosHalf <= 1e-6 || 1.0 / cosHalf > miterLimit) continue;
+            // The mitre point lies within half a pixel over cosHalf of v.
+            const double reachOut = 0.5 / cosHalf;
+            if (reachOut < 1.0) continue; // no centre but v within it
+            AddMitre(c, p, v, q, reachOut);
+        }
+    }
+    c.Normalise();
+    FillPinholes(c);
+    *out = std::move(c);
+    return true;
+}
+
+
+Coverage GeneralPenCoverage(const QPainterPath& path, int w, Qt::PenCapStyle cap,
+                            Qt::PenJoinStyle join, double miterLimit, const QRect& limit) {
+    QPainterPathStroker st;
+    st.setWidth(w);
+    st.setCapStyle(cap);
+    st.setJoinStyle(join);
+    st.setMiterLimit(miterLimit);
+    // Joins reach out at most the mitre limit's half widths; the caps less.
+    const double margin = miterLimit * w + 4.0;
+    const QPainterPath centre =
+        WithoutRunsBeyond(path, QRectF(limit).adjusted(-margin, -margin, margin, margin))
+            .translated(0.5, 0.5);
+    const QPainterPath outline = st.createStroke(centre);
+    const Polylines band = PenBandPieces(FlattenPath(centre, kFillFlatness), w / 2.0 - kBandInset,
+                                         cap, join, st.miterLimit());
+    // The pixels are gathered before painting: the pinholes are found
+    // between them. The limit is grown by a pixel so that a pinhole on its
+    // edge still sees its neighbours.
+    const QRect reach = limit.adjusted(-1, -1, 1, 1);
+    Coverage c = FillCoverage(outline, Qt::WindingFill, reach);
+    if (!band.Empty()) {
+        const Coverage b = ScanlineCoverage(band, Qt::WindingFill, reach, 0.0);
+        c.rect = c.rect.united(b.rect);
+        c.spans.insert(c.spans.end(), b.spans.begin(), b.spans.end());
+        c.Normalise();
+    }
+    FillPinholes(c);
+    return c;
+}
+
+} // namespace gdi
+
+namespace {
+
 void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
                      bool curvedClosed = false) {
     PaintSpec spec = PenSpec(d);
@@ -913,8 +1114,6 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
         PaintCoverage(d, c, spec);
         return;
     }
-    QPainterPathStroker st;
-    st.setWidth(w);
     Qt::PenCapStyle cap = Qt::RoundCap;
     Qt::PenJoinStyle join = Qt::RoundJoin;
     if (pen.extended) {
@@ -937,29 +1136,9 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
             PaintCoverage(d, RoundPen2Coverage(figures, limit), spec);
         return;
     }
-    st.setCapStyle(cap);
-    st.setJoinStyle(join);
-    st.setMiterLimit(10);
-    // Joins reach out at most the mitre limit's half widths; the caps less.
-    const double margin = 10.0 * w + 4.0;
-    const QPainterPath centre =
-        WithoutRunsBeyond(path, QRectF(limit).adjusted(-margin, -margin, margin, margin))
-            .translated(0.5, 0.5);
-    const QPainterPath outline = st.createStroke(centre);
-    const Polylines band = PenBandPieces(FlattenPath(centre, kFillFlatness), w / 2.0 - kBandInset,
-                                         cap, join, st.miterLimit());
-    // The pixels are gathered before painting: the pinholes are found
-    // between them. The limit is grown by a pixel so that a pinhole on its
-    // edge still sees its neighbours.
-    const QRect reach = limit.adjusted(-1, -1, 1, 1);
-    Coverage c = FillCoverage(outline, Qt::WindingFill, reach);
-    if (!band.Empty()) {
-        const Coverage b = ScanlineCoverage(band, Qt::WindingFill, reach, 0.0);
-        c.rect = c.rect.united(b.rect);
-        c.spans.insert(c.spans.end(), b.spans.begin(), b.spans.end());
-        c.Normalise();
-    }
-    FillPinholes(c);
+    Coverage c;
+    if (w != 1 || !ThinPenCoverage(path, cap, join, 10, limit, &c))
+        c = GeneralPenCoverage(path, w, cap, join, 10, limit);
     PaintCoverage(d, c, spec);
 }
 

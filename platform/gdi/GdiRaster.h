@@ -92,6 +92,23 @@ Coverage ScanlineCoverage(const Polylines& figures, Qt::FillRule rule, const QRe
 // The covered pixels of c that have a four-neighbour outside it.
 Coverage CoverageRim(const Coverage& c);
 
+// The pixels a geometric pen of width w inks along a path whose vertices
+// name pixels, within limit grown by a pixel: the stroker's outline filled,
+// with the pieces of its band that a folded outline leaves out.
+Coverage GeneralPenCoverage(const QPainterPath& path, int w, Qt::PenCapStyle cap,
+                            Qt::PenJoinStyle join, double miterLimit, const QRect& limit);
+// The same for a pen one pixel wide along straight lines between whole
+// pixels, the outlines of most shapes at the zooms a sheet is seen at, found
+// in integers: after the half-pixel shift the pixel centres are the lattice
+// points, and each side of the band lies half a pixel off a line through
+// lattice points, so no centre falls on a side. The only centres on the
+// band's edge are the figures' ends, and the band of a join holds its vertex
+// inside. False, and out untouched, where the answer is the general one's
+// to give: curves, figures whose ends show (open, flat caps, an end met
+// nowhere else in the figure), figures that turn back on themselves, dots.
+bool ThinPenCoverage(const QPainterPath& path, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
+                     double miterLimit, const QRect& limit, Coverage* out);
+
 // One-pixel lines with GDI's stepping (the end point is not drawn). style
 // is a run-length list of on/off pixels (empty = solid); phase carries on.
 struct LineStyle {
