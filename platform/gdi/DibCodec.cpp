@@ -96,6 +96,13 @@ bool DibFormat::FromHeader(const BITMAPINFO* bmi, UINT usage, size_t bytesAfter)
 }
 
 void DecodeDibRow(const DibFormat& f, const uint8_t* row, int x0, int n, QRgb* out) {
+    if (f.bpp == 24) {
+        // The label pictures' format, read for every drawing into them.
+        const uint8_t* p = row + 3 * ptrdiff_t(x0);
+        for (int i = 0; i < n; ++i, p += 3)
+            out[i] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         int x = x0 + i;
         switch (f.bpp) {
@@ -147,6 +154,15 @@ int NearestColorIndex(const RGBQUAD* colors, int count, QRgb c) {
 
 void EncodeDibRow(const DibFormat& f, uint8_t* row, int x0, int n, const QRgb* in,
                   std::unordered_map<QRgb, int>& cache) {
+    if (f.bpp == 24) {
+        uint8_t* p = row + 3 * ptrdiff_t(x0);
+        for (int i = 0; i < n; ++i, p += 3) {
+            p[0] = uint8_t(qBlue(in[i]));
+            p[1] = uint8_t(qGreen(in[i]));
+            p[2] = uint8_t(qRed(in[i]));
+        }
+        return;
+    }
     auto index = [&](QRgb c) {
         c |= 0xFF000000u;
         auto it = cache.find(c);
