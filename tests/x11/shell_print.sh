@@ -32,24 +32,7 @@ fresh_home() {
 
 # A document with one text on every label.
 doc=$work/doc.qvd
-/usr/bin/python3 - "$doc" "$source_dir/tests/fixtures/document" <<'PY'
-import sys
-sys.path.insert(0, sys.argv[2])
-import docfile
-from docfile import records
-text = records.Rec()
-records.common(text, 105, 10, 144, "テキスト1", rect=(20, 10, 600, 110), angle=0,
-               color1=0, color2=0)
-records.text_record(text, 144, 120, text="Text", style=0, vertical=0, even=0, anchor=(20, 10))
-data = docfile.document(144, "FormData\\product\\L24A4.qvg", [(n, [text], 0) for n in range(1, 25)])
-# Print settings of a plain run: no frames, one copy, the front side, not mirrored.
-import struct
-default = docfile.print_settings(144)
-plain = (struct.pack("<iiBBBI", 0, 0, 0, 0, 0, 1) + struct.pack("<I", 1) +
-         struct.pack("<IIHB", 1, 0, 1, 0) + default[30:])
-data = data[:-len(default)] + plain
-open(sys.argv[1], "wb").write(data)
-PY
+/usr/bin/python3 "$source_dir/tests/x11/make_doc.py" "$doc" --texts
 
 # ---- a readable document ----------------------------------------------------------------
 fresh_home

@@ -7,18 +7,7 @@
 source=${3:-$(cd "$(dirname "$0")/../.." && pwd)}
 fresh_home "$HOME"
 # A document with a design on every label of a 24-label sheet.
-/usr/bin/python3 - "$out/doc.qvd" "$source" <<'PY'
-import os, sys
-sys.path.insert(0, os.path.join(sys.argv[2], "tests/fixtures/document"))
-import docfile
-from docfile import records
-text = records.Rec()
-records.common(text, 105, 10, 144, "テキスト1", rect=(20, 10, 600, 110), angle=0,
-               color1=0, color2=0)
-records.text_record(text, 144, 120, text="Text", style=0, vertical=0, even=0, anchor=(20, 10))
-data = docfile.document(144, "FormData\\product\\L24A4.qvg", [(n, [text], 0) for n in range(1, 25)])
-open(sys.argv[1], "wb").write(data)
-PY
+/usr/bin/python3 "$source/tests/x11/make_doc.py" "$out/doc.qvd" --texts
 start_lumora "$program" "$out" "$out/doc.qvd"
 check "${frame:+frame}" "frame" "the document opens"
 [ -z "$frame" ] && exit 1
