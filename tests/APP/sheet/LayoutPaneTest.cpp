@@ -115,12 +115,17 @@ TEST_F(LayoutPanes, TheLabelPanesButtonsReachTheLabelView) {
     });
     {
         CommandSpy spy(label->m_hWnd);
-        for (UINT id : {2004u, 2006u, 2005u, 2007u, 2009u, 2008u, 2011u, 2010u, 2012u, 2013u, 2014u,
-                        2015u, 32865u, 32866u, 32867u, 33029u})
+        using D = CLayoutLabelPropDialog;
+        for (UINT id : {UINT(D::IDC_ALIGN_LEFT), UINT(D::IDC_ALIGN_HCENTRE), UINT(D::IDC_ALIGN_RIGHT),
+                        UINT(D::IDC_ALIGN_TOP), UINT(D::IDC_ALIGN_VCENTRE), UINT(D::IDC_ALIGN_BOTTOM),
+                        UINT(D::IDC_DISTRIBUTE_H), UINT(D::IDC_DISTRIBUTE_V), UINT(D::IDC_TO_FRONT),
+                        UINT(D::IDC_FORWARD), UINT(D::IDC_BACKWARD), UINT(D::IDC_TO_BACK), ID_GROUP,
+                        ID_UNGROUP, ID_LOCK, ID_UNLOCK_ALL})
             Press(dialog, id);
         dialog->SendMessage(WM_COMMAND, ID_UNLOCK, 0);
-        EXPECT_EQ(CommandSpy::commands, (std::vector<UINT>{32869, 32870, 32871, 32872, 32865, 32866,
-                                                           32867, 33029, 32868}));
+        EXPECT_EQ(CommandSpy::commands,
+                  (std::vector<UINT>{ID_TO_FRONT, ID_FORWARD, ID_BACKWARD, ID_TO_BACK, ID_GROUP,
+                                     ID_UNGROUP, ID_LOCK, ID_UNLOCK_ALL, ID_UNLOCK}));
     }
     CLayoutLabelPropDialog::SetArranger(nullptr);
     EXPECT_EQ(arranged, (std::vector<std::pair<bool, int>>{{false, 0},
