@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -814,8 +815,17 @@ POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
         m_pPaperGuideWnd.reset();
         return where;
     }
-    // Showing always builds the bar anew. Without its template (the little
-    // sheet comes with the sheet view) there is nothing to show.
+    // Showing always builds the bar anew (each document brings its sheet).
+    // A guide the user has put somewhere stays there until they close it.
+    std::optional<POINT> kept;
+    if (!position && m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd &&
+        m_pPaperGuideWnd->WasMoved()) {
+        RECT r;
+        m_pPaperGuideWnd->GetWindowRect(&r);
+        kept = POINT{r.left, r.top};
+    }
+    // Without its template (the little sheet comes with the sheet view)
+    // there is nothing to show.
     ShowFloatingDlgBar(FALSE, nullptr);
     if (!FindDialogTemplate(531) || !m_hWnd) return where;
     // The bar floats in a window of its own over the frame, so that it never
@@ -837,7 +847,8 @@ POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
     const CSize size = m_pPaperGuide->CalcFixedLayout(FALSE, TRUE);
     const SIZE outer = CPaperGuideWnd::OuterSize(size);
     UpdateTitle();
-    where = position ? *position : PaperGuidePlace(outer);
+    where = position ? *position : kept ? *kept : PaperGuidePlace(outer);
+    m_pPaperGuideWnd->SetMoved(kept.has_value());
     m_pPaperGuideWnd->SetWindowPos(nullptr, where.x, where.y, outer.cx, outer.cy,
                                    SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT inside = m_pPaperGuideWnd->BarRect();

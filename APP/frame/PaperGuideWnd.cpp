@@ -102,6 +102,7 @@ void CPaperGuideWnd::OnMouseMove(UINT flags, CPoint pt) {
     }
     POINT screen = pt;
     ClientToScreen(&screen);
+    if (pt.x != m_grab.x || pt.y != m_grab.y) m_moved = true;
     SetWindowPos(nullptr, screen.x - m_grab.x, screen.y - m_grab.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

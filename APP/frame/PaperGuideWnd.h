@@ -22,6 +22,9 @@ public:
     RECT CloseBoxRect() const;
     void SetCaption(const std::string& text);
     const std::string& GetCaption() const { return m_caption; }
+    // Whether the user has dragged it from where the frame put it.
+    bool WasMoved() const { return m_moved; }
+    void SetMoved(bool moved) { m_moved = moved; }
 
 protected:
     void OnPaint() override;
@@ -37,5 +40,6 @@ private:
     CWnd* m_pFrame = nullptr; // the main frame that owns the guide
     bool m_dragging = false;
     bool m_closing = false; // the press was on the close box
+    bool m_moved = false;
     POINT m_grab{0, 0};     // the pointer's offset from the window's corner
 };

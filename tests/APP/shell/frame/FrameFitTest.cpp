@@ -166,6 +166,17 @@ TEST_F(FrameFit, ThePaperGuideMovesByItsCaptionAndClosesByItsBox) {
     EXPECT_EQ(after.left - before.left, 50);
     EXPECT_EQ(after.top - before.top, 40);
     ASSERT_NE(frame->GetPaperGuide(), nullptr);
+    // The next document's guide stands where the user put this one.
+    ASSERT_NE(app.NewDocument(Paper().c_str(), 0), nullptr);
+    Pump();
+    host = frame->GetPaperGuideWindow();
+    ASSERT_NE(host, nullptr);
+    w = WidgetOfWindow(host->m_hWnd);
+    ASSERT_NE(w, nullptr);
+    RECT next;
+    host->GetWindowRect(&next);
+    EXPECT_EQ(next.left, after.left);
+    EXPECT_EQ(next.top, after.top);
 
     const RECT box = host->CloseBoxRect();
     QTest::mouseClick(w, Qt::LeftButton, {},
