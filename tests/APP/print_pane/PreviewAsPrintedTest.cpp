@@ -250,6 +250,11 @@ TEST_F(PreviewAsPrinted, ToolbarButtonsAnswerTheMouse) {
                               QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
             Pump(1);
         };
+        // Every button tells what it does when the pointer rests on it.
+        for (int i = 0; i < bar.GetCount(); ++i) {
+            if (bar.GetItemID(i) == ID_SEPARATOR) continue;
+            EXPECT_FALSE(bar.GetButtonTip(i).empty()) << "button " << bar.GetItemID(i);
+        }
         const int zoom = w.GetZoom();
         click(CPrtPreviewWnd::ID_ZOOM_IN);
         EXPECT_EQ(w.GetZoom(), zoom + 25 - zoom % 25);
