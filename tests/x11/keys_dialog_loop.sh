@@ -41,13 +41,8 @@ for ((i = 0; i < rounds; i++)); do
 done
 check "$opened/$closed" "$rounds/$rounds" "every round opened the dialog and closed it by its key"
 # Saved under a new name through the Save As dialog.
-x_focus "$frame"
-xdotool key ctrl+shift+s
-dlg=$(x_other_window "$frame")
-x_focus "$dlg"
-xdotool type --delay 10 "$tmp/saved.qvd"
-xdotool key Return
-check "$(x_file "$tmp/saved.qvd" && echo saved)" "saved" "the document is saved"
+check "$(x_save_as "$frame" "$tmp/saved.qvd" "$pid" > /dev/null && echo saved)" "saved" \
+    "the document is saved"
 x_focus "$frame"
 xdotool key ctrl+q
 x_exit "$pid"

@@ -39,13 +39,7 @@ for case in "n 1 いいえ" "y 0 はい"; do
     check "${frame:+shown}" "shown" "$key: the document comes up"
     [ -n "$frame" ] || continue
     # Saved in this version's format under a new name, through the dialog.
-    x_focus "$frame"
-    xdotool key ctrl+shift+s
-    dlg=$(x_other_window "$frame")
-    x_focus "$dlg"
-    xdotool type --delay 20 "$tmp/saved-$key.qvd"
-    xdotool key Return
-    x_file "$tmp/saved-$key.qvd"
+    x_save_as "$frame" "$tmp/saved-$key.qvd" "$pid"
     check "$(autofit "$tmp/saved-$key.qvd")" "$want" "$key is $answer: the texts' automatic size is $want"
     x_focus "$frame"
     xdotool key ctrl+q

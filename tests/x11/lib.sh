@@ -180,6 +180,37 @@ x_file() { # path [pattern] -> 0 once the file is there (and holds a line matchi
     done
     return 1
 }
+# Saves the frame's document under path through Save As, as a user does:
+# the dialog is waited for until it stands still, then the proposed name is
+# selected and typed over. A dialog just come up on a busy machine has now
+# and then not yet taken the keyboard when the first keys arrive, and the
+# name it got was not the one typed: when the file does not come, what is
+# left open (the message about the name, the dialog) is put away and the
+# save tried again.
+x_save_as() { # frame path [pid] -> 0 once the file is written there
+    local frame=$1 path=$2 pid=${3:-} try dlg w left
+    for try in 1 2 3; do
+        x_focus "$frame"
+        xdotool key ctrl+shift+s
+        dlg=$(find_window '名前を付けて保存' "$pid")
+        [ -n "$dlg" ] || continue
+        x_focus "$dlg"
+        x_settled "$dlg"
+        xdotool key ctrl+a
+        xdotool type --delay 20 "$path"
+        xdotool key Return
+        X_TIMEOUT=150 x_file "$path" && return 0
+        echo "note: Save As try $try did not write $path"
+        for left in 1 2 3; do
+            w=$(X_TIMEOUT=20 x_other_window "$frame")
+            [ -n "$w" ] || break
+            x_focus "$w"
+            xdotool key Escape
+            x_gone "$w"
+        done
+    done
+    return 1
+}
 x_rewritten() { # path md5 -> 0 once the file holds something else than that sum says
     local i
     for ((i = 0; i < X_TIMEOUT; i++)); do
