@@ -985,15 +985,10 @@ void AddMitre(Coverage& c, Pt p, Pt v, Pt q, double reach) {
 
 bool ThinPenCoverage(const QPainterPath& path, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
                      double miterLimit, const QRect& limit, Coverage* out) {
-    constexpr double kLimit = 1 << 24;
+    if (!WholeLines(path)) return false;
     std::vector<std::vector<Pt>> figures;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        if (e.type != QPainterPath::MoveToElement && e.type != QPainterPath::LineToElement)
-            return false;
-        if (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::fabs(e.x) > kLimit ||
-            std::fabs(e.y) > kLimit)
-            return false;
         const Pt q{int64_t(e.x), int64_t(e.y)};
         if (e.type == QPainterPath::MoveToElement || figures.empty()) figures.emplace_back();
         if (figures.back().empty() || !(figures.back().back() == q)) figures.back().push_back(q);

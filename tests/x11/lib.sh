@@ -71,24 +71,12 @@ x_need() { # program... -> skipped unless each is there
 }
 
 # ---- the X server -----------------------------------------------------------------
-# The server picks a free display itself and writes its number when it takes
-# connections: no search for a free lock file that two servers starting at
-# once can both win (xvfb-run -a), no sleep for it to come up.
 x_start() { # [screen WxHxD] [server options...] -> DISPLAY
-    local screen=${1:-1280x1024x24} f=$tmp/.display.$RANDOM n
+    local screen=${1:-1280x1024x24}
     shift || true
-    : > "$f"
-    Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset "$@" 9> "$f" 2> "$tmp/xvfb.$RANDOM.txt" &
-    X_SERVER=$!
+    x_server "$tmp/.display.$RANDOM" "$tmp/xvfb.$RANDOM.txt" -screen 0 "$screen" "$@" ||
+        { echo "FAIL: the X server did not start"; exit 1; }
     X_PIDS+=("$X_SERVER")
-    for _ in $(seq "$X_TIMEOUT"); do
-        n=$(head -1 "$f")
-        [ -n "$n" ] && break
-        kill -0 "$X_SERVER" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$n" ] || { echo "FAIL: the X server did not start"; exit 1; }
-    export DISPLAY=:$n
 }
 x_stop() {
     [ -n "${X_SERVER:-}" ] || return 0
@@ -97,27 +85,8 @@ x_stop() {
     X_SERVER=""
 }
 # xvfb-run as the older checks call it (-a, -n N, -s "options", command...):
-# the command runs on a server of its own started by x_start.
-xvfb-run() {
-    local opts="" status screen=1280x1024x24 rest=() o i
-    while [ $# -gt 0 ]; do
-        case $1 in
-            -a) shift ;;
-            -n) shift 2 ;;
-            -s) opts=$2; shift 2 ;;
-            *) break ;;
-        esac
-    done
-    read -ra o <<< "$opts"
-    for ((i = 0; i < ${#o[@]}; i++)); do
-        if [ "${o[i]}" = -screen ]; then screen=${o[i + 2]}; i=$((i + 2)); else rest+=("${o[i]}"); fi
-    done
-    x_start "$screen" "${rest[@]}"
-    "$@"
-    status=$?
-    x_stop
-    return $status
-}
+# the command runs on a server of its own.
+xvfb-run() { "$X11_DIR/xvfb_run.sh" "$@"; }
 
 # ---- waiting on the program ----------------------------------------------------------
 # These are exported (at the end): the scripts a test writes and runs on its

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own, called as xvfb-run is
 # (-a, -n N, -s "server options", command...). The server picks a free
-# display itself and writes its number once it takes connections: checks
-# that start together never meet on one display, as two scripts choosing a
-# number and testing for its lock file can.
+# display itself (x_server): checks that start together never meet on one
+# display, as two scripts choosing a number and testing for its lock file can.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/xwin.sh"
 opts=""
 while [ $# -gt 0 ]; do
     case $1 in
@@ -17,24 +17,15 @@ done
 [ $# -gt 0 ] || { echo "usage: $0 [-a] [-n N] [-s options] command..." >&2; exit 2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX")
 read -ra server_opts <<< "$opts"
-Xvfb -displayfd 9 -nolisten tcp -noreset "${server_opts[@]}" 9> "$work/display" 2> "$work/server.txt" &
-server=$!
+[[ " $opts " == *" -screen "* ]] || server_opts+=(-screen 0 1280x1024x24)
 stop() {
-    kill "$server" 2>/dev/null
-    wait "$server" 2>/dev/null
+    [ -n "${X_SERVER:-}" ] && kill "$X_SERVER" 2>/dev/null && wait "$X_SERVER" 2>/dev/null
     rm -rf "$work"
 }
 trap stop EXIT
-n=""
-for _ in $(seq 600); do
-    n=$(head -1 "$work/display")
-    [ -n "$n" ] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$n" ]; then
+if ! x_server "$work/display" "$work/server.txt" "${server_opts[@]}"; then
     echo "the X server did not start:" >&2
     cat "$work/server.txt" >&2
     exit 1
 fi
-DISPLAY=:$n "$@"
+"$@"

@@ -4,11 +4,9 @@
 // the plain CTest run.
 #include "../views/ViewFixture.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QMimeData>
-#include <QtCore/QThread>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
@@ -89,13 +87,7 @@ TEST_F(DesktopClipboard, AnotherProgramReadsCopiesAndHandsInPictures) {
     // The new owner is announced through the X server: on a busy machine
     // that takes a while, and a paste before it would paste the text.
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    QElapsedTimer waited;
-    waited.start();
-    while (!clipboard->mimeData()->hasFormat("image/png") && waited.elapsed() < 15000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    ASSERT_TRUE(clipboard->mimeData()->hasFormat("image/png"));
+    ASSERT_TRUE(PumpUntil([&] { return clipboard->mimeData()->hasFormat("image/png"); }, 15));
     const int steps = doc->GetCmdStack().GetCount();
     const int count = Set().GetSize();
     frame->SendCommand(ID_EDIT_PASTE);

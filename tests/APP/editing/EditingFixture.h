@@ -60,11 +60,14 @@ protected:
         return n;
     }
 
-    // The pane's 新規に貼り付ける on its effect page: the effect text it made
-    // and chose, or null.
-    CObjBase* PasteNewEffectText() {
+    // The text pane's 新規に貼り付ける: the object it made and chose, or null.
+    CObjBase* PasteNew() {
         ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
-        CObjBase* made = view->GetFirstSelectedObj();
+        return view->GetFirstSelectedObj();
+    }
+    // The same on its effect page: the effect text it made and chose, or null.
+    CObjBase* PasteNewEffectText() {
+        CObjBase* made = PasteNew();
         return made && made->GetType() == OBJ_TEXTTRF ? made : nullptr;
     }
     void ClickItem(HWND parent, int id) {

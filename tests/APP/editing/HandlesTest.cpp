@@ -72,8 +72,7 @@ TEST_F(Handles, EveryMarkIsLargeEnoughAndTheRotateCursorShowsBeforeThePress) {
 TEST_F(Handles, ATextIsStillHitOnlyOnItsCharacters) {
     CTextNormalPage& page = text->GetNormalPage();
     TypeOver(page.m_hWnd, IDC_TEXT_EDIT, "II");
-    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
-    CObjBase* made = view->GetFirstSelectedObj();
+    CObjBase* made = PasteNew();
     ASSERT_NE(made, nullptr);
     // Its size kept, its frame three times as wide, the letters on the left.
     ClickItem(page.m_hWnd, IDC_TEXT_AUTOSIZE);

@@ -42,8 +42,7 @@ TEST_F(NewObjects, ANewPlainTextIsReadableInsideItsLabelWhateverWasTypedFirst) {
         // Typing into the copy keeps its size: nothing to fit to yet.
         EXPECT_EQ(page.TextPara()->Data().fontSize, 240);
         const QImage before = Shown();
-        ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
-        auto* made = dynamic_cast<CObjText*>(view->GetFirstSelectedObj());
+        auto* made = dynamic_cast<CObjText*>(PasteNew());
         ASSERT_NE(made, nullptr);
         const CRect r = made->GetRect();
         EXPECT_GE(made->GetTextData().fontSize, c.minimumSize);
@@ -57,8 +56,7 @@ TEST_F(NewObjects, ANewPlainTextIsReadableInsideItsLabelWhateverWasTypedFirst) {
 }
 
 TEST_F(NewObjects, TypingIntoAnAutoSizedTextKeepsItsSizeKeyAfterKey) {
-    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
-    auto* made = dynamic_cast<CObjText*>(view->GetFirstSelectedObj());
+    auto* made = dynamic_cast<CObjText*>(PasteNew());
     ASSERT_NE(made, nullptr);
     const uint32_t id = made->GetId();
     ASSERT_TRUE(made->Data().autoFit);
@@ -76,8 +74,7 @@ TEST_F(NewObjects, TypingIntoAnAutoSizedTextKeepsItsSizeKeyAfterKey) {
 // among the views the document tells.
 TEST_F(NewObjects, EveryKeystrokeAndEveryButtonOfThePaneShowsAtOnce) {
     TypeOver(text->GetNormalPage().m_hWnd, IDC_TEXT_EDIT, "Ab");
-    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
-    CObjBase* made = view->GetFirstSelectedObj();
+    CObjBase* made = PasteNew();
     ASSERT_NE(made, nullptr);
     CTextNormalPage& page = text->GetNormalPage();
     // Room to grow: the frame is widened once, with the size bar's step.
@@ -231,12 +228,10 @@ TEST_F(NewObjects, AColourPickedForANewEffectTextInksItAndIsOneStep) {
 TEST_F(NewObjects, AnEditOfTwoChosenTextsShowsAtOnce) {
     CTextNormalPage& page = text->GetNormalPage();
     TypeOver(page.m_hWnd, IDC_TEXT_EDIT, "Ab");
-    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
-    CObjBase* first = view->GetFirstSelectedObj();
+    CObjBase* first = PasteNew();
     ASSERT_NE(first, nullptr);
     const uint32_t a = first->GetId();
-    ClickItem(text->m_hWnd, CTextPropDialog::IDC_PASTE_NEW);
-    CObjBase* second = view->GetFirstSelectedObj();
+    CObjBase* second = PasteNew();
     ASSERT_NE(second, nullptr);
     const uint32_t b = second->GetId();
     ASSERT_NE(a, b);

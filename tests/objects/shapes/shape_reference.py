@@ -23,6 +23,16 @@ def rect_corners(l, t, r, b, angle):
     return rotated([(l, t), (r, t), (r, b), (l, b)], angle, (l + r) / 2.0, (t + b) / 2.0)
 
 
+def turned_ellipse(ctx, l, t, r, b, angle):
+    """The path of the ellipse in (l, t, r, b) turned by angle degrees about its centre."""
+    ctx.save()
+    ctx.translate((l + r) / 2.0, (t + b) / 2.0)
+    ctx.rotate(math.radians(angle))
+    ctx.scale((r - l) / 2.0, (b - t) / 2.0)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+
+
 def draw_case(ctx, kind, v):
     import cairo
     if kind == "rect":
@@ -64,22 +74,11 @@ def draw_case(ctx, kind, v):
         ctx.restore()
         ctx.fill()
     elif kind == "ellipse":
-        l, t, r, b, angle = v
-        ctx.save()
-        ctx.translate((l + r) / 2.0, (t + b) / 2.0)
-        ctx.rotate(math.radians(angle))
-        ctx.scale((r - l) / 2.0, (b - t) / 2.0)
-        ctx.arc(0, 0, 1, 0, 2 * math.pi)
-        ctx.restore()
+        turned_ellipse(ctx, *v)
         ctx.fill()
     elif kind == "ellipseline":
         l, t, r, b, angle, w = v
-        ctx.save()
-        ctx.translate((l + r) / 2.0, (t + b) / 2.0)
-        ctx.rotate(math.radians(angle))
-        ctx.scale((r - l) / 2.0, (b - t) / 2.0)
-        ctx.arc(0, 0, 1, 0, 2 * math.pi)
-        ctx.restore()
+        turned_ellipse(ctx, l, t, r, b, angle)
         # The pen is as wide as the device draws it: whole pixels, as GDI
         # rounds a geometric pen's width.
         ctx.set_line_width(round(w * SCALE) / SCALE)
