@@ -94,7 +94,11 @@ std::vector<POINT> ClipPolygon(std::vector<POINT> poly, const QRect& box) {
 }
 
 // A polygon region (alternate fill) of logical points, made in device units.
-void MakeDeviceRegion(CDC* dc, CRgn* rgn, std::vector<POINT> pts) {
+void MakeDeviceRegion(CDC* dc, CRgn* rgn, const std::vector<POINT>& logical) {
+    // The device points go into a buffer kept between calls: a sheet makes
+    // thousands of these regions.
+    static thread_local std::vector<POINT> pts;
+    pts.assign(logical.begin(), logical.end());
     dc->LPtoDP(pts.data(), static_cast<int>(pts.size()));
     const auto [minX, minY, maxX, maxY] = WideBoxOf(pts.data(), pts.size());
     const QRect visible = dc->DeviceClip().boundingRect().adjusted(-kRegionMargin, -kRegionMargin,
@@ -103,7 +107,7 @@ void MakeDeviceRegion(CDC* dc, CRgn* rgn, std::vector<POINT> pts) {
                         minY >= visible.top() && maxY <= visible.bottom() + 1;
     if (!pts.empty() && !within &&
         double(maxX - minX) * double(maxY - minY) > kLargestWholeRegion) {
-        pts = ClipPolygon(std::move(pts), visible);
+        pts = ClipPolygon(pts, visible);
     }
     const INT count = static_cast<INT>(pts.size());
     if (!rgn->CreatePolyPolygonRgn(pts.data(), &count, 1, ALTERNATE)) {
@@ -410,9 +414,21 @@ int CDMDEllipseObjDrawer::MakePolygon(POINT out[kPoints], const RECT& rect) {
         sy = w != 0.0 ? h / w : 1.0;
     else
         sx = h != 0.0 ? w / h : 1.0;
+    // Every ellipse of a sheet takes the same whole degrees: their sines and
+    // cosines are worked out once.
+    struct Degrees {
+        double cos[90], sin[90];
+        Degrees() {
+            for (int i = 0; i < 90; ++i) {
+                cos[i] = std::cos(i * kDegree);
+                sin[i] = std::sin(i * kDegree);
+            }
+        }
+    };
+    static const Degrees degrees;
     for (int i = 0; i < 90; ++i) {
-        const int32_t x = TruncToInt(std::cos(i * kDegree) * sx * radius);
-        const int32_t y = TruncToInt(std::sin(i * kDegree) * sy * radius);
+        const int32_t x = TruncToInt(degrees.cos[i] * sx * radius);
+        const int32_t y = TruncToInt(degrees.sin[i] * sy * radius);
         out[i] = {WrapAdd(cx, x), WrapAdd(cy, y)};
         out[179 - i] = {WrapSub(cx, x), WrapAdd(cy, y)};
         out[180 + i] = {WrapSub(cx, x), WrapSub(cy, y)};
@@ -507,6 +523,7 @@ void CDMDEllipseObjDrawer::Draw(CRgn* clip, const POINT* offset) {
 
     if (m_obj->GetLineWidth() == 0) return;
     std::vector<POINT> taken;
+    taken.reserve(kPoints);
     POINT ref = pts[0];
     for (int i = 1; i < kPoints; ++i) {
         if (AxisDistance(pts[i], ref) > 7) {

@@ -29,6 +29,42 @@ inline int MulDiv(int a, int b, int c) {
     return static_cast<int>(q);
 }
 
+// MulDiv(a, b, c) for many a with the same b and c (a DC mapping its
+// points): the division by c becomes a multiplication by its reciprocal,
+// exact for every 32-bit dividend (a 64-bit reciprocal rounded up divides
+// any 32-bit number by a 32-bit one exactly). Same results as MulDiv.
+class MulDivBy {
+public:
+    MulDivBy(int b, int c) : m_b(b), m_c(c) {
+        m_uc = c < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(c)) : static_cast<uint64_t>(c);
+        m_reciprocal = m_uc >= 2 ? UINT64_MAX / m_uc + 1 : 0;
+    }
+    int operator()(int a) const {
+        if (m_c == 0) return -1;
+        const int64_t p = static_cast<int64_t>(a) * m_b;
+        const bool negative = (p < 0) != (m_c < 0);
+        const uint64_t up = p < 0 ? static_cast<uint64_t>(-p) : static_cast<uint64_t>(p);
+        const uint64_t n = up + m_uc / 2;
+        uint64_t q;
+        if (m_uc == 1)
+            q = n;
+        else if ((n >> 32) == 0)
+            q = static_cast<uint64_t>((static_cast<unsigned __int128>(n) * m_reciprocal) >> 64);
+        else
+            q = n / m_uc;
+        if (negative) {
+            if (q > static_cast<uint64_t>(std::numeric_limits<int>::max()) + 1) return -1;
+            return static_cast<int>(-static_cast<int64_t>(q));
+        }
+        if (q > static_cast<uint64_t>(std::numeric_limits<int>::max())) return -1;
+        return static_cast<int>(q);
+    }
+
+private:
+    int m_b, m_c;
+    uint64_t m_uc = 0, m_reciprocal = 0;
+};
+
 // A 64-bit value saturated to the int range (values from damaged records;
 // inline: every effect-text outline point passes through it).
 inline int32_t ClampToInt(int64_t v) {

@@ -504,8 +504,9 @@ CSize CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom) {
 
 void CDC::LPtoDP(POINT* pts, int count) const {
     if (!m_hDC || !pts) return;
+    const gdi::DeviceMapping toDevice(*m_hDC);
     for (int i = 0; i < count; ++i) {
-        QPoint p = gdi::ToDevice(*m_hDC, pts[i].x, pts[i].y);
+        QPoint p = toDevice(pts[i].x, pts[i].y);
         pts[i] = POINT{p.x(), p.y()};
     }
 }

@@ -284,44 +284,92 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
     QRgb solidColor = 0;
     if (solid) BrushPixel(d, *pat, 0, 0, true, mono, solidColor);
     QRegion vis = VisibleRegion(d) & QRegion(dst);
-    for (const QRect& r : vis) {
-        WithPixels(bm, r, false, [&](QImage& img, QPoint o) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - o.y())) - o.x();
-                const QRgb* s =
-                    src ? reinterpret_cast<const QRgb*>(src->constScanLine(y - dst.top())) -
-                              dst.left()
-                        : nullptr;
-                if (!src && solid && rop == PATCOPY) {
-                    std::fill(px + r.left(), px + r.right() + 1, solidColor | 0xFF000000u);
-                    continue;
-                }
-                std::optional<BrushRow> row;
-                if (pat && !solid) row = MakeBrushRow(d, *pat, y, true, mono);
-                if (!src && row && rop == PATCOPY) {
-                    CopyBrushRow(px, r.left(), r.right() + 1, *row);
-                    continue;
-                }
-                if (s && rop == SRCCOPY && !conv.kind) {
-                    // A plain copy (every stretched symbol picture): no ROP per pixel.
-                    for (int x = r.left(); x <= r.right(); ++x)
-                        if (qAlpha(s[x])) px[x] = s[x] | 0xFF000000u;
-                    continue;
-                }
-                for (int x = r.left(); x <= r.right(); ++x) {
-                    QRgb sp = 0;
-                    if (s) {
-                        sp = s[x];
-                        if (qAlpha(sp) == 0) continue;
-                        if (conv.kind) sp = conv(sp);
+    if (!bm->Native()) {
+        // Into a DIB section, what does not depend on the pixels there is
+        // encoded into its rows without reading them: one colour (solid
+        // fills, white-outs) or a plain copy (every picture of a label).
+        std::optional<QRgb> constant;
+        if (!src && solid && rop == PATCOPY) constant = solidColor;
+        if (!src && rop == WHITENESS) constant = 0xFFFFFFFFu;
+        if (!src && rop == BLACKNESS) constant = 0xFF000000u;
+        if (constant) {
+            for (const QRect& r : vis)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    bm->FillRun(y, r.left(), r.right() + 1, *constant);
+            return;
+        }
+        if (src && rop == SRCCOPY && !conv.kind) {
+            for (const QRect& r : vis)
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    const QRgb* s =
+                        reinterpret_cast<const QRgb*>(src->constScanLine(y - dst.top())) -
+                        dst.left();
+                    // Transparent source pixels leave the destination alone.
+                    for (int x = r.left(); x <= r.right();) {
+                        if (!qAlpha(s[x])) {
+                            ++x;
+                            continue;
+                        }
+                        const int from = x;
+                        while (x <= r.right() && qAlpha(s[x]))
+                            ++x;
+                        bm->WriteRun(y, from, x - from, s + from);
                     }
-                    QRgb pp = solidColor;
-                    if (row) pp = row->colors[size_t(row->Index(x))];
-                    px[x] = (Rop3(rop, pp, sp, px[x]) & 0xFFFFFFu) | 0xFF000000u;
                 }
-            }
-        });
+            return;
+        }
     }
+    auto blit = [&](QImage& img, QPoint o, const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y - o.y())) - o.x();
+            const QRgb* s =
+                src ? reinterpret_cast<const QRgb*>(src->constScanLine(y - dst.top())) - dst.left()
+                    : nullptr;
+            if (!src && solid && rop == PATCOPY) {
+                std::fill(px + r.left(), px + r.right() + 1, solidColor | 0xFF000000u);
+                continue;
+            }
+            std::optional<BrushRow> row;
+            if (pat && !solid) row = MakeBrushRow(d, *pat, y, true, mono);
+            if (!src && row && rop == PATCOPY) {
+                CopyBrushRow(px, r.left(), r.right() + 1, *row);
+                continue;
+            }
+            if (s && rop == SRCCOPY && !conv.kind) {
+                // A plain copy (every stretched symbol picture): no ROP per pixel.
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qAlpha(s[x])) px[x] = s[x] | 0xFF000000u;
+                continue;
+            }
+            for (int x = r.left(); x <= r.right(); ++x) {
+                QRgb sp = 0;
+                if (s) {
+                    sp = s[x];
+                    if (qAlpha(sp) == 0) continue;
+                    if (conv.kind) sp = conv(sp);
+                }
+                QRgb pp = solidColor;
+                if (row) pp = row->colors[size_t(row->Index(x))];
+                px[x] = (Rop3(rop, pp, sp, px[x]) & 0xFFFFFFu) | 0xFF000000u;
+            }
+        }
+    };
+    // A clip of many rows (an ellipse's region) is read and written back
+    // once, as a block round them all, when the block is not much larger
+    // than its rows; scattered pieces each on their own.
+    const QRect box = vis.boundingRect();
+    int64_t area = 0;
+    for (const QRect& r : vis)
+        area += int64_t(r.width()) * r.height();
+    if (vis.rectCount() > 1 && int64_t(box.width()) * box.height() <= 2 * area) {
+        WithPixels(bm, box, false, [&](QImage& img, QPoint o) {
+            for (const QRect& r : vis)
+                blit(img, o, r);
+        });
+        return;
+    }
+    for (const QRect& r : vis)
+        WithPixels(bm, r, false, [&](QImage& img, QPoint o) { blit(img, o, r); });
 }
 
 namespace {

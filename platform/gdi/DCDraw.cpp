@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DCInternal.h"
@@ -206,6 +208,15 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
     const bool solidCopy = !spec.useBrush && spec.rop2 == R2_COPYPEN;
     const QRgb solid = (spec.color & 0xFFFFFFu) | 0xFF000000u;
     const QRgb gap = (spec.gapColor & 0xFFFFFFu) | 0xFF000000u;
+    if (solidCopy && !spec.grey && !bm->Native()) {
+        // Into a DIB section's own rows: only the covered pixels are
+        // encoded, none is read (a label's pictures take every shape so).
+        ForEachRunIn(vis, c, [&](int y, int x0, int x1, uint8_t v) {
+            if (v == kGap && !spec.paintGaps) return;
+            bm->FillRun(y, x0, x1, v == kGap ? gap : solid);
+        });
+        return;
+    }
     std::optional<BrushRow> brushRow;
     WithPixels(bm, vis.boundingRect(), false, [&](QImage& img, QPoint origin) {
         uchar* bits = img.bits();
@@ -855,9 +866,14 @@ Polylines PenBandPieces(const Polylines& figures, double h, Qt::PenCapStyle cap,
 // widened path makes it, though no pixel centre of the band falls in it.
 void FillPinholes(Coverage& c) {
     const std::vector<Span>& spans = c.spans;
-    // The first run of each row.
-    std::vector<size_t> rowStart;
-    std::vector<int> rowY;
+    // The first run of each row; kept between calls, as every stroke of a
+    // sheet comes here.
+    static thread_local std::vector<size_t> rowStart;
+    static thread_local std::vector<int> rowY;
+    static thread_local std::vector<Span> pins;
+    rowStart.clear();
+    rowY.clear();
+    pins.clear();
     for (size_t i = 0; i < spans.size(); ++i)
         if (i == 0 || spans[i].y != spans[i - 1].y) {
             rowStart.push_back(i);
@@ -874,7 +890,6 @@ void FillPinholes(Coverage& c) {
             std::upper_bound(first, last, x, [](int v, const Span& s) { return v < s.x0; });
         return it != first && std::prev(it)->x1 > x;
     };
-    std::vector<Span> pins;
     for (size_t i = 1; i < spans.size(); ++i) {
         const Span& a = spans[i - 1];
         const Span& b = spans[i];
@@ -936,34 +951,67 @@ int64_t HalfRootBelow(int64_t n) {
     return c;
 }
 
-// The lattice points of one segment's band, strictly between its ends.
-void AddSegment(Coverage& c, Pt a, Pt b) {
+// Whether a pixel centre on a side of a two-pixel band is inked: the side
+// at cross product sign * |d| from the segment along d. The painter's fill
+// takes a centre on the right or bottom edge of what it fills, not one on
+// the left or top; the band lies where sign * cross is smaller.
+bool KeepOnSide(int64_t sign, int64_t dx, int64_t dy) {
+    return dy != 0 ? sign * dy > 0 : sign * dx < 0;
+}
+
+// The whole root of n when n is a square, else -1.
+int64_t ExactRoot(int64_t n) {
+    int64_t r = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (r > 0 && r * r > n)
+        --r;
+    while ((r + 1) * (r + 1) <= n)
+        ++r;
+    return r * r == n ? r : -1;
+}
+
+// The lattice points of one segment's band for a pen w (1 or 2) pixels
+// wide: within half of w of the segment. One pixel wide, strictly between
+// the segment's ends (no centre falls on a side); two wide, from end to
+// end, and the centres on a side (axis-parallel and some other segments
+// have them) as the painter's fill decides them.
+void AddSegment(Coverage& c, Pt a, Pt b, int w) {
     const int64_t dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    const int64_t across = HalfRootBelow(len2);
-    const int64_t top = std::max<int64_t>(c.rect.top(), std::min(a.y, b.y) - 1);
-    const int64_t bottom = std::min<int64_t>(c.rect.bottom(), std::max(a.y, b.y) + 1);
-    for (int64_t y = top; y <= bottom; ++y) {
-        const int64_t ry = y - a.y;
-        int64_t s0, s1, t0, t1;
-        // cross = (x - ax) dy - (y - ay) dx, |cross| <= across
-        if (!RowRange(dy, -ry * dx, -across, across, &s0, &s1)) continue;
-        // t = (x - ax) dx + (y - ay) dy, 0 < t < len2
-        if (!RowRange(dx, ry * dy, 1, len2 - 1, &t0, &t1)) continue;
+    const int64_t across = HalfRootBelow(w * w * len2);
+    const int64_t side = w == 2 ? ExactRoot(len2) : -1;
+    const int64_t tLo = w == 2 ? 0 : 1, tHi = w == 2 ? len2 : len2 - 1;
+    const int64_t reach = w == 2 ? 2 : 1;
+    const int64_t top = std::max<int64_t>(c.rect.top(), std::min(a.y, b.y) - reach);
+    const int64_t bottom = std::min<int64_t>(c.rect.bottom(), std::max(a.y, b.y) + reach);
+    auto add = [&](int64_t y, int64_t s0, int64_t s1, int64_t t0, int64_t t1) {
         // The ranges are of x - ax.
         const int64_t lo = std::max(std::max(s0, t0) + a.x, int64_t{c.rect.left()});
         const int64_t hi = std::min(std::min(s1, t1) + a.x, int64_t{c.rect.right()});
         if (lo <= hi) c.spans.push_back({int(y), int(lo), int(hi + 1), kCover});
+    };
+    for (int64_t y = top; y <= bottom; ++y) {
+        const int64_t ry = y - a.y;
+        int64_t s0, s1, t0, t1;
+        // t = (x - ax) dx + (y - ay) dy, within the ends
+        if (!RowRange(dx, ry * dy, tLo, tHi, &t0, &t1)) continue;
+        // cross = (x - ax) dy - (y - ay) dx, |cross| < w |d| / 2
+        if (RowRange(dy, -ry * dx, -across, across, &s0, &s1)) add(y, s0, s1, t0, t1);
+        if (side <= 0) continue;
+        for (const int64_t sign : {int64_t{1}, int64_t{-1}})
+            if (KeepOnSide(sign, dx, dy) &&
+                RowRange(dy, -ry * dx, sign * side, sign * side, &s0, &s1))
+                add(y, s0, s1, t0, t1);
     }
 }
 
 // The lattice points of a mitre join's outer wedge at v, from segment u
 // (ending at v) to segment w (starting at v), near v.
-void AddMitre(Coverage& c, Pt p, Pt v, Pt q, double reach) {
+void AddMitre(Coverage& c, Pt p, Pt v, Pt q, double reach, int w) {
     const int64_t ux = v.x - p.x, uy = v.y - p.y, wx = q.x - v.x, wy = q.y - v.y;
     const int64_t lu = ux * ux + uy * uy, lw = wx * wx + wy * wy;
     const int64_t turn = ux * wy - uy * wx;
     const int64_t side = turn > 0 ? 1 : -1; // makes the outer side's crosses positive
-    const int r = static_cast<int>(std::ceil(reach)) + 1;
+    // The wedge lies within its reach of v.
+    const int r = static_cast<int>(std::ceil(reach));
     for (int64_t y = v.y - r; y <= v.y + r; ++y) {
         if (y < c.rect.top() || y > c.rect.bottom()) continue;
         for (int64_t x = v.x - r; x <= v.x + r; ++x) {
@@ -974,8 +1022,13 @@ void AddMitre(Coverage& c, Pt p, Pt v, Pt q, double reach) {
             // Within the outer sides of both bands: the wedge's two other
             // edges; with the two normals they bound it.
             const int64_t cu = side * (ex * uy - ey * ux), cw = side * (ex * wy - ey * wx);
-            if (cu > 0 && 4 * cu * cu >= lu) continue;
-            if (cw > 0 && 4 * cw * cw >= lw) continue;
+            // On a side (two-pixel pens only) as the band decides it.
+            auto outside = [&](int64_t cross, int64_t len2, int64_t dx, int64_t dy) {
+                if (cross <= 0) return false;
+                const int64_t lhs = 4 * cross * cross, rhs = w * w * len2;
+                return lhs > rhs || (lhs == rhs && !KeepOnSide(side, dx, dy));
+            };
+            if (outside(cu, lu, ux, uy) || outside(cw, lw, wx, wy)) continue;
             c.spans.push_back({int(y), int(x), int(x + 1), kCover});
         }
     }
@@ -984,17 +1037,28 @@ void AddMitre(Coverage& c, Pt p, Pt v, Pt q, double reach) {
 } // namespace
 
 bool ThinPenCoverage(const QPainterPath& path, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
-                     double miterLimit, const QRect& limit, Coverage* out) {
+                     double miterLimit, const QRect& limit, Coverage* out, int w) {
+    if (w != 1 && w != 2) return false;
+    // Two pixels wide, a round or bevelled join's edge and a cap's run
+    // through centres the integers do not decide.
+    if (w == 2 && (join != Qt::SvgMiterJoin || cap != Qt::FlatCap)) return false;
     if (!WholeLines(path)) return false;
-    std::vector<std::vector<Pt>> figures;
+    // The figures' points, in buffers kept between calls.
+    static thread_local std::vector<std::vector<Pt>> buffers;
+    size_t count = 0;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         const Pt q{int64_t(e.x), int64_t(e.y)};
-        if (e.type == QPainterPath::MoveToElement || figures.empty()) figures.emplace_back();
-        if (figures.back().empty() || !(figures.back().back() == q)) figures.back().push_back(q);
+        if (e.type == QPainterPath::MoveToElement || count == 0) {
+            if (buffers.size() == count) buffers.emplace_back();
+            buffers[count++].clear();
+        }
+        std::vector<Pt>& figure = buffers[count - 1];
+        if (figure.empty() || !(figure.back() == q)) figure.push_back(q);
     }
-    // A mitre reaches out up to half the limit from its vertex.
-    const int grow = static_cast<int>(std::ceil(std::clamp(miterLimit, 1.0, 100.0) / 2)) + 1;
+    const std::span<std::vector<Pt>> figures(buffers.data(), count);
+    // A mitre reaches out up to the limit's half widths from its vertex.
+    const int grow = static_cast<int>(std::ceil(std::clamp(miterLimit, 1.0, 100.0) * w / 2)) + 1;
     Coverage c =
         MakeCoverage(PixelBounds(path.controlPointRect(), grow), limit.adjusted(-1, -1, 1, 1));
     for (std::vector<Pt>& pts : figures) {
@@ -1016,7 +1080,7 @@ bool ThinPenCoverage(const QPainterPath& path, Qt::PenCapStyle cap, Qt::PenJoinS
         }
         const size_t segments = closed ? n : n - 1;
         for (size_t i = 0; i < segments; ++i)
-            AddSegment(c, pts[i], pts[(i + 1) % n]);
+            AddSegment(c, pts[i], pts[(i + 1) % n], w);
         // Every vertex is inked: inside the join's band, or a covered end.
         for (const Pt& v : pts)
             if (v.x >= c.rect.left() && v.x <= c.rect.right() && v.y >= c.rect.top() &&
@@ -1037,9 +1101,9 @@ bool ThinPenCoverage(const QPainterPath& path, Qt::PenCapStyle cap, Qt::PenJoinS
             const double cosHalf = std::sqrt(std::max(0.0, (1 + cosTurn) / 2));
             if (cosHalf <= 1e-6 || 1.0 / cosHalf > miterLimit) continue;
             // The mitre point lies within half a pixel over cosHalf of v.
-            const double reachOut = 0.5 / cosHalf;
+            const double reachOut = 0.5 * w / cosHalf;
             if (reachOut < 1.0) continue; // no centre but v within it
-            AddMitre(c, p, v, q, reachOut);
+            AddMitre(c, p, v, q, reachOut, w);
         }
     }
     c.Normalise();
@@ -1047,7 +1111,6 @@ bool ThinPenCoverage(const QPainterPath& path, Qt::PenCapStyle cap, Qt::PenJoinS
     *out = std::move(c);
     return true;
 }
-
 
 Coverage GeneralPenCoverage(const QPainterPath& path, int w, Qt::PenCapStyle cap,
                             Qt::PenJoinStyle join, double miterLimit, const QRect& limit) {
@@ -1132,7 +1195,7 @@ void StrokePixelPath(HDC__& d, const QPainterPath& path, bool lastPixel = false,
         return;
     }
     Coverage c;
-    if (w != 1 || !ThinPenCoverage(path, cap, join, 10, limit, &c))
+    if (w > 2 || !ThinPenCoverage(path, cap, join, 10, limit, &c, w))
         c = GeneralPenCoverage(path, w, cap, join, 10, limit);
     PaintCoverage(d, c, spec);
 }
@@ -1155,8 +1218,9 @@ void FillPixelShape(HDC__& d, const QPainterPath& path, Qt::FillRule rule, bool 
 
 QPainterPath PolyPath(const HDC__& d, const POINT* pts, int n, bool close) {
     QPainterPath p;
+    const DeviceMapping toDevice(d);
     for (int i = 0; i < n; ++i) {
-        QPoint q = ToDevice(d, pts[i].x, pts[i].y);
+        QPoint q = toDevice(pts[i].x, pts[i].y);
         if (i == 0)
             p.moveTo(q);
         else

@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiRaster.h"
 
@@ -30,6 +31,24 @@ struct PaintSpec {
 QRect DeviceBounds(const HDC__& d);
 QRegion VisibleRegion(const HDC__& d);
 QPoint ToDevice(const HDC__& d, int x, int y);
+// ToDevice for a run of points under one mapping (an outline's hundreds):
+// the same results, with the divisions worked out once.
+class DeviceMapping {
+public:
+    explicit DeviceMapping(const HDC__& d)
+        : m_winOrg(d.s.winOrg), m_vpOrg(d.s.vpOrg), m_x(d.s.vpExt.cx, d.s.winExt.cx),
+          m_y(d.s.vpExt.cy, d.s.winExt.cy) {}
+    QPoint operator()(int x, int y) const {
+        return QPoint(Wrap(int64_t{m_x(Wrap(int64_t{x} - m_winOrg.x))} + m_vpOrg.x),
+                      Wrap(int64_t{m_y(Wrap(int64_t{y} - m_winOrg.y))} + m_vpOrg.y));
+    }
+
+private:
+    // 32-bit device coordinates wrap, as ToDevice's do.
+    static int Wrap(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
+    POINT m_winOrg, m_vpOrg;
+    MulDivBy m_x, m_y;
+};
 QPointF ToDeviceF(const HDC__& d, double x, double y);
 // Device width of a logical pen width (at least 1).
 int DevicePenWidth(const HDC__& d, int width);

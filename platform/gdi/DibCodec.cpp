@@ -46,6 +46,11 @@ bool ValidMask(DWORD m) {
     return (s & (s + 1)) == 0;
 }
 
+// Eight bits a channel in the byte order of a QRgb: copied, not unpacked.
+bool HasPlainMasks(const DibFormat& f) {
+    return f.masks[0] == 0x00FF0000 && f.masks[1] == 0x0000FF00 && f.masks[2] == 0x000000FF;
+}
+
 } // namespace
 
 bool DibFormat::FromHeader(const BITMAPINFO* bmi, UINT usage, size_t bytesAfter) {
@@ -101,6 +106,16 @@ void DecodeDibRow(const DibFormat& f, const uint8_t* row, int x0, int n, QRgb* o
         const uint8_t* p = row + 3 * ptrdiff_t(x0);
         for (int i = 0; i < n; ++i, p += 3)
             out[i] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        return;
+    }
+    if (f.bpp == 32 && HasPlainMasks(f)) {
+        // The view's kept picture copies: the bytes are already QRgb's.
+        const uint8_t* p = row + 4 * ptrdiff_t(x0);
+        for (int i = 0; i < n; ++i, p += 4) {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            out[i] = 0xFF000000u | v;
+        }
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -160,6 +175,14 @@ void EncodeDibRow(const DibFormat& f, uint8_t* row, int x0, int n, const QRgb* i
             p[0] = uint8_t(qBlue(in[i]));
             p[1] = uint8_t(qGreen(in[i]));
             p[2] = uint8_t(qRed(in[i]));
+        }
+        return;
+    }
+    if (f.bpp == 32 && HasPlainMasks(f)) {
+        uint8_t* p = row + 4 * ptrdiff_t(x0);
+        for (int i = 0; i < n; ++i, p += 4) {
+            const uint32_t v = in[i] & 0x00FFFFFFu;
+            std::memcpy(p, &v, 4);
         }
         return;
     }

@@ -2,10 +2,12 @@
 
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DibCodec.h"
@@ -339,6 +341,59 @@ void BitmapData::Write(const QImage& img, const QPoint& at) {
     for (int y = 0; y < r.height(); ++y)
         EncodeDibRow(f, bits.data() + f.RowOffset(r.top() + y), r.left(), r.width(),
                      reinterpret_cast<const QRgb*>(img.constScanLine(sy + y)) + sx, cache);
+}
+
+void BitmapData::FillRun(int y, int x0, int x1, QRgb color) {
+    if (y < 0 || y >= height) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width);
+    if (x0 >= x1) return;
+    if (!dibSection) {
+        QImage& dst = external ? *external : image;
+        const QRgb v = mono ? (GdiIsLight(GdiFromRgb(color)) ? 0xFFFFFFFFu : 0xFF000000u)
+                            : color | 0xFF000000u;
+        QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
+        std::fill(d + x0, d + x1, v);
+        return;
+    }
+    const DibFormat f = FormatOf(*this);
+    uint8_t* row = bits.data() + f.RowOffset(y);
+    // Runs of a solid fill are short and many: the colour is encoded once.
+    uint8_t one[4] = {0, 0, 0, 0};
+    std::unordered_map<QRgb, int> cache;
+    if (f.bpp >= 16) {
+        EncodeDibRow(f, one, 0, 1, &color, cache);
+        // The first pixel, then the run doubled from what is already there.
+        const size_t bytes = size_t(f.bpp / 8), total = size_t(x1 - x0) * bytes;
+        uint8_t* p = row + size_t(x0) * bytes;
+        std::memcpy(p, one, bytes);
+        for (size_t filled = bytes; filled < total;) {
+            const size_t chunk = std::min(filled, total - filled);
+            std::memcpy(p + filled, p, chunk);
+            filled += chunk;
+        }
+        return;
+    }
+    std::vector<QRgb> run(size_t(x1 - x0), color);
+    EncodeDibRow(f, row, x0, x1 - x0, run.data(), cache);
+}
+
+void BitmapData::WriteRun(int y, int x0, int n, const QRgb* in) {
+    if (y < 0 || y >= height) return;
+    const int from = std::max(x0, 0), to = std::min(x0 + n, width);
+    if (from >= to) return;
+    in += from - x0;
+    if (!dibSection) {
+        QImage& dst = external ? *external : image;
+        QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
+        for (int x = from; x < to; ++x, ++in)
+            d[x] = mono ? (GdiIsLight(GdiFromRgb(*in)) ? 0xFFFFFFFFu : 0xFF000000u)
+                        : *in | 0xFF000000u;
+        return;
+    }
+    const DibFormat f = FormatOf(*this);
+    std::unordered_map<QRgb, int> cache;
+    EncodeDibRow(f, bits.data() + f.RowOffset(y), from, to - from, in, cache);
 }
 
 HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bitCount, const void* bits) {

@@ -104,6 +104,11 @@ struct BitmapData : GdiObjectData {
     // Writes an RGB32 block back at r.topLeft(), mapping colours to the
     // bitmap's format (nearest palette entry, black or white for mono).
     void Write(const QImage& img, const QPoint& at);
+    // Pixels x0..x1-1 of row y (clipped to the bitmap) set to one colour,
+    // mapped as Write maps it; no other pixel is read or written.
+    void FillRun(int y, int x0, int x1, QRgb color);
+    // Pixels x0..x0+n-1 of row y set to in[0..n-1] (clipped to the bitmap).
+    void WriteRun(int y, int x0, int n, const QRgb* in);
     QRect Bounds() const { return QRect(0, 0, width, height); }
 };
 

@@ -51,15 +51,18 @@ void Coverage::Normalise() {
     // A small shape (a face of a solid, a short stroke) is sorted in place.
     constexpr size_t kSmall = 64;
     if (spans.size() > kSmall && int64_t(bottom) - top < 4 * int64_t(spans.size())) {
-        std::vector<size_t> start(size_t(bottom - top) + 2, 0);
+        // Scratch kept between calls: every stroke of a sheet is sorted here.
+        static thread_local std::vector<size_t> start;
+        static thread_local std::vector<Span> sorted;
+        start.assign(size_t(bottom - top) + 2, 0);
         for (const Span& s : spans)
             ++start[size_t(s.y - top) + 1];
         for (size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
-        std::vector<Span> sorted(spans.size());
+        sorted.resize(spans.size());
         for (const Span& s : spans)
             sorted[start[size_t(s.y - top)]++] = s;
-        spans = std::move(sorted);
+        spans.swap(sorted);
         // start[r] is now where row r + 1 begins. A row of a stroked outline
         // can hold hundreds of one-pixel runs in drawing order: each row is
         // sorted on its own.

@@ -106,8 +106,12 @@ Coverage GeneralPenCoverage(const QPainterPath& path, int w, Qt::PenCapStyle cap
 // inside. False, and out untouched, where the answer is the general one's
 // to give: curves, figures whose ends show (open, flat caps, an end met
 // nowhere else in the figure), figures that turn back on themselves, dots.
+// Two pixels wide (w = 2), the band's sides lie a pixel off those lines and
+// pass through centres along axis-parallel segments: those centres are
+// decided as the painter's fill decides them (a right or bottom edge's
+// centres are in); it answers only for mitre joins and ends met elsewhere.
 bool ThinPenCoverage(const QPainterPath& path, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
-                     double miterLimit, const QRect& limit, Coverage* out);
+                     double miterLimit, const QRect& limit, Coverage* out, int w = 1);
 
 // One-pixel lines with GDI's stepping (the end point is not drawn). style
 // is a run-length list of on/off pixels (empty = solid); phase carries on.

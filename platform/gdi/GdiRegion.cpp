@@ -1,6 +1,7 @@
 // Region handles: every region is a QRegion in device units.
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/GdiObject.h"
@@ -77,6 +78,10 @@ HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, in
     if (!pts || !counts || polyCount <= 0) return nullptr;
     // Each polygon is one closed figure (a swept shadow brings thousands).
     gdi::Polylines figures;
+    size_t total = 0;
+    for (int i = 0; i < polyCount; ++i)
+        total += size_t(std::max(counts[i], 0));
+    figures.pts.reserve(total);
     const POINT* cur = pts;
     for (int i = 0; i < polyCount; ++i) {
         if (counts[i] < 0) return nullptr;

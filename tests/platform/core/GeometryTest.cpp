@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <vector>
 
 #include "platform/core/Geometry.h"
 #include "platform/core/MulDiv.h"
@@ -15,6 +17,30 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsWithMinusOne)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(MulDiv, TheKeptDivisorGivesMulDivsResults)
+{
+    // The table's cases, every sign, the divisors around powers of two and
+    // the ends of the range, and random dividends for each divisor.
+    std::vector<int> values = {0, 1, 2, 3, 7, 96, 254, 255, 256, 1000, 65535, 65536,
+                               INT_MAX / 2, INT_MAX - 1, INT_MAX};
+    for (size_t i = 0, n = values.size(); i < n; ++i) values.push_back(-values[i]);
+    values.push_back(INT_MIN);
+    for (int shift = 1; shift < 31; ++shift)
+        for (int d : {-1, 0, 1}) values.push_back((1 << shift) + d);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> any(INT_MIN, INT_MAX), small(-40000, 40000);
+    for (int b : values)
+        for (int c : values) {
+            const MulDivBy by(b, c);
+            for (int a : values)
+                ASSERT_EQ(by(a), MulDiv(a, b, c)) << a << "*" << b << "/" << c;
+            for (int k = 0; k < 20; ++k) {
+                const int a = k % 2 ? any(rng) : small(rng);
+                ASSERT_EQ(by(a), MulDiv(a, b, c)) << a << "*" << b << "/" << c;
+            }
+        }
 }
 
 TEST(TruncToInt, DefinedForEveryInput)

@@ -217,6 +217,11 @@ TEST(GdiBlt, DibSectionsOfEveryDepth) {
         EXPECT_EQ(mem.GetPixel(1, 0), RGB(255, 255, 255)) << c.bpp;
         // Drawing into the section lands in its bits.
         mem.SetPixel(1, 1, red);
+        if (c.bpp == 32) {
+            // Blue, green, red and a zero byte, as every reader of a section expects.
+            const uint8_t* px = static_cast<const uint8_t*>(bits) + 4;
+            EXPECT_EQ(std::vector<uint8_t>(px, px + 4), (std::vector<uint8_t>{0, 0, 255, 0}));
+        }
         mem.SelectObject(old);
         COwnedImageDC screen(3, 2);
         mem.SelectObject(h);
