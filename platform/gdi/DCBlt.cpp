@@ -361,7 +361,10 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
     int64_t area = 0;
     for (const QRect& r : vis)
         area += int64_t(r.width()) * r.height();
-    if (vis.rectCount() > 1 && int64_t(box.width()) * box.height() <= 2 * area) {
+    // Only where reading back and writing a pixel keeps it as it was: not
+    // a colour table, which may hold one colour twice.
+    if (vis.rectCount() > 1 && !bm->Native() && bm->BitCount() >= 16 &&
+        int64_t(box.width()) * box.height() <= 2 * area) {
         WithPixels(bm, box, false, [&](QImage& img, QPoint o) {
             for (const QRect& r : vis)
                 blit(img, o, r);

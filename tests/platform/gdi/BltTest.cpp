@@ -238,6 +238,73 @@ TEST(GdiBlt, DibSectionsOfEveryDepth) {
     }
 }
 
+TEST(GdiBlt, FillsIntoASectionTouchOnlyTheirPixels) {
+    // Two table entries of one colour: fills, a black-out, a copy and a
+    // stroke clipped to an ellipse leave every index outside it as it was.
+    std::vector<uint8_t> store;
+    constexpr int kSize = 24;
+    BITMAPINFO* bmi = MakeInfo(store, kSize, kSize, 8, 4);
+    Table(bmi)[0] = RGBQUAD{255, 255, 255, 0};
+    Table(bmi)[1] = RGBQUAD{0, 0, 255, 0};
+    Table(bmi)[2] = RGBQUAD{255, 255, 255, 0}; // white again
+    Table(bmi)[3] = RGBQUAD{0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP h = CreateDIBSection(nullptr, bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(h, nullptr);
+    const int stride = DibRowBytes(kSize, 8);
+    auto* px = static_cast<uint8_t*>(bits);
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = mem.SelectObject(h);
+    CRgn ellipse;
+    ASSERT_TRUE(ellipse.CreateEllipticRgn(4, 4, 20, 20));
+    COwnedImageDC picture(kSize, kSize);
+    picture.FillSolidRect(0, 0, kSize, kSize, RGB(0, 0, 0));
+    const auto draws = {
+        +[](CDC& dc, COwnedImageDC&) {
+            CBrush red(RGB(255, 0, 0));
+            const CRect all(0, 0, kSize, kSize);
+            dc.FillRect(&all, &red);
+        },
+        +[](CDC& dc, COwnedImageDC&) { dc.PatBlt(0, 0, kSize, kSize, BLACKNESS); },
+        +[](CDC& dc, COwnedImageDC&) {
+            CBrush red(RGB(255, 0, 0));
+            CBrush* was = dc.SelectObject(&red);
+            dc.PatBlt(0, 0, kSize, kSize, PATINVERT);
+            dc.SelectObject(was);
+        },
+        +[](CDC& dc, COwnedImageDC& src) { dc.BitBlt(0, 0, kSize, kSize, &src, 0, 0, SRCCOPY); },
+        +[](CDC& dc, COwnedImageDC&) {
+            CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+            CPen* was = dc.SelectObject(&pen);
+            dc.MoveTo(0, 12);
+            dc.LineTo(kSize, 12);
+            dc.SelectObject(was);
+        },
+    };
+    int kind = 0;
+    for (auto draw : draws) {
+        std::memset(px, 2, size_t(stride) * kSize);
+        mem.SelectClipRgn(&ellipse);
+        draw(mem, picture);
+        mem.SelectClipRgn(nullptr);
+        int changed = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const uint8_t index = px[size_t(kSize - 1 - y) * size_t(stride) + size_t(x)];
+                if (!ellipse.PtInRegion(x, y)) {
+                    EXPECT_EQ(index, 2) << "draw " << kind << " at " << x << "," << y;
+                } else if (index != 2) {
+                    ++changed;
+                }
+            }
+        EXPECT_GT(changed, 0) << "draw " << kind;
+        ++kind;
+    }
+    mem.SelectObject(old);
+    EXPECT_TRUE(DeleteObject(h));
+}
+
 TEST(GdiBlt, ColourTableChangesBetweenDraws) {
     std::vector<uint8_t> store;
     BITMAPINFO* bmi = MakeInfo(store, 2, 1, 8, 2);
