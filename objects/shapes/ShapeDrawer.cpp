@@ -93,16 +93,11 @@ std::vector<POINT> ClipPolygon(std::vector<POINT> poly, const QRect& box) {
     return poly;
 }
 
-// A polygon region (alternate fill) of logical points, made in device units.
-void MakeDeviceRegion(CDC* dc, CRgn* rgn, const std::vector<POINT>& logical) {
-    // The device points go into a buffer kept between calls: a sheet makes
-    // thousands of these regions.
-    static thread_local std::vector<POINT> pts;
-    pts.assign(logical.begin(), logical.end());
-    dc->LPtoDP(pts.data(), static_cast<int>(pts.size()));
+// A polygon region (alternate fill) of device points, which it may change.
+void MakeRegionOfDevicePoints(CDC* dc, CRgn* rgn, std::vector<POINT>& pts) {
     const auto [minX, minY, maxX, maxY] = WideBoxOf(pts.data(), pts.size());
-    const QRect visible = dc->DeviceClip().boundingRect().adjusted(-kRegionMargin, -kRegionMargin,
-                                                                   kRegionMargin, kRegionMargin);
+    const QRect visible =
+        dc->DeviceClipBox().adjusted(-kRegionMargin, -kRegionMargin, kRegionMargin, kRegionMargin);
     const bool within = minX >= visible.left() && maxX <= visible.right() + 1 &&
                         minY >= visible.top() && maxY <= visible.bottom() + 1;
     if (!pts.empty() && !within &&
@@ -114,6 +109,40 @@ void MakeDeviceRegion(CDC* dc, CRgn* rgn, const std::vector<POINT>& logical) {
         // Nothing of the polygon is visible.
         if (!rgn->CreateRectRgn(0, 0, 0, 0)) throw CVRNException(IDS_GDI_OBJECT_FAILED);
     }
+}
+
+// The device points go into a buffer kept between calls: a sheet makes
+// thousands of these regions.
+std::vector<POINT>& DevicePoints() {
+    static thread_local std::vector<POINT> pts;
+    return pts;
+}
+
+// A polygon region (alternate fill) of logical points, made in device units.
+void MakeDeviceRegion(CDC* dc, CRgn* rgn, const std::vector<POINT>& logical) {
+    std::vector<POINT>& pts = DevicePoints();
+    pts.assign(logical.begin(), logical.end());
+    dc->LPtoDP(pts.data(), static_cast<int>(pts.size()));
+    MakeRegionOfDevicePoints(dc, rgn, pts);
+}
+
+// The region of an upright ellipse's polygon (MakePolygon's points). Its
+// quarters share their coordinates (point i and point 359 - i the x, point
+// i and point 179 - i the y) and a DC maps x and y each on its own: the
+// points i and 180 + i are mapped, the other two quarters are put
+// together from them.
+void MakeUprightEllipseRegion(CDC* dc, CRgn* rgn, const std::vector<POINT>& logical) {
+    constexpr int kQuarter = CDMDEllipseObjDrawer::kPoints / 4;
+    std::vector<POINT>& pts = DevicePoints();
+    pts.assign(logical.begin(), logical.end());
+    dc->LPtoDP(pts.data(), kQuarter);
+    dc->LPtoDP(pts.data() + 2 * kQuarter, kQuarter);
+    for (int i = 0; i < kQuarter; ++i) {
+        const POINT a = pts[size_t(i)], b = pts[size_t(2 * kQuarter + i)];
+        pts[size_t(2 * kQuarter - 1 - i)] = {b.x, a.y};
+        pts[size_t(4 * kQuarter - 1 - i)] = {a.x, b.y};
+    }
+    MakeRegionOfDevicePoints(dc, rgn, pts);
 }
 
 // The writer steps a dash pattern unit by unit; an outline longer than this
@@ -492,7 +521,8 @@ void CDMDEllipseObjDrawer::Draw(CRgn* clip, const POINT* offset) {
     const POINT o = offset ? *offset : POINT{0, 0};
 
     std::vector<POINT> pts(kPoints);
-    if (m_obj->GetShapeFlags() & SHAPE_CORNERMODE) {
+    const bool upright = !(m_obj->GetShapeFlags() & SHAPE_CORNERMODE);
+    if (!upright) {
         // Turned and free-form ellipses: the ellipse carried into the
         // quadrilateral of the object's corners.
         const CRectRotor& rotor = m_obj->GetRotor();
@@ -513,7 +543,10 @@ void CDMDEllipseObjDrawer::Draw(CRgn* clip, const POINT* offset) {
     const FillSettings settings = SettingsFor(m_obj, dc);
     {
         CRgn region;
-        MakeDeviceRegion(dc, &region, pts);
+        if (upright)
+            MakeUprightEllipseRegion(dc, &region, pts);
+        else
+            MakeDeviceRegion(dc, &region, pts);
         dc->SelectClipRgn(clip);
         dc->SelectClipRgn(&region, RGN_AND);
         FillPatternRect(dc, &fill, m_obj->GetBackColor(), m_obj->Data().fillKind, settings.printing,

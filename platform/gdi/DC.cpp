@@ -583,9 +583,11 @@ QRect DeviceBounds(const HDC__& d) {
 }
 
 QRegion VisibleRegion(const HDC__& d) {
-    QRegion r(DeviceBounds(d));
-    if (d.s.clip) r &= *d.s.clip;
-    return r;
+    const QRect bounds = DeviceBounds(d);
+    if (!d.s.clip) return QRegion(bounds);
+    // A clip inside the device (every clip of a paint) is shared, not cut.
+    if (bounds.contains(d.s.clip->boundingRect())) return *d.s.clip;
+    return *d.s.clip & QRegion(bounds);
 }
 
 } // namespace gdi
@@ -763,6 +765,10 @@ QRegion CDC::DeviceClip() const {
     if (!m_hDC) return QRegion();
     return m_hDC->s.clip ? *m_hDC->s.clip : QRegion(gdi::DeviceBounds(*m_hDC));
 }
+QRect CDC::DeviceClipBox() const {
+    if (!m_hDC) return QRect();
+    return m_hDC->s.clip ? m_hDC->s.clip->boundingRect() : gdi::DeviceBounds(*m_hDC);
+}
 
 namespace {
 // Every clip of a paint stays inside the painted part.
@@ -802,22 +808,21 @@ int CDC::SelectClipRgn(CRgn* rgn, int mode) {
         s.clip.reset();
         return LimitToSystem(*m_hDC);
     }
-    QRegion cur = DeviceClip();
     switch (mode) {
     case RGN_COPY:
         s.clip = data->region;
         break;
     case RGN_AND:
-        s.clip = cur & data->region;
+        s.clip = DeviceClip() & data->region;
         break;
     case RGN_OR:
-        s.clip = cur | data->region;
+        s.clip = DeviceClip() | data->region;
         break;
     case RGN_XOR:
-        s.clip = cur ^ data->region;
+        s.clip = DeviceClip() ^ data->region;
         break;
     case RGN_DIFF:
-        s.clip = cur - data->region;
+        s.clip = DeviceClip() - data->region;
         break;
     default:
         return RGN_ERROR;

@@ -406,6 +406,8 @@ public:
     QTransform LogicalToDevice() const;
     // The current clip in device units, or the whole device when none is set.
     QRegion DeviceClip() const;
+    // The box round DeviceClip(), without making the region.
+    QRect DeviceClipBox() const;
     bool HasClip() const;
     // The device area (0, 0, HORZRES, VERTRES) as a region.
     QRect DeviceRect() const;

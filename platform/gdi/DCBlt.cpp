@@ -293,9 +293,10 @@ void GdiBltDevice(HDC__& d, const QRect& dst, const QImage* src, DWORD rop,
         if (!src && rop == WHITENESS) constant = 0xFFFFFFFFu;
         if (!src && rop == BLACKNESS) constant = 0xFF000000u;
         if (constant) {
+            BitmapData::SolidRuns runs(*bm, *constant);
             for (const QRect& r : vis)
                 for (int y = r.top(); y <= r.bottom(); ++y)
-                    bm->FillRun(y, r.left(), r.right() + 1, *constant);
+                    runs.Fill(y, r.left(), r.right() + 1);
             return;
         }
         if (src && rop == SRCCOPY && !conv.kind) {

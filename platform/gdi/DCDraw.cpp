@@ -211,9 +211,14 @@ void PaintCoverage(HDC__& d, const Coverage& c, const PaintSpec& spec) {
     if (solidCopy && !spec.grey && !bm->Native()) {
         // Into a DIB section's own rows: only the covered pixels are
         // encoded, none is read (a label's pictures take every shape so).
+        BitmapData::SolidRuns ink(*bm, solid);
+        std::optional<BitmapData::SolidRuns> gaps;
+        if (spec.paintGaps) gaps.emplace(*bm, gap);
         ForEachRunIn(vis, c, [&](int y, int x0, int x1, uint8_t v) {
-            if (v == kGap && !spec.paintGaps) return;
-            bm->FillRun(y, x0, x1, v == kGap ? gap : solid);
+            if (v != kGap)
+                ink.Fill(y, x0, x1);
+            else if (gaps)
+                gaps->Fill(y, x0, x1);
         });
         return;
     }

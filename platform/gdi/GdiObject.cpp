@@ -343,39 +343,47 @@ void BitmapData::Write(const QImage& img, const QPoint& at) {
                      reinterpret_cast<const QRgb*>(img.constScanLine(sy + y)) + sx, cache);
 }
 
-void BitmapData::FillRun(int y, int x0, int x1, QRgb color) {
-    if (y < 0 || y >= height) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, width);
-    if (x0 >= x1) return;
-    if (!dibSection) {
-        QImage& dst = external ? *external : image;
-        const QRgb v = mono ? (GdiIsLight(GdiFromRgb(color)) ? 0xFFFFFFFFu : 0xFF000000u)
-                            : color | 0xFF000000u;
-        QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
-        std::fill(d + x0, d + x1, v);
+BitmapData::SolidRuns::SolidRuns(BitmapData& bm, QRgb color) : m_bm(bm), m_color(color) {
+    if (!bm.dibSection) {
+        m_color = bm.mono ? (GdiIsLight(GdiFromRgb(color)) ? 0xFFFFFFFFu : 0xFF000000u)
+                          : color | 0xFF000000u;
         return;
     }
-    const DibFormat f = FormatOf(*this);
-    uint8_t* row = bits.data() + f.RowOffset(y);
-    // Runs of a solid fill are short and many: the colour is encoded once.
-    uint8_t one[4] = {0, 0, 0, 0};
+    const DibFormat f = FormatOf(bm);
+    if (f.bpp < 8) return;
     std::unordered_map<QRgb, int> cache;
-    if (f.bpp >= 16) {
-        EncodeDibRow(f, one, 0, 1, &color, cache);
-        // The first pixel, then the run doubled from what is already there.
-        const size_t bytes = size_t(f.bpp / 8), total = size_t(x1 - x0) * bytes;
-        uint8_t* p = row + size_t(x0) * bytes;
-        std::memcpy(p, one, bytes);
-        for (size_t filled = bytes; filled < total;) {
-            const size_t chunk = std::min(filled, total - filled);
-            std::memcpy(p + filled, p, chunk);
-            filled += chunk;
-        }
+    EncodeDibRow(f, m_pixel, 0, 1, &color, cache);
+    m_bytes = f.bpp / 8;
+}
+
+void BitmapData::SolidRuns::Fill(int y, int x0, int x1) {
+    BitmapData& b = m_bm;
+    if (y < 0 || y >= b.height) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, b.width);
+    if (x0 >= x1) return;
+    if (!b.dibSection) {
+        QImage& dst = b.external ? *b.external : b.image;
+        QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
+        std::fill(d + x0, d + x1, m_color);
         return;
     }
-    std::vector<QRgb> run(size_t(x1 - x0), color);
-    EncodeDibRow(f, row, x0, x1 - x0, run.data(), cache);
+    uint8_t* row = b.bits.data() + size_t(b.topDown ? y : b.height - 1 - y) * size_t(b.stride);
+    if (m_bytes == 0) {
+        const std::vector<QRgb> run(size_t(x1 - x0), m_color);
+        std::unordered_map<QRgb, int> cache;
+        EncodeDibRow(FormatOf(b), row, x0, x1 - x0, run.data(), cache);
+        return;
+    }
+    // The first pixel, then the run doubled from what is already there.
+    const size_t bytes = size_t(m_bytes), total = size_t(x1 - x0) * bytes;
+    uint8_t* p = row + size_t(x0) * bytes;
+    std::memcpy(p, m_pixel, bytes);
+    for (size_t filled = bytes; filled < total;) {
+        const size_t chunk = std::min(filled, total - filled);
+        std::memcpy(p + filled, p, chunk);
+        filled += chunk;
+    }
 }
 
 void BitmapData::WriteRun(int y, int x0, int n, const QRgb* in) {

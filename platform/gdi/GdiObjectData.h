@@ -104,9 +104,20 @@ struct BitmapData : GdiObjectData {
     // Writes an RGB32 block back at r.topLeft(), mapping colours to the
     // bitmap's format (nearest palette entry, black or white for mono).
     void Write(const QImage& img, const QPoint& at);
-    // Pixels x0..x1-1 of row y (clipped to the bitmap) set to one colour,
-    // mapped as Write maps it; no other pixel is read or written.
-    void FillRun(int y, int x0, int x1, QRgb color);
+    // Runs of one colour, mapped as Write maps it, written into the rows
+    // without reading them or any other pixel; the colour is encoded once.
+    class SolidRuns {
+    public:
+        SolidRuns(BitmapData& bm, QRgb color);
+        // Pixels x0..x1-1 of row y, clipped to the bitmap.
+        void Fill(int y, int x0, int x1);
+
+    private:
+        BitmapData& m_bm;
+        QRgb m_color;
+        int m_bytes = 0; // bytes a pixel, or 0: packed pixels, encoded run by run
+        uint8_t m_pixel[4] = {0, 0, 0, 0};
+    };
     // Pixels x0..x0+n-1 of row y set to in[0..n-1] (clipped to the bitmap).
     void WriteRun(int y, int x0, int n, const QRgb* in);
     QRect Bounds() const { return QRect(0, 0, width, height); }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/shapes/ObjShape.h"
 #include "objects/model/ObjVisitors.h"
+#include "objects/shapes/ObjShape.h"
 #include "objects/shapes/ShapeDrawer.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/objects/drawing/DrawingTestUtil.h"
@@ -207,6 +207,55 @@ TEST(EllipseDrawer, PolygonAndTinyOutline) {
     tiny.Draw(&rec, nullptr, nullptr);
     EXPECT_EQ(Count(rec, "StrokePath"), 1);
     EXPECT_EQ(PixelAt(rec.Image(), 54, 52), kInk);
+}
+
+TEST(EllipseDrawer, FillIsItsPolygonMappedToTheDevice) {
+    // The drawer maps half the polygon's points and builds the rest from
+    // them: under every mapping the fill is the whole polygon mapped.
+    struct Mapping {
+        SIZE window, viewport;
+        POINT windowOrg, viewportOrg;
+    };
+    const Mapping mappings[] = {
+        {{254, 254}, {96, 96}, {0, 0}, {0, 0}},
+        {{1000, 700}, {333, 251}, {-37, 15}, {3, -2}},
+        {{254, -254}, {97, 95}, {11, 600}, {0, 0}},
+        {{-300, 300}, {101, 99}, {700, 0}, {5, 7}},
+    };
+    const RECT frames[] = {{40, 30, 90, 61}, {100, 120, 401, 260}, {15, 300, 22, 305}};
+    for (const Mapping& m : mappings)
+        for (const RECT& f : frames) {
+            auto prepare = [&](CRecordingDC& dc) {
+                dc.SetMapMode(MM_ANISOTROPIC);
+                dc.SetWindowExt(m.window.cx, m.window.cy);
+                dc.SetViewportExt(m.viewport.cx, m.viewport.cy);
+                dc.SetWindowOrg(m.windowOrg.x, m.windowOrg.y);
+                dc.SetViewportOrg(m.viewportOrg.x, m.viewportOrg.y);
+            };
+            CRecordingDC drawn;
+            prepare(drawn);
+            CObjEllipse ellipse;
+            Frame(ellipse, f);
+            ellipse.Data().lineWidth = 0;
+            ellipse.Data().fillKind = 1;
+            ellipse.SetBackColor(kFill);
+            ellipse.Draw(&drawn, nullptr, nullptr);
+
+            CRecordingDC expected;
+            prepare(expected);
+            POINT pts[CDMDEllipseObjDrawer::kPoints];
+            CDMDEllipseObjDrawer::MakePolygon(pts, f);
+            expected.LPtoDP(pts, CDMDEllipseObjDrawer::kPoints);
+            CRgn region;
+            ASSERT_TRUE(region.CreatePolygonRgn(pts, CDMDEllipseObjDrawer::kPoints, ALTERNATE));
+            CBrush fill(kFill);
+            expected.SetMapMode(MM_TEXT);
+            expected.SetWindowOrg(0, 0);
+            expected.SetViewportOrg(0, 0);
+            expected.FillRgn(&region, &fill);
+            EXPECT_EQ(drawn.Image(), expected.Image())
+                << f.left << "," << f.top << " under " << m.window.cx << "/" << m.viewport.cx;
+        }
 }
 
 TEST(CurveDrawer, StrokesOneBezier) {
