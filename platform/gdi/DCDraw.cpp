@@ -1015,13 +1015,14 @@ void AddMitre(Coverage& c, Pt p, Pt v, Pt q, double reach, int w) {
     const int64_t lu = ux * ux + uy * uy, lw = wx * wx + wy * wy;
     const int64_t turn = ux * wy - uy * wx;
     const int64_t side = turn > 0 ? 1 : -1; // makes the outer side's crosses positive
-    // The wedge lies within its reach of v.
+    // The wedge lies within its reach of v: the tip is the farthest.
     const int r = static_cast<int>(std::ceil(reach));
     for (int64_t y = v.y - r; y <= v.y + r; ++y) {
         if (y < c.rect.top() || y > c.rect.bottom()) continue;
         for (int64_t x = v.x - r; x <= v.x + r; ++x) {
             if (x < c.rect.left() || x > c.rect.right()) continue;
             const int64_t ex = x - v.x, ey = y - v.y;
+            if (double(ex * ex + ey * ey) > reach * reach + 1e-6) continue;
             // Beyond u's end and before w's start.
             if (ex * ux + ey * uy < 0 || ex * wx + ey * wy > 0) continue;
             // Within the outer sides of both bands: the wedge's two other
