@@ -25,14 +25,8 @@ home=$work/home
 write_profile() {
     rm -rf "$home/.config/Lumora"
     mkdir -p "$home/.config/Lumora"
-    cat > "$home/.config/Lumora/HKEY_CURRENT_USER.reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Korvex\Lumora\ENVObject]
-"ShowTopMenu"=dword:00000000
-"RssEnable"=dword:00000000
-"AutoUpdate"=dword:00000000
-REG
+    /usr/bin/python3 "$(dirname "$0")/regset.py" "$home/.config/Lumora/HKEY_CURRENT_USER.reg" \
+        ENVObject ShowTopMenu=dword:0 RssEnable=dword:0 AutoUpdate=dword:0
 }
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
 export XDG_RUNTIME_DIR=$home/run; mkdir -p -m 700 "$XDG_RUNTIME_DIR"

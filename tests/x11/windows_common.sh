@@ -17,13 +17,8 @@ fail=0
 # ---- helpers: a fresh home, polling waits, the program's start ----
 fresh_home() { # folder -> a home with the start menu switched off
     mkdir -p "$1/.config/Lumora"
-    cat > "$1/.config/Lumora/HKEY_CURRENT_USER.reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Korvex\Lumora\ENVObject]
-"ShowTopMenu"=dword:00000000
-"RssEnable"=dword:00000000
-REG
+    /usr/bin/python3 "$(dirname "$0")/regset.py" "$1/.config/Lumora/HKEY_CURRENT_USER.reg" \
+        ENVObject ShowTopMenu=dword:0 RssEnable=dword:0
 }
 find_window() { # name pattern [polls] -> id of the visible window, or ""
     local id="" n=${2:-300}
