@@ -344,11 +344,7 @@ void BitmapData::Write(const QImage& img, const QPoint& at) {
 }
 
 BitmapData::SolidRuns::SolidRuns(BitmapData& bm, QRgb color) : m_bm(bm), m_color(color) {
-    if (!bm.dibSection) {
-        m_color = bm.mono ? (GdiIsLight(GdiFromRgb(color)) ? 0xFFFFFFFFu : 0xFF000000u)
-                          : color | 0xFF000000u;
-        return;
-    }
+    if (!bm.dibSection) return;
     const DibFormat f = FormatOf(bm);
     if (f.bpp < 8) return;
     std::unordered_map<QRgb, int> cache;
@@ -361,13 +357,7 @@ void BitmapData::SolidRuns::Fill(int y, int x0, int x1) {
     if (y < 0 || y >= b.height) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, b.width);
-    if (x0 >= x1) return;
-    if (!b.dibSection) {
-        QImage& dst = b.external ? *b.external : b.image;
-        QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
-        std::fill(d + x0, d + x1, m_color);
-        return;
-    }
+    if (x0 >= x1 || !b.dibSection) return;
     uint8_t* row = b.bits.data() + size_t(b.topDown ? y : b.height - 1 - y) * size_t(b.stride);
     if (m_bytes == 0) {
         const std::vector<QRgb> run(size_t(x1 - x0), m_color);
@@ -390,15 +380,8 @@ void BitmapData::WriteRun(int y, int x0, int n, const QRgb* in) {
     if (y < 0 || y >= height) return;
     const int from = std::max(x0, 0), to = std::min(x0 + n, width);
     if (from >= to) return;
+    if (!dibSection) return;
     in += from - x0;
-    if (!dibSection) {
-        QImage& dst = external ? *external : image;
-        QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
-        for (int x = from; x < to; ++x, ++in)
-            d[x] = mono ? (GdiIsLight(GdiFromRgb(*in)) ? 0xFFFFFFFFu : 0xFF000000u)
-                        : *in | 0xFF000000u;
-        return;
-    }
     const DibFormat f = FormatOf(*this);
     std::unordered_map<QRgb, int> cache;
     EncodeDibRow(f, bits.data() + f.RowOffset(y), from, to - from, in, cache);

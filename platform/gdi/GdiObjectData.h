@@ -104,8 +104,9 @@ struct BitmapData : GdiObjectData {
     // Writes an RGB32 block back at r.topLeft(), mapping colours to the
     // bitmap's format (nearest palette entry, black or white for mono).
     void Write(const QImage& img, const QPoint& at);
-    // Runs of one colour, mapped as Write maps it, written into the rows
-    // without reading them or any other pixel; the colour is encoded once.
+    // Runs of one colour into a DIB section's rows (other bitmaps are
+    // painted in place), mapped as Write maps it, without reading them or
+    // any other pixel; the colour is encoded once.
     class SolidRuns {
     public:
         SolidRuns(BitmapData& bm, QRgb color);
@@ -118,7 +119,8 @@ struct BitmapData : GdiObjectData {
         int m_bytes = 0; // bytes a pixel, or 0: packed pixels, encoded run by run
         uint8_t m_pixel[4] = {0, 0, 0, 0};
     };
-    // Pixels x0..x0+n-1 of row y set to in[0..n-1] (clipped to the bitmap).
+    // Pixels x0..x0+n-1 of a DIB section's row y set to in[0..n-1]
+    // (clipped to the bitmap).
     void WriteRun(int y, int x0, int n, const QRgb* in);
     QRect Bounds() const { return QRect(0, 0, width, height); }
 };
