@@ -317,7 +317,7 @@ const GuideStep* CMainFrame::GetCurrentStep() const {
 }
 
 BOOL CMainFrame::SelectGuideStep(const GuideStep* step, BOOL force) {
-    if (!step) return FALSE;
+    if (!step || m_switchingPanes) return FALSE;
     const auto& steps = GetGuideSteps();
     GetIndicator().SetCurrent(static_cast<int>(step - steps.data()));
     HighlightGuideButton(step->command);
@@ -549,6 +549,8 @@ BOOL CMainFrame::ShowCurrentGuideStep() {
 }
 
 BOOL CMainFrame::ShowPropertiesFor(CObjBase* obj, BOOL focus, BOOL force) {
+    // The pane that is starting reads the selection itself once it stands.
+    if (m_switchingPanes && obj) return FALSE;
     if (obj) {
         UINT command;
         switch (obj->GetType()) {
@@ -587,7 +589,12 @@ BOOL CMainFrame::ShowPropertiesFor(CObjBase* obj, BOOL focus, BOOL force) {
 BOOL CMainFrame::SwitchPanes(const CRuntimeClass* left, const CRuntimeClass* right,
                              const CRuntimeClass* band, BOOL force) {
     CDocument* doc = GetActiveDocument();
-    if (!doc || !m_wndSplitter.m_hWnd) return FALSE;
+    if (!doc || !m_wndSplitter.m_hWnd || m_switchingPanes) return FALSE;
+    m_switchingPanes = true;
+    struct Switching {
+        bool& flag;
+        ~Switching() { flag = false; }
+    } switching{m_switchingPanes};
 
     // The zoom of the view leaving the right column is remembered by kind.
     CWnd* repaintLater = nullptr;

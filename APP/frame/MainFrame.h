@@ -222,6 +222,10 @@ protected:
     // The floating window around the paper guide; the bar is its child.
     std::unique_ptr<CPaperGuideWnd> m_pPaperGuideWnd;
     bool m_paperGuidePending = false;
+    // A pane being made may hear of the selection before it stands (a field
+    // that loses the focus commits, a page clears a selection not of its
+    // kind); a step switch then would destroy the pane under its own start.
+    bool m_switchingPanes = false;
     std::unique_ptr<CDialogBar> m_pPaperGuide;
     // The dialog bar in the band above the right view, when the step has one.
     std::unique_ptr<CVRNDlgBar> m_pBand;

@@ -39,10 +39,10 @@ LRESULT CVRNLabelView::ApplyObjectRect(const RECT* rect, LPARAM flags) {
     CVRNDoc* doc = GetDoc();
     if (!doc) return RECT_NO_SELECTION;
 
+    bool changed = false;
     {
         // Recorded only when something changed.
         CStUndoRegister step(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, m_labelNo);
-        bool changed = false;
         if (flags & 1) {
             const int moved = MoveSelectedObjectTo(obj, POINT{rect->left, rect->top});
             if (moved < 0) {
@@ -56,6 +56,13 @@ LRESULT CVRNLabelView::ApplyObjectRect(const RECT* rect, LPARAM flags) {
             ResizeSelectedObject(obj, rect->right - rect->left, rect->bottom - rect->top))
             changed = true;
         if (!changed) step.Cancel();
+    }
+    // A field that only lost the focus sends what it showed: nothing to
+    // redraw, and no pane to show again (the user may be leaving for
+    // another step, whose pane is being made at this moment).
+    if (!changed) {
+        UpdateStatusBar();
+        return RECT_DONE;
     }
     doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
     RebuildSelectionGroup(TRUE);
