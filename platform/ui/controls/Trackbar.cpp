@@ -267,9 +267,12 @@ LRESULT TrackProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             const bool dragged = s.dragging;
             s.dragging = false;
             s.pendingEnd = false;
-            ReleaseCapture();
+            // The owner hears the end while the capture is still held, as
+            // the system control tells it: owners tell a mouse's end of
+            // tracking from a key's by the capture.
             if (dragged) Notify(h, TB_THUMBPOSITION);
             Notify(h, TB_ENDTRACK);
+            if (GetCapture() == h) ReleaseCapture();
         }
         return 0;
     case WM_CAPTURECHANGED:

@@ -4,6 +4,7 @@
 #include "../panes_text/TextPaneFixture.h"
 
 #include <cstring>
+#include <functional>
 
 #include "APP/panes/EffectTextPages.h"
 #include "APP/panes/TextTrfColorPages.h"
@@ -13,6 +14,7 @@
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/controls/Trackbar.h"
 
 namespace {
 
@@ -536,3 +538,130 @@ TEST_F(EffectPane, TheColourPagesFillDialogsPickFromTheirTables) {
 }
 
 } // namespace
+
+namespace {
+
+// The shaded pixels of a printed picture: the solid model's sides are grey,
+// the wire frame that stands for it while a slider is held is black lines.
+int Shade(const QImage& image) {
+    int shaded = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const int g = qGray(image.pixel(x, y)); g > 40 && g < 200) ++shaded;
+    return shaded;
+}
+
+int Differing(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+// The object drawn as the print road draws it, at 300 dpi.
+QImage Printed(CObjTextTrf* obj) {
+    const CRect r = obj->GetRect();
+    const int w = r.Width() * 300 / 254 + 8, h = r.Height() * 300 / 254 + 8;
+    COwnedImageDC dc(w, h);
+    dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(300, 300);
+    const POINT offset{-r.left, -r.top};
+    SDrawContext context;
+    context.Init(300, 300);
+    obj->SetDrawContext(&context);
+    obj->Draw(&dc, nullptr, &offset);
+    obj->SetDrawContext(nullptr);
+    return dc.Image().copy();
+}
+
+} // namespace
+
+// The mouse on the 3-D page's sliders, as a hand uses them: the label view
+// draws the wire frame only while the thumb is held, and what is shown and
+// printed afterwards is the solid model.
+TEST_F(EffectPane, AfterASliderDragOrClickTheThreeDTextIsSolidOnScreenAndOnPaper) {
+    const int b = view->GetBleed();
+    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 650, b + 350}, "立体");
+    const uint32_t id = obj->GetId();
+    Select(obj);
+    CTextTrf3dPage& page = Page().ThreeDPage();
+    Show(page);
+    Click(page, 2152);
+    obj = Find(id);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(obj->TrfData().decoration, 2);
+    const int solidPrinted = Shade(Printed(obj));
+    ASSERT_GT(solidPrinted, 500);
+    auto repainted = [this] {
+        view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump(1);
+        return BackBufferOf(view->m_hWnd);
+    };
+
+    QWidget* slider = Widget(page, 2163);
+    ASSERT_NE(slider, nullptr);
+    RECT thumb{};
+    ::SendMessage(::GetDlgItem(page.m_hWnd, 2163), TBM_GETTHUMBRECT, 0,
+                  reinterpret_cast<LPARAM>(&thumb));
+    const QPoint grip((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
+    struct Gesture {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Gesture gestures[] = {
+        {"a drag of the thumb",
+         [&] {
+             QTest::mousePress(slider, Qt::LeftButton, {}, grip);
+             Pump(1);
+             for (int dx = 4; dx <= 24; dx += 4) {
+                 QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(dx, 0)),
+                                  slider->mapToGlobal(QPointF(grip + QPoint(dx, 0))),
+                                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                 QCoreApplication::sendEvent(slider, &move);
+                 Pump(1);
+             }
+             // Held: the model is the wire frame.
+             ASSERT_NE(Find(id)->TrfData().option3d & 0xFF, 0u);
+             QTest::mouseRelease(slider, Qt::LeftButton, {}, grip + QPoint(24, 0));
+             Pump(1);
+         }},
+        {"a click in the channel",
+         [&] {
+             QTest::mouseClick(slider, Qt::LeftButton, {},
+                               QPoint(slider->width() - 4, grip.y()));
+             Pump(1);
+         }},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.what);
+        const int before = Find(id)->TrfData().dx;
+        g.run();
+        obj = Find(id);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_NE(obj->TrfData().dx, before);
+        EXPECT_EQ(obj->TrfData().option3d & 0xFF, 0u);
+        // What the label view shows by itself, once the selection marks are
+        // gone, is the solid model as a repaint draws it.
+        Pump(2);
+        view->ClearSelection();
+        Pump(2);
+        const QImage shown = BackBufferOf(view->m_hWnd);
+        const QImage solidView = repainted();
+        obj->SetEffectFlag(1);
+        const QImage wireView = repainted();
+        obj->SetEffectFlag(0);
+        EXPECT_LT(Differing(shown, solidView), 20) << "the label view kept the wire frame";
+        EXPECT_GT(Differing(shown, wireView), 200);
+        Select(obj);
+        Show(page);
+        EXPECT_GT(Shade(Printed(obj)), solidPrinted / 2) << "the print shows the wire frame";
+    }
+    // The print check tells the two apart.
+    obj->SetEffectFlag(1);
+    EXPECT_LT(Shade(Printed(obj)), solidPrinted / 10);
+    obj->SetEffectFlag(0);
+}

@@ -143,9 +143,12 @@ TEST(Trackbar, DraggingTheThumbTracksUnderCaptureThenReportsTheEnd) {
         EXPECT_TRUE(Scrolls()[i].captured);
         EXPECT_EQ(Scrolls()[i].pos, Scrolls()[i].position);
     }
+    // The end is told while the capture is still held, as the system
+    // control does: owners tell a mouse's end of tracking by the capture.
     EXPECT_EQ(Scrolls()[Scrolls().size() - 2],
-              (Scroll{WM_HSCROLL, TB_THUMBPOSITION, end, end, false}));
+              (Scroll{WM_HSCROLL, TB_THUMBPOSITION, end, end, true}));
     EXPECT_EQ(Scrolls().back().code, TB_ENDTRACK);
+    EXPECT_TRUE(Scrolls().back().captured);
 
     // A click beside the thumb pages towards the click.
     Scrolls().clear();
@@ -154,6 +157,9 @@ TEST(Trackbar, DraggingTheThumbTracksUnderCaptureThenReportsTheEnd) {
     EXPECT_EQ(Scrolls()[0].code, TB_PAGEUP);
     EXPECT_EQ(f.Pos(), end - 8);
     EXPECT_EQ(Scrolls()[1].code, TB_ENDTRACK);
+    EXPECT_TRUE(Scrolls()[0].captured);
+    EXPECT_TRUE(Scrolls()[1].captured);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST(Trackbar, AVerticalBarScrollsVerticallyWithItsMinimumAtTheTop) {
