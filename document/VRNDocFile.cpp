@@ -386,12 +386,14 @@ BOOL CVRNDoc::SaveModified() {
     request.id = AFX_IDP_ASK_TO_SAVE;
     request.text = text;
     request.type = MB_YESNOCANCEL | MB_ICONEXCLAMATION;
+    // Only a plain No lets the changes go: a question that could not be
+    // answered keeps the document open, as Cancel does.
     switch (RunModal(request)) {
-    case IDCANCEL:
-        return FALSE;
     case IDYES:
         return DoFileSave();
-    default:
+    case IDNO:
         return TRUE;
+    default:
+        return FALSE;
     }
 }

@@ -137,7 +137,8 @@ BOOL CVRNDoc::ToggleLinkMode(BOOL interactive) {
         std::vector<CObjBase*> objects = CollectLinkable(TRUE, &front);
         if (interactive) {
             if (objects.empty()) {
-                if (AfxMessageBox(IDP_LINK_NO_OBJECTS, MB_YESNO) == IDNO) {
+                // Only a Yes goes on to drop the other labels' designs.
+                if (AfxMessageBox(IDP_LINK_NO_OBJECTS, MB_YESNO) != IDYES) {
                     m_mergeTable.SetLinkMode(0);
                     return FALSE;
                 }

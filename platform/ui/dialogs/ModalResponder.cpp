@@ -9,6 +9,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
@@ -111,17 +112,30 @@ QMessageBox::Icon IconFor(UINT type) {
     }
 }
 
-// The window a box belongs to: the modal dialog or active window the user
+// The window a box stands over: the modal dialog or active window the user
 // works in; without a window manager nothing is active, and the program's
-// main window stands in, so that the box still opens over the program.
+// main window stands in, so that the box still opens over the program. A
+// window already hidden (a dialog that has just ended, whose activation the
+// window manager has not yet taken back) is passed over.
 QWidget* MessageBoxOwner() {
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    if (QWidget* w = QApplication::activeWindow()) return w;
-    if (QWidget* f = QApplication::focusWidget()) return f->window();
+    auto shown = [](QWidget* w) { return w && w->isVisible() ? w : nullptr; };
+    if (QWidget* w = shown(QApplication::activeModalWidget())) return w;
+    if (QWidget* w = shown(QApplication::activeWindow())) return w;
+    if (QWidget* f = QApplication::focusWidget())
+        if (QWidget* w = shown(f->window())) return w;
     if (CWnd* main = AfxGetMainWnd())
-        if (IsWindow(main->m_hWnd) && main->m_hWnd->widget && main->m_hWnd->widget->isVisible())
-            return main->m_hWnd->widget->window();
+        if (IsWindow(main->m_hWnd) && main->m_hWnd->widget)
+            return shown(main->m_hWnd->widget->window());
     return nullptr;
+}
+
+// The answer of a box that ended without one (its owner went, the window
+// manager closed it): whichever keeps the user's work as it is.
+int UnansweredResult(const MessageBoxButtons& buttons) {
+    for (const int wanted : {IDCANCEL, IDNO})
+        for (int i = 0; i < buttons.count; ++i)
+            if (buttons.ids[i] == wanted) return wanted;
+    return buttons.escapeId ? buttons.escapeId : buttons.defaultId;
 }
 
 QPoint MessageBoxPlace(const QSize& box, const QRect& owner, const QRect& work) {
@@ -136,12 +150,21 @@ QPoint MessageBoxPlace(const QSize& box, const QRect& owner, const QRect& work) 
 int ShowMessageBox(const ModalRequest& request) {
     const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
     QWidget* owner = MessageBoxOwner();
+    // The box is no child of the window it stands over: that window may go
+    // while the box is up (a dialog ending, a window closed from outside),
+    // and the question must still be answered by the user. It stays above
+    // its owner as a transient window, modal to the whole program.
     ModalWidget<QMessageBox> holder(
         IconFor(request.type),
         request.caption.empty() ? QGuiApplication::applicationDisplayName()
                                 : QString::fromStdString(request.caption),
-        QString::fromStdString(request.text), QMessageBox::NoButton, owner);
+        QString::fromStdString(request.text), QMessageBox::NoButton, nullptr);
     QMessageBox& box = *holder.get();
+    box.setWindowModality(Qt::ApplicationModal);
+    if (owner) {
+        box.winId();
+        if (QWindow* handle = box.windowHandle()) handle->setTransientParent(owner->windowHandle());
+    }
     for (int i = 0; i < buttons.count; ++i) {
         QPushButton* b = box.addButton(StandardButtonFor(buttons.ids[i]));
         b->setText(QString::fromUtf8(ButtonText(buttons.ids[i])));
@@ -160,27 +183,26 @@ int ShowMessageBox(const ModalRequest& request) {
                                  screen ? screen->availableGeometry() : QRect()));
     }
     box.exec();
-    // The window the box stood over went while it ran, and the box with it.
-    if (!holder.get()) return buttons.escapeId;
+    if (!holder.get()) return UnansweredResult(buttons);
     QAbstractButton* clicked = box.clickedButton();
-    if (!clicked) {
-        return buttons.escapeId;
-    }
+    if (!clicked) return UnansweredResult(buttons);
     for (int i = 0; i < buttons.count; ++i) {
         if (box.standardButton(clicked) == StandardButtonFor(buttons.ids[i])) {
             return buttons.ids[i];
         }
     }
-    return 0;
+    return UnansweredResult(buttons);
 }
 
 } // namespace
 
 int InteractiveResponder::Respond(const ModalRequest& request) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        // No window system to ask on: say so on the console, answer nothing.
+        // No window system to ask on: say so on the console; a question
+        // gets the answer that keeps the user's work.
         if (request.kind == ModalKind::MessageBox) {
             std::fprintf(stderr, "%s\n", request.text.c_str());
+            return UnansweredResult(GetMessageBoxButtons(request.type));
         }
         return 0;
     }

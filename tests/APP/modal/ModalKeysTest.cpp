@@ -4,6 +4,8 @@
 // the optimized program or sent the key to the window behind.
 #include <gtest/gtest.h>
 
+#include <QtGui/QWindow>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -170,8 +172,12 @@ TEST_F(ModalKeysTest, AMessageBoxOverTheSettingsTakesItsOwnKeys) {
                       })
             .When(IsMessageBox,
                   [key, &settingsBehind](QWidget* box) {
-                      settingsBehind = box->parentWidget() &&
-                                       TitleOf(box->parentWidget()->window()) == kSettings;
+                      // It stands over the settings, as their transient window.
+                      const QWindow* handle = box->windowHandle();
+                      const QWindow* over = handle ? handle->transientParent() : nullptr;
+                      for (QWidget* w : QApplication::topLevelWidgets())
+                          if (over && w->windowHandle() == over && TitleOf(w) == kSettings)
+                              settingsBehind = true;
                       PressKey(box, key);
                   })
             .OnWindow(kSettings, [](QWidget* m) { PressKey(m, Qt::Key_Escape); });

@@ -153,11 +153,13 @@ TEST(ModalResponder, WorkerThreadRequestsAreAnsweredOnTheGuiThread) {
     EXPECT_TRUE(onGuiThread);
 }
 
-TEST(InteractiveResponder, WithoutAGuiApplicationAnswersNothing) {
+// A question nobody can see is answered as the user's work stays.
+TEST(InteractiveResponder, WithoutAGuiApplicationAnswersWhatKeepsTheWork) {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(AfxMessageBox(std::string("no screen"), MB_YESNO), 0);
-    std::thread worker([] { EXPECT_EQ(AfxMessageBox(std::string("no screen"), MB_OK), 0); });
+    EXPECT_EQ(AfxMessageBox(std::string("no screen"), MB_YESNO), IDNO);
+    EXPECT_EQ(AfxMessageBox(std::string("no screen"), MB_YESNOCANCEL), IDCANCEL);
+    std::thread worker([] { EXPECT_EQ(AfxMessageBox(std::string("no screen"), MB_OK), IDOK); });
     worker.join();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no screen"), std::string::npos);
 }
