@@ -847,10 +847,15 @@ void CVRNLabelView::ShowContextMenu(POINT clientPoint) {
     // Empty space has the plain menu, which also saves the label as a
     // template; a selection the object menu, which offers to unlock a
     // selected object in place and, as every object's menu, no template.
+    const bool selection = GetSelectedCount() > 0;
     CMenu menu;
-    if (!menu.LoadMenu(GetSelectedCount() > 0 ? IDM_SELECTION_POPUP : IDM_OBJECT_POPUP)) return;
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup) return;
+    CMenu* popup = menu.LoadMenu(selection ? IDM_SELECTION_POPUP : IDM_OBJECT_POPUP)
+                       ? menu.GetSubMenu(0)
+                       : nullptr;
+    if (!popup) {
+        if (selection) AfxMessageBox("オブジェクトのコンテキストメニューが作成できませんでした", MB_OK);
+        return;
+    }
     if (!m_layoutPaneMode) {
         // The properties item and the separator before it.
         for (int i = popup->GetMenuItemCount() - 1; i >= 0; --i) {

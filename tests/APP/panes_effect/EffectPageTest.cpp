@@ -590,7 +590,17 @@ TEST_F(EffectPane, AfterASliderDragOrClickTheThreeDTextIsSolidOnScreenAndOnPaper
     Select(obj);
     CTextTrf3dPage& page = Page().ThreeDPage();
     Show(page);
+    // Every control that goes with 3-D is on the page, off until 3-D is on.
+    const int threeD[] = {2153, 2154, 2155, 2156, 2157, 2158, 2159, 2160, 2161, 2162, 2163,
+                          2164, 2165, 2166, 2167, 2168, 2169, 2170, 2171, 2172, 2173, 2174,
+                          2175, 2176, 2177, 2178, 2179, 2180, 2181, 2182, 2183, 2184, 2185,
+                          2186, 2187, 2188, 2189, 2190, 2191, 2192};
+    for (const int control : threeD) {
+        ASSERT_NE(Item(page, control), nullptr) << control;
+        EXPECT_FALSE(::IsWindowEnabled(Item(page, control))) << control;
+    }
     Click(page, 2152);
+    for (const int control : threeD) EXPECT_TRUE(::IsWindowEnabled(Item(page, control))) << control;
     obj = Find(id);
     ASSERT_NE(obj, nullptr);
     ASSERT_EQ(obj->TrfData().decoration, 2);

@@ -242,6 +242,10 @@ TEST_F(FrameFit, EveryToolbarButtonHasATipAndAPrompt) {
         // The prompt before the line break goes to the message pane.
         const std::string prompt = LoadResourceString(id);
         EXPECT_EQ(status.GetText(0), prompt.substr(0, prompt.find('\n'))) << "button " << id;
+        if (id == 57643) {
+            EXPECT_EQ(tip, "元に戻す");
+            EXPECT_EQ(status.GetText(0), "直前に行った操作を元に戻します");
+        }
         // Away from the buttons before the next, so each tip comes up afresh.
         QTest::mouseMove(w, QPoint(w->width() - 2, 1));
         Pump(1);
