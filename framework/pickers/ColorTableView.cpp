@@ -17,10 +17,15 @@ CColorTableView::CColorTableView() : m_background(GetSysColor(COLOR_BTNFACE)) {
 }
 
 void CColorTableView::RecalcLayout() {
-    m_cellWidth = MulDiv(10, LOWORD(static_cast<DWORD>(GetDialogBaseUnits())), 4);
     RECT client;
     GetClientRect(&client);
     const int fx = GetSystemMetrics(SM_CXDLGFRAME), fy = GetSystemMetrics(SM_CYDLGFRAME);
+    // Ten dialog units a cell, narrowed where the view is too narrow for
+    // the sixteen columns: every colour stays in sight without scrolling
+    // sideways. A cell keeps room for its swatch inside its sunken edge.
+    m_cellWidth = MulDiv(10, LOWORD(static_cast<DWORD>(GetDialogBaseUnits())), 4);
+    const int fitting = (static_cast<int>(client.right - client.left) - 2 * fx) / m_columns;
+    if (fitting >= 6 && fitting < m_cellWidth) m_cellWidth = fitting;
     const int h = std::max(0, static_cast<int>(client.bottom - client.top) - 2 * fy);
     m_cellHeight = h / m_rows;
     m_offset = (h - m_rows * m_cellHeight) / 2;

@@ -336,6 +336,18 @@ TEST(ColorTableView, SelectionClicksAndDrawing) {
     const RECT blue = view.CellRect(23);
     EXPECT_EQ(Pixel(img, blue.left + 8, blue.top + 5), RGB(0, 0, 0xFF));
     EXPECT_EQ(Pixel(img, cell.left, cell.top + 3), RGB(0, 0, 255)); // the selection frame
+
+    // A view narrower than sixteen cells of ten units narrows its cells: the
+    // whole table shows without a sideways scroll.
+    CColorTableView narrow;
+    ASSERT_TRUE(narrow.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 250, 220,
+                                pane.m_hWnd, reinterpret_cast<HMENU>(1532)));
+    narrow.OnInitialUpdate();
+    EXPECT_LT(narrow.m_cellWidth, 20);
+    RECT client;
+    narrow.GetClientRect(&client);
+    EXPECT_LE(narrow.CellRect(255).right, client.right);
+    EXPECT_LE(narrow.GetTotalSize().cx, client.right);
 }
 
 } // namespace
