@@ -126,10 +126,8 @@ int CObjText::FitFontSize(CDC* dc, const RECT& rect) {
     CTextFitCache& cache = CTextFitCache::Shared();
     if (const std::optional<int> known = cache.Find(key)) return *known;
 
-    auto measureAt = [&](int s) {
-        m_textData.fontSize = static_cast<WORD>(s);
-        return CDMDTextObjDrawer2(dc, this).MeasureText();
-    };
+    CDMDTextObjDrawer2 drawer(dc, this);
+    auto measureAt = [&](int s) { return drawer.MeasureTextAt(s); };
     auto fits = [&](POINT extent) {
         return extent.x < static_cast<int64_t>(rect.right) - rect.left &&
                extent.y < static_cast<int64_t>(rect.bottom) - rect.top;
