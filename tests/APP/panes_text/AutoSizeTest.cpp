@@ -3,6 +3,7 @@
 #include "TextPaneFixture.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
 
 #include <algorithm>
 #include <memory>
@@ -238,6 +239,39 @@ TEST_F(AutoSize, TypedFaceAndStylesRefit) {
     }
 }
 
+TEST_F(AutoSize, AResizedFrameRefitsInTheSameStep) {
+    CObjText* text = AddFitted("Tanaka Taro 123");
+    const CRect before = text->GetRect();
+    const int fitted = text->Data().fontSize;
+    const int steps = doc->GetCmdStack().GetCount();
+    // The right edge's handle dragged a third of the way in.
+    const QPoint from = Device(POINT{before.right, (before.top + before.bottom) / 2});
+    const QPoint to = from - QPoint(FrameOnScreen(*text).width() / 3, 0);
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(widget, &move);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    Pump(1);
+    ASSERT_LT(text->GetRect().Width(), before.Width());
+    EXPECT_LT(text->Data().fontSize, fitted);
+    EXPECT_EQ(text->Data().fontSize, PaperFit(*text));
+    EXPECT_EQ(doc->GetCmdStack().GetCount(), steps + 1);
+    const CRect resized = text->GetRect();
+    const int refitted = text->Data().fontSize;
+    doc->OnEditUndo();
+    Pump(1);
+    EXPECT_EQ(text->GetRect(), before);
+    EXPECT_EQ(text->Data().fontSize, fitted);
+    doc->OnEditRedo();
+    Pump(1);
+    EXPECT_EQ(text->GetRect(), resized);
+    EXPECT_EQ(text->Data().fontSize, refitted);
+}
+
 TEST_F(AutoSize, AMergedLabelShowsOnScreenTheSizeAndInkOfThePaper) {
     // The label view shows the design, the print step's preview and the
     // paper the merge row: the design's text is the row's, so that all
@@ -254,6 +288,11 @@ TEST_F(AutoSize, AMergedLabelShowsOnScreenTheSizeAndInkOfThePaper) {
     const QImage onView = Picture();
     const int viewSize = text->Data().fontSize;
     ASSERT_NE(viewSize, 100) << "the view fits the merged text";
+    // A repaint of what did not change measures nothing.
+    CTextFitCache::Shared().ResetCounts();
+    Picture();
+    EXPECT_EQ(CTextFitCache::Shared().GetMisses(), 0u);
+    EXPECT_GT(CTextFitCache::Shared().GetHits(), 0u);
 
     PrintRoad road(doc);
     text->Data().fontSize = 100;
