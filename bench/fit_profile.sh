@@ -21,7 +21,7 @@ printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvex\\Lumora\\ENVObject]\n"A
 perf record -q -F 4000 --call-graph dwarf,32768 -o "$out/perf.data" -- \
     env -i HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
     PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$lumora" /p "$out/job.qvd" >/dev/null
-pages=$(pdfinfo "$home"/Documents/*.pdf 2>/dev/null | awk '/^Pages:/{print $2}')
+pages=$(pdfinfo "$home"/Documents/*.pdf 2>/dev/null | awk '/^Pages:/{print $2}' || true)
 [ "$pages" = 42 ] || { echo "the job printed ${pages:-no} pages, expected 42" >&2; exit 1; }
 perf script -i "$out/perf.data" -F ip,sym 2>/dev/null | /usr/bin/python3 -c '
 import sys
