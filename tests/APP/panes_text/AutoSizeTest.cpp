@@ -270,6 +270,21 @@ TEST_F(AutoSize, AResizedFrameRefitsInTheSameStep) {
     Pump(1);
     EXPECT_EQ(text->GetRect(), resized);
     EXPECT_EQ(text->Data().fontSize, refitted);
+
+    // The layout pane's width and height: narrower again, fitted again.
+    const int b = view->GetBleed();
+    const RECT numbers{resized.left - b, resized.top - b, resized.left - b + resized.Width() / 2,
+                       resized.bottom - b};
+    view->SelectObj(text, FALSE);
+    view->ApplyObjectRect(&numbers, 2);
+    Pump(1);
+    ASSERT_EQ(text->GetRect().Width(), resized.Width() / 2);
+    EXPECT_LT(text->Data().fontSize, refitted);
+    EXPECT_EQ(text->Data().fontSize, PaperFit(*text));
+    doc->OnEditUndo();
+    Pump(1);
+    EXPECT_EQ(text->GetRect(), resized);
+    EXPECT_EQ(text->Data().fontSize, refitted);
 }
 
 TEST_F(AutoSize, AMergedLabelShowsOnScreenTheSizeAndInkOfThePaper) {
