@@ -287,6 +287,53 @@ TEST_F(AutoSize, AResizedFrameRefitsInTheSameStep) {
     EXPECT_EQ(text->Data().fontSize, refitted);
 }
 
+TEST_F(AutoSize, TextsResizedTogetherRefitInTheSameStep) {
+    const int b = view->GetBleed();
+    CObjText* texts[] = {AddText({b + 40, b + 40, b + 240, b + 100}, "Tanaka Taro"),
+                         AddText({b + 40, b + 140, b + 240, b + 200}, "Suzuki Hanako 4567")};
+    for (CObjText* t : texts) {
+        t->Data().autoFit = 1;
+        t->RefitAutoSize(view->GetMeasureDC());
+    }
+    view->SelectObj(texts[0], FALSE);
+    view->SelectObj(texts[1], TRUE);
+    Pump(1);
+    CRect group;
+    view->GetSelectionGroup().GetBounds(&group);
+    group.NormalizeRect();
+    const int steps = doc->GetCmdStack().GetCount();
+    const int before[] = {texts[0]->Data().fontSize, texts[1]->Data().fontSize};
+    // The pair's right edge out to half as wide again.
+    const QPoint from = Device(POINT{group.right, (group.top + group.bottom) / 2});
+    const QPoint to =
+        Device(POINT{group.left + group.Width() * 3 / 2, (group.top + group.bottom) / 2});
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(widget, &move);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    Pump(1);
+    ASSERT_EQ(doc->GetCmdStack().GetCount(), steps + 1);
+    int after[2];
+    for (int i = 0; i < 2; ++i) {
+        CObjText* t = static_cast<CObjText*>(doc->FindObject(1, texts[i]->GetId()));
+        after[i] = t->Data().fontSize;
+        EXPECT_EQ(after[i], PaperFit(*t)) << i;
+    }
+    doc->OnEditUndo();
+    Pump(1);
+    doc->OnEditRedo();
+    Pump(1);
+    for (int i = 0; i < 2; ++i) {
+        CObjText* t = static_cast<CObjText*>(doc->FindObject(1, texts[i]->GetId()));
+        EXPECT_EQ(t->Data().fontSize, after[i]) << "redo gives the fitted size back, " << i;
+        EXPECT_NE(after[i], before[i]) << i;
+    }
+}
+
 TEST_F(AutoSize, AMergedLabelShowsOnScreenTheSizeAndInkOfThePaper) {
     // The label view shows the design, the print step's preview and the
     // paper the merge row: the design's text is the row's, so that all
