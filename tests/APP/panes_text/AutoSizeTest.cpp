@@ -122,6 +122,10 @@ protected:
         CTextFitCache::Shared().Clear();
         return text.FitFontSize(&paper, text.GetRect());
     }
+    // Undo and redo put copies of the objects back: the text by its id.
+    CObjText* Find(uint32_t id) {
+        return dynamic_cast<CObjText*>(doc->FindObject(view->GetLabelNo(), id));
+    }
     QRect FrameOnScreen(const CObjText& text) {
         const CRect r = text.GetRect();
         return QRect(Device(r.TopLeft()), Device(r.BottomRight()));
@@ -184,6 +188,7 @@ TEST_F(AutoSize, TypingAtEndStartOrMiddleRefitsAndRepaintsAfterEveryKey) {
 
 TEST_F(AutoSize, UndoOfATypedKeyGivesTextAndSizeBackInOneStep) {
     CObjText* text = AddFitted("Tanaka Taro 123");
+    const uint32_t id = text->GetId();
     QWidget* edit = Widget(Plain(), IDC_TEXT_EDIT);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
@@ -194,11 +199,15 @@ TEST_F(AutoSize, UndoOfATypedKeyGivesTextAndSizeBackInOneStep) {
     ASSERT_LT(text->Data().fontSize, typed);
     doc->OnEditUndo();
     Pump(1);
+    text = Find(id);
+    ASSERT_NE(text, nullptr);
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(text->GetText(), "Tanaka Taro 123 ABC");
     EXPECT_EQ(text->Data().fontSize, typed);
     doc->OnEditRedo();
     Pump(1);
+    text = Find(id);
+    ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), "Tanaka Taro 123 ABCD");
     EXPECT_LT(text->Data().fontSize, typed);
 }
@@ -241,6 +250,7 @@ TEST_F(AutoSize, TypedFaceAndStylesRefit) {
 
 TEST_F(AutoSize, AResizedFrameRefitsInTheSameStep) {
     CObjText* text = AddFitted("Tanaka Taro 123");
+    const uint32_t id = text->GetId();
     const CRect before = text->GetRect();
     const int fitted = text->Data().fontSize;
     const int steps = doc->GetCmdStack().GetCount();
@@ -264,10 +274,14 @@ TEST_F(AutoSize, AResizedFrameRefitsInTheSameStep) {
     const int refitted = text->Data().fontSize;
     doc->OnEditUndo();
     Pump(1);
+    text = Find(id);
+    ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetRect(), before);
     EXPECT_EQ(text->Data().fontSize, fitted);
     doc->OnEditRedo();
     Pump(1);
+    text = Find(id);
+    ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetRect(), resized);
     EXPECT_EQ(text->Data().fontSize, refitted);
 
@@ -283,6 +297,8 @@ TEST_F(AutoSize, AResizedFrameRefitsInTheSameStep) {
     EXPECT_EQ(text->Data().fontSize, PaperFit(*text));
     doc->OnEditUndo();
     Pump(1);
+    text = Find(id);
+    ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetRect(), resized);
     EXPECT_EQ(text->Data().fontSize, refitted);
 }
@@ -295,6 +311,7 @@ TEST_F(AutoSize, TextsResizedTogetherRefitInTheSameStep) {
         t->Data().autoFit = 1;
         t->RefitAutoSize(view->GetMeasureDC());
     }
+    const uint32_t ids[] = {texts[0]->GetId(), texts[1]->GetId()};
     view->SelectObj(texts[0], FALSE);
     view->SelectObj(texts[1], TRUE);
     Pump(1);
@@ -319,7 +336,8 @@ TEST_F(AutoSize, TextsResizedTogetherRefitInTheSameStep) {
     ASSERT_EQ(doc->GetCmdStack().GetCount(), steps + 1);
     int after[2];
     for (int i = 0; i < 2; ++i) {
-        CObjText* t = static_cast<CObjText*>(doc->FindObject(1, texts[i]->GetId()));
+        CObjText* t = Find(ids[i]);
+        ASSERT_NE(t, nullptr);
         after[i] = t->Data().fontSize;
         EXPECT_EQ(after[i], PaperFit(*t)) << i;
     }
@@ -328,7 +346,8 @@ TEST_F(AutoSize, TextsResizedTogetherRefitInTheSameStep) {
     doc->OnEditRedo();
     Pump(1);
     for (int i = 0; i < 2; ++i) {
-        CObjText* t = static_cast<CObjText*>(doc->FindObject(1, texts[i]->GetId()));
+        CObjText* t = Find(ids[i]);
+        ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->Data().fontSize, after[i]) << "redo gives the fitted size back, " << i;
         EXPECT_NE(after[i], before[i]) << i;
     }
