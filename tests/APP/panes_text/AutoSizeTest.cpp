@@ -122,6 +122,18 @@ protected:
         CTextFitCache::Shared().Clear();
         return text.FitFontSize(&paper, text.GetRect());
     }
+    // A press on the view, four moves and the release, in device pixels.
+    void Drag(QPoint from, QPoint to) {
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint at = from + (to - from) * i / 4;
+            QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QCoreApplication::sendEvent(widget, &move);
+        }
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+        Pump(1);
+    }
     // Undo and redo put copies of the objects back: the text by its id.
     CObjText* Find(uint32_t id) {
         return dynamic_cast<CObjText*>(doc->FindObject(view->GetLabelNo(), id));
@@ -257,15 +269,7 @@ TEST_F(AutoSize, AResizedFrameRefitsInTheSameStep) {
     // The right edge's handle dragged a third of the way in.
     const QPoint from = Device(POINT{before.right, (before.top + before.bottom) / 2});
     const QPoint to = from - QPoint(FrameOnScreen(*text).width() / 3, 0);
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint at = from + (to - from) * i / 4;
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
-                         Qt::LeftButton, {});
-        QCoreApplication::sendEvent(widget, &move);
-    }
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
-    Pump(1);
+    Drag(from, to);
     ASSERT_LT(text->GetRect().Width(), before.Width());
     EXPECT_LT(text->Data().fontSize, fitted);
     EXPECT_EQ(text->Data().fontSize, PaperFit(*text));
@@ -324,15 +328,7 @@ TEST_F(AutoSize, TextsResizedTogetherRefitInTheSameStep) {
     const QPoint from = Device(POINT{group.right, (group.top + group.bottom) / 2});
     const QPoint to =
         Device(POINT{group.left + group.Width() * 3 / 2, (group.top + group.bottom) / 2});
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint at = from + (to - from) * i / 4;
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
-                         Qt::LeftButton, {});
-        QCoreApplication::sendEvent(widget, &move);
-    }
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
-    Pump(1);
+    Drag(from, to);
     ASSERT_EQ(doc->GetCmdStack().GetCount(), steps + 1);
     int after[2];
     for (int i = 0; i < 2; ++i) {
