@@ -243,19 +243,12 @@ void CVRNDoc::FitTemplateObjects(CDMObjArray& objects, int label, const RECT& de
             obj->ScaleBy(SIZE{kept.right - kept.left, kept.bottom - kept.top},
                          SIZE{r.right - r.left, r.bottom - r.top});
         }
-        if (obj->GetType() == OBJ_TEXT) {
-            auto* text = static_cast<CObjText*>(obj);
-            if (text->Data().autoFit) {
-                IVRNDocView* view = FindLabelView(label);
-                CDC* dc = view ? view->GetMeasureDC() : nullptr;
-                if (!dc)
-                    if (IVRNDocView* sheet = FindFormView()) dc = sheet->GetMeasureDC();
-                if (dc) {
-                    const int size = text->FitFontSize(dc, text->GetRect());
-                    if (size != text->Data().fontSize)
-                        text->Data().fontSize = static_cast<WORD>(size);
-                }
-            }
+        if (auto* text = dynamic_cast<CObjText*>(obj)) {
+            IVRNDocView* view = FindLabelView(label);
+            CDC* dc = view ? view->GetMeasureDC() : nullptr;
+            if (!dc)
+                if (IVRNDocView* sheet = FindFormView()) dc = sheet->GetMeasureDC();
+            text->RefitAutoSize(dc);
         }
     }
 }

@@ -490,16 +490,16 @@ void CTextNormalPage::OnRefitted() {
 void CTextNormalPage::OnTextChanged() {
     if (m_loading || !m_textEdit.m_hWnd) return;
     const std::string text = ToCrLf(m_textEdit.GetWindowText());
-    // A keystroke applies without a re-fit: fitting at every character made
-    // the size jump while the user typed, and a copy without a frame yet
-    // shrank to the smallest size.
+    // An auto-sized text is fitted again at every keystroke, in the same
+    // step as the key: otherwise the view shows the new letters running past
+    // the frame while the paper, fitted at print, shows them whole.
     Edit(
         [text](CObjParaText& p) {
             if (p.GetText() == text) return false;
             p.SetText(text);
             return true;
         },
-        false);
+        true);
 }
 
 void CTextNormalPage::OnFontSelected() {
@@ -519,13 +519,14 @@ void CTextNormalPage::OnFontSelected() {
 void CTextNormalPage::OnFontEdited() {
     if (m_loading) return;
     const std::string face = m_fontBox.GetWindowText();
+    // A typed face re-fits like a chosen one: the view shows what prints.
     Edit(
         [face](CObjParaText& p) {
             if (p.GetFontName() == face) return false;
             p.SetFontName(face);
             return true;
         },
-        false);
+        true);
 }
 
 void CTextNormalPage::OnSizeSelected() {

@@ -455,11 +455,10 @@ void COMUIObjCreatSelect::OnLButtonUp(CWnd* wnd, UINT flags, POINT& pt) {
                                            view->GetLabelNo());
             reg.SetView(view);
             ok = ApplyGroupCopy(view, &view->GetSelectionGroup(), m_group.get());
+            // The texts' fitted sizes are part of the same step.
+            if (ok) view->RefitSelectedTexts();
         }
-        if (ok)
-            view->RefitSelectedTexts();
-        else
-            AfxMessageBox(IDP_OUT_OF_PLACEABLE_AREA, MB_OK);
+        if (!ok) AfxMessageBox(IDP_OUT_OF_PLACEABLE_AREA, MB_OK);
     }
     view->RebuildSelectionGroup(TRUE);
     RestoreAfterDrag(view);

@@ -249,6 +249,7 @@ void COMUIObjXformRotate::ApplyRotation(CVRNLabelView* view) {
         m_para->Header().angle = 0;
         straighten();
     }
+    // The fitted size goes into the same step as the transform.
+    view->RefitTextPara(m_para.get());
     ApplyTransform(view, obj);
-    view->RefitSelectedTexts();
 }

@@ -515,13 +515,13 @@ void COMUIObjCreatSelect::ApplyCopy(CVRNLabelView* view, CObjBase* obj, CObjPara
         copy->SetRect(placed, TRUE);
         guard.Restore(&placed);
     }
+    // The size an auto-sized text takes in its new frame is part of the
+    // same step: undo gives back frame and size, redo both again.
+    view->RefitTextPara(copy);
     if (CVRNDoc* doc = view->GetDoc())
         if (!doc->ModifyObject(static_cast<CView*>(view), copy, view->GetLabelNo(), obj->GetId(),
                                TRUE))
             throw std::bad_alloc();
-    if (auto* text = dynamic_cast<CObjText*>(obj);
-        text && obj->GetType() == OBJ_TEXT && text->Data().autoFit)
-        view->RefitSelectedTexts();
 }
 
 bool COMUIObjCreatSelect::ApplyGroupCopy(CVRNLabelView* view, CObjBase* target,

@@ -740,12 +740,8 @@ void CVRNLabelView::RefitSelectedTexts() {
     CDC* dc = GetMeasureDC();
     if (!dc || !m_selection) return;
     int pos = 0;
-    for (CObjBase* o = m_selection->GetFirstAt(pos); o; o = m_selection->GetNextAt(pos)) {
-        auto* text = dynamic_cast<CObjText*>(o);
-        if (!text || o->GetType() != OBJ_TEXT || !text->Data().autoFit) continue;
-        const int size = text->FitFontSize(dc, text->GetRect());
-        if (size != text->Data().fontSize) text->Data().fontSize = static_cast<WORD>(size);
-    }
+    for (CObjBase* o = m_selection->GetFirstAt(pos); o; o = m_selection->GetNextAt(pos))
+        if (auto* text = dynamic_cast<CObjText*>(o)) text->RefitAutoSize(dc);
 }
 
 // ---- mouse

@@ -284,12 +284,13 @@ void CVRNLabelView::RotateSelection(int angle) {
         doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
         Invalidate(TRUE);
     } else {
+        // The texts' fitted sizes are part of the step.
+        RefitSelectedTexts();
         step.Commit();
         doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
     }
     if (several) InvalidateSelectionGroup(FALSE);
     SetSelection(m_selection.get());
-    RefitSelectedTexts();
     UpdatePropertyPane(GetFirstSelectedObj(), FALSE);
 }
 

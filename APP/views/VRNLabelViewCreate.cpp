@@ -132,15 +132,11 @@ SIZE CVRNLabelView::MeasureNewText(CObjBase* obj, CDC* dc) {
 BOOL CVRNLabelView::RefitTextPara(CObjParaBase* para) {
     auto* copy = dynamic_cast<CObjParaText*>(para);
     if (!copy || para->GetType() != OBJ_TEXT || !copy->Data().autoFit) return FALSE;
-    // A copy that has no frame yet (the template of a new text) has nothing
-    // to fit to: fitting it to an empty frame gave it the smallest size.
-    const CRect frame = copy->GetUprightRect();
-    if (frame.IsRectEmpty()) return FALSE;
     CDC* dc = GetMeasureDC();
     if (!dc) return FALSE;
     CObjText probe;
     copy->StoreToObject(&probe);
-    const int size = probe.FitFontSize(dc, frame);
+    const int size = probe.GetAutoSize(dc, copy->GetUprightRect());
     if (size == copy->Data().fontSize) return FALSE;
     copy->Data().fontSize = static_cast<WORD>(size);
     return TRUE;

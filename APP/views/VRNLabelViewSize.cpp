@@ -132,6 +132,8 @@ bool CVRNLabelView::ResizeSelectedObject(CObjBase* obj, int w, int h) {
     if (!para) return false;
     SetParaSize(para.get(), SIZE{w, h});
     if (!CheckPlaceablePara(para.get(), TRUE)) return false;
+    // An auto-sized text follows its new frame in the same change.
+    RefitTextPara(para.get());
     GetDoc()->ModifyObject(Sender(), para.get(), m_labelNo, obj->GetId(), FALSE);
     InvalidateObj(obj, TRUE);
     UpdateStatusBar();

@@ -30,8 +30,6 @@ IMPLEMENT_DYNCREATE(CViewIsotropicPrinting, CViewIsotropicChild)
 
 namespace {
 
-constexpr WORD kTextObject = 105;
-
 // The string's first "%1" (or "%u") replaced by the value.
 std::string FormatResource(UINT id, const char* placeholder, const std::string& value) {
     std::string s = LoadResourceString(id);
@@ -50,12 +48,7 @@ class RefitTextVisitor : public CDMObjVisitor {
 public:
     explicit RefitTextVisitor(CDC* dc) : m_dc(dc) {}
     BOOL Visit(CObjBase* obj) override {
-        if (obj->GetType() != kTextObject) return FALSE;
-        auto* text = dynamic_cast<CObjText*>(obj);
-        if (!text || !text->Data().autoFit) return FALSE;
-        const CRect frame = text->GetRect();
-        const int size = text->FitFontSize(m_dc, frame);
-        if (size != text->Data().fontSize) text->Data().fontSize = WORD(size);
+        if (auto* text = dynamic_cast<CObjText*>(obj)) text->RefitAutoSize(m_dc);
         return FALSE;
     }
 

@@ -453,7 +453,8 @@ bool CDMDTextObjDrawer2::MakeFrameRegion(CRgn* region, const POINT* offset) {
             const POINT& a = corners[e];
             const POINT& b = corners[(e + 1) % 4];
             // (Differences of 33 bits: their products need 128.)
-            return __int128(int64_t{b.x} - a.x) * (y - a.y) - __int128(int64_t{b.y} - a.y) * (x - a.x);
+            return __int128(int64_t{b.x} - a.x) * (y - a.y) -
+                   __int128(int64_t{b.y} - a.y) * (x - a.x);
         };
         const int64_t device[4][2] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
         bool inside = true;
@@ -568,6 +569,13 @@ int CDMDTextObjDrawer2::BuildCharRegion(CRgn* region, const POINT* near) {
     return region->GetRgnBox(&box);
 }
 
+POINT CDMDTextObjDrawer2::MeasureTextAt(int fontSize) {
+    m_layoutFont.lfHeight = -PointSizeToLometric(fontSize * kLayoutScale);
+    m_targetFont = m_layoutFont;
+    ScaleDownLogFont(&m_targetFont);
+    return MeasureText();
+}
+
 POINT CDMDTextObjDrawer2::MeasureText() {
     if (m_text.empty()) return {0, 0};
     const int savedLayout = m_layoutDC->SaveDC();
@@ -585,18 +593,19 @@ POINT CDMDTextObjDrawer2::MeasureText() {
         if (last) end = text.size();
         std::string_view part = text.substr(start, end - start);
         if (part.empty()) part = " ";
-        int64_t length = 0;
-        int thickness = 0;
+        // The line's cells side by side: on the layout DC (no mapping) the
+        // line's extent is the sum of its characters' advances, all of the
+        // font's height, so one call measures what a call a character did.
         char32_t lastChar = 0;
-        for (size_t pos = 0; pos < part.size();) {
+        int64_t count = 0;
+        for (size_t pos = 0; pos < part.size(); ++count) {
             size_t bytes = 0;
             lastChar = Utf8Decode(part, pos, &bytes);
-            const SIZE cell = MeasureChar(part.data() + pos, bytes);
-            length += int64_t(vertical ? cell.cy : cell.cx) + ac;
-            thickness = std::max(thickness, b + (vertical ? cell.cx : cell.cy));
             pos += bytes;
         }
-        length -= ac;
+        const SIZE cells = MeasureChar(part.data(), part.size());
+        int64_t length = int64_t(vertical ? cells.cy : cells.cx) + (count - 1) * ac;
+        const int thickness = b + (vertical ? cells.cx : cells.cy);
         if (style & kItalic) {
             ABC abc{0, 0, 0};
             m_layoutDC->GetCharABCWidths(lastChar, lastChar, &abc);

@@ -45,6 +45,10 @@ public:
     void Draw(CRgn* clip, const POINT* offset);
     // Width and height in 0.1 mm of the text broken only at its line breaks.
     POINT MeasureText();
+    // The same at another font size (tenths of a point), without setting the
+    // drawer up again: only the fonts' height follows the size. The fitting
+    // measures one text at several sizes.
+    POINT MeasureTextAt(int fontSize);
     // The union of the character cells in the object's units; the region
     // type (NULLREGION for a frame of all zeros). With a point, only the
     // cells whose box holds it: what a click test asks of the region, without

@@ -78,8 +78,8 @@ public:
     BOOL IsLinkable() const override;
     int GetShapeHandles(POINT* points, int* ids, CDC* dc) override;
     RECT* GetBounds(RECT* out) override;
-    // Through the text drawer; a linked text with auto-fit first fits its
-    // size to its frame while merge data are drawn (the size stays).
+    // Through the text drawer; while merge data are drawn an auto-sized text
+    // first fits its size to its frame (RefitAutoSize; the size stays).
     void Draw(CDC* dc, CRgn* clip, const POINT* offset) override;
     std::unique_ptr<CObjParaBase> CreatePara() override;
     virtual void Assign(const CObjText& other);
@@ -90,8 +90,15 @@ public:
     // Whether the measured text is smaller than the rectangle both ways.
     BOOL FitsFrame(CDC* dc, const RECT& rect);
     // The largest font size (10..3000, tenths of a point) at which the text
-    // fits the rectangle; the object's own size is left as it was.
+    // fits the rectangle; the object's own size is left as it was. Each
+    // distinct fit is measured once (CTextFitCache).
     int FitFontSize(CDC* dc, const RECT& rect);
+    // The size this text shows in the frame on that device: the fitted size
+    // for an auto-sized plain text, else its own size (also without a device
+    // or for a frame without area). Screen, paper and the panes all ask here.
+    int GetAutoSize(CDC* dc, const RECT& frame);
+    // Takes GetAutoSize for its own frame; TRUE when the size changed.
+    BOOL RefitAutoSize(CDC* dc);
 
     // Longer than 800 CP932 bytes: cut at the last whole character.
     void SetText(const std::string& text);

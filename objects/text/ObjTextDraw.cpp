@@ -1,15 +1,17 @@
 // The plain and effect texts' layout-side operations: display text, fitting,
 // drawing, handles, bounds and parameter copies.
 #include <algorithm>
+#include <optional>
 
 #include "merge/TextTable.h"
-#include "objects/text/DMDTextObjDrawer2.h"
 #include "objects/drawing/DrawContext.h"
+#include "objects/effects/DMDTextTrfDrawer.h"
 #include "objects/model/ObjParaText.h"
 #include "objects/model/ObjParaTextTrf.h"
 #include "objects/shapes/GeometryArith.h"
+#include "objects/text/DMDTextObjDrawer2.h"
 #include "objects/text/ObjText.h"
-#include "objects/effects/DMDTextTrfDrawer.h"
+#include "objects/text/TextFitCache.h"
 #include "platform/gdi/DC.h"
 
 namespace {
@@ -19,6 +21,51 @@ constexpr int kMaxFitSize = 3000;
 
 bool MergeTableInLinkMode(const SDrawContext* context) {
     return context && context->linkTable && context->linkTable->GetLinkMode();
+}
+
+// The largest size in 10..3000 at which the text fits, or 10 when none
+// does: the size stepping down and up by 100, 50, 10 and 1 ends there as
+// long as a larger size never measures smaller. The extent at the start size
+// scaled to the frame is the first guess; the answer is then bracketed from
+// it in doubling steps and halved down, so a good guess costs two measures.
+template <class Measure, class Fits>
+int SearchFitSize(int start, int64_t width, int64_t height, Measure measureAt, Fits fits) {
+    int below = 0;               // largest size known to fit
+    int above = kMaxFitSize + 1; // smallest size known not to
+    auto test = [&](int s) {
+        if (fits(measureAt(s)))
+            below = std::max(below, s);
+        else
+            above = std::min(above, s);
+    };
+    const POINT first = measureAt(start);
+    if (fits(first))
+        below = start;
+    else
+        above = start;
+    int guess = start;
+    if (first.x > 0 && first.y > 0) {
+        const double scale = std::min(double(width - 1) / first.x, double(height - 1) / first.y);
+        guess = int(std::clamp(double(start) * scale, double(kMinFitSize), double(kMaxFitSize)));
+    } else if (below == start) {
+        guess = kMaxFitSize;
+    }
+    if (guess != start) test(guess);
+    for (int step = 1; below == 0;) {
+        const int s = std::max(kMinFitSize, above - step);
+        test(s);
+        if (s == kMinFitSize && below == 0) return kMinFitSize;
+        step *= 2;
+    }
+    for (int step = 1; above == kMaxFitSize + 1;) {
+        const int s = std::min(kMaxFitSize, below + step);
+        if (s == below) return below;
+        test(s);
+        step *= 2;
+    }
+    while (above - below > 1)
+        test(below + (above - below) / 2);
+    return below;
 }
 
 } // namespace
@@ -63,35 +110,54 @@ int CObjText::FitFontSize(CDC* dc, const RECT& rect) {
     context.viewFlag = 1;
     m_drawContext = &context;
 
-    // A size outside the range (a scaled text) starts from the nearest end,
-    // so that the answer is one the text fits at.
-    int size = std::clamp<int>(m_textData.fontSize, kMinFitSize, kMaxFitSize);
-    auto fitsAt = [&](int s) {
-        m_textData.fontSize = static_cast<WORD>(s);
-        return FitsFrame(dc, rect) != FALSE;
+    STextFitKey key;
+    key.text = GetDisplayText();
+    key.face = m_face;
+    key.width = WrapSub(rect.right, rect.left);
+    key.height = WrapSub(rect.bottom, rect.top);
+    key.style = m_textData.style;
+    key.vertical = m_textData.vertical;
+    key.charSpacing = m_textData.charSpacing;
+    key.lineSpacing = m_textData.lineSpacing;
+    key.angle = GetAngle();
+    key.printing = context.printing;
+    key.dpiX = context.dpiX;
+    key.dpiY = context.dpiY;
+    CTextFitCache& cache = CTextFitCache::Shared();
+    if (const std::optional<int> known = cache.Find(key)) return *known;
+
+    CDMDTextObjDrawer2 drawer(dc, this);
+    auto measureAt = [&](int s) { return drawer.MeasureTextAt(s); };
+    auto fits = [&](POINT extent) {
+        return extent.x < static_cast<int64_t>(rect.right) - rect.left &&
+               extent.y < static_cast<int64_t>(rect.bottom) - rect.top;
     };
-    for (const int step : {100, 50, 10, 1}) {
-        const int direction = fitsAt(size) ? 1 : -1;
-        for (;;) {
-            const int candidate = size + step * direction;
-            if (candidate < kMinFitSize || candidate > kMaxFitSize) break;
-            const int previous = size;
-            size = candidate;
-            const bool fits = fitsAt(size);
-            if (direction > 0 && !fits) {
-                size = previous;
-                break;
-            }
-            if (direction < 0 && fits) break;
-        }
-    }
-    return std::clamp(size, kMinFitSize, kMaxFitSize);
+    const int size = SearchFitSize(std::clamp<int>(m_textData.fontSize, kMinFitSize, kMaxFitSize),
+                                   int64_t(rect.right) - rect.left, int64_t(rect.bottom) - rect.top,
+                                   measureAt, fits);
+    cache.Store(key, size);
+    return size;
+}
+
+int CObjText::GetAutoSize(CDC* dc, const RECT& frame) {
+    // A frame without area (a new text's template) has nothing to fit to:
+    // fitting it gave the smallest size.
+    if (GetType() != OBJ_TEXT || !m_textData.autoFit || !dc || frame.right <= frame.left ||
+        frame.bottom <= frame.top)
+        return m_textData.fontSize;
+    return FitFontSize(dc, frame);
+}
+
+BOOL CObjText::RefitAutoSize(CDC* dc) {
+    const int size = GetAutoSize(dc, m_header.rect);
+    if (size == m_textData.fontSize) return FALSE;
+    m_textData.fontSize = static_cast<WORD>(size);
+    return TRUE;
 }
 
 void CObjText::Draw(CDC* dc, CRgn* clip, const POINT* offset) {
     if (!dc) return;
-    if (MergeTableInLinkMode(m_drawContext) && m_textData.autoFit)
-        m_textData.fontSize = static_cast<WORD>(FitFontSize(dc, m_header.rect));
+    if (MergeTableInLinkMode(m_drawContext)) RefitAutoSize(dc);
     CDMDTextObjDrawer2 drawer(dc, this);
     drawer.Draw(clip, offset);
 }

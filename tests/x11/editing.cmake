@@ -2,7 +2,7 @@
 # in a fresh home, works it with xdotool and reads the screen. A check is
 # registered by its name in this list (editing_<name>.sh).
 if(TARGET Lumora)
-    foreach(check text_echo new_barcode)
+    foreach(check text_echo new_barcode autosize_typing)
         add_test(NAME x11_editing_${check}
                  COMMAND ${CMAKE_CURRENT_LIST_DIR}/editing_${check}.sh $<TARGET_FILE:Lumora>
                          ${CMAKE_BINARY_DIR}/tests/tmp/x11_editing_${check})

@@ -55,7 +55,7 @@ TEST_F(NewObjects, ANewPlainTextIsReadableInsideItsLabelWhateverWasTypedFirst) {
     }
 }
 
-TEST_F(NewObjects, TypingIntoAnAutoSizedTextKeepsItsSizeKeyAfterKey) {
+TEST_F(NewObjects, TypingIntoAnAutoSizedTextFitsItToItsFrameKeyAfterKey) {
     auto* made = dynamic_cast<CObjText*>(PasteNew());
     ASSERT_NE(made, nullptr);
     const uint32_t id = made->GetId();
@@ -67,7 +67,10 @@ TEST_F(NewObjects, TypingIntoAnAutoSizedTextKeepsItsSizeKeyAfterKey) {
     made = dynamic_cast<CObjText*>(doc->FindObject(view->GetLabelNo(), id));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetText(), "Tanaka Taro");
-    EXPECT_EQ(made->GetTextData().fontSize, size);
+    // Shorter than the prompt it was pasted with: larger in the same frame.
+    EXPECT_GT(made->GetTextData().fontSize, size);
+    EXPECT_EQ(made->GetTextData().fontSize,
+              made->FitFontSize(view->GetMeasureDC(), made->GetRect()));
 }
 
 // Every kind of pane edit reaches the screen at once: the label view is

@@ -250,17 +250,18 @@ TEST_F(PlainPage, AutoSizeFitsTheTextToItsFrameAndTheBoxShowsTheSize) {
     char shown[16];
     std::snprintf(shown, sizeof shown, "%d.%d", fitted / 10, fitted % 10);
     EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_SIZE), shown);
-    // More text in the same frame: typing applies without a re-fit, so the
-    // size stays while the user types; the next re-fitting change (強調)
-    // fits the longer text to a smaller size, shown again.
+    // More text in the same frame: every typed character fits it again, to
+    // a smaller size, shown in the box; so does the next re-fitting change.
     QWidget* edit = Widget(Plain(), IDC_TEXT_EDIT);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
     Commit(edit, QString::fromUtf8("きな文字"));
-    EXPECT_EQ(text->Data().fontSize, fitted);
+    const int typed = text->Data().fontSize;
+    EXPECT_LT(typed, fitted);
+    std::snprintf(shown, sizeof shown, "%d.%d", typed / 10, typed % 10);
     EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_SIZE), shown);
-    Click(Plain(), IDC_BOLD);
-    EXPECT_LT(text->Data().fontSize, fitted);
+    Click(Plain(), IDC_ITALIC);
+    EXPECT_LT(text->Data().fontSize, typed);
     std::snprintf(shown, sizeof shown, "%d.%d", text->Data().fontSize / 10,
                   text->Data().fontSize % 10);
     EXPECT_EQ(GetDlgItemTextUtf8(Plain().m_hWnd, IDC_TEXT_SIZE), shown);
