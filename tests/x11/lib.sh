@@ -323,6 +323,8 @@ x_check_dir() { # -> LUMORA_CHECK_DIR, a fresh folder of the test's
 # The guide steps' commands.
 X_STEP_PAPER=1844 X_STEP_BACKGROUND=1994 X_STEP_TEXT=1995 X_STEP_PICTURE=1996
 X_STEP_FIGURE=1997 X_STEP_LAYOUT=1993 X_STEP_PRINT=1846 X_STEP_LINKTEXT=1852
+# ⑦保存: a guide button that opens Save As rather than a pane.
+X_GUIDE_SAVE=1845
 x_step() { # command -> 0 once that step's guide button was clicked and its pane accounted for
     local x y
     x_file "$LUMORA_CHECK_DIR/guide.txt" "^$1 " || return 1

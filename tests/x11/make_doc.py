@@ -1,8 +1,8 @@
 """Writes the X tests' document: a shipped paper whose every label holds a
 text and a barcode, by the fixture writer of the document tests.
-make_doc.py PATH [--old | --texts]: --old writes the file as an older version
+make_doc.py PATH [--old | --texts | --empty]: --old writes the file as an older version
 did, a text of automatic size on every label, which the program asks about;
---texts leaves the barcodes out."""
+--texts leaves the barcodes out; --empty writes the paper with no design."""
 import os, sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "document"))
 import docfile
@@ -28,6 +28,8 @@ bar = records.barcode(144, obj_id=11, symbology=7, angle=0, module=250, height=1
                       rect=(20, 120, 600, 320))
 # Every label's design set: the sheet's 24 labels are numbered from 1.
 design = [text] if "--texts" in sys.argv[2:] else [text, bar]
+if "--empty" in sys.argv[2:]:
+    design = []
 data = docfile.document(144, "FormData\\product\\L24A4.qvg", [(n, design, 0) for n in range(1, 25)])
 # Print settings of a plain run: no frames, one copy, the front side, not mirrored.
 import struct

@@ -1,6 +1,8 @@
 """Plausible random input on the running program: clicks, double clicks,
 right clicks, drags, typing, keys, menus and shortcuts, aimed at the
-program's own windows (a dialog when one is up), from a fixed seed.
+program's own windows (a dialog when one is up), and guide steps taken with
+whatever is selected (a new object pasted by its pane, then another step),
+from a fixed seed.
 
 random_input.py LUMORA-PID SECONDS SEED LOG
 
@@ -79,12 +81,61 @@ def point(w):
     return x + rng.randrange(2, width - 2), y + rng.randrange(2, height - 2)
 
 
+CHECK_DIR = os.environ.get("LUMORA_CHECK_DIR", "")
+
+
+def account(name):
+    """Lines of the frame's account of where its controls are (the guide
+    buttons, the pane of a step), split in fields; empty without it."""
+    try:
+        with open(os.path.join(CHECK_DIR, name), encoding="utf-8") as f:
+            return [line.split() for line in f]
+    except OSError:
+        return []
+
+
+def guide_step(then=""):
+    """A click on one of the guide bar's step buttons, as a user moves on
+    from whatever is selected."""
+    steps = [f for f in account("guide.txt") if len(f) == 3]
+    if not steps:
+        return False
+    command, x, y = rng.choice(steps)
+    note("%sstep %s at %s %s" % (then, command, x, y))
+    xdo("mousemove", x, y, "click", "1")
+    return True
+
+
+def paste_then_step():
+    """新規に貼り付ける=> in the pane shown (the new object stays selected),
+    then straight to another step."""
+    panes = sorted((os.path.getmtime(os.path.join(CHECK_DIR, n)), n)
+                   for n in os.listdir(CHECK_DIR) if n.startswith("pane-")) if CHECK_DIR else []
+    if not panes:
+        return False
+    button = [f for f in account(panes[-1][1]) if len(f) >= 7 and f[0] == "CTRL" and f[1] == "2006"]
+    if not button:
+        return False
+    l, t, r, b = (int(v) for v in button[0][3:7])
+    note("paste new at %d %d" % ((l + r) // 2, (t + b) // 2))
+    xdo("mousemove", str((l + r) // 2), str((t + b) // 2), "click", "1")
+    time.sleep(rng.choice([0.05, 0.3]))
+    return guide_step("then ")
+
+
 def act():
     w = target()
     if w is None:
         return
-    kind = rng.choices(["click", "double", "right", "drag", "type", "key", "menu", "shortcut"],
-                       [30, 6, 5, 10, 10, 20, 10, 9])[0]
+    kind = rng.choices(["click", "double", "right", "drag", "type", "key", "menu", "shortcut",
+                        "step", "paste"],
+                       [30, 6, 5, 10, 10, 20, 10, 9, 4, 3])[0]
+    if kind == "step" and guide_step():
+        return
+    if kind == "paste" and paste_then_step():
+        return
+    if kind in ("step", "paste"):
+        kind = "click"
     if kind in ("click", "double", "right"):
         x, y = point(w)
         note("%s %d %d in %d" % (kind, x, y, w[0]))

@@ -52,6 +52,9 @@ exec "$lumora" "\$@"
 SH
 chmod +x "$tmp/bin/lumora"
 lumora=$tmp/bin/lumora
+# The frame says where its guide buttons and the pane's controls are, so
+# that the driver can take guide steps with whatever is selected.
+x_check_dir
 x_start 1280x1024x24
 log=$tmp/events.txt
 end=$((SECONDS + seconds))
