@@ -3,6 +3,7 @@
 #include "APP/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "QtTestApplication.h"
+#include "document/VRNDoc.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "resources/lumora/LumoraResources.h"
@@ -54,6 +55,18 @@ CMainFrame* StartWithFrame(TestApp& app) {
     TestApp::MarkNotFirstRun();
     AppWriteProfileInt("ENVObject", "RssEnable", 0);
     return app.InitInstance() ? app.GetMainFrame() : nullptr;
+}
+
+CVRNDoc* StartWithShownDocument(TestApp& app) {
+    CMainFrame* frame = StartWithFrame(app);
+    if (!frame) return nullptr;
+    const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
+    auto* doc = dynamic_cast<CVRNDoc*>(app.NewDocument(paper.c_str(), 0));
+    if (!doc) return nullptr;
+    frame->MoveWindow(0, 0, 1000, 760);
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    return doc;
 }
 
 void Pump(int rounds) {

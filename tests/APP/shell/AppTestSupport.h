@@ -55,6 +55,11 @@ struct ResponderScope {
 // start failed.
 class CMainFrame;
 CMainFrame* StartWithFrame(TestApp& app);
+// StartWithFrame, then a new document on the 24-label A4 paper, the frame
+// shown at 1000 x 760 in the screen's corner. The document, null when the
+// start or the document failed.
+class CVRNDoc;
+CVRNDoc* StartWithShownDocument(TestApp& app);
 
 // Lets queued work and posted messages run.
 void Pump(int rounds = 3);

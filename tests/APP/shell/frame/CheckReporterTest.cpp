@@ -13,6 +13,7 @@
 
 #include "../AppTestSupport.h"
 #include "APP/frame/MainFrame.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ constexpr UINT kTextStep = 1995;
 constexpr int kTextEditId = 2022;
 // The reporter waits 1.5 s for the bars to settle; a loaded machine gets more.
 constexpr int kWaitMs = 15000;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool HasLine(const std::string& text, const std::string& head) {
     std::istringstream lines(text);
@@ -75,10 +69,10 @@ TEST_F(CheckReporterTest, StepSwitchLeavesPicturesAndTheAccountOfItsPane) {
     EXPECT_TRUE(fs::file_size(folder / "pane-1995.png") > 0);
     EXPECT_FALSE(fs::exists(folder / "pane-1995.txt.part"));
     // Every step's guide button, by its command.
-    const std::string guide = ReadFile(folder / "guide.txt");
+    const std::string guide = ReadFileBytes(folder / "guide.txt");
     for (const GuideStep& step : CMainFrame::GetGuideSteps())
         EXPECT_TRUE(HasLine(guide, std::to_string(step.command) + " ")) << step.command;
-    const std::string pane = ReadFile(Pane(kTextStep));
+    const std::string pane = ReadFileBytes(Pane(kTextStep));
     for (const char* head : {"FRAME ", "PANE ", "PANECLIENT ", "SCROLL ", "VIEW "})
         EXPECT_TRUE(HasLine(pane, head)) << head;
     // The text edit a check types into, with where it is on the screen.
@@ -94,7 +88,7 @@ TEST_F(CheckReporterTest, RequestIsAnsweredWithoutAStepSwitch) {
     std::ofstream(folder / "request").close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Pane(kTextStep)); }, kWaitMs));
     EXPECT_FALSE(fs::exists(folder / "request"));
-    EXPECT_TRUE(HasLine(ReadFile(Pane(kTextStep)), "PANE "));
+    EXPECT_TRUE(HasLine(ReadFileBytes(Pane(kTextStep)), "PANE "));
 }
 
 TEST_F(CheckReporterTest, WithoutTheVariableTheFrameWritesNothing) {
