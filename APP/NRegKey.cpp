@@ -95,7 +95,7 @@ std::string CNRegKey::GetPath(const char* section, const char* name, UINT flags)
     if (IsIniMode()) {
         path = m_iniFile;
         if (flags & 0x10) path += "/[" + s + "]";
-        if (flags & 0x20) path += "/" + Text(name);
+        if (flags & 0x20) path.append(1, '/').append(Text(name));
         return path;
     }
     if (flags & 1) {
@@ -112,7 +112,7 @@ std::string CNRegKey::GetPath(const char* section, const char* name, UINT flags)
     if ((flags & 4) && !m_company.empty()) path += "\\" + m_company;
     if ((flags & 8) && !m_product.empty()) path += "\\" + m_product;
     if (flags & 0x10) path += "\\" + s;
-    if (flags & 0x20) path += "\\" + Text(name);
+    if (flags & 0x20) path.append(1, '\\').append(Text(name));
     return path;
 }
 

@@ -159,7 +159,8 @@ void CZantorAutomation::ReadTrackFile() {
 
     const std::vector<std::string> head = readLine();
     if (!head.empty()) m_strTitle = head[0];
-    if (head.size() >= 3) m_strTitle += "(" + StripLeadingZeros(head[2]) + ")";
+    if (head.size() >= 3)
+        m_strTitle.append(1, '(').append(StripLeadingZeros(head[2])).append(1, ')');
     while (in.good()) {
         const std::vector<std::string> f = readLine();
         if (f.empty()) continue;
@@ -172,7 +173,8 @@ void CZantorAutomation::ReadTrackFile() {
             if (!text.empty()) text += ".";
             text += f[1];
         }
-        if (m_record.withDurations && f.size() >= 3) text += "(" + StripLeadingZeros(f[2]) + ")";
+        if (m_record.withDurations && f.size() >= 3)
+            text.append(1, '(').append(StripLeadingZeros(f[2])).append(1, ')');
         m_tracks.push_back(text);
     }
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/GlobalMemory.h"
-#include "platform/scan/Twain.h"
+#include "platform/scan/TwainProtocol.h"
 #include "platform/ui/WinMessages.h"
 
 // The window side of scanning: the window layer implements it; tests answer

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
 #include "APP/AppProfile.h"
@@ -20,6 +19,7 @@
 #include "APP/ENVObject.h"
 #include "APP/VRNApp.h"
 #include "APP/ZantorAutomation.h"
+#include "APP/frame/CheckReporter.h"
 #include "APP/frame/ENVFldSysDlg.h"
 #include "APP/frame/ENVSetupDlg.h"
 #include "APP/frame/GuideDlgBar.h"
@@ -42,18 +42,13 @@
 #include "framework/VRNAccel.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/bars/VRNBaseBar.h"
-#include "framework/catalog/FileItem.h"
 #include "framework/controls/IHelpButton.h"
-#include "framework/controls/ImageListCtrl.h"
-#include "framework/pickers/ColorTable.h"
-#include "framework/pickers/ColorTableView.h"
 #include "framework/printing/ViewIsotropicPrinting.h"
 #include "objects/model/ObjBase.h"
 #include "objects/util/Log.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
-#include "platform/ui/WindowGrab.h"
 #include "platform/ui/bars/DialogBar.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/docview/DocTemplate.h"
@@ -205,6 +200,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     auto help = std::make_unique<CIHelpButton>();
     if (help->Create(this, ID_HELP_BUTTON)) m_helpButton = std::move(help);
     PlaceHelpButton();
+    m_checkReporter = CCheckReporter::Start(*this);
     return 0;
 }
 
@@ -322,226 +318,8 @@ BOOL CMainFrame::SelectGuideStep(const GuideStep* step, BOOL force) {
     GetIndicator().SetCurrent(static_cast<int>(step - steps.data()));
     HighlightGuideButton(step->command);
     SwitchPanes(step->left, step->right, step->band, force);
-    WriteCheckPictures(step->command);
+    if (m_checkReporter) m_checkReporter->StepShown(step->command);
     return TRUE;
-}
-
-// Checks from outside (scripts/x-checks) compare what the X server shows with
-// what the program itself painted; with LUMORA_CHECK_DIR set the frame leaves
-// its own picture of each step there, and where its guide buttons are.
-void CMainFrame::WriteCheckPictures(UINT command) {
-    const char* dir = std::getenv("LUMORA_CHECK_DIR");
-    if (!dir || !*dir || !m_hWnd) return;
-    SteadyCaret();
-    const std::string folder = dir;
-    const HWND frame = m_hWnd;
-    // A check that changed the pane without a step switch (a page, a
-    // selection) leaves "request" there for the pane's account again.
-    if (!m_checkRequests) {
-        m_checkRequests = true;
-        auto* watch = new QTimer(WidgetOfWindow(frame));
-        QObject::connect(watch, &QTimer::timeout, [this, folder] {
-            const std::string request = folder + "/request";
-            if (std::remove(request.c_str()) != 0) return;
-            WriteCheckPane(folder + "/pane-" + std::to_string(GetCurrentStep()->command));
-        });
-        watch->start(200);
-    }
-    // The frame's widget as the timer's context: the call is dropped with it.
-    // Late enough for the focus and the idle pass to have settled the bars.
-    // Only the last switch's picture: an earlier one still pending would
-    // show this step under another step's name.
-    const unsigned generation = ++m_checkPictureGeneration;
-    QTimer::singleShot(1500, WidgetOfWindow(frame), [this, frame, folder, command, generation] {
-        if (generation != m_checkPictureGeneration) return;
-        if (m_pGuideBar) {
-            if (FILE* f = std::fopen((folder + "/guide.txt").c_str(), "w")) {
-                for (const GuideItem& item : m_pGuideBar->GetItems()) {
-                    if (item.kind != 1 || !FindStep(item.command) || !item.window ||
-                        !item.window->m_hWnd)
-                        continue;
-                    RECT r{};
-                    ::GetWindowRect(item.window->m_hWnd, &r);
-                    std::fprintf(f, "%u %d %d\n", item.command,
-                                 static_cast<int>((r.left + r.right) / 2),
-                                 static_cast<int>((r.top + r.bottom) / 2));
-                }
-                std::fclose(f);
-            }
-        }
-        // The bars as the next idle pass leaves them, so that both pictures
-        // show the same button states.
-        SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-        OnIdleUpdateCmdUI();
-        GrabWindowToPng(frame, folder + "/step-" + std::to_string(command) + ".png");
-        WriteCheckPane(folder + "/pane-" + std::to_string(command));
-    });
-}
-
-// The left pane as the program lays it out, for the checks from outside:
-// its picture, and where its window, its visible part, its scroll range, each
-// of its controls and the paper guide are on the screen.
-void CMainFrame::WriteCheckPane(const std::string& stem) {
-    CWnd* pane = GetLeftPane();
-    if (!pane || !pane->m_hWnd) return;
-    FILE* f = std::fopen((stem + ".txt.part").c_str(), "w");
-    if (!f) return;
-    const auto put = [f](const char* tag, const RECT& r) {
-        std::fprintf(f, "%s %d %d %d %d\n", tag, static_cast<int>(r.left), static_cast<int>(r.top),
-                     static_cast<int>(r.right), static_cast<int>(r.bottom));
-    };
-    RECT r;
-    GetWindowRect(&r);
-    put("FRAME", r);
-    pane->GetWindowRect(&r);
-    put("PANE", r);
-    RECT client;
-    pane->GetClientRect(&client);
-    ::ClientToScreen(pane->m_hWnd, reinterpret_cast<POINT*>(&client.left));
-    ::ClientToScreen(pane->m_hWnd, reinterpret_cast<POINT*>(&client.right));
-    put("PANECLIENT", client);
-    int loV = 0, hiV = 0, loH = 0, hiH = 0;
-    ::GetScrollRange(pane->m_hWnd, SB_VERT, &loV, &hiV);
-    ::GetScrollRange(pane->m_hWnd, SB_HORZ, &loH, &hiH);
-    std::fprintf(f, "SCROLL %d %d %d %d\n", hiH, hiV, ::GetScrollPos(pane->m_hWnd, SB_HORZ),
-                 ::GetScrollPos(pane->m_hWnd, SB_VERT));
-    if (m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd &&
-        ::IsWindowVisible(m_pPaperGuideWnd->m_hWnd)) {
-        m_pPaperGuideWnd->GetWindowRect(&r);
-        put("GUIDE", r);
-    }
-    // The toolbar's buttons by their commands.
-    if (m_wndToolBar.m_hWnd && ::IsWindowVisible(m_wndToolBar.m_hWnd)) {
-        const int buttons = static_cast<int>(m_wndToolBar.SendMessage(TB_BUTTONCOUNT));
-        for (int i = 0; i < buttons; ++i) {
-            const UINT id = m_wndToolBar.GetItemID(i);
-            if (id == ID_SEPARATOR) continue;
-            RECT button{};
-            m_wndToolBar.GetItemRect(i, &button);
-            m_wndToolBar.ClientToScreen(&button);
-            std::fprintf(f, "TOOL %u %d %d %d %d\n", id, static_cast<int>(button.left),
-                         static_cast<int>(button.top), static_cast<int>(button.right),
-                         static_cast<int>(button.bottom));
-        }
-    }
-    // The views beside the pane, where a check clicks into the labels.
-    if (CWnd* right = m_wndSplitter.GetPane(0, 1); right && right->m_hWnd) {
-        RECT view;
-        right->GetClientRect(&view);
-        ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.left));
-        ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.right));
-        put("VIEW", view);
-    }
-    // Each window with the part of it that its parents leave in reach (the
-    // pane's page, then its parents' client areas): a control that a page
-    // cuts shows there.
-    std::function<void(HWND, RECT)> visit = [&](HWND h, RECT view) {
-        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(c)) continue;
-            char cls[64] = {};
-            ::GetClassName(c, cls, sizeof cls);
-            // Containers (the hosted dialog, the sheet's pages) hold controls;
-            // the controls are what a user must reach.
-            const bool container = ::GetWindow(c, GW_CHILD) != nullptr;
-            ::GetWindowRect(c, &r);
-            RECT seen{};
-            if (!::IntersectRect(&seen, &r, &view)) seen = RECT{};
-            std::fprintf(f, "%s %d %s %d %d %d %d %d %d %d %d\n", container ? "BOX" : "CTRL",
-                         ::GetDlgCtrlID(c), *cls ? cls : "-", static_cast<int>(r.left),
-                         static_cast<int>(r.top), static_cast<int>(r.right),
-                         static_cast<int>(r.bottom), static_cast<int>(seen.left),
-                         static_cast<int>(seen.top), static_cast<int>(seen.right),
-                         static_cast<int>(seen.bottom));
-            // A page sheet's tabs, so that a check can turn its pages.
-            if (std::strcmp(cls, "SysTabControl32") == 0) {
-                const int count = static_cast<int>(::SendMessage(c, TCM_GETITEMCOUNT, 0, 0));
-                const int current = static_cast<int>(::SendMessage(c, TCM_GETCURSEL, 0, 0));
-                for (int i = 0; i < count; ++i) {
-                    RECT tab{};
-                    char text[128] = {};
-                    TCITEM item{};
-                    item.mask = TCIF_TEXT;
-                    item.pszText = text;
-                    item.cchTextMax = sizeof text;
-                    if (!::SendMessage(c, TCM_GETITEMRECT, static_cast<WPARAM>(i),
-                                       reinterpret_cast<LPARAM>(&tab)))
-                        continue;
-                    ::SendMessage(c, TCM_GETITEM, static_cast<WPARAM>(i),
-                                  reinterpret_cast<LPARAM>(&item));
-                    ::ClientToScreen(c, reinterpret_cast<POINT*>(&tab.left));
-                    ::ClientToScreen(c, reinterpret_cast<POINT*>(&tab.right));
-                    std::fprintf(f, "TAB %d %d %d %d %d %d %d %s\n", ::GetDlgCtrlID(c), i,
-                                 i == current ? 1 : 0, static_cast<int>(tab.left),
-                                 static_cast<int>(tab.top), static_cast<int>(tab.right),
-                                 static_cast<int>(tab.bottom), text);
-                }
-            }
-            WriteCheckParts(f, c);
-            RECT inner{};
-            ::GetClientRect(c, &inner);
-            ::ClientToScreen(c, reinterpret_cast<POINT*>(&inner.left));
-            ::ClientToScreen(c, reinterpret_cast<POINT*>(&inner.right));
-            if (!::IntersectRect(&inner, &inner, &seen)) inner = RECT{};
-            visit(c, inner);
-        }
-    };
-    // The pane itself scrolls: its whole page is in reach.
-    const RECT page{client.left - ::GetScrollPos(pane->m_hWnd, SB_HORZ),
-                    client.top - ::GetScrollPos(pane->m_hWnd, SB_VERT),
-                    client.left - ::GetScrollPos(pane->m_hWnd, SB_HORZ) +
-                        std::max<int>(client.right - client.left, hiH > 0 ? hiH + 1 : 0),
-                    client.top - ::GetScrollPos(pane->m_hWnd, SB_VERT) +
-                        std::max<int>(client.bottom - client.top, hiV > 0 ? hiV + 1 : 0)};
-    visit(pane->m_hWnd, page);
-    if (auto* templ = dynamic_cast<CTemplatePropView*>(pane))
-        if (CTemplatePropDialog* dialog = templ->GetTemplateDialog()) {
-            CTemplatePropPage& page = dialog->GetTemplatePage();
-            std::fprintf(f, "FOLDER %s\n", page.GetLastPath().c_str());
-            CFileLB2& list = page.GetPreviewList();
-            for (int i = 0; list.m_hWnd && i < list.GetCount(); ++i)
-                if (const CFileItem* item = list.GetFileItem(i)) {
-                    RECT hit{};
-                    list.GetHitRect(i, &hit);
-                    list.ClientToScreen(&hit);
-                    std::fprintf(f, "ITEM %d %d %d %d %s\n", static_cast<int>(hit.left),
-                                 static_cast<int>(hit.top), static_cast<int>(hit.right),
-                                 static_cast<int>(hit.bottom), item->GetTitle().c_str());
-                }
-        }
-    std::fclose(f);
-    GrabWindowToPng(pane->m_hWnd, stem + ".png");
-    // Whole or not at all for a reader that polls for it.
-    std::rename((stem + ".txt.part").c_str(), (stem + ".txt").c_str());
-}
-
-namespace {
-
-void PutScreenRect(FILE* f, const char* tag, HWND owner, int id, int index, RECT r) {
-    ::ClientToScreen(owner, reinterpret_cast<POINT*>(&r.left));
-    ::ClientToScreen(owner, reinterpret_cast<POINT*>(&r.right));
-    std::fprintf(f, "%s %d %d %d %d %d %d\n", tag, id, index, static_cast<int>(r.left),
-                 static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom));
-}
-
-} // namespace
-
-// The parts of a control a check clicks that are no windows of their own
-// (tabs are written with their control): the cells of the picture and colour
-// grids, on the screen.
-void CMainFrame::WriteCheckParts(FILE* f, HWND control) {
-    const int id = ::GetDlgCtrlID(control);
-    CWnd* wnd = CWnd::FromHandlePermanent(control);
-    if (auto* grid = dynamic_cast<CVRNImageListCtrl*>(wnd)) {
-        for (int i = 0; i < grid->m_count; ++i)
-            PutScreenRect(f, "CELL", control, id, i, grid->CellRect(i));
-    } else if (auto* table = dynamic_cast<CColorTableView*>(wnd)) {
-        const CPoint scroll = table->GetScrollPosition();
-        for (int i = 0; i < kColorTableSize; ++i) {
-            RECT r = table->CellRect(i);
-            OffsetRect(&r, -scroll.x, -scroll.y);
-            PutScreenRect(f, "CELL", control, id, i, r);
-        }
-    }
 }
 
 BOOL CMainFrame::ShowCurrentGuideStep() {

@@ -16,6 +16,7 @@
 #include "framework/bars/VRNToolBar.h"
 #include "framework/views/VRNSplitterWnd.h"
 
+class CCheckReporter;
 class CDialogBar;
 class CVRNDlgBar;
 class CGuideDlgBar;
@@ -23,7 +24,6 @@ class CPaperGuideWnd;
 class CSiblingMessageListener;
 class CVRNDoc;
 class CObjBase;
-class QTimer;
 
 // One guide step: the command that names it, the classes of its left pane,
 // of the optional band above the right view and of the right view.
@@ -69,6 +69,9 @@ class CIHelpButton;
 
 class CMainFrame : public CPersistentFrame, public CVRNEventHandler {
     DECLARE_DYNCREATE(CMainFrame)
+    // Reads the bars and panes it reports on.
+    friend class CCheckReporter;
+
 public:
     static constexpr int kStepCount = 8;
     // The steps in the frame's order; index 6 is the print step.
@@ -82,7 +85,6 @@ public:
 
     // ---- services of the frame ----
     BOOL SelectGuideStep(const GuideStep* step, BOOL force);
-    void WriteCheckPictures(UINT command);
     // The disc-title keeper's message: its record in the shared block
     // becomes a new disc-label document (null: refused or not made).
     void OnSiblingMessage();
@@ -208,16 +210,14 @@ protected:
     LRESULT OnGuideStepMessage(WPARAM wParam, LPARAM lParam);
     // Where the paper guide's window of that size goes when no place is given.
     POINT PaperGuidePlace(SIZE outer);
-    void WriteCheckPane(const std::string& stem);
-    void WriteCheckParts(FILE* f, HWND control);
 
     CVRNSplitterWnd m_wndSplitter;
     std::unique_ptr<CGuideDlgBar> m_pGuideBar;
     std::unique_ptr<CSiblingMessageListener> m_siblingListener;
     // The HELP button at the right end of the menu bar (id 126).
     std::unique_ptr<CIHelpButton> m_helpButton;
-    unsigned m_checkPictureGeneration = 0;
-    bool m_checkRequests = false; // the check folder is watched for "request"
+    // Only in a program started for the X checks.
+    std::unique_ptr<CCheckReporter> m_checkReporter;
     CWnd* m_pRightView = nullptr;
     // The floating window around the paper guide; the bar is its child.
     std::unique_ptr<CPaperGuideWnd> m_pPaperGuideWnd;

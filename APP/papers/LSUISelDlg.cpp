@@ -248,7 +248,7 @@ void CLSUISelDlg::ShowSelectedPaper() {
 
 void CLSUISelDlg::UpdatePaperSizeText() {
     const CLblPaperInfo& paper = m_preview.GetFormManager().m_paperInfo;
-    const std::string name = " " + PaperKindName(paper.GetPaperIndex());
+    const std::string name = std::string(1, ' ').append(PaperKindName(paper.GetPaperIndex()));
     char text[200];
     std::snprintf(text, sizeof text, "  %s\r\r   横 = %.1f mm\n\n   縦 = %.1f mm", name.c_str(),
                   paper.GetWidth() * 0.1, paper.GetHeight() * 0.1);

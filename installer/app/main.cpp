@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
     App app(OwnPath(), InstallerStubSize(), ui);
     // The command line is kept for the log only; the mode follows from the
     // program's own size and place.
-    for (int i = 0; i < argc; ++i)
-        app.m_commandLine += (i ? " " : "") + std::string(argv[i]);
+    for (int i = 0; i < argc; ++i) {
+        if (i) app.m_commandLine += ' ';
+        app.m_commandLine += argv[i];
+    }
     app.m_showCommand = 1;
     return app.run();
 }

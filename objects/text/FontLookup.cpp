@@ -56,7 +56,9 @@ void FillLogFont(LOGFONT* lf, CDC* dc, std::string_view face, int pointSize, BOO
         *lf = LOGFONT{};
         lf->lfCharSet = DEFAULT_CHARSET;
         lf->lfPitchAndFamily = DEFAULT_PITCH;
-        SetLogFontFace(*lf, attempt == 0 ? "@" + std::string(face) : std::string(face));
+        std::string name(face);
+        if (attempt == 0) name.insert(0, 1, '@');
+        SetLogFontFace(*lf, name);
         found = FindFont(*lf, dc);
     }
     if (!found) {

@@ -49,7 +49,7 @@ bool FullPath(std::string_view path, std::string& out) {
         }
         kept.push_back(std::move(p));
     }
-    out = "/";
+    out.assign(1, '/');
     for (auto& p : kept) {
         out += p;
         out += kSep;

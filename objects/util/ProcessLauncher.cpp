@@ -5,7 +5,9 @@
 BOOL CProcessLauncher::Run(const char* programPath, const char* arguments) {
     if (m_launched) return TRUE;
     if (!programPath || !*programPath) return FALSE;
-    m_commandLine = "\"" + std::string(programPath) + "\" ";
+    m_commandLine.assign(1, '"');
+    m_commandLine += programPath;
+    m_commandLine += "\" ";
     if (arguments) m_commandLine += arguments;
     std::vector<std::string> argv{programPath};
     if (arguments)

@@ -163,7 +163,10 @@ void SaveFileAtomically(const std::string& path, const std::function<void(CFile&
 
     int fd = -1;
     // The temporary name shows whose file it is, unless that makes it too long.
-    std::string temp = CreatePrivateTempFile("." + NameOf(target) + ".", ".tmp", &fd, folder);
+    std::string prefix(1, '.');
+    prefix += NameOf(target);
+    prefix += '.';
+    std::string temp = CreatePrivateTempFile(prefix, ".tmp", &fd, folder);
     if (temp.empty() && errno == ENAMETOOLONG)
         temp = CreatePrivateTempFile(".vrn", ".tmp", &fd, folder);
     if (temp.empty()) CFileException::ThrowOsError(errno ? errno : EACCES, target);

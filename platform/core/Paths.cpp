@@ -60,7 +60,8 @@ size_t ResolveComponents(std::string_view path, std::string& out, std::vector<st
         if (slash > pos) parts.emplace_back(path.substr(pos, slash - pos));
         pos = slash + 1;
     }
-    out = IsAbsoluteNativePath(path) ? "/" : "";
+    out.clear();
+    if (IsAbsoluteNativePath(path)) out.push_back('/');
     size_t found = 0;
     for (const std::string& part : parts) {
         if (part == "." || part == "..") {

@@ -349,8 +349,10 @@ FontSource FontCatalog::Resolve(const LOGFONT& lf) {
     if (!m) return src;
     src.file = PatternString(m, FC_FILE);
     src.index = PatternInt(m, FC_INDEX, 0);
-    if (src.faceName.empty())
-        src.faceName = (src.vertical ? "@" : "") + PatternString(m, FC_FAMILY);
+    if (src.faceName.empty()) {
+        src.faceName = PatternString(m, FC_FAMILY);
+        if (src.vertical) src.faceName.insert(0, 1, '@');
+    }
     src.syntheticBold =
         wantBold && PatternInt(m, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
     src.syntheticItalic = wantItalic && PatternInt(m, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;

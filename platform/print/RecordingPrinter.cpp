@@ -125,7 +125,7 @@ public:
         std::lock_guard guard(m_state->lock);
         ++m_state->startPages;
         if (m_state->failStartPage == m_state->startPages) {
-            m_state->journal.push_back("StartPage failed");
+            m_state->journal.emplace_back("StartPage failed");
             return SP_ERROR;
         }
         return Journal("StartPage", RecordingPrinterDevice::StartPage());

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scan/Twain.h"
+#include "platform/scan/TwainProtocol.h"
 #include "platform/ui/WinMessages.h"
 
 // The message a source posts to the window of TW_USERINTERFACE's hParent:

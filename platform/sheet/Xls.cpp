@@ -484,17 +484,17 @@ std::string ListSheets(OpenWorkbookHandle& book) {
     std::string out;
     unsigned int info = 0;
     if (rc != FREEXL_OK) {
-        out = "0";
+        out.assign(1, '0');
         PutText(out, HoldsEncryptedPackage(path) ? "password" : Reason(rc));
     } else if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
                info == FREEXL_BIFF_OBFUSCATED) {
-        out = "0";
+        out.assign(1, '0');
         PutText(out, "password");
     } else {
         unsigned int count = 0;
         if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) count = 0;
         count = std::min(count, 0xFFFFu);
-        out = "1";
+        out.assign(1, '1');
         PutU32(out, count);
         for (unsigned int i = 0; i < count; ++i) {
             const char* name = nullptr;
@@ -520,7 +520,7 @@ std::string ReadSheetCells(OpenWorkbookHandle& book, int index, int rowLimit,
         freexl_select_active_worksheet(handle, static_cast<unsigned short>(index - 1)) !=
             FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
-        out = "0";
+        out.assign(1, '0');
         PutText(out, "damaged workbook");
         return out;
     }
@@ -586,7 +586,7 @@ std::string ReadSheetCells(OpenWorkbookHandle& book, int index, int rowLimit,
     for (const auto& [at, cell] : biff.cells)
         keep(static_cast<unsigned int>(at.first), static_cast<unsigned int>(at.second),
              BiffText(cell, biff));
-    out = "1";
+    out.assign(1, '1');
     PutU32(out, static_cast<uint32_t>(usedRows));
     PutU32(out, static_cast<uint32_t>(usedColumns));
     PutU32(out, count);

@@ -121,7 +121,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
     }
     if (inSection) insertValue();
     if (!sectionSeen && key && value) {
-        out.push_back("[" + std::string(section) + "]");
+        out.push_back(std::string(1, '[').append(section).append(1, ']'));
         out.push_back(std::string(key) + "=" + value);
     }
     std::string path = file;

@@ -67,7 +67,7 @@ std::string GetModuleFolder(HMODULE module, bool trailingSeparator) {
     size_t slash = file.rfind('/');
     if (slash == std::string::npos) return {};
     std::string folder = file.substr(0, slash);
-    if (folder.empty()) folder = "/";
+    if (folder.empty()) folder.assign(1, '/');
     if (trailingSeparator && folder.back() != '/') folder += '/';
     return folder;
 }

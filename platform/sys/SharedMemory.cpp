@@ -22,7 +22,8 @@ bool CSharedMemory::Open(std::string_view name, size_t size) {
         return true;
     }
     if (!IsValidName(name)) return false;
-    std::string shmName = "/" + std::string(name);
+    std::string shmName(1, '/');
+    shmName += name;
     int fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool created = fd >= 0;
     if (!created) {

@@ -20,6 +20,7 @@
 #include "platform/sys/VersionInfo.h"
 #include "platform/ui/Resources.h"
 #include "resources/installer/InstallerResources.h"
+#include "tests/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -27,21 +28,6 @@ namespace {
 
 std::string Fixture(const char* name) {
     return std::string(INSTALLER_FIXTURE_DIR) + "/" + name;
-}
-
-std::string TempDir() {
-    static int n = 0;
-    const fs::path dir = fs::path(LUMORA_TEST_TMPDIR) / ("case" + std::to_string(n++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // --- the cipher -----------------------------------------------------------------
@@ -252,7 +238,7 @@ protected:
 TEST_F(ZipTest, WalksAndExtractsAPackage) {
     Package p(Fixture("plain.pkg"));
     std::vector<std::string> names;
-    const std::string dir = TempDir();
+    const std::string dir = FreshCaseFolder();
     while (p.zip->NextEntry()) {
         names.push_back(p.zip->NameText());
         if (p.zip->NameText().back() != '/') p.zip->ExtractInto(dir, p.zip->NameText());
@@ -260,9 +246,10 @@ TEST_F(ZipTest, WalksAndExtractsAPackage) {
     EXPECT_EQ(names, (std::vector<std::string>{"ev.ini", "readme.txt", "data/sub/f.txt",
                                                "data/empty/", "data/run.sh", "data/stored.bin",
                                                "data/zero.txt", "data/日本.txt"}));
-    EXPECT_EQ(Slurp(fs::path(dir) / "data/sub/f.txt"), "in a folder\n");
-    EXPECT_EQ(Slurp(fs::path(dir) / "data/日本.txt"), "日本");
-    EXPECT_EQ(Slurp(fs::path(dir) / "data/zero.txt"), "") << "an empty deflated file is a file";
+    EXPECT_EQ(ReadFileBytes(fs::path(dir) / "data/sub/f.txt"), "in a folder\n");
+    EXPECT_EQ(ReadFileBytes(fs::path(dir) / "data/日本.txt"), "日本");
+    EXPECT_EQ(ReadFileBytes(fs::path(dir) / "data/zero.txt"), "")
+        << "an empty deflated file is a file";
     EXPECT_EQ(fs::file_size(fs::path(dir) / "data/stored.bin"), 200u);
     struct stat st;
     ASSERT_EQ(stat((fs::path(dir) / "data/run.sh").c_str(), &st), 0);
@@ -295,7 +282,7 @@ TEST_F(ZipTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
     for (const char* name :
          {"name_dd_x.pkg", "name__abs_x.pkg", "name_C__x.pkg", "name_a_dd_dd_x.pkg",
           "name_dd_x.pkg", "name_dd.pkg", "name_nul.pkg"}) {
-        const std::string sandbox = TempDir();
+        const std::string sandbox = FreshCaseFolder();
         const std::string target = sandbox + "/target";
         fs::create_directories(target);
         fs::create_directories(sandbox + "/canary");
@@ -320,7 +307,7 @@ TEST_F(ZipTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
 }
 
 TEST_F(ZipTest, ALinkInTheTargetIsNotFollowed) {
-    const std::string sandbox = TempDir();
+    const std::string sandbox = FreshCaseFolder();
     fs::create_directories(sandbox + "/target");
     fs::create_directories(sandbox + "/outside");
     fs::create_directory_symlink(sandbox + "/outside", sandbox + "/target/data");
@@ -338,7 +325,7 @@ TEST_F(ZipTest, ALinkInTheTargetIsNotFollowed) {
 TEST_F(ZipTest, DamagedEntriesAreErrorsNotAQuietEnd) {
     for (const char* name :
          {"crc.pkg", "method12.pkg", "encrypted.pkg", "past_end.pkg", "bomb.pkg", "bit3.pkg"}) {
-        const std::string dir = TempDir();
+        const std::string dir = FreshCaseFolder();
         Package p(Fixture(name));
         EXPECT_THROW(
             {
@@ -377,7 +364,7 @@ TEST_F(ZipTest, ErrorsNameTheEntryAndTheLimit) {
 }
 
 TEST_F(ZipTest, TheWorkingNameNeverCollidesAndLongLeavesInstall) {
-    const std::string dir = TempDir();
+    const std::string dir = FreshCaseFolder();
     // A user's file with the name the old working file had.
     std::ofstream(dir + "/.x.txt.part") << "the user's";
     Package p(Fixture("long_leaf.pkg"));
@@ -389,21 +376,21 @@ TEST_F(ZipTest, TheWorkingNameNeverCollidesAndLongLeavesInstall) {
         leaves.push_back(name);
     }
     ASSERT_EQ(leaves.size(), 2u);
-    EXPECT_EQ(Slurp(dir + "/" + std::string(255, 'L')), "long");
-    EXPECT_EQ(Slurp(dir + "/x.txt"), "x");
-    EXPECT_EQ(Slurp(dir + "/.x.txt.part"), "the user's");
+    EXPECT_EQ(ReadFileBytes(dir + "/" + std::string(255, 'L')), "long");
+    EXPECT_EQ(ReadFileBytes(dir + "/x.txt"), "x");
+    EXPECT_EQ(ReadFileBytes(dir + "/.x.txt.part"), "the user's");
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
         ++entries;
     EXPECT_EQ(entries, 3u) << "no working file is left";
 
     // And a packaged file of that name is installed, not swept away.
-    const std::string second = TempDir();
+    const std::string second = FreshCaseFolder();
     Package again(Fixture("long_leaf.pkg"));
     while (again.zip->NextEntry())
         again.zip->ExtractInto(second, again.zip->NameText().substr(5));
-    EXPECT_EQ(Slurp(second + "/.x.txt.part"), "packaged");
-    EXPECT_EQ(Slurp(second + "/x.txt"), "x");
+    EXPECT_EQ(ReadFileBytes(second + "/.x.txt.part"), "packaged");
+    EXPECT_EQ(ReadFileBytes(second + "/x.txt"), "x");
 }
 
 TEST_F(ZipTest, APackageFromOurPackagerRunsItsScript) {
@@ -460,7 +447,7 @@ protected:
     CInstallerBuiltins m_builtins{m_ops};
     SetupScript m_script{m_vars};
     RecordingUI m_ui;
-    std::string m_dir = TempDir();
+    std::string m_dir = FreshCaseFolder();
     void SetUp() override {
         m_script.SetBuiltins(&m_builtins);
         m_ops.SetUI(&m_ui);
@@ -487,7 +474,7 @@ TEST_F(OperationsTest, InstallSaveLogAndRollBackLeavesNothing) {
     m_vars["APPNAME"] = "Demo";
     EXPECT_EQ(Run("n = UnpackDir(\"data\", " + Lit(target) + ");"), "6")
         << "five files and a folder entry";
-    EXPECT_EQ(Slurp(m_dir + "/Product/sub/f.txt"), "in a folder\n");
+    EXPECT_EQ(ReadFileBytes(m_dir + "/Product/sub/f.txt"), "in a folder\n");
     EXPECT_TRUE(fs::exists(m_dir + "/Product/日本.txt"));
     EXPECT_EQ(Run("CopyFile(" + Lit(target + "\\sub\\f.txt") + ", " +
                   Lit(target + "\\copy\\g.txt") + ");"),
@@ -510,7 +497,7 @@ TEST_F(OperationsTest, InstallSaveLogAndRollBackLeavesNothing) {
     EXPECT_EQ(fs::status(m_dir + "/Product/copy/g.txt").permissions() & fs::perms::owner_exec,
               fs::perms::none);
     EXPECT_EQ(Run("SaveLog(" + Lit(target + "\\install.log") + ");"), target + "\\install.log");
-    const std::string saved = Slurp(m_dir + "/Product/install.log");
+    const std::string saved = ReadFileBytes(m_dir + "/Product/install.log");
     EXPECT_EQ(saved.rfind("F" + target + "\\install.log\r\n", 0), 0u) << "newest first";
 
     // A fresh run undoes the saved log.
@@ -535,7 +522,7 @@ TEST_F(OperationsTest, ArchiveFoldersNeverPassThroughALinkInTheTarget) {
     Package again(Fixture("through_link.pkg"));
     m_ops.Bind(again.zip.get(), &m_vars);
     EXPECT_EQ(Run("UnpackDir(\"data\", " + Lit(Stored("chosen")) + ");"), "1");
-    EXPECT_EQ(Slurp(m_dir + "/canary/sub/newdir/x.txt"), "escaped");
+    EXPECT_EQ(ReadFileBytes(m_dir + "/canary/sub/newdir/x.txt"), "escaped");
 }
 
 TEST_F(OperationsTest, ARelativeTargetIsRefusedWithTheOperationsMessage) {
@@ -582,7 +569,7 @@ TEST_F(OperationsTest, RollbackRemovesNamesCp932CannotHoldAndPathsPastPathMax) {
     m_vars["FLAGLOGGING"] = "1";
     const std::string target = Stored("Product");
     EXPECT_EQ(Run("UnpackDir(\"data\", " + Lit(target) + ");"), "2");
-    EXPECT_EQ(Slurp(m_dir + "/Product/\U0001F600/f.txt"), "emoji");
+    EXPECT_EQ(ReadFileBytes(m_dir + "/Product/\U0001F600/f.txt"), "emoji");
     EXPECT_FALSE(fs::exists(m_dir + "/Product/?")) << "no stand-in folder";
     size_t dirs = 0;
     for (const std::string& line : m_ops.Log())
@@ -651,7 +638,7 @@ TEST_F(OperationsTest, FoldersFilesAndDeferredDeletion) {
     nine.ScheduleDelete("/x/b");
     std::ofstream(m_dir + "/wininit.ini") << "[Rename]\r\nNUL=/old\r\n[Other]\r\nk=v\r\n";
     nine.Flush(m_dir);
-    EXPECT_EQ(Slurp(m_dir + "/wininit.ini"),
+    EXPECT_EQ(ReadFileBytes(m_dir + "/wininit.ini"),
               "[Rename]\r\nNUL=/old\r\nNUL=/x/a\r\nNUL=/x/b\r\n[Other]\r\nk=v\r\n");
     CFileDeleter none;
     none.m_platform = 0;
@@ -701,7 +688,7 @@ TEST_F(OperationsTest, RestartRequestAndWininitAtProgramEnd) {
     EXPECT_EQ(nine.Reboot(), "true");
     nine.AtProgramEnd(m_dir);
     EXPECT_EQ(LastExitWindowsRequest(), static_cast<int>(EWX_REBOOT));
-    EXPECT_EQ(Slurp(m_dir + "/wininit.ini"), "[Rename]\r\nNUL=" + m_dir + "/busy\r\n");
+    EXPECT_EQ(ReadFileBytes(m_dir + "/wininit.ini"), "[Rename]\r\nNUL=" + m_dir + "/busy\r\n");
     EXPECT_FALSE(nine.m_reboot);
     ResetExitWindowsRequest();
 }
@@ -760,13 +747,14 @@ TEST_F(OperationsTest, DialogsShortcutsAndSmallBuiltins) {
     EXPECT_EQ(Run("CreateShortcut(" + Lit(link) +
                   ", \"\\\\usr\\\\bin\\\\demo prog\", \"-x \\\"a b\\\"\");"),
               "true");
-    const std::string entry = Slurp(m_dir + "/menu/Demo App.desktop");
+    const std::string entry = ReadFileBytes(m_dir + "/menu/Demo App.desktop");
     EXPECT_NE(entry.find("Exec=\"/usr/bin/demo prog\" -x \"a b\"\n"), std::string::npos) << entry;
     EXPECT_EQ(std::system(("desktop-file-validate '" + m_dir + "/menu/Demo App.desktop'").c_str()),
               0);
     EXPECT_EQ(Run("CreateURLShortcut(" + Lit(Stored("site.url")) + ", \"https://example.jp/\");"),
               "true");
-    EXPECT_EQ(Slurp(m_dir + "/site.url"), "[InternetShortcut]\r\nURL=https://example.jp/\r\n");
+    EXPECT_EQ(ReadFileBytes(m_dir + "/site.url"),
+              "[InternetShortcut]\r\nURL=https://example.jp/\r\n");
 }
 
 } // namespace
@@ -789,7 +777,7 @@ class RunModeTest : public ::testing::Test {
 protected:
     ScopedResourceModule m_resources{InstallerResourceModule()};
     ModeUI m_ui;
-    std::string m_temp = TempDir();
+    std::string m_temp = FreshCaseFolder();
     std::string m_oldTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     void SetUp() override { setenv("TMPDIR", m_temp.c_str(), 1); }
     void TearDown() override {
@@ -818,7 +806,7 @@ TEST_F(RunModeTest, SetupRunsThePackagesScriptAndCleansUp) {
     EXPECT_EQ(TempEntries(), 0u);
 
     m_ui.shown.clear();
-    const std::string shortFile = TempDir() + "/short";
+    const std::string shortFile = FreshCaseFolder() + "/short";
     std::ofstream(shortFile) << "tiny";
     CInstaller tooShort(m_ui);
     EXPECT_EQ(tooShort.Start(shortFile), 0);
@@ -836,14 +824,14 @@ TEST_F(RunModeTest, AScriptOverOneMebibyteIsNamedAsSuch) {
 }
 
 TEST_F(RunModeTest, AScriptEncipheredByLibcryptoRunsAndItsStepsAreLogged) {
-    const std::string logFile = TempDir() + "/ev.log";
+    const std::string logFile = FreshCaseFolder() + "/ev.log";
     setenv("EVLOG", logFile.c_str(), 1);
     CInstaller inst(m_ui);
     const int result = inst.Start(Fixture("ctypes_cipher.pkg"));
     unsetenv("EVLOG");
     EXPECT_EQ(result, 9);
     EXPECT_TRUE(m_ui.shown.empty());
-    const std::string log = Slurp(logFile);
+    const std::string log = ReadFileBytes(logFile);
     for (const std::string& line :
          {std::string("log open ---"),
           "348160<->" + std::to_string(fs::file_size(Fixture("ctypes_cipher.pkg"))),
@@ -865,7 +853,7 @@ TEST_F(RunModeTest, ALinkEntryCannotCarrySetupOutOfItsFolder) {
 
 TEST_F(RunModeTest, MaintenanceCopiesItselfThenRunsFromTheTemporaryFolder) {
     // A stub that is a shell script, so that the started copy really runs.
-    const std::string installed = TempDir();
+    const std::string installed = FreshCaseFolder();
     const std::string stubText = "#!/bin/sh\nexit 0\n";
     const std::string stub = installed + "/Installer";
     std::ofstream(stub) << stubText;

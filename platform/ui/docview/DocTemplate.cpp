@@ -387,7 +387,10 @@ void CRecentFileList::UpdateMenu(CCmdUI* ui) {
     }
     for (int i = 0; i < static_cast<int>(m_paths.size()); ++i) {
         const std::string name = std::filesystem::path(m_paths[i]).filename().string();
-        const std::string text = "&" + std::to_string((i + 1) % 10) + " " + name;
+        std::string text(1, '&');
+        text += std::to_string((i + 1) % 10);
+        text += ' ';
+        text += name;
         ::InsertMenu(menu, at + i, MF_BYPOSITION | MF_STRING, m_nStart + i, text.c_str());
     }
     ui->m_nIndex = at + static_cast<UINT>(m_paths.size()) - 1;

@@ -76,15 +76,6 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton);
         Pump(1);
     }
-    void ClickTab(CPropertySheet& sheet, int index) {
-        HWND tab = sheet.GetTabControl()->m_hWnd;
-        RECT r{};
-        ::SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index),
-                      reinterpret_cast<LPARAM>(&r));
-        QTest::mouseClick(WidgetOfWindow(tab), Qt::LeftButton, {},
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        Pump(1);
-    }
     // Characters typed at the end of an edit, one key at a time.
     void TypeAtEnd(HWND parent, int id, const QString& keys) {
         QWidget* w = WidgetOfWindow(::GetDlgItem(parent, id));

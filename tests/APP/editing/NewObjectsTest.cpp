@@ -37,7 +37,7 @@ TEST_F(NewObjects, ANewPlainTextIsReadableInsideItsLabelWhateverWasTypedFirst) {
         view->ClearSelection();
         Pump();
         CTextNormalPage& page = text->GetNormalPage();
-        ClickTab(text->m_sheet, 0);
+        ClickSheetTab(text->m_sheet, 0);
         if (c.typed) TypeOver(page.m_hWnd, IDC_TEXT_EDIT, QString::fromUtf8(c.typed));
         // Typing into the copy keeps its size: nothing to fit to yet.
         EXPECT_EQ(page.TextPara()->Data().fontSize, 240);
@@ -116,7 +116,7 @@ TEST_F(NewObjects, EveryKeystrokeAndEveryButtonOfThePaneShowsAtOnce) {
 // The effect text stays inked through every sample, one after another and
 // back to the first, and a new one made after a sample is inked too.
 TEST_F(NewObjects, AnEffectTextIsInkedAfterEverySample) {
-    ClickTab(text->m_sheet, 1);
+    ClickSheetTab(text->m_sheet, 1);
     CTextTrfPage& effect = text->GetEffectPage();
     ASSERT_EQ(text->GetActiveTextPage(), &effect);
     CTextTrfSamplePage& samples = effect.SamplePage();
@@ -126,7 +126,7 @@ TEST_F(NewObjects, AnEffectTextIsInkedAfterEverySample) {
         SCOPED_TRACE(typed);
         view->ClearSelection();
         Pump();
-        ClickTab(text->m_sheet, 1);
+        ClickSheetTab(text->m_sheet, 1);
         if (*typed) TypeOver(effect.m_hWnd, IDC_TEXT_EDIT, QString::fromUtf8(typed));
         samples.ApplySample(0);
         const QImage empty = Shown();
@@ -164,7 +164,7 @@ TEST_F(NewObjects, AnEffectTextIsInkedAfterEverySample) {
 // once, as one undo step, and the text stays inked in it once it is no
 // longer chosen; undo gives the black back.
 TEST_F(NewObjects, AColourPickedForANewEffectTextInksItAndIsOneStep) {
-    ClickTab(text->m_sheet, 1);
+    ClickSheetTab(text->m_sheet, 1);
     CTextTrfPage& effect = text->GetEffectPage();
     ASSERT_EQ(text->GetActiveTextPage(), &effect);
     TypeOver(effect.m_hWnd, IDC_TEXT_EDIT, "Ab");

@@ -84,16 +84,8 @@ protected:
     void SetUp() override {
         // The text cursor's blinking is the one change an idle window shows.
         QApplication::setCursorFlashTime(0);
-        TestApp::MarkNotFirstRun();
-        AppWriteProfileInt("ENVObject", "RssEnable", 0);
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NE(StartWithShownDocument(app), nullptr);
         frame = app.GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
-        ASSERT_NE(app.NewDocument(paper.c_str(), 0), nullptr);
-        frame->MoveWindow(0, 0, 1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        Pump();
     }
     void TearDown() override { app.ExitInstance(); }
 

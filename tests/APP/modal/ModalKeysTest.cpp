@@ -50,17 +50,9 @@ bool NoModal(QWidget* m) {
 class ModalKeysTest : public testing::Test {
 protected:
     void SetUp() override {
-        TestApp::MarkNotFirstRun();
-        AppWriteProfileInt("ENVObject", "RssEnable", 0);
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
-        doc = dynamic_cast<CVRNDoc*>(app.NewDocument(paper.c_str(), 0));
+        doc = StartWithShownDocument(app);
         ASSERT_NE(doc, nullptr);
-        frame->MoveWindow(0, 0, 1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        Pump();
+        frame = app.GetMainFrame();
         frame->SendCommand(kTextStep);
         Pump();
         view = dynamic_cast<CVRNLabelView*>(frame->GetRightView());

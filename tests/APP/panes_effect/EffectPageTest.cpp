@@ -33,19 +33,10 @@ public:
         obj->SetTransform(CreateTextTrans(obj, kind));
         return obj;
     }
-    void ClickTab(CPropertySheet& sheet, int index) {
-        HWND tab = sheet.GetTabControl()->m_hWnd;
-        RECT r{};
-        ::SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index),
-                      reinterpret_cast<LPARAM>(&r));
-        QTest::mouseClick(WidgetOfWindow(tab), Qt::LeftButton, {},
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        Pump(1);
-    }
     // The sub-page of the effect page's own sheet by its tab.
     void Show(CPropertyPage& sub) {
         CVRNPropertySheet& sheet = Page().SubSheet();
-        ClickTab(sheet, sheet.GetPageIndex(&sub));
+        ClickSheetTab(sheet, sheet.GetPageIndex(&sub));
         ASSERT_EQ(GetActivePageIfAny(&sheet), &sub);
     }
     void Type(CWnd& page, int id, const char* text) {
@@ -308,7 +299,7 @@ TEST_F(EffectPane, DecorationPagesChangeTheirFieldsAsOneStepEach) {
 }
 
 TEST_F(EffectPane, WithNothingSelectedTheWorkingTextIsPastedWithItsEffect) {
-    ClickTab(dialog->m_sheet, 1);
+    ClickSheetTab(dialog->m_sheet, 1);
     ASSERT_EQ(Active(), &Page());
     Show(Page().KindPage());
     const int steps = Steps();

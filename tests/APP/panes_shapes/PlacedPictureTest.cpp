@@ -13,19 +13,13 @@
 #include "objects/pictures/ObjPicture.h"
 #include "platform/sys/ShellFolders.h"
 #include "resources/lumora/LumoraIds.h"
+#include "tests/CheckScript.h"
 
 namespace {
 
-std::string RunPython(const std::string& args) {
-    const std::string command = std::string("/usr/bin/python3 ") + LUMORA_SOURCE_DIR +
-                                "/tests/APP/panes_shapes/pillow_pictures.py " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return "cannot run python3";
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p))
-        out += buf;
-    return pclose(p) == 0 ? std::string() : out.empty() ? "failed" : out;
+// Pillow's side: it makes the pictures and compares our drawing with its resize.
+std::string RunPillow(const std::string& args) {
+    return RunCheckScript("tests/APP/panes_shapes/pillow_pictures.py", args);
 }
 
 using PlacedPicture = LabelViewFixture;
@@ -33,7 +27,7 @@ using PlacedPicture = LabelViewFixture;
 TEST_F(PlacedPicture, DrawsAsPillowResizesTheSameFile) {
     const std::filesystem::path folder = std::filesystem::path(LUMORA_TEST_TMPDIR) / "pillow";
     std::filesystem::remove_all(folder);
-    ASSERT_EQ(RunPython("make " + folder.string()), "");
+    ASSERT_EQ(RunPillow("make " + folder.string()), "");
     frame->SendCommand(ID_STEP_PICTURE);
     Pump();
     auto* pane = dynamic_cast<CPicturePropView*>(frame->GetLeftPane());
@@ -78,7 +72,7 @@ TEST_F(PlacedPicture, DrawsAsPillowResizesTheSameFile) {
         ASSERT_GT(area.width(), 100);
         const std::string ours = (folder / (std::string(name) + ".drawn.png")).string();
         ASSERT_TRUE(shown.copy(area).save(QString::fromStdString(ours)));
-        EXPECT_EQ(RunPython("compare " + file + " " + ours), "");
+        EXPECT_EQ(RunPillow("compare " + file + " " + ours), "");
         // The next picture goes in place of this one.
         doc->OnEditUndo();
     }

@@ -22,15 +22,7 @@ public:
         obj->CalcArcAngle();
         return obj;
     }
-    void ClickTab(int index) {
-        HWND tab = dialog->m_sheet.GetTabControl()->m_hWnd;
-        RECT r{};
-        ::SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index),
-                      reinterpret_cast<LPARAM>(&r));
-        QTest::mouseClick(WidgetOfWindow(tab), Qt::LeftButton, {},
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        Pump(1);
-    }
+    void ClickTab(int index) { ClickSheetTab(dialog->m_sheet, index); }
     // Selects the whole text and types over it.
     void TypeText(const char* utf8) {
         QWidget* edit = Widget(Circle(), IDC_TEXT_EDIT);

@@ -22,23 +22,6 @@
 
 namespace {
 
-QImage PageImage(HBITMAP bitmap) {
-    DIBSECTION ds{};
-    if (!::GetObject(bitmap, sizeof ds, &ds) || !ds.dsBm.bmBits || ds.dsBm.bmBitsPixel != 24)
-        return {};
-    const int w = ds.dsBm.bmWidth, h = std::abs(ds.dsBm.bmHeight);
-    const int stride = ((w * 3) + 3) & ~3;
-    const bool bottomUp = ds.dsBmih.biHeight > 0;
-    QImage out(w, h, QImage::Format_RGB32);
-    const auto* bits = static_cast<const unsigned char*>(ds.dsBm.bmBits);
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* row = bits + size_t(bottomUp ? h - 1 - y : y) * stride;
-        for (int x = 0; x < w; ++x)
-            out.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
-    }
-    return out;
-}
-
 bool Reddish(QRgb p) {
     return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110;
 }
@@ -64,7 +47,7 @@ protected:
         RunPreview([&](CPrtPreviewWnd& w) {
             HBITMAP bitmap = w.GetPageBitmap();
             ASSERT_NE(bitmap, nullptr);
-            page = PageImage(bitmap);
+            page = SectionImage(bitmap);
         });
         return page.convertToFormat(QImage::Format_RGB32);
     }

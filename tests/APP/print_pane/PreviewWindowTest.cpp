@@ -17,24 +17,6 @@
 
 namespace {
 
-// A 24-bit DIB section's picture (bottom-up rows of 4-byte multiples).
-QImage BitmapToImage(HBITMAP bitmap) {
-    DIBSECTION ds{};
-    if (!::GetObject(bitmap, sizeof ds, &ds) || !ds.dsBm.bmBits || ds.dsBm.bmBitsPixel != 24)
-        return {};
-    const int w = ds.dsBm.bmWidth, h = std::abs(ds.dsBm.bmHeight);
-    const int stride = ((w * 3) + 3) & ~3;
-    const bool bottomUp = ds.dsBmih.biHeight > 0;
-    QImage out(w, h, QImage::Format_RGB32);
-    const auto* bits = static_cast<const unsigned char*>(ds.dsBm.bmBits);
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* row = bits + size_t(bottomUp ? h - 1 - y : y) * stride;
-        for (int x = 0; x < w; ++x)
-            out.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
-    }
-    return out;
-}
-
 class PreviewWindow : public PrintFixture {
 protected:
     void Prepare() override { FillMergeRows(60); } // three sheets, front only
@@ -160,7 +142,7 @@ TEST_F(PreviewWindow, PagePictureIsThePrintedPage) {
     RunPreview([&](CPrtPreviewWnd& w) {
         HBITMAP page = w.GetPageBitmap();
         ASSERT_NE(page, nullptr);
-        preview = BitmapToImage(page);
+        preview = SectionImage(page);
     });
     ASSERT_FALSE(preview.isNull());
 

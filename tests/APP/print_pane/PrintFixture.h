@@ -4,10 +4,12 @@
 // view on the right. The application's printer is the built-in PDF printer.
 #include <gtest/gtest.h>
 
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "../shell/AppTestSupport.h"
@@ -25,6 +27,25 @@
 #include "platform/ui/dialogs/PropertySheet.h"
 
 constexpr UINT kPrintStep = 1846;
+
+// A 24-bit DIB section's picture (rows of 4-byte multiples, either way up),
+// as the preview and the page renderer leave their pages.
+inline QImage SectionImage(HBITMAP bitmap) {
+    DIBSECTION ds{};
+    if (!::GetObject(bitmap, sizeof ds, &ds) || !ds.dsBm.bmBits || ds.dsBm.bmBitsPixel != 24)
+        return {};
+    const int w = ds.dsBm.bmWidth, h = std::abs(ds.dsBm.bmHeight);
+    const int stride = ((w * 3) + 3) & ~3;
+    const bool bottomUp = ds.dsBmih.biHeight > 0;
+    QImage out(w, h, QImage::Format_RGB32);
+    const auto* bits = static_cast<const unsigned char*>(ds.dsBm.bmBits);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = bits + size_t(bottomUp ? h - 1 - y : y) * stride;
+        for (int x = 0; x < w; ++x)
+            out.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+    }
+    return out;
+}
 
 class PrintFixture : public testing::Test {
 protected:

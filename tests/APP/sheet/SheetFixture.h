@@ -28,20 +28,11 @@ protected:
     virtual const char* Paper() const { return "L24A4"; }
 
     void SetUp() override {
-        TestApp::MarkNotFirstRun();
-        AppWriteProfileInt("ENVObject", "RssEnable", 0);
         AppWriteProfileInt("ENVObject", "GridEnable", 0);
         SetEditedSide(0);
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        const std::string paper =
-            std::string(LUMORA_APPDIR) + "/FormData/product/" + Paper() + ".qvg";
-        doc = app.NewDocument(paper.c_str(), 0);
+        doc = StartWithShownDocument(app, Paper());
         ASSERT_NE(doc, nullptr);
-        frame->MoveWindow(0, 0, 1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        Pump();
+        frame = app.GetMainFrame();
         frame->SendCommand(ID_STEP_SHEET);
         Pump();
         sheet = dynamic_cast<CVRNFormView*>(frame->GetRightView());

@@ -3,11 +3,15 @@
 #include "APP/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "QtTestApplication.h"
+#include "document/VRNDoc.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/WindowGrab.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 #include "resources/lumora/LumoraResources.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFrame>
@@ -54,6 +58,27 @@ CMainFrame* StartWithFrame(TestApp& app) {
     TestApp::MarkNotFirstRun();
     AppWriteProfileInt("ENVObject", "RssEnable", 0);
     return app.InitInstance() ? app.GetMainFrame() : nullptr;
+}
+
+CVRNDoc* StartWithShownDocument(TestApp& app, const std::string& product) {
+    CMainFrame* frame = StartWithFrame(app);
+    if (!frame) return nullptr;
+    const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/" + product + ".qvg";
+    auto* doc = dynamic_cast<CVRNDoc*>(app.NewDocument(paper.c_str(), 0));
+    if (!doc) return nullptr;
+    frame->MoveWindow(0, 0, 1000, 760);
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    return doc;
+}
+
+void ClickSheetTab(CPropertySheet& sheet, int index) {
+    HWND tab = sheet.GetTabControl()->m_hWnd;
+    RECT r{};
+    ::SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    QTest::mouseClick(WidgetOfWindow(tab), Qt::LeftButton, {},
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    Pump(1);
 }
 
 void Pump(int rounds) {

@@ -55,6 +55,15 @@ struct ResponderScope {
 // start failed.
 class CMainFrame;
 CMainFrame* StartWithFrame(TestApp& app);
+// StartWithFrame, then a new document on a shipped paper (the product's
+// name), the frame shown at 1000 x 760 in the screen's corner. The document,
+// null when the start or the document failed.
+class CVRNDoc;
+CVRNDoc* StartWithShownDocument(TestApp& app, const std::string& product = "L24A4");
+
+// A click on a property sheet's tab, as a user turns its pages.
+class CPropertySheet;
+void ClickSheetTab(CPropertySheet& sheet, int index);
 
 // Lets queued work and posted messages run.
 void Pump(int rounds = 3);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "APP/tools/OMUIObjCreatSelect.h"
+#include "CheckResize.h"
 #include "objects/model/ParaShape.h"
 
 namespace {
@@ -92,16 +93,10 @@ TEST(ResizeModel, RandomDragsAgreeWithThePythonModel) {
         out << '\n';
     }
     out.close();
-    const std::string report = std::string(LUMORA_TEST_TMPDIR) + "/drags-report.txt";
-    const std::string command = std::string("/usr/bin/python3 ") + LUMORA_SOURCE_DIR +
-                                "/tests/APP/tools/check_resize.py " + path + " > " + report +
-                                " 2>&1";
-    const int rc = std::system(command.c_str());
-    std::ifstream in(report);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(rc, 0) << text;
-    EXPECT_NE(text.find("2000 drags"), std::string::npos) << text;
-    EXPECT_NE(text.find("500 free-form drags"), std::string::npos) << text;
+    const CheckResizeReport report = RunCheckResize(path, "drags-report.txt");
+    EXPECT_EQ(report.status, 0) << report.text;
+    EXPECT_NE(report.text.find("2000 drags"), std::string::npos) << report.text;
+    EXPECT_NE(report.text.find("500 free-form drags"), std::string::npos) << report.text;
 }
 
 } // namespace

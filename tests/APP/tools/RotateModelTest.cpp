@@ -3,6 +3,7 @@
 // each applied by a click inside; the object's angle must be the start angle
 // plus the change of the pointer's bearing about the frame's centre.
 #include "../views/ViewFixture.h"
+#include "CheckResize.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -53,15 +54,9 @@ TEST_F(RotateModel, DraggedAnglesAgreeWithThePythonModel) {
             << ' ' << r.x << ' ' << r.y << ' ' << doc->FindObject(1, id)->GetAngle() << '\n';
     }
     out.close();
-    const std::string report = std::string(LUMORA_TEST_TMPDIR) + "/rotations-report.txt";
-    const std::string command = std::string("/usr/bin/python3 ") + LUMORA_SOURCE_DIR +
-                                "/tests/APP/tools/check_resize.py " + path + " > " + report +
-                                " 2>&1";
-    const int rc = std::system(command.c_str());
-    std::ifstream in(report);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(rc, 0) << text;
-    EXPECT_NE(text.find("150 rotations"), std::string::npos) << text;
+    const CheckResizeReport report = RunCheckResize(path, "rotations-report.txt");
+    EXPECT_EQ(report.status, 0) << report.text;
+    EXPECT_NE(report.text.find("150 rotations"), std::string::npos) << report.text;
 }
 
 } // namespace

@@ -39,18 +39,10 @@ public:
 class LabelViewFixture : public testing::Test {
 protected:
     void SetUp() override {
-        TestApp::MarkNotFirstRun();
-        AppWriteProfileInt("ENVObject", "RssEnable", 0);
         // Every test starts without the grid, whatever an earlier one saved.
         AppWriteProfileInt("ENVObject", "GridEnable", 0);
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NE(StartWithShownDocument(app), nullptr);
         frame = app.GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
-        ASSERT_NE(app.NewDocument(paper.c_str(), 0), nullptr);
-        frame->MoveWindow(0, 0, 1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        Pump();
         frame->SendCommand(ID_STEP_TEXT);
         Pump();
         view = dynamic_cast<CVRNLabelView*>(frame->GetRightView());

@@ -32,14 +32,9 @@ constexpr UINT kTextStep = 1995, kPrintStep = 1846, kLinkTextStep = 1852, kLayou
 class Help : public testing::Test {
 protected:
     void SetUp() override {
-        frame = StartWithFrame(app);
-        ASSERT_NE(frame, nullptr);
-        const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
-        doc = dynamic_cast<CVRNDoc*>(app.NewDocument(paper.c_str(), 0));
+        doc = StartWithShownDocument(app);
         ASSERT_NE(doc, nullptr);
-        frame->MoveWindow(0, 0, 1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        Pump();
+        frame = app.GetMainFrame();
         // The program's idle time, which puts the help button on the bar.
         app.OnIdle(0);
     }

@@ -26,15 +26,10 @@ constexpr UINT kLinkTextStep = 1852;
 class LinkWarn : public testing::Test {
 protected:
     void SetUp() override {
-        frame = StartWithFrame(app);
-        ASSERT_NE(frame, nullptr);
-        const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/L24A4.qvg";
-        doc = dynamic_cast<CVRNDoc*>(app.NewDocument(paper.c_str(), 0));
+        doc = StartWithShownDocument(app);
         ASSERT_NE(doc, nullptr);
         ASSERT_TRUE(doc->IsGridLayout());
-        frame->MoveWindow(0, 0, 1000, 760);
-        frame->ShowWindow(SW_SHOW);
-        Pump();
+        frame = app.GetMainFrame();
         // A design on label 1 and another on label 3: the second would go.
         ASSERT_NE(doc->CreateObject(nullptr, OBJ_TEXT, 1), nullptr);
         ASSERT_NE(doc->CreateObject(nullptr, OBJ_RECT, 3), nullptr);

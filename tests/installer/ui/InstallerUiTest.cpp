@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "QtTestApplication.h"
+#include "TestFiles.h"
 #include "installer/Blowfish.h"
 #include "installer/SetupScript.h"
 #include "installer/ZipReader.h"
@@ -34,8 +35,8 @@
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
-#include "resources/installer/InstallerResources.h"
 #include "resources/installer/InstallerIds.h"
+#include "resources/installer/InstallerResources.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -58,13 +59,6 @@ fs::path FreshDir(const std::string& name) {
 void WriteFile(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string Stored(const fs::path& p) {
@@ -718,8 +712,8 @@ TEST_F(InstallerApp, ASetupPackageAsksItsFolderUnpacksAndExitsWithTheScriptsCode
     App app(package.string(), kStub, ui);
     EXPECT_EQ(app.run(), 7);
     EXPECT_EQ(app.GetMode(), CInstaller::SETUP);
-    EXPECT_EQ(ReadAll(target / "readme.txt"), "hello");
-    EXPECT_EQ(ReadAll(target / "sub" / "data.bin"), std::string(3000, 'x'));
+    EXPECT_EQ(ReadFileBytes(target / "readme.txt"), "hello");
+    EXPECT_EQ(ReadFileBytes(target / "sub" / "data.bin"), std::string(3000, 'x'));
     // The private working folder is gone with the run.
     EXPECT_TRUE(fs::is_empty(m_temp));
 }
@@ -780,9 +774,9 @@ fs::path HostilePackage(const fs::path& dir, const fs::path& stub, const std::st
                         const std::string& corpusName) {
     constexpr size_t kCorpusStub = 348160;
     fs::create_directories(dir / "nothing");
-    const std::string base = ReadAll(MakePackage(dir, stub, script, dir / "nothing"));
+    const std::string base = ReadFileBytes(MakePackage(dir, stub, script, dir / "nothing"));
     const size_t central = base.find("PK\x01\x02", fs::file_size(stub));
-    const std::string corpus = ReadAll(fs::path(INSTALLER_FIXTURE_DIR) / corpusName);
+    const std::string corpus = ReadFileBytes(fs::path(INSTALLER_FIXTURE_DIR) / corpusName);
     EXPECT_NE(central, std::string::npos);
     EXPECT_GT(corpus.size(), kCorpusStub);
     const fs::path package = dir / corpusName;
@@ -823,7 +817,7 @@ TEST_F(InstallerApp, HostilePackagesFailWithoutWritingOutsideTheirTargetOrLeavin
         EXPECT_EQ(app.run(), harmless ? 4 : 0);
         EXPECT_EQ(caption, harmless ? "" : LoadResourceString(1)) << "the error box";
         if (harmless) {
-            EXPECT_EQ(ReadAll(target / "evil" / "x.txt"), "escaped");
+            EXPECT_EQ(ReadFileBytes(target / "evil" / "x.txt"), "escaped");
         }
         std::vector<std::string> outside;
         for (const fs::path& root : {sandbox, m_temp})
@@ -851,7 +845,7 @@ long long RecordedStubSize(const std::string& bytes) {
 }
 
 TEST_F(InstallerApp, TheProgramIsItsStubAndRecordsItsSize) {
-    const std::string program = ReadAll(INSTALLER_PROGRAM);
+    const std::string program = ReadFileBytes(INSTALLER_PROGRAM);
     EXPECT_EQ(RecordedStubSize(program), static_cast<long long>(program.size()));
     EXPECT_EQ(program.size() % 4096, 0u);
     EXPECT_GE(program.size(), 348160u);
@@ -871,8 +865,8 @@ TEST_F(InstallerApp, TheProgramInstallsAPackageAndItsMaintenanceCopyRemovesIt) {
     const fs::path package = MakePackage(dir, INSTALLER_PROGRAM, script, dir / "src");
     fs::permissions(package, fs::perms::owner_all);
     EXPECT_EQ(RunProgram({package.string()}), 5);
-    EXPECT_EQ(ReadAll(target / "one.txt"), "1");
-    EXPECT_EQ(ReadAll(target / "two" / "two.txt"), "22");
+    EXPECT_EQ(ReadFileBytes(target / "one.txt"), "1");
+    EXPECT_EQ(ReadFileBytes(target / "two" / "two.txt"), "22");
     EXPECT_EQ(WorkingFolders(m_temp), 0);
 
     // The installed maintenance program: the bare stub beside its script.

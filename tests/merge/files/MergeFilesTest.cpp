@@ -27,25 +27,11 @@
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
+#include "tests/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string TempDir() {
-    static int n = 0;
-    const fs::path dir = fs::path(LUMORA_TEST_TMPDIR) / ("case" + std::to_string(n++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void Spit(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -309,13 +295,13 @@ TEST(MergeTextFile, UnreadableFileLeavesTheTable) {
     t.SetCell(0, 0, "kept");
     EXPECT_EQ(t.ReadText("/nonexistent/list.csv", ','), -1);
     EXPECT_STREQ(t.GetCell(0, 0), "kept");
-    const std::string dir = TempDir();
+    const std::string dir = FreshCaseFolder();
     EXPECT_EQ(t.ReadText(dir, ','), -1) << "a folder is no file";
     EXPECT_STREQ(t.GetCell(0, 0), "kept");
 }
 
 TEST(MergeTextFile, FailedWriteLeavesTheOldFileWhole) {
-    const std::string dir = TempDir();
+    const std::string dir = FreshCaseFolder();
     const std::string path = dir + "/list.csv";
     Spit(path, "old contents\r\n");
     CTextTable t;
@@ -332,12 +318,12 @@ TEST(MergeTextFile, FailedWriteLeavesTheOldFileWhole) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report its failure";
-    EXPECT_EQ(Slurp(path), "old contents\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "old contents\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
         << "no temporary file is left";
     EXPECT_EQ(t.WriteText(dir + "/missing/list.csv", ','), -1);
     EXPECT_EQ(t.WriteText(path, ','), 0);
-    EXPECT_EQ(Slurp(path).size(), 1000u * 702 + 1);
+    EXPECT_EQ(ReadFileBytes(path).size(), 1000u * 702 + 1);
 }
 
 // --- the commands over a scripted host ----------------------------------------
@@ -426,7 +412,7 @@ public:
 };
 
 TEST_F(MergeTest, ImportTextThroughTheBindingDialog) {
-    const std::string dir = TempDir();
+    const std::string dir = FreshCaseFolder();
     Spit(dir + "/in.csv", "a,b\r\nc,d\r\n");
     FakeHost host;
     host.linkMode = true;
@@ -466,7 +452,7 @@ TEST_F(MergeTest, ImportTextReportsUnreadableFilesAndReplacedCharacters) {
     EXPECT_STREQ(host.table.GetCell(0, 0), "mine");
 
     m_responder.Clear();
-    const std::string dir = TempDir();
+    const std::string dir = FreshCaseFolder();
     Spit(dir + "/emoji.csv", "ok,\xF0\x9F\x98\x80\r\n\xF0\x9F\x8D\xA3\r\n");
     cmd.ImportText(dir + "/emoji.csv", ',');
     ASSERT_EQ(m_responder.Shown().size(), 1u);
@@ -477,7 +463,7 @@ TEST_F(MergeTest, ImportTextReportsUnreadableFilesAndReplacedCharacters) {
 }
 
 TEST_F(MergeTest, ImportTextTellsOfUtf16AndOfRowsBeyondTheTable) {
-    const std::string dir = TempDir();
+    const std::string dir = FreshCaseFolder();
     Spit(dir + "/wide.csv", std::string("\xFF\xFE"
                                         "a\0\r\0\n\0",
                                         8));
@@ -538,7 +524,7 @@ TEST_F(MergeTest, ExportPathsFollowTheFilter) {
 }
 
 TEST_F(MergeTest, ExportAsksBeforeOverwritingTheExactPath) {
-    const std::string dir = TempDir();
+    const std::string dir = FreshCaseFolder();
     FakeHost host;
     host.table.SetCell(0, 0, "v");
     Spit(dir + "/list.txt", "old");
@@ -552,12 +538,12 @@ TEST_F(MergeTest, ExportAsksBeforeOverwritingTheExactPath) {
     ASSERT_EQ(m_responder.Shown().size(), 1u);
     EXPECT_EQ(m_responder.Shown()[0].helpId, 826u);
     EXPECT_NE(m_responder.Shown()[0].text.find(dir + "/list.txt " + question), std::string::npos);
-    EXPECT_EQ(Slurp(dir + "/list.txt"), "old");
+    EXPECT_EQ(ReadFileBytes(dir + "/list.txt"), "old");
 
     m_responder.Clear();
     m_responder.AnswerNext([](const ModalRequest&) { return IDYES; });
     cmd.OnWriteText();
-    EXPECT_EQ(Slurp(dir + "/list.txt"), std::string("v\r\n\0", 4));
+    EXPECT_EQ(ReadFileBytes(dir + "/list.txt"), std::string("v\r\n\0", 4));
 
     // A name with a wildcard is a name: only that exact file counts.
     m_responder.Clear();
@@ -566,8 +552,8 @@ TEST_F(MergeTest, ExportAsksBeforeOverwritingTheExactPath) {
     host.filterIndex = 1;
     cmd.OnWriteText();
     EXPECT_TRUE(m_responder.Shown().empty());
-    EXPECT_EQ(Slurp(dir + "/a*.csv"), std::string("v\r\n\0", 4));
-    EXPECT_EQ(Slurp(dir + "/ab.csv"), "other");
+    EXPECT_EQ(ReadFileBytes(dir + "/a*.csv"), std::string("v\r\n\0", 4));
+    EXPECT_EQ(ReadFileBytes(dir + "/ab.csv"), "other");
 
     // A failed export says so.
     host.savePath = dir + "/missing/x.csv";

@@ -14,32 +14,20 @@
 #include <vector>
 
 #include "objects/drawing/DMObjDrawer.h"
-#include "objects/pictures/ObjBackground.h"
 #include "objects/model/ObjBase.h"
+#include "objects/pictures/ObjBackground.h"
 #include "objects/shapes/ObjShape.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/print/PrinterDC.h"
+#include "tests/QtGuiTestApplication.h"
 #include "tests/objects/pictures/PictureTestUtil.h"
 
 using namespace pictures_test;
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_objects_paper";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtGuiTestApplication);
 
 // 0.1 mm; whole points (and whole pixels at 300 DPI), so that the PDF page has
 // exactly the raster page's size.

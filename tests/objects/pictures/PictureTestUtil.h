@@ -10,12 +10,13 @@
 
 #include <QtGui/QImage>
 
-#include "objects/pictures/Dib.h"
 #include "objects/model/ObjParaGraph.h"
+#include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
 #include "objects/pictures/VRNBitmap.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
+#include "tests/CheckScript.h"
 
 namespace pictures_test {
 
@@ -135,16 +136,7 @@ inline fs::path TestDir(const std::string& name) {
 
 // Runs the Pillow comparison; empty when it agrees, else its report.
 inline std::string PillowCheck(const std::string& args) {
-    const std::string command = std::string("/usr/bin/python3 ") + LUMORA_SOURCE_DIR +
-                                "/tests/objects/pictures/pillow_check.py " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return "cannot run python3";
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p))
-        out += buf;
-    const int status = pclose(p);
-    return status == 0 ? std::string() : out.empty() ? "failed" : out;
+    return RunCheckScript("tests/objects/pictures/pillow_check.py", args);
 }
 
 } // namespace pictures_test

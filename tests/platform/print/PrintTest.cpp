@@ -14,23 +14,11 @@
 #include "platform/gdi/ImageDC.h"
 #include "platform/print/PrinterDC.h"
 #include "platform/print/RecordingPrinter.h"
+#include "tests/QtGuiTestApplication.h"
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_platform_print";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtGuiTestApplication);
 
 std::string RunTool(const QString& program, const QStringList& args) {
     QProcess p;
