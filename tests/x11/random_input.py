@@ -88,7 +88,7 @@ def account(name):
     """Lines of the frame's account of where its controls are (the guide
     buttons, the pane of a step), split in fields; empty without it."""
     try:
-        with open(os.path.join(CHECK_DIR, name), encoding="utf-8") as f:
+        with open(os.path.join(CHECK_DIR, name), encoding="utf-8", errors="replace") as f:
             return [line.split() for line in f]
     except OSError:
         return []
@@ -110,13 +110,17 @@ def paste_then_step():
     """新規に貼り付ける=> in the pane shown (the new object stays selected),
     then straight to another step."""
     panes = sorted((os.path.getmtime(os.path.join(CHECK_DIR, n)), n)
-                   for n in os.listdir(CHECK_DIR) if n.startswith("pane-")) if CHECK_DIR else []
+                   for n in os.listdir(CHECK_DIR) if n.startswith("pane-") and n.endswith(".txt")) \
+        if CHECK_DIR else []
     if not panes:
         return False
     button = [f for f in account(panes[-1][1]) if len(f) >= 7 and f[0] == "CTRL" and f[1] == "2006"]
     if not button:
         return False
-    l, t, r, b = (int(v) for v in button[0][3:7])
+    try:
+        l, t, r, b = (int(v) for v in button[0][3:7])
+    except ValueError:
+        return False
     note("paste new at %d %d" % ((l + r) // 2, (t + b) // 2))
     xdo("mousemove", str((l + r) // 2), str((t + b) // 2), "click", "1")
     time.sleep(rng.choice([0.05, 0.3]))

@@ -85,7 +85,9 @@ while [ $SECONDS -lt $end ] && [ "$verdict" = ok ]; do
         kill -ABRT "$pid" 2>/dev/null
     fi
     if [ $driver != 0 ]; then
-        x_exit "$pid"
+        # A program that did not end (the driver itself failed) is ended,
+        # or the wait below would last for ever.
+        x_exit "$pid" || kill "$pid" 2>/dev/null
         wait "$pid"
         status=$?
         echo "== exit $status" >> "$log"
