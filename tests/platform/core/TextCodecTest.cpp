@@ -60,6 +60,24 @@ TEST(TextCodec, UnrepresentableCharactersBecomeOneQuestionMarkEach) {
     EXPECT_EQ(Cp932Length("a😀b"), 3u);
 }
 
+// The answers are kept a character at a time: the first and the second
+// question about every character of the plane agree with the converter.
+TEST(TextCodec, EveryCharacterOfThePlaneIsToldAsTheConverterEncodesIt) {
+    int representable = 0;
+    for (char32_t ch = 0x80; ch <= 0xFFFF; ++ch) {
+        if (ch >= 0xD800 && ch <= 0xDFFF) {
+            EXPECT_FALSE(IsCp932Representable(ch));
+            continue;
+        }
+        const bool encodes = Utf8ToCp932(Utf8Encode(ch)) != "?";
+        ASSERT_EQ(IsCp932Representable(ch), encodes) << std::hex << uint32_t(ch);
+        ASSERT_EQ(IsCp932Representable(ch), encodes) << std::hex << uint32_t(ch) << " again";
+        representable += encodes;
+    }
+    // JIS X 0208 with the vendor rows and half-width katakana, as decoded.
+    EXPECT_GT(representable, 7000);
+}
+
 TEST(TextCodec, DecodingIsLenient) {
     // A lone lead byte at the end is dropped.
     EXPECT_EQ(Cp932ToUtf8("AB\x95"), "AB");
