@@ -563,31 +563,48 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
     int top = f.topDown ? sy0b : f.height - sy0b - sh;
     bool srcFlipX = wSrc < 0, srcFlipY = hSrc < 0;
     if (int64_t(sw) * sh > (int64_t(1) << 28)) return 0;
+    const bool mirrorX = dr.flipX != srcFlipX, mirrorY = dr.flipY != srcFlipY;
+    // A raster destination stretches only the part it shows, however large
+    // the caller's rectangle (a damaged picture frame can span the range).
+    const bool raster = d.device && d.device->Raster();
+    QRect win(QPoint(0, 0), dr.rect.size());
+    if (raster) {
+        win = ShownWindow(d, dr.rect);
+        if (win.isEmpty()) return sh;
+    }
+    // A stretch that takes the nearest pixel reads one source row for each
+    // row it shows: only those are decoded (a sheet of small pictures made
+    // from photographs reads a row in seven).
+    const int dw = dr.rect.width(), dh = dr.rect.height();
+    const int mode = d.s.stretchMode;
+    std::vector<bool> rowsRead;
+    if (raster && (mode == COLORONCOLOR || (sw <= dw && sh <= dh))) {
+        rowsRead.assign(size_t(sh), false);
+        for (int ty = win.top(); ty <= win.bottom(); ++ty) {
+            const int y = mirrorY ? dh - 1 - ty : ty;
+            const int64_t sy = (int64_t(2 * y + 1) * sh) / (2 * int64_t(dh));
+            if (sy >= 0 && sy < sh) rowsRead[size_t(sy)] = true;
+        }
+    }
     QImage sp(sw, sh, QImage::Format_ARGB32);
-    sp.fill(kInvalid);
+    if (sp.isNull()) return 0;
     const uint8_t* base = static_cast<const uint8_t*>(bits);
     bool dstMono = IsMonoTarget(d);
     int cx0 = std::max(sx0, 0), cx1 = std::min(sx0 + sw, f.width);
-    for (int yy = 0; yy < sh && cx1 > cx0; ++yy) {
+    for (int yy = 0; yy < sh; ++yy) {
+        if (!rowsRead.empty() && !rowsRead[size_t(yy)]) continue;
+        QRgb* line = reinterpret_cast<QRgb*>(sp.scanLine(yy));
+        std::fill(line, line + sw, kInvalid);
         int row = top + yy;
-        if (row < 0 || row >= f.height) continue;
-        QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(yy)) + (cx0 - sx0);
+        if (row < 0 || row >= f.height || cx1 <= cx0) continue;
+        QRgb* out = line + (cx0 - sx0);
         DecodeDibRow(f, base + f.RowOffset(row), cx0, cx1 - cx0, out);
         if (dstMono)
             for (int k = 0; k < cx1 - cx0; ++k)
                 out[k] = MonoOf(out[k]);
     }
-    const bool mirrorX = dr.flipX != srcFlipX, mirrorY = dr.flipY != srcFlipY;
     if (VectorBlt(d, dr.rect, sp, mirrorX, mirrorY, rop)) return sh;
-    // A raster destination stretches only the part it shows, however large
-    // the caller's rectangle (a damaged picture frame can span the range).
-    QRect win(QPoint(0, 0), dr.rect.size());
-    if (d.device && d.device->Raster()) {
-        win = ShownWindow(d, dr.rect);
-        if (win.isEmpty()) return sh;
-    }
-    QImage st = StretchWindow(sp, QPoint(0, 0), sw, sh, dr.rect.width(), dr.rect.height(), win,
-                              mirrorX, mirrorY, d.s.stretchMode);
+    QImage st = StretchWindow(sp, QPoint(0, 0), sw, sh, dw, dh, win, mirrorX, mirrorY, mode);
     if (st.isNull()) return 0;
     GdiBltDevice(d, win.translated(dr.rect.topLeft()), &st, rop, d.s.brush);
     return sh;
