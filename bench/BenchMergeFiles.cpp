@@ -22,6 +22,7 @@
 #include "merge/TextTable.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sheet/Workbook.h"
+#include "tests/document/printview/AddressRows.h"
 
 namespace fs = std::filesystem;
 
@@ -29,23 +30,12 @@ namespace {
 
 // 1,000 address rows in Shift-JIS, as an address book exports them.
 void WriteJapaneseCsv(const fs::path& path) {
-    static const char* const kFamily[] = {"山田", "佐藤", "鈴木", "高橋", "田中",
-                                          "伊藤", "渡辺", "中村", "小林", "加藤"};
-    static const char* const kGiven[] = {"太郎", "花子", "一郎", "美咲", "健太",
-                                         "由美", "翔太", "陽子", "大輔", "真由美"};
-    static const char* const kPlace[] = {"東京都渋谷区神宮前", "大阪府大阪市北区梅田",
-                                         "愛知県名古屋市中区栄", "福岡県福岡市中央区天神",
-                                         "北海道札幌市中央区大通西"};
-    static const char* const kBuilding[] = {"桜", "青葉", "富士見", "若葉", "緑ヶ丘"};
     std::string utf8;
-    char line[512];
+    char phone[32];
     for (int r = 0; r < 1000; ++r) {
-        std::snprintf(line, sizeof line,
-                      "%s %s 様,〒%03d-%04d,%s%d-%d-%d,\"%sビル %d号室\",03-%04d-%04d\r\n",
-                      kFamily[r % 10], kGiven[r / 10 % 10], 150 + r % 5 * 180, r, kPlace[r % 5],
-                      r / 100 + 1, r / 10 % 10 + 1, r % 10 + 1, kBuilding[r / 5 % 5],
-                      (r % 9 + 1) * 100 + r % 7 + 1, 1000 + r, 9999 - r);
-        utf8 += line;
+        std::snprintf(phone, sizeof phone, "03-%04d-%04d", 1000 + r, 9999 - r);
+        utf8 += addressrows::Name(r) + ',' + addressrows::Postcode(r) + ',' +
+                addressrows::Place(r) + ",\"" + addressrows::Building(r) + "\"," + phone + "\r\n";
     }
     std::ofstream(path, std::ios::binary) << Utf8ToCp932(utf8);
 }

@@ -19,6 +19,7 @@
 #include "symbols/BarcodeRules.h"
 #include "symbols/ObjBarcode.h"
 #include "symbols/ObjQRCode.h"
+#include "tests/document/printview/AddressRows.h"
 
 namespace mergejob {
 
@@ -39,28 +40,14 @@ std::string RowUrl(int row) {
 }
 
 AddressRow RowAddress(int row) {
-    // Ten by ten names, five places and five buildings: every row's address
-    // differs by its postcode and its block numbers.
-    static const char* const kFamily[] = {"山田", "佐藤", "鈴木", "高橋", "田中",
-                                          "伊藤", "渡辺", "中村", "小林", "加藤"};
-    static const char* const kGiven[] = {"太郎", "花子", "一郎", "美咲", "健太",
-                                         "由美", "翔太", "陽子", "大輔", "真由美"};
-    static const char* const kPlace[] = {"東京都渋谷区神宮前", "大阪府大阪市北区梅田",
-                                         "愛知県名古屋市中区栄", "福岡県福岡市中央区天神",
-                                         "北海道札幌市中央区大通西"};
-    static const char* const kBuilding[] = {"桜", "青葉", "富士見", "若葉", "緑ヶ丘"};
     AddressRow out;
-    char text[160];
-    std::snprintf(text, sizeof text, "〒%03d-%04d %s%d-%d-%d", 150 + row % 5 * 180, row,
-                  kPlace[row % 5], row / 100 + 1, row / 10 % 10 + 1, row % 10 + 1);
-    out.address = text;
-    std::snprintf(text, sizeof text, "%sビル %d号室", kBuilding[row / 5 % 5],
-                  (row % 9 + 1) * 100 + row % 7 + 1);
-    out.building = text;
-    out.name = std::string(kFamily[row % 10]) + " " + kGiven[row / 10 % 10] + " 様";
+    out.address = addressrows::Postcode(row) + " " + addressrows::Place(row);
+    out.building = addressrows::Building(row);
+    out.name = addressrows::Name(row);
     out.code = RowBarcode(row);
-    std::snprintf(text, sizeof text, "https://example.jp/c/%06d", row);
-    out.url = text;
+    char url[64];
+    std::snprintf(url, sizeof url, "https://example.jp/c/%06d", row);
+    out.url = url;
     return out;
 }
 
