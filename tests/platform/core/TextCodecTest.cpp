@@ -78,6 +78,26 @@ TEST(TextCodec, EveryCharacterOfThePlaneIsToldAsTheConverterEncodesIt) {
     EXPECT_GT(representable, 7000);
 }
 
+// Merge files in Shift-JIS are checked for the broken-byte mark alone: every
+// character their bytes decode to must have Shift-JIS bytes again.
+TEST(TextCodec, EveryShiftJisCodeDecodesToACharacterThatEncodesAgain) {
+    int codes = 0;
+    for (int lead = 0x00; lead <= 0xFF; ++lead) {
+        const bool twoBytes = IsCp932LeadByte(static_cast<unsigned char>(lead));
+        for (int trail = twoBytes ? 0x40 : 0; trail <= (twoBytes ? 0xFC : 0); ++trail) {
+            std::string bytes(1, char(lead));
+            if (twoBytes) bytes += char(trail);
+            const std::string utf8 = Cp932ToUtf8(bytes);
+            size_t n = 0;
+            const char32_t ch = Utf8Decode(utf8, 0, &n);
+            if (utf8.empty() || ch == kReplacementChar || n != utf8.size()) continue;
+            ASSERT_TRUE(IsCp932Representable(ch)) << std::hex << lead << ' ' << trail;
+            ++codes;
+        }
+    }
+    EXPECT_GT(codes, 7000);
+}
+
 TEST(TextCodec, DecodingIsLenient) {
     // A lone lead byte at the end is dropped.
     EXPECT_EQ(Cp932ToUtf8("AB\x95"), "AB");
