@@ -572,32 +572,52 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
         win = ShownWindow(d, dr.rect);
         if (win.isEmpty()) return sh;
     }
-    // A stretch that takes the nearest pixel reads one source row for each
-    // row it shows: only those are decoded (a sheet of small pictures made
-    // from photographs reads a row in seven).
     const int dw = dr.rect.width(), dh = dr.rect.height();
     const int mode = d.s.stretchMode;
-    std::vector<bool> rowsRead;
-    if (raster && (mode == COLORONCOLOR || (sw <= dw && sh <= dh))) {
-        rowsRead.assign(size_t(sh), false);
-        for (int ty = win.top(); ty <= win.bottom(); ++ty) {
-            const int y = mirrorY ? dh - 1 - ty : ty;
-            const int64_t sy = (int64_t(2 * y + 1) * sh) / (2 * int64_t(dh));
-            if (sy >= 0 && sy < sh) rowsRead[size_t(sy)] = true;
-        }
-    }
-    QImage sp(sw, sh, QImage::Format_ARGB32);
-    if (sp.isNull()) return 0;
     const uint8_t* base = static_cast<const uint8_t*>(bits);
     bool dstMono = IsMonoTarget(d);
     int cx0 = std::max(sx0, 0), cx1 = std::min(sx0 + sw, f.width);
-    for (int yy = 0; yy < sh; ++yy) {
-        if (!rowsRead.empty() && !rowsRead[size_t(yy)]) continue;
-        QRgb* line = reinterpret_cast<QRgb*>(sp.scanLine(yy));
-        std::fill(line, line + sw, kInvalid);
+    if (raster && mode == COLORONCOLOR && sw > 2 * win.width()) {
+        // Much smaller, the nearest pixel: each pixel shown is decoded
+        // straight from its source pixel (a sheet of small pictures made from
+        // photographs reads one pixel in fifty), as StretchWindow picks it.
+        QImage st(win.size(), QImage::Format_ARGB32);
+        if (st.isNull()) return 0;
+        std::vector<int> columns(size_t(win.width()));
+        for (int tx = win.left(); tx <= win.right(); ++tx) {
+            const int x = mirrorX ? dw - 1 - tx : tx;
+            columns[size_t(tx - win.left())] =
+                sx0 + int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
+        }
+        for (int ty = win.top(); ty <= win.bottom(); ++ty) {
+            const int y = mirrorY ? dh - 1 - ty : ty;
+            const int row = top + int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
+            QRgb* out = reinterpret_cast<QRgb*>(st.scanLine(ty - win.top()));
+            if (row < 0 || row >= f.height) {
+                std::fill(out, out + win.width(), kInvalid);
+                continue;
+            }
+            const uint8_t* rowBits = base + f.RowOffset(row);
+            for (int i = 0; i < win.width(); ++i) {
+                const int x = columns[size_t(i)];
+                if (x < cx0 || x >= cx1) {
+                    out[i] = kInvalid;
+                    continue;
+                }
+                DecodeDibRow(f, rowBits, x, 1, out + i);
+                if (dstMono) out[i] = MonoOf(out[i]);
+            }
+        }
+        GdiBltDevice(d, win.translated(dr.rect.topLeft()), &st, rop, d.s.brush);
+        return sh;
+    }
+    QImage sp(sw, sh, QImage::Format_ARGB32);
+    if (sp.isNull()) return 0;
+    sp.fill(kInvalid);
+    for (int yy = 0; yy < sh && cx1 > cx0; ++yy) {
         int row = top + yy;
-        if (row < 0 || row >= f.height || cx1 <= cx0) continue;
-        QRgb* out = line + (cx0 - sx0);
+        if (row < 0 || row >= f.height) continue;
+        QRgb* out = reinterpret_cast<QRgb*>(sp.scanLine(yy)) + (cx0 - sx0);
         DecodeDibRow(f, base + f.RowOffset(row), cx0, cx1 - cx0, out);
         if (dstMono)
             for (int k = 0; k < cx1 - cx0; ++k)
