@@ -1,6 +1,9 @@
 // bench-deps: merge platform_formats
 // Merge data files next to Python's readers, in one run on the same files:
-// a 1,000 x 26 CSV read into the table against Python's csv module, and the
+// a 1,000 x 26 CSV read into the table against Python's csv module, a
+// Shift-JIS CSV of 1,000 Japanese addresses (5 columns: name, postcode,
+// address, building, telephone) against the same module reading it as cp932,
+// and the
 // first 1,000 rows of a workbook against openpyxl in read-only mode: a 50 MB
 // one of 200,000 rows that notes its used range, and one of 50,000 rows that
 // does not (the reader cannot learn from the sheet's head that more rows
@@ -17,14 +20,28 @@
 #include <string>
 
 #include "merge/TextTable.h"
+#include "platform/core/TextCodec.h"
 #include "platform/sheet/Workbook.h"
+#include "tests/document/printview/AddressRows.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// 1,000 address rows in Shift-JIS, as an address book exports them.
+void WriteJapaneseCsv(const fs::path& path) {
+    std::string utf8;
+    char phone[32];
+    for (int r = 0; r < 1000; ++r) {
+        std::snprintf(phone, sizeof phone, "03-%04d-%04d", 1000 + r, 9999 - r);
+        utf8 += addressrows::Name(r) + ',' + addressrows::Postcode(r) + ',' +
+                addressrows::Place(r) + ",\"" + addressrows::Building(r) + "\"," + phone + "\r\n";
+    }
+    std::ofstream(path, std::ios::binary) << Utf8ToCp932(utf8);
+}
+
 struct Files {
-    fs::path root, csv, xlsx, plain;
+    fs::path root, csv, japanese, xlsx, plain;
     bool ok = false, plainOk = false;
     Files() {
         root = fs::temp_directory_path() / ("bench_mergefiles_" + std::to_string(::getpid()));
@@ -43,6 +60,8 @@ struct Files {
             out << "\r\n";
         }
         out.close();
+        japanese = root / "addresses.csv";
+        WriteJapaneseCsv(japanese);
         xlsx = root / "big.xlsx";
         const std::string cmd = "/usr/bin/python3 '" LUMORA_SOURCE_DIR
                                 "/bench/make_big_xlsx.py' '" +
@@ -94,6 +113,28 @@ void BM_CsvPythonCsv(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CsvPythonCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_CsvJapaneseOurs(benchmark::State& state) {
+    const Files& f = TheFiles();
+    for (auto _ : state) {
+        CTextTable t;
+        CTextTable::TextReadReport report;
+        if (t.ReadText(f.japanese.string(), ',', &report) != 0 || report.replaced != 0)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(t.GetCell(4, 999));
+    }
+}
+BENCHMARK(BM_CsvJapaneseOurs)->Unit(benchmark::kMillisecond);
+
+void BM_CsvJapanesePythonCsv(benchmark::State& state) {
+    const Files& f = TheFiles();
+    for (auto _ : state) {
+        const double s = PeerSeconds("csv", f.japanese, 20);
+        if (s < 0) state.SkipWithError("python3 csv failed");
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_CsvJapanesePythonCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_XlsxOurs(benchmark::State& state) {
     const Files& f = TheFiles();

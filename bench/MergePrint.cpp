@@ -1,9 +1,16 @@
-// bench_mergeprint --output FILE.pdf [--rows N] [--copies N] [--glabels] [--program]
-// bench_mergeprint --save FILE.qvd [--rows N] [--copies N]
+// bench_mergeprint --output FILE.pdf [--job customer|address] [--rows N] [--copies N]
+//                  [--glabels] [--program]
+// bench_mergeprint --save FILE.qvd [--job customer|address] [--rows N] [--copies N]
 //
 // The merge print of 1,000 rows (42 pages of the A4 24-up paper, front side
 // only) built in code and printed as the print command does without a
-// screen: through the print view to the built-in PDF printer. Writes
+// screen: through the print view to the built-in PDF printer. The customer
+// job (the default) has one text line, a Code 128 and a QR code a label; the
+// address job is shaped like real address labels: three auto-fitted lines of
+// Japanese postcode and address, building and room, and name, a Code 128 and
+// a QR code with a URL (tests/document/printview/MergePrintJob.h). The job's
+// fields are written to FILE-fields.csv (a header line, then one line a row)
+// for the PDF checks and for gLabels. Writes
 //   wall_seconds <s>      building and printing the job
 //   cpu_seconds <s>       user and system time of this process
 //   peak_rss_mib <MiB>    peak resident size of this process (getrusage)
@@ -13,8 +20,8 @@
 // --program: the program's print step starts every run at one copy).
 // --save writes the job as a document the program opens; with --output the
 // job is printed as well.
-// With --glabels the same job is written for gLabels (its document and a CSV
-// merge file next to FILE.pdf), glabels-3-batch prints it to FILE-glabels.pdf
+// With --glabels the same job is written for gLabels (its document next to
+// FILE.pdf, merged from FILE-fields.csv), glabels-3-batch prints it to FILE-glabels.pdf
 // in the same run, in a home, locale and font set of its own (see
 // GlabelsEnvironment), and the program adds
 //   glabels_wall_seconds <s>
@@ -89,28 +96,49 @@ std::string Stem(const std::string& path) {
                : path;
 }
 
-std::string CsvField(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
-// The same job for gLabels: the same sheet (corner 2 mm), the three objects
-// at the same places, Code 128 through gnu-barcode, QR through libqrencode,
+// The same job for gLabels: the same sheet (corner 2 mm), the objects at the
+// same places, Code 128 through gnu-barcode, QR through libqrencode,
 // merged from a CSV file whose first line names the fields. gLabels draws the
 // QR symbol without its quiet zone, so its box is the symbol part of ours
 // (inset by the zone) and a reader still finds white around it.
-bool WriteGlabelsJob(const std::string& document, const std::string& csv, int rows) {
+// One gLabels text object at a frame of 0.1 mm, shrunk to its frame as our
+// auto-fit does, merged from a field.
+std::string GlabelsText(const mergejob::Frame& f, int points, const char* field) {
+    char text[512];
+    std::snprintf(
+        text, sizeof text,
+        R"(    <Object-text a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="%.1fmm" y="%.1fmm" w="%.1fmm" h="%.1fmm" justify="Left" valign="Top" auto_shrink="True">
+      <Span color="0x000000ff" font_family="%s" font_size="%d" font_weight="Regular" font_italic="False" line_spacing="1"><Field name="%s"/></Span>
+    </Object-text>
+)",
+        f.left / 10.0, f.top / 10.0, (f.right - f.left) / 10.0, (f.bottom - f.top) / 10.0,
+        kGlabelsFace, points, field);
+    return text;
+}
+
+bool WriteGlabelsJob(const std::string& document, const std::string& csv, mergejob::Job job) {
     // Every object carries its affine matrix: glabels-3-batch 3.4.1 reads a
     // missing one as all zeros, which leaves its cairo context in the
     // "invalid matrix" error, so every page comes out blank.
-    std::ofstream data(csv, std::ios::binary);
-    data << "text,code,url\n";
-    for (int r = 0; r < rows; ++r)
-        data << CsvField(mergejob::RowText(r)) << ',' << mergejob::RowBarcode(r) << ','
-             << CsvField(mergejob::RowUrl(r)) << '\n';
-    if (!data) return false;
+    std::string objects;
+    if (job == mergejob::Job::Address)
+        objects =
+            GlabelsText(mergejob::kAddressFrame, 9, "address") +
+            GlabelsText(mergejob::kBuildingFrame, 9, "building") +
+            GlabelsText(mergejob::kNameFrame, 14, "name") +
+            R"(    <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="2mm" y="21mm" w="38mm" h="11.5mm" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"/>
+    <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="46.9mm" y="15.4mm" w="14.1mm" h="14.1mm" backend="libqrencode" style="IEC18004" text="False" checksum="True" color="0x000000ff" field="url"/>
+)";
+    else
+        objects =
+            R"(    <Object-text a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="2mm" y="2mm" w="40mm" h="8mm" justify="Left" valign="Top" auto_shrink="False">
+      <Span color="0x000000ff" font_family=")" +
+            std::string(kGlabelsFace) +
+            R"(" font_size="9" font_weight="Regular" font_italic="False" line_spacing="1"><Field name="text"/></Span>
+    </Object-text>
+    <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="2mm" y="12mm" w="38mm" h="18mm" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"/>
+    <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="44.5mm" y="11.5mm" w="17mm" h="17mm" backend="libqrencode" style="IEC18004" text="False" checksum="True" color="0x000000ff" field="url"/>
+)";
     std::ofstream doc(document, std::ios::binary);
     doc << R"(<?xml version="1.0"?>
 <Glabels-document xmlns="http://glabels.org/xmlns/3.0/">
@@ -122,14 +150,8 @@ bool WriteGlabelsJob(const std::string& document, const std::string& csv, int ro
     </Label-rectangle>
   </Template>
   <Objects id="0" rotate="False">
-    <Object-text a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="2mm" y="2mm" w="40mm" h="8mm" justify="Left" valign="Top" auto_shrink="False">
-      <Span color="0x000000ff" font_family=")"
-        << kGlabelsFace
-        << R"(" font_size="9" font_weight="Regular" font_italic="False" line_spacing="1"><Field name="text"/></Span>
-    </Object-text>
-    <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="2mm" y="12mm" w="38mm" h="18mm" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"/>
-    <Object-barcode a0="1" a1="0" a2="0" a3="1" a4="0" a5="0" x="44.5mm" y="11.5mm" w="17mm" h="17mm" backend="libqrencode" style="IEC18004" text="False" checksum="True" color="0x000000ff" field="url"/>
-  </Objects>
+)" << objects
+        << R"(  </Objects>
   <Merge type="Text/Comma/Line1Keys" src=")"
         << csv << R"("/>
 </Glabels-document>
@@ -231,10 +253,10 @@ std::vector<std::string> GlabelsEnvironment(const std::filesystem::path& home) {
 
 // bench/check_merge_pdf.py on one PDF; its verdict is printed as
 // <which>_check and its findings go to the standard error.
-bool CheckPdf(const char* which, const std::string& pdf, int rows) {
+bool CheckPdf(const char* which, const std::string& pdf, int rows, const std::string& fields) {
     const std::string cmd = "/usr/bin/python3 '" LUMORA_SOURCE_DIR
                             "/bench/check_merge_pdf.py' --rows " +
-                            std::to_string(rows) + " '" + pdf + "' 1>&2";
+                            std::to_string(rows) + " --fields '" + fields + "' '" + pdf + "' 1>&2";
     const bool ok = std::system(cmd.c_str()) == 0;
     std::printf("%s_check %s\n", which, ok ? "ok" : "FAILED");
     return ok;
@@ -280,9 +302,14 @@ std::filesystem::path OnlyPdf(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
     std::string output, save, lumora = LUMORA_PROGRAM;
     int rows = 1000, copies = 1;
-    bool glabels = false, program = false;
+    bool glabels = false, program = false, badJob = false;
+    mergejob::Job job = mergejob::Job::Customer;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--output") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--job") && i + 1 < argc) {
+            const std::string name = argv[++i];
+            badJob = name != "customer" && name != "address";
+            job = name == "address" ? mergejob::Job::Address : mergejob::Job::Customer;
+        } else if (!std::strcmp(argv[i], "--output") && i + 1 < argc)
             output = argv[++i];
         else if (!std::strcmp(argv[i], "--save") && i + 1 < argc)
             save = argv[++i];
@@ -301,20 +328,26 @@ int main(int argc, char** argv) {
     }
     // The program's print step starts every run at one copy, whatever the
     // document holds: copies are the library path's.
-    if ((output.empty() && (save.empty() || glabels || program)) || rows <= 0 || rows > 1000 ||
-        copies <= 0 || copies > 999 || (program && copies > 1)) {
-        std::fprintf(stderr, "usage: bench_mergeprint --output FILE.pdf [--rows N] [--copies N] "
-                             "[--glabels] [--program] [--save FILE.qvd] [--lumora PATH]\n");
+    if ((output.empty() && (save.empty() || glabels || program)) || badJob || rows <= 0 ||
+        rows > 1000 || copies <= 0 || copies > 999 || (program && copies > 1)) {
+        std::fprintf(stderr, "usage: bench_mergeprint --output FILE.pdf [--job customer|address] "
+                             "[--rows N] [--copies N] [--glabels] [--program] [--save FILE.qvd] "
+                             "[--lumora PATH]\n");
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     const std::string stem = Stem(output);
     const std::string glabelsPdf = stem + "-glabels.pdf", programPdf = stem + "-program.pdf";
+    const std::string fields = stem + "-fields.csv";
+    if (!output.empty() && !mergejob::WriteFields(fields, job, rows)) {
+        std::fprintf(stderr, "cannot write the job's fields to %s\n", fields.c_str());
+        return 1;
+    }
     Usage theirs;
     if (glabels) {
-        const std::string document = stem + "-glabels.glabels", csv = stem + "-glabels.csv";
-        if (!WriteGlabelsJob(document, csv, rows)) {
+        const std::string document = stem + "-glabels.glabels";
+        if (!WriteGlabelsJob(document, std::filesystem::absolute(fields).string(), job)) {
             std::fprintf(stderr, "cannot write the gLabels job next to %s\n", output.c_str());
             return 1;
         }
@@ -336,14 +369,15 @@ int main(int argc, char** argv) {
     if (program) {
         // The job's document comes from a child of this benchmark, so this
         // process stays small until the program has run (see above).
-        const std::string job = save.empty() ? stem + "-job.qvd" : save;
+        const std::string jobFile = save.empty() ? stem + "-job.qvd" : save;
         Usage unused;
         int status = 0;
-        if (!RanWell(RunTimed({"/proc/self/exe", "--save", job, "--rows", std::to_string(rows),
-                               "--copies", std::to_string(copies)},
+        if (!RanWell(RunTimed({"/proc/self/exe", "--save", jobFile, "--job",
+                               job == mergejob::Job::Address ? "address" : "customer", "--rows",
+                               std::to_string(rows), "--copies", std::to_string(copies)},
                               &unused, &status),
                      status)) {
-            std::fprintf(stderr, "cannot save the job as %s\n", job.c_str());
+            std::fprintf(stderr, "cannot save the job as %s\n", jobFile.c_str());
             return 1;
         }
         save.clear();
@@ -353,7 +387,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string h = std::filesystem::absolute(home).string();
-        if (!RanWell(RunTimed({lumora, "/p", std::filesystem::absolute(job).string()}, &whole,
+        if (!RanWell(RunTimed({lumora, "/p", std::filesystem::absolute(jobFile).string()}, &whole,
                               &status,
                               {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config",
                                "XDG_DATA_HOME=" + h + "/.local/share",
@@ -388,7 +422,7 @@ int main(int argc, char** argv) {
         CVRNDoc doc;
         mergejob::ScopedActiveDocument active(doc);
         std::string error;
-        if (!mergejob::Build(doc, LUMORA_APPDIR, rows, &error)) {
+        if (!mergejob::Build(doc, LUMORA_APPDIR, rows, &error, job)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
@@ -423,9 +457,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // Copies are checked by their page count (scripts/bench): a check of
     // every cell reads one copy's rows.
-    const bool oursOk = copies > 1 || CheckPdf("library", output, rows);
-    const bool programOk = !program || CheckPdf("program", programPdf, rows);
-    const bool theirsOk = !glabels || CheckPdf("glabels", glabelsPdf, rows);
+    const bool oursOk = copies > 1 || CheckPdf("library", output, rows, fields);
+    const bool programOk = !program || CheckPdf("program", programPdf, rows, fields);
+    const bool theirsOk = !glabels || CheckPdf("glabels", glabelsPdf, rows, fields);
     if (glabels && !theirsOk) std::printf("no ratio: gLabels' PDF does not hold the whole job\n");
     if (glabels && theirsOk && oursOk)
         std::printf("speed_ratio %.2f\nwall_speed_ratio %.2f\nmemory_ratio %.2f\n",

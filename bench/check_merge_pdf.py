@@ -2,9 +2,12 @@
 """Checks a printed merge job (bench_mergeprint, mergeprint_probe) against
 tools we did not write.
 
-    check_merge_pdf.py [--rows N] FILE.pdf
+    check_merge_pdf.py [--rows N] [--fields FIELDS.csv] FILE.pdf
 
-pdfinfo: the page count (one page of 24 labels per 24 rows) and A4 pages
+FIELDS.csv (bench_mergeprint writes it) names the job's rows: a header line,
+then a line a row whose last two columns are the Code 128's and the QR code's
+data and whose others are texts to be found; without it the rows are those of
+the customer job. pdfinfo: the page count (one page of 24 labels per 24 rows) and A4 pages
 (595 x 842 pt within half a point). pdffonts: the IPA fonts embedded.
 pdftotext: every row's text. pdftoppm renders the pages at 300 DPI, PIL cuts
 every label cell out by the paper's geometry, and one zbarimg --xml run reads
@@ -13,6 +16,7 @@ cells after the last row must hold nothing. Exit status 0 when all holds.
 """
 import argparse
 import base64
+import csv
 import os
 import re
 import subprocess
@@ -43,6 +47,20 @@ def row_url(n):
     return "https://example.jp/item/%06d?ref=label" % n
 
 
+def customer_rows(count):
+    return [([row_text(n)], row_barcode(n), row_url(n)) for n in range(count)]
+
+
+def field_rows(path, count):
+    with open(path, encoding="utf-8", newline="") as f:
+        lines = list(csv.reader(f))[1:]
+    return [(line[:-2], line[-2], line[-1]) for line in lines[:count]]
+
+
+def squeezed(text):
+    return "".join(text.split())
+
+
 def run(args):
     return subprocess.run(args, check=True, capture_output=True).stdout.decode("utf-8", "replace")
 
@@ -54,9 +72,13 @@ def mm_to_px(mm):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rows", type=int, default=1000)
+    parser.add_argument("--fields")
     parser.add_argument("pdf")
     opts = parser.parse_args()
     problems = []
+    rows = field_rows(opts.fields, opts.rows) if opts.fields else customer_rows(opts.rows)
+    if len(rows) != opts.rows:
+        problems.append("%d rows in %s, expected %d" % (len(rows), opts.fields, opts.rows))
     per_page = COLUMNS * ROWS
     expected_pages = (opts.rows + per_page - 1) // per_page
 
@@ -75,9 +97,11 @@ def main():
     if not embedded:
         problems.append("no embedded IPA font: %s" % fonts)
 
-    text = run(["pdftotext", "-enc", "UTF-8", opts.pdf, "-"])
-    words = " ".join(text.split())
-    missing = [n for n in range(opts.rows) if row_text(n) not in words]
+    # Spaces are the layout's: a line of Japanese may come out with or
+    # without the gaps between its words.
+    text = squeezed(run(["pdftotext", "-enc", "UTF-8", opts.pdf, "-"]))
+    missing = [n for n, (texts, _, _) in enumerate(rows)
+               if any(squeezed(t) not in text for t in texts)]
     if missing:
         problems.append("%d row texts missing, first %d" % (len(missing), missing[0]))
 
@@ -114,8 +138,8 @@ def main():
                 found.setdefault(href, []).append((symbol.get("type"), value))
         for index, name in enumerate(cuts):
             got = sorted(found.get(name, []))
-            want = sorted([("CODE-128", row_barcode(index)), ("QR-Code", row_url(index))]) \
-                if index < opts.rows else []
+            want = sorted([("CODE-128", rows[index][1]), ("QR-Code", rows[index][2])]) \
+                if index < len(rows) else []
             if got != want:
                 problems.append("cell %d: %s, expected %s" % (index, got, want))
 

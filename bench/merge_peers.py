@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The peers of bench_mergefiles, timed inside Python so that the process start
-does not count: Python's csv reading the whole 1,000 x 26 file, and openpyxl in
+does not count: Python's csv reading a whole CSV file (as cp932, the Shift-JIS
+that Japanese lists come in; the 1,000 x 26 one is ASCII), and openpyxl in
 read-only mode taking the first 1,000 rows of 26 columns of the large workbook.
 Prints the best of REPEAT runs in seconds. Usage: merge_peers.py csv|xlsx PATH REPEAT"""
 import csv

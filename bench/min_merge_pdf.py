@@ -4,7 +4,13 @@
 hand, as small as a plain writer makes it without tricks, so that the PDF our
 printer writes can be measured against it.
 
-    min_merge_pdf.py [--rows N] OUT.pdf
+    min_merge_pdf.py [--rows N] [--fields FIELDS.csv] OUT.pdf
+
+With FIELDS.csv (bench_mergeprint --job address writes it) the floor is that
+of the address job: three text lines a label in IPA P Gothic, each at the
+size that fills its frame as the auto-fit does (the largest that fits the
+frame's width and height), the Code 128 (7 mm bars) and the QR code of the
+row's last two fields.
 
 Each label holds what ours holds: the row's text in IPA P Gothic at 9 pt, the
 Code 128 bars (code set B, 0.19 mm modules, 12 mm high, as ours draws them)
@@ -17,6 +23,7 @@ bars of a barcode as rectangles of one path, the QR code as a 1-bit image mask
 deflated at zlib's level 9. Prints the file's size (bytes, and per page).
 """
 import argparse
+import csv
 import io
 import subprocess
 import sys
@@ -182,17 +189,52 @@ def num(v):
     return s if s != "-0" else "0"
 
 
+class CustomerJob:
+    """One 9 pt line, 12 mm bars, the QR code in a 20 mm box."""
+    bar_top, bar_height, qr_left, qr_top, qr_box = 12, 12, 43, 10, 20
+
+    def __init__(self, rows):
+        self.rows = [([row_text(n)], row_barcode(n), row_url(n)) for n in range(rows)]
+
+    def lines(self, font, texts):
+        # (text, size in points, x and baseline in mm from the label's corner)
+        return [(texts[0], 9, 2, 2 + 9 * 0.88 / PT)]
+
+
+class AddressJob:
+    """Three lines fitted to their frames (mm: left, top, right, bottom), 7 mm
+    bars, the QR code in an 18 mm box."""
+    frames = [(2, 2, 44, 7.5), (2, 8, 44, 13), (2, 13.5, 44, 20.5)]
+    bar_top, bar_height, qr_left, qr_top, qr_box = 21, 7, 45, 13.5, 18
+
+    def __init__(self, path, rows):
+        with open(path, encoding="utf-8", newline="") as f:
+            lines = list(csv.reader(f))[1:rows + 1]
+        self.rows = [(line[:-2], line[-2], line[-1]) for line in lines]
+
+    def lines(self, font, texts):
+        out = []
+        for text, (left, top, right, bottom) in zip(texts, self.frames):
+            em = sum(font.advance(c) for c in text)
+            size = min((bottom - top) * PT, (right - left) * PT / em if em else 99)
+            size = int(size * 10) / 10
+            out.append((text, size, left, top + size * 0.88 / PT))
+        return out
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rows", type=int, default=1000)
+    parser.add_argument("--fields")
     parser.add_argument("pdf")
     opts = parser.parse_args()
-    rows = opts.rows
+    job = AddressJob(opts.fields, opts.rows) if opts.fields else CustomerJob(opts.rows)
+    rows = len(job.rows)
     per_page = COLUMNS * ROWS
     pages = (rows + per_page - 1) // per_page
 
     start, table, stop = code128b_table()
-    text_font = Font(TEXT_FONT, [row_text(r) for r in range(rows)])
+    text_font = Font(TEXT_FONT, [t for texts, _, _ in job.rows for t in texts])
     digit_font = Font(DIGIT_FONT, ["0123456789"])
 
     w = Writer()
@@ -213,12 +255,15 @@ def main():
             # The label's corner in PDF space (y up).
             x0 = (LEFT + c * PITCH_X) * PT
             y0 = PAGE_H - (TOP + k * PITCH_Y) * PT
-            # The text: its baseline 2 mm + the ascent below the label's top.
-            content.append("BT/F1 9 Tf %s %s Td<%s>Tj ET" % (
-                num(x0 + 2 * PT), num(y0 - 2 * PT - 9 * 0.88), text_font.hex(row_text(r))))
-            # The bars, run by run, from 2 mm right of the corner, 12 mm high.
-            bits = code128b_modules(row_barcode(r), start, table, stop)
-            bx, top = x0 + 2 * PT + 10 * module, y0 - 12 * PT
+            texts, code, url = job.rows[r]
+            # The text: its baseline the ascent below the frame's top.
+            for text, size, left, baseline in job.lines(text_font, texts):
+                content.append("BT/F1 %s Tf %s %s Td<%s>Tj ET" % (
+                    num(size), num(x0 + left * PT), num(y0 - baseline * PT), text_font.hex(text)))
+            # The bars, run by run, from 2 mm right of the corner.
+            bits = code128b_modules(code, start, table, stop)
+            bar_h = job.bar_height * PT
+            bx, top = x0 + 2 * PT + 10 * module, y0 - job.bar_top * PT
             bars = []
             i = 0
             while i < len(bits):
@@ -226,17 +271,16 @@ def main():
                     j = i
                     while j < len(bits) and bits[j] == "1":
                         j += 1
-                    bars.append("%s %s %s %s re" % (num(bx + i * module), num(top - 12 * PT),
-                                                    num((j - i) * module), num(12 * PT)))
+                    bars.append("%s %s %s %s re" % (num(bx + i * module), num(top - bar_h),
+                                                    num((j - i) * module), num(bar_h)))
                     i = j
                 else:
                     i += 1
             content.append("\n".join(bars) + " f")
-            digits = row_barcode(r)
             content.append("BT/F2 8 Tf %s %s Td<%s>Tj ET" % (
-                num(bx + 20 * module), num(top - 12 * PT - 8), digit_font.hex(digits)))
-            # The QR code: 29 modules in 20 mm less the quiet zone.
-            qr = segno.make(row_url(r), version=3, error="m", boost_error=False)
+                num(bx + 20 * module), num(top - bar_h - 8), digit_font.hex(code)))
+            # The QR code: its modules in the box less the quiet zone.
+            qr = segno.make(url, version=3, error="m", boost_error=False)
             matrix = qr.matrix
             n = len(matrix)
             packed = bytearray()
@@ -249,8 +293,10 @@ def main():
             image = w.add(w.stream(b"/Type/XObject/Subtype/Image/Width %d/Height %d/ImageMask true"
                                    b"/BitsPerComponent 1" % (n, n), bytes(packed)))
             images.append(image)
-            side = 20 * PT * n / (n + 8)
-            qx, qy = x0 + 43 * PT + 20 * PT * 4 / (n + 8), y0 - 10 * PT - 20 * PT + 20 * PT * 4 / (n + 8)
+            box = job.qr_box * PT
+            side = box * n / (n + 8)
+            qx = x0 + job.qr_left * PT + box * 4 / (n + 8)
+            qy = y0 - job.qr_top * PT - box + box * 4 / (n + 8)
             content.append("q %s 0 0 %s %s %s cm/I%d Do Q" % (num(side), num(side), num(qx), num(qy),
                                                               len(images)))
         stream = w.add(w.stream(b"", "\n".join(content).encode()))

@@ -123,6 +123,20 @@ private:
         return false;
     }
 
+    // U+FFFD, the decoder's mark of a byte that is no character, becomes
+    // U+3013 as every character without Shift-JIS bytes does.
+    static int ReplaceBrokenMarks(std::string& text) {
+        static const std::string kBroken = Utf8Encode(kReplacementChar);
+        static const std::string kGeta = Utf8Encode(0x3013);
+        int count = 0;
+        for (size_t at = text.find(kBroken); at != std::string::npos;
+             at = text.find(kBroken, at + kGeta.size())) {
+            text.replace(at, kBroken.size(), kGeta);
+            ++count;
+        }
+        return count;
+    }
+
     void StoreField(int column, int row) {
         if (column >= CTextTable::kColumns) {
             m_field.clear();
@@ -130,7 +144,11 @@ private:
         }
         std::string cell = m_utf8 ? m_field : Cp932ToUtf8(m_field);
         m_field.clear();
-        const int replaced = CTextTable::ReplaceUnrepresentable(cell);
+        // What Shift-JIS bytes decode to is Shift-JIS again, but for the
+        // mark of a broken byte: only UTF-8 cells are looked at a character
+        // at a time.
+        const int replaced =
+            m_utf8 ? CTextTable::ReplaceUnrepresentable(cell) : ReplaceBrokenMarks(cell);
         if (replaced > 0 && m_report.replaced == 0) {
             m_report.firstLine = m_fieldLine;
             m_report.firstField = column + 1;

@@ -1,7 +1,10 @@
 #include "platform/core/TextCodec.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 
@@ -165,10 +168,31 @@ std::string CutToCp932Bytes(std::string_view utf8, size_t maxBytes) {
     return std::string(utf8.substr(0, pos));
 }
 
+namespace {
+
+// Whether each character of the Basic Multilingual Plane has CP932 bytes,
+// learnt from the converter the first time it is asked and then looked up:
+// a merge file of names asks about the same few hundred characters again and
+// again. The answers never change, so threads may race to fill an entry.
+enum : uint8_t { kUnknown = 0, kRepresentable = 1, kNotRepresentable = 2 };
+std::array<std::atomic<uint8_t>, 0x10000>& Cp932Answers() {
+    static std::array<std::atomic<uint8_t>, 0x10000> answers{};
+    return answers;
+}
+
+} // namespace
+
 bool IsCp932Representable(char32_t ch) {
     if (ch < 0x80) return true;
     if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
-    return !EncodeOne(Utf8Encode(ch)).empty();
+    if (ch > 0xFFFF) return !EncodeOne(Utf8Encode(ch)).empty();
+    std::atomic<uint8_t>& answer = Cp932Answers()[ch];
+    uint8_t known = answer.load(std::memory_order_relaxed);
+    if (known == kUnknown) {
+        known = EncodeOne(Utf8Encode(ch)).empty() ? kNotRepresentable : kRepresentable;
+        answer.store(known, std::memory_order_relaxed);
+    }
+    return known == kRepresentable;
 }
 
 bool IsCp932Representable(std::string_view utf8) {

@@ -563,11 +563,57 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
     int top = f.topDown ? sy0b : f.height - sy0b - sh;
     bool srcFlipX = wSrc < 0, srcFlipY = hSrc < 0;
     if (int64_t(sw) * sh > (int64_t(1) << 28)) return 0;
-    QImage sp(sw, sh, QImage::Format_ARGB32);
-    sp.fill(kInvalid);
+    const bool mirrorX = dr.flipX != srcFlipX, mirrorY = dr.flipY != srcFlipY;
+    // A raster destination stretches only the part it shows, however large
+    // the caller's rectangle (a damaged picture frame can span the range).
+    const bool raster = d.device && d.device->Raster();
+    QRect win(QPoint(0, 0), dr.rect.size());
+    if (raster) {
+        win = ShownWindow(d, dr.rect);
+        if (win.isEmpty()) return sh;
+    }
+    const int dw = dr.rect.width(), dh = dr.rect.height();
+    const int mode = d.s.stretchMode;
     const uint8_t* base = static_cast<const uint8_t*>(bits);
     bool dstMono = IsMonoTarget(d);
     int cx0 = std::max(sx0, 0), cx1 = std::min(sx0 + sw, f.width);
+    if (raster && mode == COLORONCOLOR && sw > 2 * win.width()) {
+        // Much smaller, the nearest pixel: each pixel shown is decoded
+        // straight from its source pixel (a sheet of small pictures made from
+        // photographs reads one pixel in fifty), as StretchWindow picks it.
+        QImage st(win.size(), QImage::Format_ARGB32);
+        if (st.isNull()) return 0;
+        std::vector<int> columns(size_t(win.width()));
+        for (int tx = win.left(); tx <= win.right(); ++tx) {
+            const int x = mirrorX ? dw - 1 - tx : tx;
+            columns[size_t(tx - win.left())] =
+                sx0 + int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
+        }
+        for (int ty = win.top(); ty <= win.bottom(); ++ty) {
+            const int y = mirrorY ? dh - 1 - ty : ty;
+            const int row = top + int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
+            QRgb* out = reinterpret_cast<QRgb*>(st.scanLine(ty - win.top()));
+            if (row < 0 || row >= f.height) {
+                std::fill(out, out + win.width(), kInvalid);
+                continue;
+            }
+            const uint8_t* rowBits = base + f.RowOffset(row);
+            for (int i = 0; i < win.width(); ++i) {
+                const int x = columns[size_t(i)];
+                if (x < cx0 || x >= cx1) {
+                    out[i] = kInvalid;
+                    continue;
+                }
+                DecodeDibRow(f, rowBits, x, 1, out + i);
+                if (dstMono) out[i] = MonoOf(out[i]);
+            }
+        }
+        GdiBltDevice(d, win.translated(dr.rect.topLeft()), &st, rop, d.s.brush);
+        return sh;
+    }
+    QImage sp(sw, sh, QImage::Format_ARGB32);
+    if (sp.isNull()) return 0;
+    sp.fill(kInvalid);
     for (int yy = 0; yy < sh && cx1 > cx0; ++yy) {
         int row = top + yy;
         if (row < 0 || row >= f.height) continue;
@@ -577,17 +623,8 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
             for (int k = 0; k < cx1 - cx0; ++k)
                 out[k] = MonoOf(out[k]);
     }
-    const bool mirrorX = dr.flipX != srcFlipX, mirrorY = dr.flipY != srcFlipY;
     if (VectorBlt(d, dr.rect, sp, mirrorX, mirrorY, rop)) return sh;
-    // A raster destination stretches only the part it shows, however large
-    // the caller's rectangle (a damaged picture frame can span the range).
-    QRect win(QPoint(0, 0), dr.rect.size());
-    if (d.device && d.device->Raster()) {
-        win = ShownWindow(d, dr.rect);
-        if (win.isEmpty()) return sh;
-    }
-    QImage st = StretchWindow(sp, QPoint(0, 0), sw, sh, dr.rect.width(), dr.rect.height(), win,
-                              mirrorX, mirrorY, d.s.stretchMode);
+    QImage st = StretchWindow(sp, QPoint(0, 0), sw, sh, dw, dh, win, mirrorX, mirrorY, mode);
     if (st.isNull()) return 0;
     GdiBltDevice(d, win.translated(dr.rect.topLeft()), &st, rop, d.s.brush);
     return sh;

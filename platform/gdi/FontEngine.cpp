@@ -163,6 +163,8 @@ void FontCatalog::Reset() {
     m_loaded = false;
     m_faces.clear();
     m_byName.clear();
+    m_resolved.clear();
+    m_named.clear();
 }
 
 const std::vector<FontFaceInfo>& FontCatalog::Faces() {
@@ -311,6 +313,21 @@ std::optional<std::string> FontCatalog::ResolveFamily(std::string_view face) {
 
 FontSource FontCatalog::Resolve(const LOGFONT& lf) {
     std::lock_guard lock(EngineMutex());
+    // What the match below depends on: the face, bold, italic, and whether a
+    // missing face falls back for ANSI text or for Japanese.
+    std::string key = FaceOf(lf);
+    key += '\0';
+    key += lf.lfWeight >= FW_SEMIBOLD ? 'b' : '-';
+    key += lf.lfItalic != 0 ? 'i' : '-';
+    key += lf.lfCharSet == ANSI_CHARSET ? 'a' : '-';
+    if (const auto known = m_resolved.find(key); known != m_resolved.end()) return known->second;
+    FontSource src = Match(lf);
+    // Not found is not kept: fontconfig may have been without its files.
+    if (!src.file.empty()) m_resolved.emplace(std::move(key), src);
+    return src;
+}
+
+FontSource FontCatalog::Match(const LOGFONT& lf) {
     FontSource src;
     std::string face = FaceOf(lf);
     if (!face.empty() && face[0] == '@') {
@@ -362,12 +379,37 @@ FontSource FontCatalog::Resolve(const LOGFONT& lf) {
 
 int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lParam,
                            bool familiesOnly) {
-    std::set<std::string> seen;
     if (!proc) return 0;
     const std::string wanted = FaceOf(filter);
-    // Copied out of the lock, since the callback may realise fonts, which
-    // takes the engine lock; only the faces asked for, since texts look their
-    // face up every time they are drawn.
+    // A face asked for by name gets the same records every time (the list is
+    // loaded once): texts look their face up every time they are drawn, so
+    // the records, metrics and all, are made once. Copied out of the lock,
+    // since the callback may realise fonts, which takes the engine lock.
+    std::string key;
+    std::vector<EnumRecord> records;
+    if (!wanted.empty()) {
+        key = wanted + '\0' + char(filter.lfCharSet) + (familiesOnly ? 'f' : '-');
+        std::lock_guard lock(EngineMutex());
+        if (const auto it = m_named.find(key); it != m_named.end()) records = it->second;
+    }
+    if (records.empty()) {
+        records = MakeRecords(filter, wanted, familiesOnly);
+        if (!wanted.empty() && !records.empty()) {
+            std::lock_guard lock(EngineMutex());
+            m_named.emplace(key, records);
+        }
+    }
+    int result = 1;
+    for (EnumRecord& r : records) {
+        result = proc(&r.elf.elfLogFont, &r.ntm.ntmTm, r.type, lParam);
+        if (result == 0) break;
+    }
+    return result;
+}
+
+std::vector<FontCatalog::EnumRecord>
+FontCatalog::MakeRecords(const LOGFONT& filter, const std::string& wanted, bool familiesOnly) {
+    std::set<std::string> seen;
     std::vector<FontFaceInfo> faces;
     {
         std::lock_guard lock(EngineMutex());
@@ -391,11 +433,13 @@ int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lPar
                 keep(m_faces[i]);
         }
     }
-    int result = 1;
+    std::vector<EnumRecord> records;
+    records.reserve(faces.size());
     for (const FontFaceInfo& f : faces) {
         if (familiesOnly && !seen.insert(f.face).second) continue;
-        ENUMLOGFONTEX elf{};
-        NEWTEXTMETRICEX ntm{};
+        EnumRecord& r = records.emplace_back();
+        ENUMLOGFONTEX& elf = r.elf;
+        NEWTEXTMETRICEX& ntm = r.ntm;
         LOGFONT& lf = elf.elfLogFont;
         SetLogFontFace(lf, f.face);
         lf.lfCharSet = f.charSet;
@@ -404,7 +448,7 @@ int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lPar
         lf.lfOutPrecision = f.trueType ? OUT_TT_ONLY_PRECIS : OUT_DEFAULT_PRECIS;
         lf.lfQuality = DRAFT_QUALITY;
         lf.lfPitchAndFamily = f.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH;
-        DWORD type = f.trueType ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+        r.type = f.trueType ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
         // Metrics need the font file opened: only for a face asked for by name.
         if (f.trueType && !wanted.empty()) {
             LOGFONT sample = lf;
@@ -428,10 +472,8 @@ int FontCatalog::Enumerate(const LOGFONT& filter, FONTENUMPROC proc, LPARAM lPar
         std::strncpy(elf.elfStyle, f.italic ? "Italic" : "Regular", LF_FACESIZE - 1);
         std::strncpy(elf.elfScript, f.charSet == SHIFTJIS_CHARSET ? "日本語" : "欧文",
                      LF_FACESIZE - 1);
-        result = proc(&elf.elfLogFont, &ntm.ntmTm, type, lParam);
-        if (result == 0) break;
     }
-    return result;
+    return records;
 }
 
 // ---------------------------------------------------------------- faces
@@ -460,20 +502,38 @@ namespace {
 std::shared_ptr<FontInstance::Face> LoadFace(const std::string& file, int index);
 }
 
+namespace {
+// Looked up by the record's bytes in place: a text realises its font for
+// every measure, and building a key string for each costs an allocation.
+struct LogFontBytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+};
+} // namespace
+
 std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& deviceLogFont) {
-    std::lock_guard lock(EngineMutex());
-    static std::map<std::string, std::shared_ptr<FontInstance>> cache;
     LOGFONT key = deviceLogFont;
     // Bytes after the face name's terminator do not make another font.
     const size_t n = strnlen(key.lfFaceName, LF_FACESIZE);
     std::memset(key.lfFaceName + n, 0, LF_FACESIZE - n);
-    std::string k(reinterpret_cast<const char*>(&key), sizeof(key));
+    const std::string_view k(reinterpret_cast<const char*>(&key), sizeof(key));
+    // A text measures and draws character after character in one font: the
+    // last answer of this thread serves again without the lock.
+    thread_local std::string lastKey;
+    thread_local std::shared_ptr<FontInstance> last;
+    if (last && lastKey == k) return last;
+    std::lock_guard lock(EngineMutex());
+    static std::unordered_map<std::string, std::shared_ptr<FontInstance>, LogFontBytesHash,
+                              std::equal_to<>>
+        cache;
     auto it = cache.find(k);
-    if (it != cache.end()) return it->second;
-    if (cache.size() > 512) cache.clear();
-    auto inst = std::make_shared<FontInstance>(key);
-    cache.emplace(std::move(k), inst);
-    return inst;
+    if (it == cache.end()) {
+        if (cache.size() > 512) cache.clear();
+        it = cache.emplace(std::string(k), std::make_shared<FontInstance>(key)).first;
+    }
+    lastKey.assign(k);
+    last = it->second;
+    return last;
 }
 
 FontInstance::FontInstance(const LOGFONT& lf) : m_lf(lf) {

@@ -81,11 +81,28 @@ public:
 private:
     FontCatalog() = default;
     void Load();
+    // Resolve's fontconfig match, under the engine lock.
+    FontSource Match(const LOGFONT& lf);
+    // What Enumerate hands its callback for one face.
+    struct EnumRecord {
+        ENUMLOGFONTEX elf{};
+        NEWTEXTMETRICEX ntm{};
+        DWORD type = 0;
+    };
+    std::vector<EnumRecord> MakeRecords(const LOGFONT& filter, const std::string& wanted,
+                                        bool familiesOnly);
     bool m_loaded = false;
     std::vector<FontFaceInfo> m_faces;
     // The faces (indices into m_faces) of each name asked for: texts look
     // their face up every time they are drawn, a merge print once a label.
     std::unordered_map<std::string, std::vector<size_t>> m_byName;
+    // The file of each face and style asked for: a merge print realises a
+    // font at every size its fitted texts try, and fontconfig's matching
+    // costs more than the rest of a label.
+    std::unordered_map<std::string, FontSource> m_resolved;
+    // The records of each face name asked for (with the filter's character
+    // set and whether families only).
+    std::unordered_map<std::string, std::vector<EnumRecord>> m_named;
 };
 
 // A contour of a glyph in pixels, y up, origin on the baseline at the pen.

@@ -66,12 +66,22 @@ HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
     if (t > b) std::swap(t, b);
     w = std::min(std::abs(w), r - l);
     h = std::min(std::abs(h), b - t);
-    QPainterPath p;
-    if (w == 0 || h == 0)
-        p.addRect(QRectF(l, t, r - l, b - t));
-    else
-        p.addRoundedRect(QRectF(l, t, r - l, b - t), w / 2.0, h / 2.0);
-    return Make(gdi::RegionFromPath(p, Qt::OddEvenFill));
+    // Made at the origin and moved: the labels of a sheet ask for one shape
+    // at many places, and the last shape is kept.
+    struct Shape {
+        int width = -1, height = -1, w = -1, h = -1;
+        QRegion region;
+    };
+    thread_local Shape last;
+    if (last.width != r - l || last.height != b - t || last.w != w || last.h != h) {
+        QPainterPath p;
+        if (w == 0 || h == 0)
+            p.addRect(QRectF(0, 0, r - l, b - t));
+        else
+            p.addRoundedRect(QRectF(0, 0, r - l, b - t), w / 2.0, h / 2.0);
+        last = Shape{r - l, b - t, w, h, gdi::RegionFromPath(p, Qt::OddEvenFill)};
+    }
+    return Make(last.region.translated(l, t));
 }
 
 HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, int mode) {

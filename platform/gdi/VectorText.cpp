@@ -177,8 +177,13 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
             b.font.setPixelSize(size);
         }
         b.glyphs.append(group.glyphs);
-        for (const QPointF& q : group.positions)
-            b.positions.push_back(toDevice.map(q));
+        // Whole device units, as a printer driver places glyphs: at printer
+        // resolutions the half unit is out of sight, and the file's numbers
+        // stay short.
+        for (const QPointF& q : group.positions) {
+            const QPointF at = toDevice.map(q);
+            b.positions.push_back(QPointF(std::round(at.x()), std::round(at.y())));
+        }
         if (QPainter* shadow = device.Shadow()) {
             shadow->save();
             if (d.s.clip) shadow->setClipRegion(*d.s.clip);

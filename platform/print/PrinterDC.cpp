@@ -10,6 +10,7 @@
 
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/GdiDevices.h"
+#include "platform/print/CompactPdfFile.h"
 #include "platform/print/RecordingPrinter.h"
 
 #include <functional>
@@ -139,7 +140,8 @@ public:
             m_claimed = out.empty();
             m_file = m_claimed ? ClaimFreePdfName(QString::fromStdString(DefaultPdfOutput(job)))
                                : QString::fromStdString(out);
-            auto w = std::make_unique<QPdfWriter>(m_file);
+            m_pdfFile = std::make_unique<CompactPdfFile>(m_file);
+            auto w = std::make_unique<QPdfWriter>(m_pdfFile.get());
             w->setResolution(m_s.dpi);
             w->setTitle(title);
             w->setCreator(QStringLiteral("Lumora"));
@@ -210,6 +212,8 @@ public:
         bool ok = !m_painter.isActive() || m_painter.end();
         m_inDoc = false;
         m_target.reset();
+        if (m_pdfFile) ok = m_pdfFile->Finish() && ok;
+        m_pdfFile.reset();
         m_printer = nullptr;
         if (ok && !m_file.isEmpty() && QFileInfo(m_file).size() > 0)
             ReportPdfWritten(m_file.toStdString());
@@ -223,6 +227,7 @@ public:
         if (m_painter.isActive()) m_painter.end();
         if (m_shadowPainter.isActive()) m_shadowPainter.end();
         m_target.reset();
+        m_pdfFile.reset();
         m_printer = nullptr;
         if (!m_file.isEmpty()) QFile::remove(m_file);
         m_inDoc = m_pageOpen = false;
@@ -234,6 +239,7 @@ private:
     std::string m_output;
     QSize m_paper, m_area;
     QPoint m_offset;
+    std::unique_ptr<CompactPdfFile> m_pdfFile; // the PDF writer's file, outlives the writer
     std::unique_ptr<QPaintDevice> m_target;
     QPrinter* m_printer = nullptr;
     QPainter m_painter;

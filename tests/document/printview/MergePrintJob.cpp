@@ -3,6 +3,7 @@
 #include <QtCore/QFileInfo>
 
 #include <cstdio>
+#include <fstream>
 
 #include "document/VRNDoc.h"
 #include "framework/printing/ViewIsotropicPrinting.h"
@@ -11,13 +12,14 @@
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/PrinterDC.h"
 #include "platform/print/Printers.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/bars/ControlBar.h"
 #include "platform/ui/docview/FrameWnd.h"
-#include "platform/ui/WinApi.h"
 #include "symbols/BarcodeLib.h"
 #include "symbols/BarcodeRules.h"
 #include "symbols/ObjBarcode.h"
 #include "symbols/ObjQRCode.h"
+#include "tests/document/printview/AddressRows.h"
 
 namespace mergejob {
 
@@ -37,6 +39,47 @@ std::string RowUrl(int row) {
     return text;
 }
 
+AddressRow RowAddress(int row) {
+    AddressRow out;
+    out.address = addressrows::Postcode(row) + " " + addressrows::Place(row);
+    out.building = addressrows::Building(row);
+    out.name = addressrows::Name(row);
+    out.code = RowBarcode(row);
+    char url[64];
+    std::snprintf(url, sizeof url, "https://example.jp/c/%06d", row);
+    out.url = url;
+    return out;
+}
+
+namespace {
+
+std::string CsvField(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+} // namespace
+
+bool WriteFields(const std::string& path, Job job, int rows) {
+    std::ofstream data(path, std::ios::binary);
+    if (job == Job::Address) {
+        data << "address,building,name,code,url\n";
+        for (int r = 0; r < rows; ++r) {
+            const AddressRow row = RowAddress(r);
+            data << CsvField(row.address) << ',' << CsvField(row.building) << ','
+                 << CsvField(row.name) << ',' << row.code << ',' << CsvField(row.url) << '\n';
+        }
+    } else {
+        data << "text,code,url\n";
+        for (int r = 0; r < rows; ++r)
+            data << CsvField(RowText(r)) << ',' << RowBarcode(r) << ',' << CsvField(RowUrl(r))
+                 << '\n';
+    }
+    return bool(data);
+}
+
 ScopedActiveDocument::ScopedActiveDocument(CVRNDoc& doc) {
     CTextTable::SetPrintRowRangeSource([&doc](int& first, int& last) {
         doc.GetPrintConfig().GetRowRange(first, last);
@@ -48,16 +91,10 @@ ScopedActiveDocument::~ScopedActiveDocument() {
     CTextTable::SetPrintRowRangeSource(nullptr);
 }
 
-bool Build(CVRNDoc& doc, const std::string& appDir, int rows, std::string* error) {
-    const std::string paper = appDir + "/FormData/product/L24A4.qvg";
-    if (!QFileInfo::exists(QString::fromStdString(paper)) || !doc.OpenPaper(paper)) {
-        if (error) *error = "cannot open the paper " + paper;
-        return false;
-    }
-    SetEncoderLibraryFolder(appDir);
-    doc.SetTitle("mergeprint");
+namespace {
 
-    // Label 1's design, in 0.1 mm from the label's corner.
+// Label 1's designs, in 0.1 mm from the label's corner.
+void BuildCustomerJob(CVRNDoc& doc, CTextTable& table, int rows) {
     auto* text = static_cast<CObjText*>(doc.CreateObject(nullptr, OBJ_TEXT, 1));
     text->SetFace("ＭＳ Ｐゴシック");
     text->Data().fontSize = 90;
@@ -81,13 +118,70 @@ bool Build(CVRNDoc& doc, const std::string& appDir, int rows, std::string* error
     qr->SetRect(RECT{430, 100, 630, 300});
     qr->GetLink().SetColumn(2);
 
-    CTextTable& table = doc.GetMergeTable();
-    table.ResetPrintState(); // every row printed, as in a new document
     for (int r = 0; r < rows; ++r) {
         table.SetCell(0, r, RowText(r));
         table.SetCell(1, r, RowBarcode(r));
         table.SetCell(2, r, RowUrl(r));
     }
+}
+
+void BuildAddressJob(CVRNDoc& doc, CTextTable& table, int rows) {
+    const AddressRow first = RowAddress(0);
+    const std::string AddressRow::*const texts[] = {&AddressRow::address, &AddressRow::building,
+                                                    &AddressRow::name};
+    const Frame frames[] = {kAddressFrame, kBuildingFrame, kNameFrame};
+    for (int i = 0; i < 3; ++i) {
+        auto* text = static_cast<CObjText*>(doc.CreateObject(nullptr, OBJ_TEXT, 1));
+        text->SetFace("ＭＳ Ｐゴシック");
+        text->Data().fontSize = i == 2 ? 140 : 90;
+        text->Data().autoFit = 1;
+        text->SetRect(RECT{frames[i].left, frames[i].top, frames[i].right, frames[i].bottom});
+        text->SetText(first.*texts[i]);
+        text->GetLink().SetColumn(i);
+    }
+
+    auto* barcode = static_cast<CObjBarcode*>(doc.CreateObject(nullptr, OBJ_BARCODE, 1));
+    barcode->SetSymbology(static_cast<BYTE>(BARCODE_CODE128));
+    barcode->ApplySymbologyDefaults();
+    barcode->SetShowText(1);
+    barcode->SetModuleWidth(190);
+    barcode->SetBarHeight(700);
+    barcode->SetText(first.code);
+    barcode->SetRect(RECT{20, 210, 400, 325});
+    barcode->GetLink().SetColumn(3);
+
+    auto* qr = static_cast<CObjQRCode*>(doc.CreateObject(nullptr, OBJ_QRCODE, 1));
+    qr->GetContents().m_text.m_text = first.url;
+    qr->SetRect(RECT{450, 135, 630, 315});
+    qr->GetLink().SetColumn(4);
+
+    for (int r = 0; r < rows; ++r) {
+        const AddressRow row = RowAddress(r);
+        table.SetCell(0, r, row.address);
+        table.SetCell(1, r, row.building);
+        table.SetCell(2, r, row.name);
+        table.SetCell(3, r, row.code);
+        table.SetCell(4, r, row.url);
+    }
+}
+
+} // namespace
+
+bool Build(CVRNDoc& doc, const std::string& appDir, int rows, std::string* error, Job job) {
+    const std::string paper = appDir + "/FormData/product/L24A4.qvg";
+    if (!QFileInfo::exists(QString::fromStdString(paper)) || !doc.OpenPaper(paper)) {
+        if (error) *error = "cannot open the paper " + paper;
+        return false;
+    }
+    SetEncoderLibraryFolder(appDir);
+    doc.SetTitle("mergeprint");
+
+    CTextTable& table = doc.GetMergeTable();
+    table.ResetPrintState(); // every row printed, as in a new document
+    if (job == Job::Address)
+        BuildAddressJob(doc, table, rows);
+    else
+        BuildCustomerJob(doc, table, rows);
     table.SetLinkMode(1);
     CPrintConfig& config = doc.GetPrintConfig();
     config.m_sides = 1;

@@ -1,6 +1,8 @@
-// mergeprint_probe --rows N [--output FILE.pdf] [--save FILE.qvd]: builds the
-// merge job of N rows, saves it as a document the program opens and/or prints
-// it without a screen to the PDF printer; printing writes "pages <n>".
+// mergeprint_probe --rows N [--job customer|address] [--output FILE.pdf]
+// [--save FILE.qvd] [--fields FILE.csv]: builds the merge job of N rows, saves
+// it as a document the program opens and/or prints it without a screen to the
+// PDF printer, and writes its fields for bench/check_merge_pdf.py; printing
+// writes "pages <n>".
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -17,9 +19,15 @@
 
 int main(int argc, char** argv) {
     int rows = 50;
-    std::string output, save;
+    std::string output, save, fields;
+    mergejob::Job job = mergejob::Job::Customer;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--rows"))
+        if (!std::strcmp(argv[i], "--job"))
+            job = !std::strcmp(argv[i + 1], "address") ? mergejob::Job::Address
+                                                       : mergejob::Job::Customer;
+        else if (!std::strcmp(argv[i], "--fields"))
+            fields = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--rows"))
             rows = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--output"))
             output = argv[i + 1];
@@ -27,9 +35,13 @@ int main(int argc, char** argv) {
             save = argv[i + 1];
     }
     if ((output.empty() && save.empty()) || rows <= 0) {
-        std::fprintf(stderr,
-                     "usage: mergeprint_probe --rows N [--output FILE.pdf] [--save FILE.qvd]\n");
+        std::fprintf(stderr, "usage: mergeprint_probe --rows N [--job customer|address] "
+                             "[--output FILE.pdf] [--save FILE.qvd] [--fields FILE.csv]\n");
         return 2;
+    }
+    if (!fields.empty() && !mergejob::WriteFields(fields, job, rows)) {
+        std::fprintf(stderr, "cannot write the fields to %s\n", fields.c_str());
+        return 1;
     }
     QApplication app(argc, argv);
     ScopedResourceModule resources(LumoraResourceModule());
@@ -38,7 +50,7 @@ int main(int argc, char** argv) {
     {
         CVRNDoc doc;
         mergejob::ScopedActiveDocument active(doc);
-        if (!mergejob::Build(doc, LUMORA_APPDIR, rows, &error)) {
+        if (!mergejob::Build(doc, LUMORA_APPDIR, rows, &error, job)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

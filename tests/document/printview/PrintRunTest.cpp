@@ -11,6 +11,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,10 +25,10 @@
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
-#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/docview/FrameWnd.h"
 #include "tests/QtTestApplication.h"
 #include "tests/document/DocAppRecorder.h"
 #include "tests/document/LabelDocTestUtil.h"
@@ -486,5 +487,79 @@ TEST_F(PrintRun, ThePdfPrinterDrawsEveryCopyIntoItsFile) {
         }
         EXPECT_EQ(firstRows, c.firstRows) << c.copies << (c.collate ? " collated" : "");
         EXPECT_TRUE(m_responder.Shown().empty());
+    }
+}
+
+// The address job's PDF keeps its text as text: pdftotext finds every label's
+// three lines by their words' boxes inside the frames of that label's cell,
+// so a writer that drops, reorders or shifts the glyphs of a line fails.
+TEST_F(PrintRun, TheAddressJobsTextIsSearchableWhereEachLabelDrawsIt) {
+    const std::string pdf = MakeTempDir("address") + "/address.pdf";
+    constexpr int kRows = 30;
+    CVRNDoc job;
+    mergejob::ScopedActiveDocument active(job);
+    std::string error;
+    ASSERT_TRUE(mergejob::Build(job, LUMORA_APPDIR, kRows, &error, mergejob::Job::Address))
+        << error;
+    ASSERT_TRUE(mergejob::PrintHeadless(job, pdf));
+    QProcess text;
+    text.start("pdftotext", {"-bbox", "-enc", "UTF-8", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    struct Word {
+        int page;
+        double x, y; // the centre, mm from the page's top left
+        QString text;
+    };
+    std::vector<Word> words;
+    int page = -1;
+    static const QRegularExpression tag(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+        "yMax=\"([\\d.]+)\">([^<]*)</word>");
+    const QString html = QString::fromUtf8(text.readAllStandardOutput());
+    constexpr double kMmPerPoint = 25.4 / 72;
+    for (const QRegularExpressionMatch& m : tag.globalMatch(html)) {
+        if (m.captured(5).isEmpty() && m.captured(0).startsWith("<page")) {
+            ++page;
+            continue;
+        }
+        words.push_back({page,
+                         (m.captured(1).toDouble() + m.captured(3).toDouble()) / 2 * kMmPerPoint,
+                         (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2 * kMmPerPoint,
+                         m.captured(5)});
+    }
+    ASSERT_EQ(page, 1) << "two pages";
+    // The A4 24-up paper's first label corner and pitch, mm.
+    constexpr double kLeft = 7.25, kTop = 12.9, kPitchX = 66.0, kPitchY = 33.9;
+    const mergejob::Frame frames[] = {mergejob::kAddressFrame, mergejob::kBuildingFrame,
+                                      mergejob::kNameFrame};
+    // A word belongs to the frame of its label nearest to its centre (a line
+    // shrunk to fit may sit on its frame's top edge), or to none when the
+    // centre is not within the frame's left and right, nor within a
+    // millimetre above or below it.
+    const auto frameOf = [&](double x, double y) {
+        int best = -1;
+        double nearest = 1.0;
+        for (int i = 0; i < 3; ++i) {
+            const mergejob::Frame& f = frames[i];
+            if (x < f.left / 10.0 || x > f.right / 10.0) continue;
+            const double off = std::max({0.0, f.top / 10.0 - y, y - f.bottom / 10.0});
+            if (off <= nearest) best = i, nearest = off;
+        }
+        return best;
+    };
+    for (int r = 0; r < kRows; ++r) {
+        const mergejob::AddressRow row = mergejob::RowAddress(r);
+        const int cell = r % mergejob::kLabelsPerPage;
+        const double cornerX = kLeft + cell % mergejob::kColumns * kPitchX;
+        const double cornerY = kTop + cell / mergejob::kColumns * kPitchY;
+        const std::string want[] = {row.address, row.building, row.name};
+        QString found[3];
+        for (const Word& w : words)
+            if (w.page == r / mergejob::kLabelsPerPage)
+                if (const int i = frameOf(w.x - cornerX, w.y - cornerY); i >= 0) found[i] += w.text;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(found[i].toStdString(),
+                      QString::fromStdString(want[i]).remove(u' ').toStdString())
+                << "row " << r << ", line " << i + 1;
     }
 }

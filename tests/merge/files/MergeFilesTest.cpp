@@ -290,6 +290,25 @@ TEST(MergeTextFile, EncodingsAndCharactersWithoutShiftJis) {
     EXPECT_STREQ(t.GetCell(1, 1), "〓\"c\"");
 }
 
+// The same characters asked about again (names repeat down a list): every
+// cell's foreign characters are marked, read after read, and the first is
+// told by its line and field each time.
+TEST(MergeTextFile, RepeatedForeignCharactersAreMarkedAndTheFirstIsTold) {
+    const std::string file = "名前,住所\r\n山田 様,東京都\r\n山田 様,한국\r\n한,東京都\r\n";
+    for (int read = 0; read < 2; ++read) {
+        CTextTable t;
+        CTextTable::TextReadReport report;
+        t.ReadTextBytes(file, ',', &report);
+        EXPECT_STREQ(t.GetCell(0, 1), "山田 様");
+        EXPECT_STREQ(t.GetCell(1, 2), "〓〓");
+        EXPECT_STREQ(t.GetCell(0, 3), "〓");
+        EXPECT_STREQ(t.GetCell(1, 3), "東京都");
+        EXPECT_EQ(report.replaced, 3) << "read " << read;
+        EXPECT_EQ(report.firstLine, 3);
+        EXPECT_EQ(report.firstField, 2);
+    }
+}
+
 TEST(MergeTextFile, UnreadableFileLeavesTheTable) {
     CTextTable t;
     t.SetCell(0, 0, "kept");

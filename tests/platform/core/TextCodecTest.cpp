@@ -60,6 +60,44 @@ TEST(TextCodec, UnrepresentableCharactersBecomeOneQuestionMarkEach) {
     EXPECT_EQ(Cp932Length("a😀b"), 3u);
 }
 
+// The answers are kept a character at a time: the first and the second
+// question about every character of the plane agree with the converter.
+TEST(TextCodec, EveryCharacterOfThePlaneIsToldAsTheConverterEncodesIt) {
+    int representable = 0;
+    for (char32_t ch = 0x80; ch <= 0xFFFF; ++ch) {
+        if (ch >= 0xD800 && ch <= 0xDFFF) {
+            EXPECT_FALSE(IsCp932Representable(ch));
+            continue;
+        }
+        const bool encodes = Utf8ToCp932(Utf8Encode(ch)) != "?";
+        ASSERT_EQ(IsCp932Representable(ch), encodes) << std::hex << uint32_t(ch);
+        ASSERT_EQ(IsCp932Representable(ch), encodes) << std::hex << uint32_t(ch) << " again";
+        representable += encodes;
+    }
+    // JIS X 0208 with the vendor rows and half-width katakana, as decoded.
+    EXPECT_GT(representable, 7000);
+}
+
+// Merge files in Shift-JIS are checked for the broken-byte mark alone: every
+// character their bytes decode to must have Shift-JIS bytes again.
+TEST(TextCodec, EveryShiftJisCodeDecodesToACharacterThatEncodesAgain) {
+    int codes = 0;
+    for (int lead = 0x00; lead <= 0xFF; ++lead) {
+        const bool twoBytes = IsCp932LeadByte(static_cast<unsigned char>(lead));
+        for (int trail = twoBytes ? 0x40 : 0; trail <= (twoBytes ? 0xFC : 0); ++trail) {
+            std::string bytes(1, char(lead));
+            if (twoBytes) bytes += char(trail);
+            const std::string utf8 = Cp932ToUtf8(bytes);
+            size_t n = 0;
+            const char32_t ch = Utf8Decode(utf8, 0, &n);
+            if (utf8.empty() || ch == kReplacementChar || n != utf8.size()) continue;
+            ASSERT_TRUE(IsCp932Representable(ch)) << std::hex << lead << ' ' << trail;
+            ++codes;
+        }
+    }
+    EXPECT_GT(codes, 7000);
+}
+
 TEST(TextCodec, DecodingIsLenient) {
     // A lone lead byte at the end is dropped.
     EXPECT_EQ(Cp932ToUtf8("AB\x95"), "AB");

@@ -577,3 +577,51 @@ TEST(GdiBlt, HugeRectanglesCostWhatTheDestinationShows) {
     // One such source as a picture is over half a gigabyte.
     EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
 }
+
+// A picture drawn much smaller with the nearest pixel takes its pixels
+// straight from the DIB's bits: they must be those a stretch from a DC that
+// holds the same picture picks, mirrored, clipped or from part of the source.
+TEST(GdiBlt, ShrinkingADibPicksThePixelsAStretchFromADcPicks) {
+    constexpr int kW = 97, kH = 61;
+    std::vector<uint8_t> store;
+    BITMAPINFO* bmi = MakeInfo(store, kW, kH, 24, 0);
+    const int stride = (kW * 3 + 3) & ~3;
+    std::vector<uint8_t> bits(size_t(stride) * kH);
+    for (int y = 0; y < kH; ++y) // bottom-up: memory row 0 is the bottom
+        for (int x = 0; x < kW; ++x) {
+            uint8_t* p = &bits[size_t(kH - 1 - y) * stride + size_t(x) * 3];
+            p[0] = uint8_t(x * 7 + y), p[1] = uint8_t(y * 13), p[2] = uint8_t(x * y * 3 + 5);
+        }
+    COwnedImageDC src(kW, kH);
+    ASSERT_EQ(src.SetDIBitsToDevice(0, 0, kW, kH, 0, 0, 0, kH, bits.data(), bmi, DIB_RGB_COLORS),
+              kH);
+    struct Case {
+        int x, y, w, h, xs, ys, ws, hs;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {2, 3, 19, 12, 0, 0, kW, kH, false},   // a fifth of its size
+        {30, 2, -17, 9, 0, 0, kW, kH, false},  // mirrored across
+        {3, 28, 25, -20, 0, 0, kW, kH, false}, // upside down
+        {4, 5, 11, 7, 20, 10, 60, 40, false},  // part of the source
+        {2, 3, 33, 20, 0, 0, kW, kH, true},    // clipped
+    };
+    for (const Case& c : cases) {
+        COwnedImageDC fromDib(40, 30, 96, RGB(1, 2, 3)), fromDc(40, 30, 96, RGB(1, 2, 3));
+        CRgn clip;
+        clip.CreateRectRgn(6, 4, 20, 11);
+        for (CDC* dc : {static_cast<CDC*>(&fromDib), static_cast<CDC*>(&fromDc)}) {
+            dc->SetStretchBltMode(COLORONCOLOR);
+            if (c.clipped) dc->SelectClipRgn(&clip);
+        }
+        // The DIB's source rectangle counts its rows from the bottom.
+        ASSERT_GT(fromDib.StretchDIBits(c.x, c.y, c.w, c.h, c.xs, kH - c.ys - c.hs, c.ws, c.hs,
+                                        bits.data(), bmi, DIB_RGB_COLORS, SRCCOPY),
+                  0);
+        ASSERT_TRUE(fromDc.StretchBlt(c.x, c.y, c.w, c.h, &src, c.xs, c.ys, c.ws, c.hs, SRCCOPY));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(Px(fromDib.Image(), x, y), Px(fromDc.Image(), x, y))
+                    << "case " << (&c - cases) << " at " << x << "," << y;
+    }
+}
