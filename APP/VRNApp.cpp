@@ -608,7 +608,7 @@ void CVRNApp::OnPdfWritten(const std::string& path) {
         std::fflush(stdout);
     }
     if (CMainFrame* frame = GetMainFrame(); frame && frame->m_hWnd) {
-        frame->SetMessageText(text.c_str());
+        frame->ShowFinishedMessage(text);
         if (auto* pane = dynamic_cast<CPrintPropView*>(frame->GetLeftPane()))
             if (CPrintPropDialog* dialog = pane->GetPrintDialog()) dialog->ShowPdfOutput(path);
     }
