@@ -278,6 +278,7 @@ void CMainFrame::ShowPendingPaperGuide() {
     const POINT where = PaperGuidePlace(SIZE{r.right - r.left, r.bottom - r.top});
     m_pPaperGuideWnd->SetWindowPos(nullptr, where.x, where.y, 0, 0,
                                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    KeepPaperGuideClear();
 }
 
 void CMainFrame::RecalcLayout(BOOL notify) {
@@ -464,6 +465,13 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
         ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.left));
         ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.right));
         put("VIEW", view);
+        // The page of a label or sheet view, which the palette keeps clear of.
+        if (auto* scroll = dynamic_cast<CVRNScrollView*>(m_pRightView); scroll && scroll->m_hWnd) {
+            RECT page = scroll->GetPageRect();
+            ::ClientToScreen(scroll->m_hWnd, reinterpret_cast<POINT*>(&page.left));
+            ::ClientToScreen(scroll->m_hWnd, reinterpret_cast<POINT*>(&page.right));
+            put("PAGE", page);
+        }
     }
     // Each window with the part of it that its parents leave in reach (the
     // pane's page, then its parents' client areas): a control that a page
@@ -820,7 +828,23 @@ void CMainFrame::EndFinishedMessage() {
     SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
+void CMainFrame::KeepPaperGuideClear() {
+    auto* view = dynamic_cast<CVRNScrollView*>(m_pRightView);
+    if (!view || !view->m_hWnd) return;
+    RECT clear{0, 0, 0, 0};
+    if (m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd &&
+        ::IsWindowVisible(m_pPaperGuideWnd->m_hWnd)) {
+        RECT guide, client;
+        m_pPaperGuideWnd->GetWindowRect(&guide);
+        view->ScreenToClient(&guide);
+        view->GetClientRect(&client);
+        if (!::IntersectRect(&clear, &guide, &client)) clear = RECT{0, 0, 0, 0};
+    }
+    view->SetKeepClear(clear);
+}
+
 void CMainFrame::RefreshStatusBar() {
+    KeepPaperGuideClear();
     if (m_finishedMessage && !(*m_finishedMessage == CurrentEditMark())) EndFinishedMessage();
     // The help button returns to the menu bar's row on idle, as the bar
     // comes with the frame's menu after the frame is made.
@@ -918,6 +942,7 @@ POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
         m_pPaperGuideWnd->SetWindowPos(nullptr, 0, 0, 0, 0,
                                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                                            SWP_SHOWWINDOW);
+    KeepPaperGuideClear();
     return where;
 }
 

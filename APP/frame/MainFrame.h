@@ -101,6 +101,8 @@ public:
     // idle prompt comes back at the next command or edit, so that the bar
     // never reports an old result as the state of the document.
     void ShowFinishedMessage(const std::string& text);
+    // The view beside the sheet palette centres its page clear of it.
+    void KeepPaperGuideClear();
     // Shows "x.x, y.y" (millimetres) in status-bar pane 3.
     void ShowPosition(POINT pos);
     static std::string FormatPosition(POINT pos);

@@ -7,7 +7,8 @@
 # template pane shows the templates we ship.
 #
 # From 1024x768 up the pane needs no sideways scrolling: on each step and on
-# each tab of its sheet every control lies inside the visible column.
+# each tab of its sheet every control lies inside the visible column; and the
+# sheet palette covers neither the pane nor the label (or sheet) beside it.
 #
 # usage: frame_panes.sh LUMORA SOURCE_DIR WIDTH HEIGHT OUT_DIR
 set -u
@@ -85,6 +86,7 @@ while read -r command x y; do
     cp "$out/grabs/pane-$command.txt" "$out/pane-$command.txt"
     check_pane layout "$command" "$out" "$width" "$height" || fail=1
     [ "$column" = 1 ] && { check_pane column "$command" "$out" "$width" "$height" || fail=1; }
+    [ "$column" = 1 ] && { check_pane palette "$command" "$out" "$width" "$height" || fail=1; }
     # Every other tab of the pane's sheet, each held against the screen as
     # its step is; then the first again, where the user left it.
     tabs=$(grep "^TAB " "$out/grabs/pane-$command.txt" | awk '$4 == 0 {print $3, int(($5 + $7) / 2), int(($6 + $8) / 2), $9}')

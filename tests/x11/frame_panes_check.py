@@ -4,6 +4,7 @@ server's picture of the screen. Modes:
   layout    nothing covers the pane, it is on the screen, every control can be scrolled to
   scrolled  layout, and the last control (down and right) is now in view
   column    every control lies across inside the visible column: no sideways scrolling
+  palette   the sheet palette is on the screen and covers neither the pane nor the page
   bars      where to click in each scroll bar's trough to page on: "vx vy hx hy" ("-" for none)
   templates the template pane shows the application folder's template tree
   item NAME the centre of that item of the pane's thumbnail list
@@ -33,7 +34,7 @@ def read():
     for line in open(account, encoding="utf-8"):
         parts = line.rstrip("\n").split(" ")
         tag = parts[0]
-        if tag in ("FRAME", "PANE", "PANECLIENT", "GUIDE"):
+        if tag in ("FRAME", "PANE", "PANECLIENT", "GUIDE", "PAGE"):
             info[tag] = tuple(int(v) for v in parts[1:5])
         elif tag == "SCROLL":
             info[tag] = tuple(int(v) for v in parts[1:5])
@@ -92,6 +93,21 @@ if mode == "templates":
         ok("the template tree's folders are listed")
     else:
         fail("the list shows %r, not %r" % (sorted(titles), sorted(want)))
+    sys.exit(1 if failed else 0)
+
+if mode == "palette":
+    guide, page = info.get("GUIDE"), info.get("PAGE")
+    if not guide:
+        ok("no sheet palette on this step")
+        sys.exit(0)
+    if meet(guide, (0, 0, width, height)) != guide:
+        fail("the sheet palette %r leaves the screen" % (guide,))
+    elif meet(guide, pane):
+        fail("the sheet palette %r covers the pane %r" % (guide, pane))
+    elif page and meet(guide, page):
+        fail("the sheet palette %r covers the page %r" % (guide, page))
+    else:
+        ok("the sheet palette %r covers neither the pane nor the page %r" % (guide, page))
     sys.exit(1 if failed else 0)
 
 if mode == "column":
