@@ -146,6 +146,14 @@ while read -r command x y; do
 done < "$out/grabs/guide.txt"
 
 xdotool key ctrl+q
+# After the pages' visits the document may count as changed: the save
+# question, if it comes, is answered No.
+for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then
+    import -window root "$out/quit.png"
+    echo "note: the save question came at the end"
+    xdotool key alt+n
+fi
 wait_for '! kill -0 $pid 2>/dev/null' || kill $pid
 wait $pid
 echo "exit $?"
