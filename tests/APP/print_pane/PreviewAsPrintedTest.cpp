@@ -69,6 +69,20 @@ protected:
         });
         return page.convertToFormat(QImage::Format_RGB32);
     }
+    // A filled red rectangle on label 1 (label coordinates), turned by the angle.
+    CObjRect* AddRedRect(RECT r, int lineWidth, int angle) {
+        auto* rect = static_cast<CObjRect*>(doc->CreateObject(nullptr, OBJ_RECT, 1));
+        auto para = rect->CreatePara();
+        para->SetRect(r, TRUE);
+        para->StoreToObject(rect);
+        rect->Data().lineWidth = static_cast<WORD>(lineWidth);
+        rect->Data().lineType = 0;
+        rect->Data().fillKind = 1;
+        rect->SetForeColor(RGB(220, 20, 20));
+        rect->SetBackColor(RGB(220, 20, 20));
+        if (angle) rect->SetAngle(angle);
+        return rect;
+    }
     QImage PrintedPage(const std::string& stem) {
         const std::filesystem::path dir = std::filesystem::path(LUMORA_TEST_TMPDIR) / "as-printed";
         std::filesystem::create_directories(dir);
@@ -106,18 +120,7 @@ TEST_F(PreviewAsPrinted, ATurnedObjectEndsAtItsLabelAsOnThePrintedPage) {
         curve->SetForeColor(RGB(0, 0, 200));
         curve->SetRect(CRect(60, 20, 300, 140));
     }
-    auto* rect = static_cast<CObjRect*>(doc->CreateObject(nullptr, OBJ_RECT, 1));
-    {
-        auto para = rect->CreatePara();
-        para->SetRect(RECT{label.Width() - 250, 40, label.Width() + 150, 240}, TRUE);
-        para->StoreToObject(rect);
-    }
-    rect->Data().lineWidth = 15;
-    rect->Data().lineType = 0;
-    rect->Data().fillKind = 1;
-    rect->SetForeColor(RGB(220, 20, 20));
-    rect->SetBackColor(RGB(220, 20, 20));
-    rect->SetAngle(30);
+    AddRedRect(RECT{label.Width() - 250, 40, label.Width() + 150, 240}, 15, 30);
     auto* barcode = static_cast<CObjBarcode*>(doc->CreateObject(nullptr, OBJ_BARCODE, 1));
     {
         CObjParaBarcode para;
@@ -239,17 +242,7 @@ TEST_F(PreviewAsPrinted, TheScreensDrawerKeepsEveryObjectInItsLabel) {
 TEST_F(PreviewAsPrinted, TheSheetViewThePreviewAndThePdfCutALabelAlike) {
     doc->GetMergeTable().SetLinkMode(0);
     const CRect label = doc->GetLabelRect(1, TRUE);
-    auto* rect = static_cast<CObjRect*>(doc->CreateObject(nullptr, OBJ_RECT, 1));
-    {
-        auto para = rect->CreatePara();
-        para->SetRect(RECT{label.Width() - 300, 60, label.Width() + 300, 260}, TRUE);
-        para->StoreToObject(rect);
-    }
-    rect->Data().lineWidth = 10;
-    rect->Data().lineType = 0;
-    rect->Data().fillKind = 1;
-    rect->SetForeColor(RGB(220, 20, 20));
-    rect->SetBackColor(RGB(220, 20, 20));
+    AddRedRect(RECT{label.Width() - 300, 60, label.Width() + 300, 260}, 10, 0);
     doc->UpdateViews(nullptr, HINT_PRINT_SETTINGS);
     Pump();
     const QImage printed = PrintedPage("sheet-clip");
