@@ -466,10 +466,14 @@ void CMainFrame::WriteCheckPane(const std::string& stem) {
         ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.right));
         put("VIEW", view);
         // The page of a label or sheet view, which the palette keeps clear of.
-        if (auto* scroll = dynamic_cast<CVRNScrollView*>(m_pRightView); scroll && scroll->m_hWnd) {
-            RECT page = scroll->GetPageRect();
-            ::ClientToScreen(scroll->m_hWnd, reinterpret_cast<POINT*>(&page.left));
-            ::ClientToScreen(scroll->m_hWnd, reinterpret_cast<POINT*>(&page.right));
+        RECT page{0, 0, 0, 0};
+        if (auto* scroll = dynamic_cast<CVRNScrollView*>(m_pRightView); scroll && scroll->m_hWnd)
+            page = scroll->GetPageRect();
+        else if (auto* fitted = dynamic_cast<CVRNView*>(m_pRightView); fitted && fitted->m_hWnd)
+            page = fitted->GetPageRect();
+        if (!IsRectEmpty(&page)) {
+            ::ClientToScreen(m_pRightView->m_hWnd, reinterpret_cast<POINT*>(&page.left));
+            ::ClientToScreen(m_pRightView->m_hWnd, reinterpret_cast<POINT*>(&page.right));
             put("PAGE", page);
         }
     }
@@ -829,8 +833,10 @@ void CMainFrame::EndFinishedMessage() {
 }
 
 void CMainFrame::KeepPaperGuideClear() {
-    auto* view = dynamic_cast<CVRNScrollView*>(m_pRightView);
-    if (!view || !view->m_hWnd) return;
+    CWnd* view = m_pRightView;
+    auto* scroll = dynamic_cast<CVRNScrollView*>(view);
+    auto* fitted = dynamic_cast<CVRNView*>(view);
+    if ((!scroll && !fitted) || !view->m_hWnd) return;
     RECT clear{0, 0, 0, 0};
     if (m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd &&
         ::IsWindowVisible(m_pPaperGuideWnd->m_hWnd)) {
@@ -840,7 +846,10 @@ void CMainFrame::KeepPaperGuideClear() {
         view->GetClientRect(&client);
         if (!::IntersectRect(&clear, &guide, &client)) clear = RECT{0, 0, 0, 0};
     }
-    view->SetKeepClear(clear);
+    if (scroll)
+        scroll->SetKeepClear(clear);
+    else
+        fitted->SetKeepClear(clear);
 }
 
 void CMainFrame::RefreshStatusBar() {
