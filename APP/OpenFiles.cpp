@@ -1,15 +1,19 @@
 #include "APP/OpenFiles.h"
 
 #include "APP/VRNApp.h"
+#include "APP/frame/MainFrame.h"
 #include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/sys/ShellFolders.h"
+#include "platform/ui/docview/Document.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraIds.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -49,6 +53,26 @@ std::string& COpenDocFile::LastFolder() {
     return folder;
 }
 
+std::string COpenDocFile::StartFolder() {
+    // The folder of the document in front, where its neighbours are; else
+    // where the user last went; else the documents folder. Only folders that
+    // are there: a dialog opening on a missing one would show the root.
+    std::error_code ec;
+    auto there = [&ec](const std::string& folder) {
+        return !folder.empty() && std::filesystem::is_directory(folder, ec);
+    };
+    if (CVRNApp* app = GetVRNApp())
+        if (CMainFrame* frame = app->GetMainFrame())
+            if (CDocument* doc = frame->GetActiveDocument(); doc && !doc->GetPathName().empty()) {
+                const std::string folder =
+                    std::filesystem::path(doc->GetPathName()).parent_path().string();
+                if (there(folder)) return folder;
+            }
+    if (there(LastFolder())) return LastFolder();
+    const std::string documents = GetSpecialFolderPath(CSIDL_PERSONAL);
+    return there(documents) ? documents : GetHomeFolder();
+}
+
 INT_PTR COpenDocFile::DoModal(std::string& fileName, DWORD flags, BOOL openDialog,
                               const std::string& filter, int& filterIndex) {
     CWnd* main = AfxGetMainWnd();
@@ -73,9 +97,7 @@ INT_PTR COpenDocFile::DoModal(std::string& fileName, DWORD flags, BOOL openDialo
     CFileSelectDlg catalogue(main, IDD_FILESELECT);
 
     std::string& last = LastFolder();
-    if (last.empty())
-        if (CVRNApp* app = GetVRNApp()) last = app->GetUserDataDir();
-    std::string folder = last;
+    std::string folder = StartFolder();
     INT_PTR face = IDC_FOD_STANDARD;
     INT_PTR result = IDCANCEL;
     for (;;) {

@@ -16,6 +16,9 @@ public:
     static INT_PTR DoModal(std::string& fileName, DWORD flags, BOOL openDialog,
                            const std::string& filter, int& filterIndex);
     static std::string& LastFolder();
+    // Where the dialog opens: the front document's folder, else the last
+    // one used, else the documents folder.
+    static std::string StartFolder();
 };
 
 class COpenGrpFile {

@@ -608,9 +608,19 @@ void CVRNApp::OnPdfWritten(const std::string& path) {
         std::fflush(stdout);
     }
     if (CMainFrame* frame = GetMainFrame(); frame && frame->m_hWnd) {
-        frame->SetMessageText(text.c_str());
+        frame->ShowFinishedMessage(text);
         if (auto* pane = dynamic_cast<CPrintPropView*>(frame->GetLeftPane()))
             if (CPrintPropDialog* dialog = pane->GetPrintDialog()) dialog->ShowPdfOutput(path);
+        // Without a documents folder the file went where the user would not
+        // look for it: say so where it cannot be missed.
+        bool homeForDocuments = false;
+        const std::string folder = DefaultPdfFolder(&homeForDocuments);
+        std::error_code ec;
+        if (!m_shellPrint && homeForDocuments &&
+            std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder, ec))
+            AfxMessageBox("書類フォルダーがないため、PDF ファイルをホームフォルダーに保存しました。\n" +
+                              path,
+                          MB_OK | MB_ICONINFORMATION);
     }
 }
 

@@ -13,11 +13,13 @@
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/PaperGuideWnd.h"
 #include "APP/panes/TemplatePane.h"
+#include "APP/views/VRNScrollView.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/controls/ImageListCtrl.h"
 #include "framework/pickers/ColorTable.h"
 #include "framework/pickers/ColorTableView.h"
 #include "framework/thumbs/FileLB.h"
+#include "framework/views/VRNView.h"
 #include "platform/ui/WindowGrab.h"
 
 std::unique_ptr<CCheckReporter> CCheckReporter::Start(CMainFrame& frame) {
@@ -147,6 +149,18 @@ void CCheckReporter::WritePane(const std::string& stem) {
         ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.left));
         ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.right));
         put("VIEW", view);
+        // The page of a label or sheet view, which the palette keeps clear of.
+        RECT page{0, 0, 0, 0};
+        CWnd* shown = m_frame.m_pRightView;
+        if (auto* scroll = dynamic_cast<CVRNScrollView*>(shown); scroll && scroll->m_hWnd)
+            page = scroll->GetPageRect();
+        else if (auto* fitted = dynamic_cast<CVRNView*>(shown); fitted && fitted->m_hWnd)
+            page = fitted->GetPageRect();
+        if (!IsRectEmpty(&page)) {
+            ::ClientToScreen(shown->m_hWnd, reinterpret_cast<POINT*>(&page.left));
+            ::ClientToScreen(shown->m_hWnd, reinterpret_cast<POINT*>(&page.right));
+            put("PAGE", page);
+        }
     }
     // Each window with the part of it that its parents leave in reach (the
     // pane's page, then its parents' client areas): a control that a page

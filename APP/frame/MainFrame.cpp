@@ -47,6 +47,7 @@
 #include "objects/model/ObjBase.h"
 #include "objects/util/Log.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ResourceTypes.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/bars/DialogBar.h"
@@ -215,9 +216,41 @@ void CMainFrame::PlaceHelpButton() {
         ::SetMenuBarCornerWindow(m_hWnd, m_helpButton->m_hWnd);
 }
 
+// The property column opens wide enough for the widest pane's dialog with
+// its scroll bar beside it, so that no step's controls start out of sight;
+// the label keeps at least half the frame.
+int CMainFrame::PaneColumnWidth() const {
+    static const int widest = [] {
+        int width = 0;
+        for (const GuideStep& step : GetGuideSteps()) {
+            if (!step.left) continue;
+            std::unique_ptr<CObject> made = step.left->CreateObject();
+            auto* view = dynamic_cast<CVRNPropertyView*>(made.get());
+            CDialog* dialog = view ? view->GetDialog() : nullptr;
+            const DialogTemplate* t =
+                !dialog                         ? nullptr
+                : dialog->m_lpDialogTemplate ? dialog->m_lpDialogTemplate
+                                                : FindDialogTemplate(dialog->m_lpszTemplateName);
+            if (!t) continue;
+            const SIZE base = t->fontFace && *t->fontFace
+                                  ? GetFontBaseUnits(t->fontFace, t->fontSize)
+                                  : SIZE{LOWORD(static_cast<DWORD>(GetDialogBaseUnits())), 0};
+            width = std::max(width, MulDiv(t->x + t->cx, base.cx, 4));
+        }
+        return width;
+    }();
+    int width = std::max<int>(CVRNSplitterWnd::kOpenWidth,
+                              widest + ::GetSystemMetrics(SM_CXVSCROLL));
+    RECT client{};
+    if (m_hWnd) GetClientRect(&client);
+    if (client.right > 0) width = std::min<int>(width, std::max<int>(client.right / 2, CVRNSplitterWnd::kOpenWidth));
+    return width;
+}
+
 BOOL CMainFrame::OnCreateClient(CREATESTRUCT*, CCreateContext* context) {
     if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
         return FALSE;
+    m_wndSplitter.m_openWidth = PaneColumnWidth();
     m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CEmptyView), SIZE{-1, -1}, context);
     m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CEmptyView), SIZE{-1, -1}, context);
     return TRUE;
@@ -241,6 +274,7 @@ void CMainFrame::ShowPendingPaperGuide() {
     const POINT where = PaperGuidePlace(SIZE{r.right - r.left, r.bottom - r.top});
     m_pPaperGuideWnd->SetWindowPos(nullptr, where.x, where.y, 0, 0,
                                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    KeepPaperGuideClear();
 }
 
 void CMainFrame::RecalcLayout(BOOL notify) {
@@ -548,7 +582,53 @@ void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
     if (GetActiveDocument()) UpdateTitle(addToTitle);
 }
 
+void CMainFrame::ShowFinishedMessage(const std::string& text) {
+    SetMessageText(text.c_str());
+    m_finishedMessage = CurrentEditMark();
+}
+
+CMainFrame::EditMark CMainFrame::CurrentEditMark() {
+    EditMark mark;
+    if (CVRNDoc* doc = GetLabelDocument()) {
+        CVRNCmdStack& stack = doc->GetCmdStack();
+        mark.doc = doc;
+        mark.count = stack.GetCount();
+        mark.cursor = stack.GetCursor();
+        mark.top = stack.GetAt(stack.GetCursor() - 1);
+        mark.modified = doc->IsModified() != FALSE;
+    }
+    return mark;
+}
+
+void CMainFrame::EndFinishedMessage() {
+    if (!m_finishedMessage) return;
+    m_finishedMessage.reset();
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
+}
+
+void CMainFrame::KeepPaperGuideClear() {
+    CWnd* view = m_pRightView;
+    auto* scroll = dynamic_cast<CVRNScrollView*>(view);
+    auto* fitted = dynamic_cast<CVRNView*>(view);
+    if ((!scroll && !fitted) || !view->m_hWnd) return;
+    RECT clear{0, 0, 0, 0};
+    if (m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd &&
+        ::IsWindowVisible(m_pPaperGuideWnd->m_hWnd)) {
+        RECT guide, client;
+        m_pPaperGuideWnd->GetWindowRect(&guide);
+        view->ScreenToClient(&guide);
+        view->GetClientRect(&client);
+        if (!::IntersectRect(&clear, &guide, &client)) clear = RECT{0, 0, 0, 0};
+    }
+    if (scroll)
+        scroll->SetKeepClear(clear);
+    else
+        fitted->SetKeepClear(clear);
+}
+
 void CMainFrame::RefreshStatusBar() {
+    KeepPaperGuideClear();
+    if (m_finishedMessage && !(*m_finishedMessage == CurrentEditMark())) EndFinishedMessage();
     // The help button returns to the menu bar's row on idle, as the bar
     // comes with the frame's menu after the frame is made.
     PlaceHelpButton();
@@ -645,6 +725,7 @@ POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
         m_pPaperGuideWnd->SetWindowPos(nullptr, 0, 0, 0, 0,
                                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                                            SWP_SHOWWINDOW);
+    KeepPaperGuideClear();
     return where;
 }
 
@@ -976,6 +1057,9 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         explicit Scope(CFrameWnd* f) : saved(SetRoutingFrame(f)) {}
         ~Scope() { SetRoutingFrame(saved); }
     } scope(this);
+    // A command of the user's: what the last one finished is old news. (With
+    // handler info the update pass only asks whether anyone handles it.)
+    if (nCode == CN_COMMAND && !info && m_finishedMessage) EndFinishedMessage();
     if (GetActiveDocument()) {
         const bool linkStep = GetCurrentStep()->command == ID_STEP_LINKTEXT;
         CWnd* leftPane = GetLeftPane();

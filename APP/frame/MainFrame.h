@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "APP/frame/PersistentFrame.h"
@@ -98,6 +99,12 @@ public:
     void UpdateLinkTextPane() {}
     void UpdateTitle(BOOL addToTitle = TRUE);
     void RefreshStatusBar();
+    // Says that an action has finished ("PDF ファイルを保存しました"); the
+    // idle prompt comes back at the next command or edit, so that the bar
+    // never reports an old result as the state of the document.
+    void ShowFinishedMessage(const std::string& text);
+    // The view beside the sheet palette centres its page clear of it.
+    void KeepPaperGuideClear();
     // Shows "x.x, y.y" (millimetres) in status-bar pane 3.
     void ShowPosition(POINT pos);
     static std::string FormatPosition(POINT pos);
@@ -119,6 +126,8 @@ public:
     CVRNStatusBar* GetStatusBar() const { return m_pStatusBar.get(); }
     CVRNToolBar& GetToolBar() { return m_wndToolBar; }
     CVRNSplitterWnd& GetSplitter() { return m_wndSplitter; }
+    // What the property column opens at: the widest pane's dialog and its bar.
+    int PaneColumnWidth() const;
     CDialogBar* GetPaperGuide() const { return m_pPaperGuide.get(); }
     CPaperGuideWnd* GetPaperGuideWindow() const { return m_pPaperGuideWnd.get(); }
     // The zoom remembered for the label view and the sheet view.
@@ -230,6 +239,17 @@ protected:
     // The dialog bar in the band above the right view, when the step has one.
     std::unique_ptr<CVRNDlgBar> m_pBand;
     std::unique_ptr<CVRNStatusBar> m_pStatusBar;
+    // The document's undo history when a finished action's message went up.
+    struct EditMark {
+        const void* doc = nullptr;
+        int count = 0, cursor = 0;
+        const void* top = nullptr;
+        bool modified = false;
+        bool operator==(const EditMark&) const = default;
+    };
+    EditMark CurrentEditMark();
+    void EndFinishedMessage();
+    std::optional<EditMark> m_finishedMessage;
     CVRNToolBar m_wndToolBar;
     int m_nSheetZoom = 0;
     UINT m_nSheetZoomCmd = 40010;

@@ -197,6 +197,8 @@ BOOL CTextTrfSamplePage::OnInitDialog() {
                       IDC_SAMPLES);
         m_list.SetColumnCount(4);
         m_list.SetItemCount(kEffectSampleCount);
+        // Square cells across the grid's width: the pictures at a size one reads.
+        m_list.FitCellsToWidth();
         m_list.SetCurSel(-1);
     }
     return TRUE;

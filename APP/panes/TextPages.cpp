@@ -239,8 +239,12 @@ void CTextBasePage::ShowObject(CObjBase* obj) {
     if (!para) return;
     if (obj && obj->GetType() == para->GetType())
         para->LoadFromObject(obj);
-    else if (!obj)
+    else if (!obj) {
+        // The working copy keeps the style for the next new text; the text
+        // and the name were the deselected object's.
         para->SetText("");
+        para->SetName("");
+    }
 }
 
 void CTextBasePage::Edit(const Change& change, bool refit) {

@@ -107,17 +107,7 @@ void CVRNScrollView::MapDC(CDC* dc) {
 void CVRNScrollView::OnPrepareDC(CDC* dc, void* info) {
     if (!dc) return;
     MapDC(dc);
-    CPoint origin(0, 0);
-    if (!dc->IsPrinting()) {
-        const CPoint pos = m_hWnd ? GetDeviceScrollPosition() : CPoint(0, 0);
-        origin = CPoint(-pos.x, -pos.y);
-        if (m_bCenter && m_hWnd) {
-            RECT client;
-            GetClientRect(&client);
-            if (m_totalDev.cx < client.right) origin.x = (client.right - m_totalDev.cx) / 2;
-            if (m_totalDev.cy < client.bottom) origin.y = (client.bottom - m_totalDev.cy) / 2;
-        }
-    }
+    const POINT origin = dc->IsPrinting() ? POINT{0, 0} : PageOrigin();
     dc->SetViewportOrg(origin.x, origin.y);
     CView::OnPrepareDC(dc, info);
 }
@@ -317,20 +307,36 @@ void CVRNScrollView::ZoomToFit(BOOL subtractBars) {
     const int by = subtractBars ? GetSystemMetrics(SM_CYHSCROLL) : 0;
     RECT client{0, 0, 0, 0};
     if (m_hWnd) GetClientRect(&client);
-    const CSize c = MetricSize(SIZE{client.right, client.bottom});
     const CSize bars = MetricSize(SIZE{bx, by});
     if (m_pageWidth <= 0 || m_pageHeight <= 0) return;
-    int extent, page;
-    if (c.cx * 100 / m_pageWidth < c.cy * 100 / m_pageHeight) {
-        extent = c.cx;
-        page = m_pageWidth;
-    } else {
-        extent = c.cy;
-        page = m_pageHeight;
+    auto fit = [&](const RECT& area) {
+        const CSize c = MetricSize(SIZE{area.right - area.left, area.bottom - area.top});
+        int extent, page;
+        if (c.cx * 100 / m_pageWidth < c.cy * 100 / m_pageHeight) {
+            extent = c.cx;
+            page = m_pageWidth;
+        } else {
+            extent = c.cy;
+            page = m_pageHeight;
+        }
+        return ((extent - bars.cx) * 100 - page / 2) / page;
+    };
+    int percent = fit(client);
+    // Beside a floating palette the page shrinks to a band it leaves clear,
+    // unless that costs it more than a third of its size.
+    if (const RECT& clear = m_keepClear; !IsRectEmpty(&clear)) {
+        const RECT bands[] = {{client.left, client.top, client.right, clear.top},
+                              {client.left, clear.bottom, client.right, client.bottom},
+                              {clear.right, client.top, client.right, client.bottom},
+                              {client.left, client.top, clear.left, client.bottom}};
+        int best = 0;
+        for (const RECT& band : bands)
+            if (band.right > band.left && band.bottom > band.top) best = std::max(best, fit(band));
+        if (best * 3 >= percent * 2) percent = std::min(percent, best);
     }
-    int percent = ((extent - bars.cx) * 100 - page / 2) / page;
     ClampZoom(percent);
     SetZoom(percent, percent);
+    m_fittedPercent = m_zoomPercent;
 }
 
 // ---- messages ---------------------------------------------------------------------------
@@ -359,6 +365,56 @@ void CVRNScrollView::OnSize(UINT type, int cx, int cy) {
     UpdateBars();
 }
 
+POINT CVRNScrollView::PageOrigin() const {
+    const CPoint pos = m_hWnd ? GetDeviceScrollPosition() : CPoint(0, 0);
+    POINT origin{-pos.x, -pos.y};
+    if (m_bCenter && m_hWnd) {
+        RECT client;
+        GetClientRect(&client);
+        const POINT centred = CentredOrigin(client);
+        if (m_totalDev.cx < client.right) origin.x = centred.x;
+        if (m_totalDev.cy < client.bottom) origin.y = centred.y;
+    }
+    return origin;
+}
+
+RECT CVRNScrollView::GetPageRect() const {
+    const POINT origin = PageOrigin();
+    return RECT{origin.x, origin.y, origin.x + m_totalDev.cx, origin.y + m_totalDev.cy};
+}
+
+void CVRNScrollView::SetKeepClear(const RECT& client) {
+    if (EqualRect(&client, &m_keepClear)) return;
+    m_keepClear = client;
+    // A page still at the scale it was fitted to is fitted again.
+    const bool fitted = m_zoomCommand == ID_ZOOM_WHOLE ||
+                        (m_fittedPercent != 0 && m_zoomPercent == m_fittedPercent);
+    if (fitted && m_hWnd) {
+        ZoomToFit(TRUE);
+        RecalcScrollSizes(FALSE);
+    }
+    if (m_hWnd && m_bCenter) Invalidate(TRUE);
+}
+
+POINT CVRNScrollView::CentredOrigin(const RECT& client) const {
+    // The band of the client the page is centred in: above, below, right or
+    // left of the covered part, the first the page fits; else the client.
+    RECT band = client;
+    const RECT& clear = m_keepClear;
+    if (!IsRectEmpty(&clear)) {
+        if (m_totalDev.cy <= clear.top - client.top)
+            band.bottom = clear.top;
+        else if (m_totalDev.cy <= client.bottom - clear.bottom)
+            band.top = clear.bottom;
+        else if (m_totalDev.cx <= client.right - clear.right)
+            band.left = clear.right;
+        else if (m_totalDev.cx <= clear.left - client.left)
+            band.right = clear.left;
+    }
+    return POINT{band.left - client.left + (band.right - band.left - m_totalDev.cx) / 2,
+                 band.top - client.top + (band.bottom - band.top - m_totalDev.cy) / 2};
+}
+
 BOOL CVRNScrollView::OnEraseBkgnd(CDC* dc) {
     if (!m_bCenter) CScrollView::OnEraseBkgnd(dc);
     CBrush face(::GetSysColor(COLOR_BTNFACE));
@@ -382,8 +438,9 @@ void CVRNScrollView::FillOutsideRect(CDC* dc, CBrush* brush) {
         return;
     }
     CRect page;
-    page.left = client.left + (client.right - client.left - m_totalDev.cx) / 2;
-    page.top = client.top + (client.bottom - client.top - m_totalDev.cy) / 2;
+    const POINT centred = CentredOrigin(client);
+    page.left = client.left + centred.x;
+    page.top = client.top + centred.y;
     page.right = page.left + m_totalDev.cx;
     page.bottom = page.top + m_totalDev.cy;
     CRect all(client);

@@ -53,10 +53,25 @@ public:
         m_pageHeight = height;
     }
     BOOL IsCentred() const { return m_bCenter; }
+    // A part of the client that a window floating over the view covers (the
+    // frame's sheet palette): a centred page that fits beside or above it is
+    // centred there instead. Empty: the whole client.
+    void SetKeepClear(const RECT& client);
+    const RECT& GetKeepClear() const { return m_keepClear; }
+    // Where the page shows in the client, at the scroll position.
+    RECT GetPageRect() const;
 
     // The view's mapping on a DC: 0.1 mm isotropic, y down, zoomed unless
     // printing; origin by scroll position and centring.
     void MapDC(CDC* dc);
+
+private:
+    // Where a centred page's top-left corner goes in the client.
+    POINT CentredOrigin(const RECT& client) const;
+    // The client point the page's top-left corner is drawn at.
+    POINT PageOrigin() const;
+
+public:
 
     // ---- class-library overrides ----
     void OnPrepareDC(CDC* dc, void* info = nullptr) override;
@@ -97,6 +112,8 @@ protected:
     UINT m_zoomCommand = ID_ZOOM_100;
     int m_zoomPercent = 100;
     BOOL m_bCenter = FALSE;
+    RECT m_keepClear{0, 0, 0, 0};
+    int m_fittedPercent = 0; // the scale the last fit gave
     int m_previousMapMode = 0;
     bool m_inBarUpdate = false;
 };

@@ -1,5 +1,6 @@
 #include "framework/dialogs/VRNDialog.h"
 
+#include <cstring>
 #include <functional>
 
 #include "framework/AppHelp.h"
@@ -178,6 +179,38 @@ void CVRNObjDialog::GetLayoutRect(RECT* out) {
         m_initialLayout = RECT{0, 0, area.right, area.bottom};
     }
     if (out) *out = m_initialLayout;
+}
+
+BOOL CVRNObjDialog::GrowLayoutRect() {
+    if (!m_layoutTaken || !m_hWnd || !::IsWindowVisible(m_hWnd)) return FALSE;
+    RECT made{0, 0, 0, 0};
+    GetWindowRect(&made);
+    RECT area = m_initialLayout;
+    // Only the controls themselves: pages, groups' holders and tab strips
+    // follow the dialog's size and would hold the room at whatever it is now.
+    std::function<void(HWND)> visit = [&](HWND h) {
+        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            if (!::IsWindowVisible(c)) continue;
+            if (::GetWindow(c, GW_CHILD)) {
+                visit(c);
+                continue;
+            }
+            char cls[32] = {};
+            ::GetClassName(c, cls, sizeof cls);
+            if (std::strcmp(cls, "SysTabControl32") == 0) continue;
+            RECT r;
+            ::GetWindowRect(c, &r);
+            OffsetRect(&r, -made.left, -made.top);
+            UnionRect(&area, &area, &r);
+        }
+    };
+    visit(m_hWnd);
+    // Across, controls stretched to the column would hold the room at the
+    // column's width: the page grows downwards only.
+    area = RECT{0, 0, m_initialLayout.right, area.bottom};
+    if (EqualRect(&area, &m_initialLayout)) return FALSE;
+    m_initialLayout = area;
+    return TRUE;
 }
 
 void CVRNObjDialog::OnDestroy() {

@@ -75,6 +75,9 @@ public:
     // The room the template made the dialog with: a pane narrower or shorter
     // than that scrolls over it rather than cutting controls off.
     void GetLayoutRect(RECT* out) override;
+    // A page shown later (a tab the user turns to) may be taller than the
+    // first: its controls lengthen the room. TRUE when it grew.
+    BOOL GrowLayoutRect();
 
     CBGStatic m_bgStatic;
     CObjBase* m_pObject = nullptr; // borrowed

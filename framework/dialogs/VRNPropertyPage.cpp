@@ -148,7 +148,12 @@ void CVRNPropertyPage::LoadButtonBitmaps() {
 void CVRNPropertyPage::DoDataExchange(CDataExchange* dx) {
     if (!::GetDlgItem(m_hWnd, IDC_OBJECT_NAME)) return;
     DDX_Control(dx, IDC_OBJECT_NAME, m_nameEdit);
-    if (CObjBase* target = GetTargetObject()) m_nameEdit.SetWindowText(target->GetName());
+    // Without a target the field shows the working copy's name, so that a
+    // deselected object's name does not stay behind as if it still applied.
+    if (CObjBase* target = GetTargetObject())
+        m_nameEdit.SetWindowText(target->GetName());
+    else if (!dx || !dx->m_bSaveAndValidate)
+        m_nameEdit.SetWindowText(GetParaObject() ? GetParaObject()->GetName() : std::string());
 }
 
 BOOL CVRNPropertyPage::OnHelpInfo(HELPINFO* info) {

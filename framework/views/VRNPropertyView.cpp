@@ -36,8 +36,17 @@ void CVRNPropertyView::OnInitialUpdate() {
 }
 
 void CVRNPropertyView::LayoutDialog() {
-    RECT client;
-    GetClientRect(&client);
+    // A bar that comes or goes narrows or widens the client: once more with
+    // what is left, so that the dialog is not laid wider than it.
+    RECT before;
+    GetClientRect(&before);
+    LayoutDialogIn(before);
+    RECT after;
+    GetClientRect(&after);
+    if (!EqualRect(&before, &after)) LayoutDialogIn(after);
+}
+
+void CVRNPropertyView::LayoutDialogIn(const RECT& client) {
     RECT area = client;
     CDialog* dlg = m_dialog.get();
     if (dlg && dlg->m_hWnd) {
@@ -51,6 +60,15 @@ void CVRNPropertyView::LayoutDialog() {
     }
     SetScrollSizes(MM_TEXT, SIZE{area.right - area.left, area.bottom - area.top},
                    SIZE{client.right - client.left, client.bottom - client.top});
+}
+
+BOOL CVRNPropertyView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // After a page turn the idle pass finds the page's room before the user
+    // scrolls for a control below the old end.
+    if (message == WM_IDLEUPDATECMDUI)
+        if (auto* dialog = dynamic_cast<CVRNObjDialog*>(m_dialog.get()); dialog && dialog->GrowLayoutRect())
+            LayoutDialog();
+    return CScrollView::OnWndMsg(message, wParam, lParam, result);
 }
 
 void CVRNPropertyView::OnSize(UINT type, int cx, int cy) {

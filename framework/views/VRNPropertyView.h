@@ -26,9 +26,13 @@ public:
     BOOL OnEraseBkgnd(CDC* dc) override;
     BOOL OnHelpInfo(HELPINFO* info) override;
     void OnSetFocus(CWnd* old) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
     std::unique_ptr<CDialog> m_dialog;
+
+private:
+    void LayoutDialogIn(const RECT& client);
 };
 
 // The pane shown when nothing is to be edited.

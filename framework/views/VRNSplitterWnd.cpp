@@ -4,7 +4,7 @@ IMPLEMENT_DYNCREATE(CVRNSplitterWnd, CSplitterWnd)
 
 BOOL CVRNSplitterWnd::CreateView(int row, int column, const CRuntimeClass* viewClass, SIZE initial,
                                  CCreateContext* context) {
-    if (initial.cx == -1) initial.cx = kOpenWidth;
+    if (initial.cx == -1) initial.cx = m_openWidth;
     if (GetPane(row, column)) DestroyPane(row, column);
     return CSplitterWnd::CreateView(row, column, viewClass, initial, context);
 }
@@ -18,7 +18,7 @@ void CVRNSplitterWnd::TrackColumnSize(int x, int column) {
 void CVRNSplitterWnd::TogglePane() {
     int current = 0, minimum = 0;
     GetColumnInfo(0, current, minimum);
-    int width = kOpenWidth;
+    int width = m_openWidth;
     if (current != 0) {
         m_rememberedWidth = current;
         width = 0;

@@ -1,5 +1,7 @@
 #include "framework/views/VRNView.h"
 
+#include <algorithm>
+
 #include "platform/gdi/DC.h"
 #include "platform/ui/docview/FrameWnd.h"
 
@@ -34,7 +36,38 @@ void CVRNView::PrepareMapping(CDC* dc) {
     }
     RECT client{0, 0, 0, 0};
     if (m_hWnd) GetClientRect(&client);
-    SetIsotropicMapping(dc, m_extent.cx, m_extent.cy, client);
+    RECT area = client;
+    if (const RECT& clear = m_keepClear; !IsRectEmpty(&clear) && m_extent.cx > 0 && m_extent.cy > 0) {
+        // The scale a band gives the page inside the 8-pixel margins.
+        auto scale = [this](const RECT& r) {
+            const double w = double(r.right - r.left - 16), h = double(r.bottom - r.top - 16);
+            return w <= 0 || h <= 0 ? 0.0 : std::min(w / m_extent.cx, h / m_extent.cy);
+        };
+        const RECT bands[] = {{client.left, client.top, client.right, clear.top},
+                              {client.left, clear.bottom, client.right, client.bottom},
+                              {clear.right, client.top, client.right, client.bottom},
+                              {client.left, client.top, clear.left, client.bottom}};
+        const RECT* best = nullptr;
+        for (const RECT& band : bands)
+            if (!best || scale(band) > scale(*best)) best = &band;
+        if (best && scale(*best) * 3 >= scale(client) * 2) area = *best;
+    }
+    SetIsotropicMapping(dc, m_extent.cx, m_extent.cy, area);
+}
+
+void CVRNView::SetKeepClear(const RECT& client) {
+    if (EqualRect(&client, &m_keepClear)) return;
+    m_keepClear = client;
+    if (m_hWnd) Invalidate(TRUE);
+}
+
+RECT CVRNView::GetPageRect() {
+    POINT corners[2] = {{0, 0}, {m_extent.cx, m_extent.cy}};
+    LogicalToDevice(corners);
+    RECT r{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    return r;
 }
 
 void CVRNView::SetPrinterMapping(CDC* dc) {
@@ -55,12 +88,12 @@ void CVRNView::SetIsotropicMapping(CDC* dc, int width, int height, const RECT& c
     dc->SetMapMode(MM_ISOTROPIC);
     dc->SetWindowOrg(0, 0);
     dc->SetWindowExt(width, height);
-    dc->SetViewportOrg(8, 8);
+    dc->SetViewportOrg(client.left + 8, client.top + 8);
     dc->SetViewportExt(client.right - client.left - 16, client.bottom - client.top - 16);
-    const CPoint o = dc->GetViewportOrg();
+    // The isotropic extent is the smaller fit: centred in what is left over.
     const CSize e = dc->GetViewportExt();
-    dc->SetViewportOrg(o.x + (client.right - 2 * o.x - e.cx) / 2,
-                       o.y + (client.bottom - 2 * o.y - e.cy) / 2);
+    dc->SetViewportOrg(client.left + 8 + (client.right - client.left - 16 - e.cx) / 2,
+                       client.top + 8 + (client.bottom - client.top - 16 - e.cy) / 2);
 }
 
 namespace {

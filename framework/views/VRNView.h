@@ -30,5 +30,15 @@ public:
     // it when the focus went elsewhere); outside a frame nothing changes.
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+    // A part of the client that a window floating over the view covers (the
+    // frame's sheet palette): the page is fitted beside or above it when that
+    // keeps two thirds of its size. Empty: the whole client.
+    void SetKeepClear(const RECT& client);
+    // Where the page shows in the client.
+    RECT GetPageRect();
+
     SIZE m_extent{1, 1}; // logical width and height fitted on the screen (0.1 mm)
+
+private:
+    RECT m_keepClear{0, 0, 0, 0};
 };

@@ -265,9 +265,18 @@ void SetPdfOutputForNextJob(const std::string& path) {
     NextJobOutput() = path;
 }
 
-std::string DefaultPdfOutput(const std::string& jobName) {
+std::string DefaultPdfFolder(bool* homeForDocuments) {
+    // Nothing is made for it: without a documents folder the home folder
+    // takes the file, as it takes the user's files when no folder is named.
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
+    const bool missing = dir.isEmpty() || !QDir(dir).exists();
+    if (missing) dir = QDir::homePath();
+    if (homeForDocuments) *homeForDocuments = missing;
+    return dir.toStdString();
+}
+
+std::string DefaultPdfOutput(const std::string& jobName) {
+    const QString dir = QString::fromStdString(DefaultPdfFolder());
     QString name = QString::fromStdString(jobName);
     // The job is named after the document's file: its extension gives way
     // to the PDF's.

@@ -27,6 +27,9 @@ public:
 // "<documents folder>/<job name>.pdf", the job name's extension (".qvd")
 // left out. When that file exists the job takes "<job name> (2).pdf", (3), ...
 std::string DefaultPdfOutput(const std::string& jobName);
+// The folder DefaultPdfOutput writes into, and whether that is the home
+// folder standing in for a documents folder that is not there.
+std::string DefaultPdfFolder(bool* homeForDocuments = nullptr);
 // Called with the path of every PDF file a job has written (the PDF
 // printer's, or a system printer's job sent to a file), on the printing
 // thread once the file is complete. Null removes the listener.

@@ -4,6 +4,7 @@
 // procedure and its accelerators. The application closes it at exit.
 #include "platform/ui/HelpWindow.h"
 
+#include "platform/ui/WindowGrab.h"
 #include "platform/ui/WindowInternal.h"
 
 #include <QtCore/QCoreApplication>
@@ -13,11 +14,14 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtGui/QTextDocument>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
@@ -222,7 +226,43 @@ public:
         own->setTransientParent(modal);
     }
 
+    // The first time it opens it stands beside the caller's window where the
+    // screen has room, else over the caller's right part below its menu bar:
+    // the menu and the pane it explains stay in sight.
+    void PlaceBeside(QWidget* caller) {
+        if (!caller) return;
+        QWidget* top = caller->window();
+        QScreen* screen = top->screen();
+        if (!screen) return;
+        const QRect work = screen->availableGeometry();
+        const QRect frame = top->frameGeometry();
+        QSize size = this->size().boundedTo(work.size());
+        QPoint at;
+        if (frame.right() + 1 + size.width() <= work.right() + 1) {
+            at = QPoint(frame.right() + 1, frame.top());
+        } else if (frame.left() - size.width() >= work.left()) {
+            at = QPoint(frame.left() - size.width(), frame.top());
+        } else {
+            int below = frame.top();
+            if (QWidget* bar = top->findChild<QMenuBar*>(); bar && bar->isVisible())
+                below = bar->mapToGlobal(QPoint(0, bar->height())).y();
+            size.setHeight(std::min(size.height(), work.bottom() + 1 - below));
+            at = QPoint(std::max(work.left(), frame.right() + 1 - size.width()), below);
+        }
+        at.setY(std::clamp(at.y(), work.top(), std::max(work.top(), work.bottom() + 1 - size.height())));
+        resize(size);
+        move(at);
+    }
+
 protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        // Escape puts the help away, as a viewer beside the program is put away.
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
     bool event(QEvent* e) override {
         // A modal window opened after the help: the help goes with it.
         if (e->type() == QEvent::WindowBlocked) FollowModalWindow();
@@ -315,7 +355,7 @@ std::string ContentsPart(const std::string& file, std::string* page) {
 
 namespace winlayer {
 
-BOOL ShowHelpWindow(HWND, const std::string& file, UINT command, DWORD_PTR data) {
+BOOL ShowHelpWindow(HWND caller, const std::string& file, UINT command, DWORD_PTR data) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return FALSE;
     std::string page;
     std::string contents = ContentsPart(file, &page);
@@ -360,6 +400,7 @@ BOOL ShowHelpWindow(HWND, const std::string& file, UINT command, DWORD_PTR data)
     default:
         return FALSE;
     }
+    if (!window->isVisible()) window->PlaceBeside(WidgetOfWindow(caller));
     window->show();
     window->FollowModalWindow();
     window->raise();

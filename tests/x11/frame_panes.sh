@@ -6,9 +6,15 @@
 # scrolled into view and the pane really scrolls to its last one, and the
 # template pane shows the templates we ship.
 #
+# From 1024x768 up the pane needs no sideways scrolling: on each step and on
+# each tab of its sheet every control lies inside the visible column; and the
+# sheet palette covers neither the pane nor the label (or sheet) beside it.
+#
 # usage: frame_panes.sh LUMORA SOURCE_DIR WIDTH HEIGHT OUT_DIR
 set -u
 lumora=$1; src=$2; width=$3; height=$4; out=$5
+column=0
+[ "$width" -ge 1024 ] && [ "$height" -ge 768 ] && column=1
 
 if [ -z "${FRAME_PANES_INNER:-}" ]; then
     rm -rf "$out"; mkdir -p "$out/home/.config/Lumora" "$out/grabs"
@@ -79,6 +85,32 @@ while read -r command x y; do
     cp "$out/grabs/pane-$command.png" "$out/pane-$command-program.png"
     cp "$out/grabs/pane-$command.txt" "$out/pane-$command.txt"
     check_pane layout "$command" "$out" "$width" "$height" || fail=1
+    [ "$column" = 1 ] && { check_pane column "$command" "$out" "$width" "$height" || fail=1; }
+    [ "$column" = 1 ] && { check_pane palette "$command" "$out" "$width" "$height" || fail=1; }
+    # Every other tab of the pane's sheet, each held against the screen as
+    # its step is; then the first again, where the user left it.
+    tabs=$(grep "^TAB " "$out/grabs/pane-$command.txt" | awk '$4 == 0 {print $3, int(($5 + $7) / 2), int(($6 + $8) / 2), $9}')
+    while read -r index tx ty name; do
+        [ -n "$index" ] || continue
+        rm -f "$out/grabs/pane-$command.txt"
+        xdotool mousemove "$tx" "$ty" click 1
+        away
+        : > "$out/grabs/request"
+        wait_for '[ -s "$out/grabs/pane-$command.txt" ] && grep -q "^TAB [0-9]* $index 1 " "$out/grabs/pane-$command.txt"' ||
+            { bad "step $command: tab $name did not come up"; continue; }
+        import -window root "$out/root.png"
+        cp "$out/root.png" "$out/step-$command-tab$index.png"
+        cp "$out/grabs/pane-$command.txt" "$out/pane-$command-tab$index.txt"
+        cp "$out/grabs/pane-$command.png" "$out/pane-$command-tab$index-program.png"
+        echo "step $command: tab $index $name"
+        check_pane layout "$command" "$out" "$width" "$height" || fail=1
+        [ "$column" = 1 ] && { check_pane column "$command" "$out" "$width" "$height" || fail=1; }
+    done <<< "$tabs"
+    if [ -n "$tabs" ]; then
+        read -r tx ty < <(grep "^TAB " "$out/pane-$command.txt" | awk '$4 == 1 {print int(($5 + $7) / 2), int(($6 + $8) / 2)}')
+        xdotool mousemove "$tx" "$ty" click 1
+        away
+    fi
     # To the end of the page: the trough of each bar, just before its arrow.
     read -r vx vy hx hy < <(check_pane bars "$command" "$out" "$width" "$height")
     if [ "$vx" != "-" ] || [ "$hx" != "-" ]; then
@@ -114,6 +146,14 @@ while read -r command x y; do
 done < "$out/grabs/guide.txt"
 
 xdotool key ctrl+q
+# After the pages' visits the document may count as changed: the save
+# question, if it comes, is answered No.
+for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then
+    import -window root "$out/quit.png"
+    echo "note: the save question came at the end"
+    xdotool key alt+n
+fi
 wait_for '! kill -0 $pid 2>/dev/null' || kill $pid
 wait $pid
 echo "exit $?"

@@ -3,6 +3,8 @@
 server's picture of the screen. Modes:
   layout    nothing covers the pane, it is on the screen, every control can be scrolled to
   scrolled  layout, and the last control (down and right) is now in view
+  column    every control lies across inside the visible column: no sideways scrolling
+  palette   the sheet palette is on the screen and covers neither the pane nor the page
   bars      where to click in each scroll bar's trough to page on: "vx vy hx hy" ("-" for none)
   templates the template pane shows the application folder's template tree
   item NAME the centre of that item of the pane's thumbnail list
@@ -32,7 +34,7 @@ def read():
     for line in open(account, encoding="utf-8"):
         parts = line.rstrip("\n").split(" ")
         tag = parts[0]
-        if tag in ("FRAME", "PANE", "PANECLIENT", "GUIDE"):
+        if tag in ("FRAME", "PANE", "PANECLIENT", "GUIDE", "PAGE"):
             info[tag] = tuple(int(v) for v in parts[1:5])
         elif tag == "SCROLL":
             info[tag] = tuple(int(v) for v in parts[1:5])
@@ -91,6 +93,33 @@ if mode == "templates":
         ok("the template tree's folders are listed")
     else:
         fail("the list shows %r, not %r" % (sorted(titles), sorted(want)))
+    sys.exit(1 if failed else 0)
+
+if mode == "palette":
+    guide, page = info.get("GUIDE"), info.get("PAGE")
+    if not guide:
+        ok("no sheet palette on this step")
+        sys.exit(0)
+    if meet(guide, (0, 0, width, height)) != guide:
+        fail("the sheet palette %r leaves the screen" % (guide,))
+    elif meet(guide, pane):
+        fail("the sheet palette %r covers the pane %r" % (guide, pane))
+    elif page and meet(guide, page):
+        fail("the sheet palette %r covers the page %r" % (guide, page))
+    else:
+        ok("the sheet palette %r covers neither the pane nor the page %r" % (guide, page))
+    sys.exit(1 if failed else 0)
+
+if mode == "column":
+    # Down the pane may scroll; across, the column holds it whole.
+    if hi_h > 0 and total_w > client_w:
+        fail("the pane scrolls sideways: a page of %d in a column of %d" % (total_w, client_w))
+    cut = ["%d %s %r" % (ident, cls, r) for tag, ident, cls, r in controls
+           if r[0] < client[0] - 1 or r[2] > client[2] + 1]
+    if cut:
+        fail("controls outside the column %d..%d: %s" % (client[0], client[2], "; ".join(cut)))
+    else:
+        ok("every control (%d) lies inside the column %d..%d" % (len(controls), client[0], client[2]))
     sys.exit(1 if failed else 0)
 
 screen = (0, 0, width, height)

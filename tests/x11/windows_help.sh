@@ -15,6 +15,29 @@ helpwin=$(find_window '^Lumoraのヘルプ')
 check "${helpwin:+help}" "help" "F1 opens the help window"
 [ -n "$helpwin" ] && import -window "$helpwin" "$out/help-start.png"
 check "$(xdotool getwindowname "$helpwin" 2>/dev/null)" "Lumoraのヘルプ" "at the start page"
+# It opens beside the frame, or over the frame below its menu bar: the
+# menu stays in sight.
+geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, x + w, y + h}'; }
+read -r fl ft fr fb < <(geometry "$frame")
+read -r hl ht hr hb < <(geometry "$helpwin")
+echo "frame $fl $ft $fr $fb, help $hl $ht $hr $hb"
+# The menu bar is the frame's first row, 19 pixels high.
+menu_bottom=$((ft + 19))
+if [ "$hl" -ge "$fr" ] || [ "$hr" -le "$fl" ] || [ "$ht" -ge "$menu_bottom" ]; then beside=yes; else beside=no; fi
+check "$beside" yes "the help window leaves the frame's menu bar in sight"
+# Escape puts it away; F1 brings it back.
+xdotool windowfocus --sync "$helpwin" 2>/dev/null
+xdotool key Escape
+closed=no
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Lumoraのヘルプ' >/dev/null 2>&1 || { closed=yes; break; }
+    sleep 0.1
+done
+check "$closed" yes "Escape closes the help window"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key F1
+helpwin=$(find_window '^Lumoraのヘルプ')
+check "${helpwin:+help}" "help" "F1 opens it again"
 # The window stays open, out of the menu bar's way; the next topics show in it.
 xdotool windowmove "$helpwin" 420 300
 

@@ -539,6 +539,12 @@ TEST_F(Journey, FromTheStartMenuToThePrintAndBackFromTheRecentFileList) {
     ASSERT_EQ(print->GetDlgItemText(CPrintPropDialog::IDC_PRINTER), kPdfPrinterName);
     const std::string pdf = DefaultPdfOutput(PrintJobName(doc->GetTitle()));
     fs::remove(pdf);
+    // A home without a documents folder: the program says where the file went.
+    bool homeForDocuments = false;
+    DefaultPdfFolder(&homeForDocuments);
+    if (homeForDocuments)
+        Script().AnswerText("書類フォルダーがないため、PDF ファイルをホームフォルダーに保存しました。\n" + pdf,
+                            IDOK);
     PressButton(print->m_hWnd, CPrintPropDialog::IDC_PRINT);
     // The job is written when the run has ended its document.
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(pdf); })) << pdf;

@@ -3,6 +3,8 @@
 // whose handles the user drags. Every change is one undo step.
 #include "../panes_text/TextPaneFixture.h"
 
+#include <QtGui/QImage>
+
 #include <cstring>
 #include <functional>
 
@@ -157,6 +159,29 @@ TEST_F(EffectPane, EverySampleReadsAtTheOldestSchemaToItsLastByte) {
         ASSERT_NE(sample.GetTransform(), nullptr);
         EXPECT_EQ(sample.GetTransform()->GetEffectKind(), d.effectKind);
     }
+}
+
+// The sample grid fills its width with four square cells, so that each
+// sample picture shows at about its own 64 pixels, not shrunk to a blur.
+TEST_F(EffectPane, TheSamplePicturesShowAtTheirOwnSize) {
+    const int b = view->GetBleed();
+    Select(AddEffect(RECT{b + 60, b + 70, b + 460, b + 220}, "見本"));
+    CFreeTextSmplListCtrl& grid = Page().SamplePage().List();
+    ASSERT_TRUE(grid.m_hWnd);
+    RECT client;
+    grid.GetClientRect(&client);
+    const QImage picture(QString::fromStdString(std::string(LUMORA_APPDIR) + "/XformSmpl/QXXXS001.bmp"));
+    ASSERT_FALSE(picture.isNull());
+    for (int i : {0, 3, 31}) {
+        SCOPED_TRACE(i);
+        const RECT cell = grid.CellRect(i);
+        EXPECT_EQ(cell.right - cell.left, cell.bottom - cell.top) << "square";
+        const RECT inner = grid.GetCellInnerRect(cell);
+        EXPECT_GE(inner.right - inner.left, picture.width() - 8) << "near the picture's size";
+    }
+    // Four across the grid, the fifth on the next row.
+    EXPECT_LE(grid.CellRect(3).right, client.right);
+    EXPECT_GT(grid.CellRect(4).top, grid.CellRect(3).top);
 }
 
 TEST_F(EffectPane, ASampleChangesTheEffectKeepsTextAndPlaceAndIsOneStep) {

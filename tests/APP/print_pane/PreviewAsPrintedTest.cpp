@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "APP/views/VRNLabelView.h"
+#include "APP/views/VRNScrollView.h"
 #include "document/LabelObjDrawer.h"
 #include "objects/model/ObjParaBase.h"
 #include "objects/shapes/ObjShape.h"
@@ -51,6 +52,20 @@ protected:
         });
         return page.convertToFormat(QImage::Format_RGB32);
     }
+    // A filled red rectangle on label 1 (label coordinates), turned by the angle.
+    CObjRect* AddRedRect(RECT r, int lineWidth, int angle) {
+        auto* rect = static_cast<CObjRect*>(doc->CreateObject(nullptr, OBJ_RECT, 1));
+        auto para = rect->CreatePara();
+        para->SetRect(r, TRUE);
+        para->StoreToObject(rect);
+        rect->Data().lineWidth = static_cast<WORD>(lineWidth);
+        rect->Data().lineType = 0;
+        rect->Data().fillKind = 1;
+        rect->SetForeColor(RGB(220, 20, 20));
+        rect->SetBackColor(RGB(220, 20, 20));
+        if (angle) rect->SetAngle(angle);
+        return rect;
+    }
     QImage PrintedPage(const std::string& stem) {
         const std::filesystem::path dir = std::filesystem::path(LUMORA_TEST_TMPDIR) / "as-printed";
         std::filesystem::create_directories(dir);
@@ -88,18 +103,7 @@ TEST_F(PreviewAsPrinted, ATurnedObjectEndsAtItsLabelAsOnThePrintedPage) {
         curve->SetForeColor(RGB(0, 0, 200));
         curve->SetRect(CRect(60, 20, 300, 140));
     }
-    auto* rect = static_cast<CObjRect*>(doc->CreateObject(nullptr, OBJ_RECT, 1));
-    {
-        auto para = rect->CreatePara();
-        para->SetRect(RECT{label.Width() - 250, 40, label.Width() + 150, 240}, TRUE);
-        para->StoreToObject(rect);
-    }
-    rect->Data().lineWidth = 15;
-    rect->Data().lineType = 0;
-    rect->Data().fillKind = 1;
-    rect->SetForeColor(RGB(220, 20, 20));
-    rect->SetBackColor(RGB(220, 20, 20));
-    rect->SetAngle(30);
+    AddRedRect(RECT{label.Width() - 250, 40, label.Width() + 150, 240}, 15, 30);
     auto* barcode = static_cast<CObjBarcode*>(doc->CreateObject(nullptr, OBJ_BARCODE, 1));
     {
         CObjParaBarcode para;
@@ -211,6 +215,84 @@ TEST_F(PreviewAsPrinted, TheScreensDrawerKeepsEveryObjectInItsLabel) {
         EXPECT_GT(bars, 100) << outline;
         EXPECT_EQ(outsideRed, 0) << "the rectangle, clipped to the outline: " << outline;
         EXPECT_EQ(between, 0) << "the barcode, clipped to the outline: " << outline;
+    }
+}
+
+// One label, three roads: the sheet view on the screen, the preview and the
+// PDF printer's page. A red rectangle crossing label 1's right edge is cut
+// where the paper cuts it on all three (within two pixels of each picture),
+// and none of it reaches across the gap towards label 2.
+TEST_F(PreviewAsPrinted, TheSheetViewThePreviewAndThePdfCutALabelAlike) {
+    doc->GetMergeTable().SetLinkMode(0);
+    const CRect label = doc->GetLabelRect(1, TRUE);
+    AddRedRect(RECT{label.Width() - 300, 60, label.Width() + 300, 260}, 10, 0);
+    doc->UpdateViews(nullptr, HINT_PRINT_SETTINGS);
+    Pump();
+    const QImage printed = PrintedPage("sheet-clip");
+    ASSERT_FALSE(printed.isNull());
+    const QImage preview = PreviewPage();
+    ASSERT_FALSE(preview.isNull());
+    // The sheet view of the first step, as its window holds it.
+    frame->SendCommand(1844);
+    Pump();
+    auto* sheet = dynamic_cast<CVRNScrollView*>(frame->GetRightView());
+    ASSERT_NE(sheet, nullptr);
+    sheet->Invalidate(TRUE);
+    sheet->UpdateWindow();
+    const QImage screen = BackBufferOf(sheet->m_hWnd).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screen.isNull());
+    const RECT page = sheet->GetPageRect();
+
+    // Each picture as a map from the paper's 0.1 mm to its pixels.
+    const CSize paper = doc->GetPaperSize();
+    struct Picture {
+        const char* name;
+        const QImage* image;
+        QRectF page;
+    };
+    const Picture pictures[] = {
+        {"pdf", &printed, QRectF(0, 0, printed.width(), printed.height())},
+        {"preview", &preview, QRectF(0, 0, preview.width(), preview.height())},
+        {"sheet view", &screen,
+         QRectF(page.left, page.top, page.right - page.left, page.bottom - page.top)},
+    };
+    auto at = [&](const Picture& p, int x, int y) {
+        return QPoint(int(p.page.left() + double(x) * p.page.width() / paper.cx),
+                      int(p.page.top() + double(y) * p.page.height() / paper.cy));
+    };
+    const CRect first = doc->GetLabelRect(1, FALSE), second = doc->GetLabelRect(2, FALSE);
+    // Along rows through the rectangle: where its red ends, in 0.1 mm, and
+    // how much of label 1 and of the gap up to label 2 is red.
+    struct Run {
+        double end = -1;
+        int inside = 0, past = 0;
+    };
+    auto run = [&](const Picture& p) {
+        Run r;
+        for (int y = first.top; y < first.bottom; y += 5) {
+            for (int x = first.left; x < second.left; x += 2) {
+                const QPoint c = at(p, x, y);
+                if (!p.image->rect().contains(c) || !Reddish(p.image->pixel(c))) continue;
+                r.end = std::max(r.end, double(x));
+                if (x < first.right) ++r.inside;
+                // Two millimetres past the edge nothing of label 1 belongs.
+                if (x >= first.right + 20) ++r.past;
+            }
+        }
+        return r;
+    };
+    const Run paperRun = run(pictures[0]);
+    ASSERT_GT(paperRun.inside, 100) << "the rectangle prints";
+    EXPECT_LE(paperRun.end, first.right + 15) << "the paper cuts it at the label's edge";
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        const Run r = run(p);
+        // (The sheet view's hatch of the chosen label crosses some of it.)
+        EXPECT_GT(r.inside, paperRun.inside * 3 / 4) << "the rectangle shows in the label";
+        EXPECT_EQ(r.past, 0) << "red past the label's edge";
+        // Two of this picture's pixels, in 0.1 mm.
+        const double pixel = paper.cx / p.page.width();
+        EXPECT_NEAR(r.end, paperRun.end, 2 * pixel + 2) << "where the red ends";
     }
 }
 

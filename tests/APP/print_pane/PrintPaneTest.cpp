@@ -3,12 +3,15 @@
 // print view's pages.
 #include "PrintFixture.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "framework/printing/PRUILabelDlg.h"
 #include "framework/printing/ViewIsotropicPrintCfg.h"
 #include "framework/dialogs/LumoraDialog.h"
 #include "framework/pickers/ColorTable.h"
+#include "platform/print/PrinterDC.h"
+#include "platform/sys/ShellFolders.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 
 namespace {
@@ -126,6 +129,46 @@ TEST_F(PrintPane, EasySetupOfAnUnknownPrinterShowsTheNotice) {
     const auto shown = responses.responder->Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].id, IDD_PRINTER_NOTICE);
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+// The PDF printer writes into the documents folder; without one, into the
+// home folder, and a notice names the file at once. It makes no folder.
+TEST_F(PrintPane, WithoutADocumentsFolderThePdfsPlaceIsSaidAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path home = GetHomeFolder();
+    const fs::path documents = home / "Documents";
+    for (const bool withDocuments : {false, true}) {
+        SCOPED_TRACE(withDocuments);
+        fs::remove_all(documents);
+        if (withDocuments) fs::create_directories(documents);
+        const std::string pdf = DefaultPdfOutput(PrintJobName(doc->GetTitle()));
+        EXPECT_EQ(fs::path(pdf).parent_path(), withDocuments ? documents : home);
+        fs::remove(pdf);
+        const std::string notice =
+            "書類フォルダーがないため、PDF ファイルをホームフォルダーに保存しました。\n" + pdf;
+        if (!withDocuments) responses.responder->AnswerText(notice, IDOK);
+        const size_t before = responses.responder->Shown().size();
+        ClickButton(pane, CPrintPropDialog::IDC_PRINT);
+        // The notice follows the finished file.
+        PumpUntil([&] {
+            return fs::exists(pdf) &&
+                   (withDocuments || responses.responder->Shown().size() > before);
+        });
+        Pump();
+        ASSERT_TRUE(fs::exists(pdf));
+        const auto shown = responses.responder->Shown();
+        if (withDocuments) {
+            EXPECT_EQ(shown.size(), before) << "no notice with a documents folder";
+        } else {
+            ASSERT_EQ(shown.size(), before + 1);
+            EXPECT_EQ(shown.back().text, notice);
+            EXPECT_FALSE(fs::exists(documents)) << "the printer made no folder";
+            EXPECT_FALSE(fs::exists(home / "Lumora"));
+        }
+        fs::remove(pdf);
+    }
+    fs::remove_all(documents);
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
 

@@ -118,8 +118,10 @@ TEST_F(SelectTool, CornerAndEdgeHandlesResizeWithTheMinimumAndKeepAspect) {
     view->SelectObj(c, FALSE);
     const QPoint right = Device(POINT{b() + 600, b() + 150});
     DragDevice(right, right + QPoint(25, 30));
-    EXPECT_EQ(c->GetRect(),
-              CRect(b() + 400, b() + 100, Logical(right + QPoint(25, 0)).x, b() + 200));
+    // Rebuilt about its centre as the corner's is: the moved edge within one unit.
+    EXPECT_EQ(c->GetRect().TopLeft(), CPoint(b() + 400, b() + 100));
+    EXPECT_EQ(c->GetRect().bottom, b() + 200);
+    EXPECT_NEAR(c->GetRect().right, Logical(right + QPoint(25, 0)).x, 1);
 
     // Keep-aspect with Shift: 200 x 100 dragged to 300 x 300 gives 300 x 150.
     CObjRect* k = AddRect({b() + 100, b() + 300, b() + 300, b() + 400}, true);

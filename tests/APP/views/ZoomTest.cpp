@@ -22,6 +22,8 @@ CCmdUI Update(CMainFrame* frame, UINT id) {
 
 TEST_F(Zoom, LogicalToDeviceAndBackAtEveryStep) {
     const int b = view->GetBleed();
+    // Nothing floats over the view here (the palette's band has its test).
+    view->SetKeepClear(RECT{0, 0, 0, 0});
     for (int zoom = 25; zoom <= 500; zoom += 25) {
         SCOPED_TRACE(zoom);
         view->RestoreZoom(zoom, 40010);
@@ -49,6 +51,42 @@ TEST_F(Zoom, LogicalToDeviceAndBackAtEveryStep) {
             EXPECT_EQ(origin.y, (client.bottom - total.cy) / 2);
         }
     }
+}
+
+// The sheet palette floats over the view's lower left: a page that fits
+// above it (or beside it) is centred there, clear of it; one that fits
+// nowhere is centred in the whole client, as without the palette.
+TEST_F(Zoom, ACentredPageKeepsClearOfTheFloatingPalette) {
+    RECT client;
+    view->GetClientRect(&client);
+    const RECT palette{0, client.bottom * 2 / 3, client.right / 3, client.bottom};
+    view->SetKeepClear(palette);
+    auto page = [&] {
+        const CPoint a = view->LogicalToDevice(POINT{0, 0});
+        const CSize total = view->LogicalToDeviceSize(view->GetPageSize());
+        return RECT{a.x, a.y, a.x + total.cx, a.y + total.cy};
+    };
+    for (int zoom = 25; zoom <= 500; zoom += 25) {
+        SCOPED_TRACE(zoom);
+        view->RestoreZoom(zoom, 40010);
+        const RECT r = page();
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        RECT met;
+        if (h <= palette.top) {
+            EXPECT_FALSE(::IntersectRect(&met, &r, &palette)) << "above the palette";
+            if (w < client.right) {
+                EXPECT_EQ(r.left, (client.right - w) / 2);
+            }
+            EXPECT_EQ(r.top, (palette.top - h) / 2);
+        } else if (w <= client.right - palette.right && h < client.bottom) {
+            EXPECT_FALSE(::IntersectRect(&met, &r, &palette)) << "beside the palette";
+            EXPECT_EQ(r.left, palette.right + (client.right - palette.right - w) / 2);
+        } else if (w < client.right && h < client.bottom) {
+            EXPECT_EQ(r.left, (client.right - w) / 2);
+            EXPECT_EQ(r.top, (client.bottom - h) / 2);
+        }
+    }
+    view->SetKeepClear(RECT{0, 0, 0, 0});
 }
 
 TEST_F(Zoom, StepsLandOnQuartersAndTheMarkMovesToAnyPercent) {

@@ -25,6 +25,7 @@
 #include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
+#include "platform/sys/ShellFolders.h"
 #include "platform/ui/dialogs/FileDialogFace.h"
 #include "resources/lumora/LumoraIds.h"
 
@@ -161,7 +162,12 @@ TEST_F(FileDialogs, CtrlOSwitchesBetweenBothFacesAndOpensTheChosenDocument) {
     CtrlO();
 
     ASSERT_NE(GetVRNApp(), nullptr);
-    EXPECT_TRUE(fs::equivalent(firstFolder, GetVRNApp()->GetUserDataDir())) << firstFolder;
+    // An untitled document and no folder used yet: the documents folder, the
+    // home folder without one.
+    const std::string documents = GetSpecialFolderPath(CSIDL_PERSONAL);
+    EXPECT_TRUE(fs::equivalent(firstFolder,
+                               fs::is_directory(documents) ? documents : GetHomeFolder()))
+        << firstFolder;
     EXPECT_TRUE(panel);
     EXPECT_TRUE(catalogueEnabled);
     EXPECT_TRUE(otherTypeDisables);

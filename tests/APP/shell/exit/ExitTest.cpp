@@ -27,6 +27,7 @@
 #include "framework/printing/ViewIsotropicPrinting.h"
 #include "merge/TextTable.h"
 #include "platform/print/PrinterDC.h"
+#include "platform/sys/ShellFolders.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WindowGrab.h"
@@ -249,8 +250,12 @@ TEST_F(ExitTest, YesOnAnUntitledDocumentAsksWhereAndACancelKeepsTheProgram) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_FALSE(fs::exists(target));
     ASSERT_EQ(seen.size(), 1u);
+    // An untitled document, no folder used yet: the documents folder (the
+    // home folder without one).
+    const std::string documents = GetSpecialFolderPath(CSIDL_PERSONAL);
+    const std::string start = fs::is_directory(documents) ? documents : GetHomeFolder();
     EXPECT_EQ(seen[0].folder.toStdString(),
-              QDir(QString::fromStdString(app.GetUserDataDir())).canonicalPath().toStdString());
+              QDir(QString::fromStdString(start)).canonicalPath().toStdString());
     EXPECT_EQ(seen[0].file.toStdString(), "名称未設定.qvd");
     EXPECT_EQ(seen[0].filters, QStringList{QStringLiteral("Lumora ﾌｧｲﾙ (*.qvd)")});
     EXPECT_TRUE(seen[0].overFrame);

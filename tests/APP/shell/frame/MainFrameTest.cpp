@@ -11,6 +11,7 @@
 
 #include "../AppTestSupport.h"
 #include "APP/AppProfile.h"
+#include "APP/OpenFiles.h"
 #include "APP/frame/GuideDlgBar.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ObjSizeUIWnd.h"
@@ -20,7 +21,9 @@
 #include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/controls/OwnerButtons.h"
+#include "platform/sys/ShellFolders.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/docview/DocTemplate.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
@@ -425,6 +428,60 @@ TEST_F(MainFrameTest, PaperDefinitionConversionWritesPaperFilesBesideTheSource) 
     frame->SendCommand(ID_PAPER_CONVERT);
     Pump();
     EXPECT_EQ(responses.responder->Shown().size(), shown + 1) << "only the file dialog";
+}
+
+} // namespace
+
+namespace {
+
+// The file dialogs start where the user's files are: in the folder of the
+// document in front, else where the user last went, else in the documents
+// folder (the home folder when there is none).
+TEST_F(MainFrameTest, FileDialogsStartInTheFrontDocumentsFolderElseTheLastElseDocuments) {
+    namespace fs = std::filesystem;
+    COpenDocFile::LastFolder().clear();
+    const fs::path base = fs::path(LUMORA_TEST_TMPDIR) / "dialog-folders";
+    const fs::path elsewhere = base / "elsewhere", saved = base / "saved";
+    fs::remove_all(base);
+    fs::create_directories(elsewhere);
+    fs::create_directories(saved);
+    std::string startedIn;
+    // Notes where the dialog starts, goes to a folder or picks a file, as told.
+    auto answer = [&](const fs::path& go, const fs::path& pick) {
+        responses.responder->AnswerFileDialog([&startedIn, go, pick](const ModalRequest& r) {
+            auto* dialog = qobject_cast<QFileDialog*>(r.widget);
+            if (!dialog) return IDCANCEL;
+            startedIn = dialog->directory().absolutePath().toStdString();
+            if (!go.empty()) dialog->setDirectory(QString::fromStdString(go.string()));
+            if (pick.empty()) return IDCANCEL;
+            dialog->selectFile(QString::fromStdString(pick.string()));
+            return IDOK;
+        });
+    };
+    const fs::path documents = GetSpecialFolderPath(CSIDL_PERSONAL);
+    const fs::path first = fs::is_directory(documents) ? documents : fs::path(GetHomeFolder());
+
+    // Nothing used yet and an untitled document: the documents folder. The
+    // user goes elsewhere and cancels.
+    answer(elsewhere, {});
+    frame->SendCommand(ID_FILE_OPEN);
+    Pump();
+    EXPECT_EQ(fs::path(startedIn), first);
+    // The next dialog starts where the user went.
+    answer({}, {});
+    frame->SendCommand(ID_FILE_OPEN);
+    Pump();
+    EXPECT_EQ(fs::path(startedIn), elsewhere);
+    // Saved into a folder of its own, the document in front decides.
+    answer({}, saved / "front.qvd");
+    frame->SendCommand(ID_FILE_SAVE_AS);
+    Pump();
+    ASSERT_TRUE(fs::exists(saved / "front.qvd"));
+    answer(elsewhere, {});
+    frame->SendCommand(ID_FILE_OPEN);
+    Pump();
+    EXPECT_EQ(fs::path(startedIn), saved);
+    fs::remove_all(base);
 }
 
 } // namespace
