@@ -14,6 +14,7 @@
 #include "document/LabelObjDrawer.h"
 #include "objects/model/ObjParaBase.h"
 #include "objects/shapes/ObjShape.h"
+#include "resources/lumora/LumoraIds.h"
 #include "objects/text/ObjText.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/print/PrinterDC.h"
@@ -233,7 +234,7 @@ TEST_F(PreviewAsPrinted, TheSheetViewThePreviewAndThePdfCutALabelAlike) {
     const QImage preview = PreviewPage();
     ASSERT_FALSE(preview.isNull());
     // The sheet view of the first step, as its window holds it.
-    frame->SendCommand(1844);
+    frame->SendCommand(ID_STEP_SHEET);
     Pump();
     auto* sheet = dynamic_cast<CVRNScrollView*>(frame->GetRightView());
     ASSERT_NE(sheet, nullptr);
