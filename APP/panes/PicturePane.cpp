@@ -16,6 +16,7 @@
 #include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
 #include "online/OnlineServices.h"
+#include "platform/core/BitmapTypes.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
@@ -27,6 +28,8 @@
 #include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
 
+#include <QtGui/QImageReader>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +38,15 @@
 IMPLEMENT_DYNCREATE(CPicturePropView, CVRNPropertyView)
 
 namespace {
+
+// Why a picture file gives no picture: too large to hold (its header says
+// so, and the codecs refuse it before allocating), else unreadable.
+UINT PictureRefusal(const std::string& path) {
+    const QSize size = QImageReader(QString::fromStdString(path)).size();
+    if (size.isValid() && !PictureSizeSane(size.width(), size.height(), 24))
+        return IDS_PICTURE_TOO_LARGE;
+    return IDP_PICTURE_UNREADABLE;
+}
 
 constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
 constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
@@ -301,7 +313,7 @@ void CPictureSelectPage::OnOK() {
     if (!loaded.LoadFile(path)) {
         // The picture keeps what it showed; an unchanged step is not recorded.
         reg.Cancel();
-        AfxMessageBox(IDP_PICTURE_UNREADABLE, MB_ICONERROR);
+        AfxMessageBox(PictureRefusal(path), MB_ICONERROR);
         return;
     }
     target->SetBitmap(loaded.GetBitmap());
@@ -333,7 +345,7 @@ BOOL CPictureSelectPage::PrepareNewPicture() {
     if (scanned) return TRUE;
     CObjGraphic loaded;
     if (!loaded.LoadFile(file)) {
-        AfxMessageBox(IDP_PICTURE_UNREADABLE, MB_ICONERROR);
+        AfxMessageBox(PictureRefusal(file), MB_ICONERROR);
         return FALSE;
     }
     copy.GetPicture().Copy(&loaded.GetBitmap(), FALSE);

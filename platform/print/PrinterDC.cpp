@@ -12,6 +12,11 @@
 #include "platform/gdi/GdiDevices.h"
 #include "platform/print/RecordingPrinter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <mutex>
 
@@ -33,6 +38,20 @@ std::mutex& WrittenLock() {
 std::function<void(const std::string&)>& WrittenListener() {
     static std::function<void(const std::string&)> listener;
     return listener;
+}
+
+std::mutex& FailureLock() {
+    static std::mutex m;
+    return m;
+}
+PrintOutputFailure& LastFailure() {
+    static PrintOutputFailure failure;
+    return failure;
+}
+
+void NoteOutputFailure(const QString& path, const QString& reason) {
+    std::lock_guard guard(FailureLock());
+    LastFailure() = {path.toStdString(), reason.toStdString()};
 }
 
 void ReportPdfWritten(const std::string& path) {
@@ -63,6 +82,62 @@ std::string TakePdfOutputForNextJob() {
     std::lock_guard guard(NextJobLock());
     return std::exchange(NextJobOutput(), std::string());
 }
+
+// The PDF printer's file. The writer does not look at what its writes
+// return, and the toolkit's file counts a short write (a size limit, a full
+// disk) as done: this one keeps the first failure and the system's reason.
+class OutputFile : public QIODevice {
+public:
+    ~OutputFile() override { Close(); }
+    bool Open(const QString& path) {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                      0666);
+        if (m_fd < 0) {
+            m_errno = errno;
+            return false;
+        }
+        return QIODevice::open(QIODevice::WriteOnly);
+    }
+    // Writes what is held and closes; false when any write failed.
+    bool Close() {
+        if (m_fd < 0) return !Failed();
+        Drain();
+        if (::close(m_fd) != 0 && !m_errno) m_errno = errno;
+        m_fd = -1;
+        QIODevice::close();
+        return !Failed();
+    }
+    bool Failed() const { return m_errno != 0; }
+    QString Reason() const { return QString::fromLocal8Bit(std::strerror(m_errno)); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        if (m_errno) return -1;
+        m_held.append(data, static_cast<size_t>(len));
+        if (m_held.size() >= kChunk) Drain();
+        return m_errno ? -1 : len;
+    }
+
+private:
+    static constexpr size_t kChunk = 1 << 16;
+    void Drain() {
+        size_t done = 0;
+        while (!m_errno && done < m_held.size()) {
+            const ssize_t n = ::write(m_fd, m_held.data() + done, m_held.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                m_errno = n < 0 ? errno : EIO;
+            else
+                done += static_cast<size_t>(n);
+        }
+        m_held.clear();
+    }
+
+    int m_fd = -1;
+    int m_errno = 0;
+    std::string m_held;
+};
 
 QSize PaperDots(const PrinterSettings& s) {
     int w = MulDiv(s.paperWidth, s.dpi, 254), h = MulDiv(s.paperHeight, s.dpi, 254);
@@ -139,7 +214,17 @@ public:
             m_claimed = out.empty();
             m_file = m_claimed ? ClaimFreePdfName(QString::fromStdString(DefaultPdfOutput(job)))
                                : QString::fromStdString(out);
-            auto w = std::make_unique<QPdfWriter>(m_file);
+            // The writer gets a file of ours: its write errors (a full disk,
+            // a size limit) are seen, which the writer itself keeps quiet.
+            m_out = std::make_unique<OutputFile>();
+            if (!m_out->Open(m_file)) {
+                NoteOutputFailure(m_file, m_out->Reason());
+                m_out.reset();
+                if (m_claimed) QFile::remove(m_file);
+                m_file.clear();
+                return SP_ERROR;
+            }
+            auto w = std::make_unique<QPdfWriter>(m_out.get());
             w->setResolution(m_s.dpi);
             w->setTitle(title);
             w->setCreator(QStringLiteral("Lumora"));
@@ -161,6 +246,7 @@ public:
             m_target = std::move(p);
         }
         m_inDoc = true;
+        m_failureNoted = false;
         m_pages = 0;
         return 1;
     }
@@ -201,7 +287,7 @@ public:
         if (!m_pageOpen) return SP_ERROR;
         m_pageOpen = false;
         if (m_shadowPainter.isActive()) m_shadowPainter.end();
-        return 1;
+        return OutputFailed() ? SP_ERROR : 1;
     }
     int EndDoc() override {
         if (!m_inDoc) return SP_ERROR;
@@ -211,6 +297,17 @@ public:
         m_inDoc = false;
         m_target.reset();
         m_printer = nullptr;
+        if (m_out) {
+            if (!m_out->Close()) OutputFailed();
+            if (m_out->Failed()) ok = false;
+            if (!ok) {
+                // Half a PDF is no PDF: nothing is left to be taken for one.
+                m_out.reset();
+                QFile::remove(m_file);
+                return SP_ERROR;
+            }
+            m_out.reset();
+        }
         if (ok && !m_file.isEmpty() && QFileInfo(m_file).size() > 0)
             ReportPdfWritten(m_file.toStdString());
         else if (m_claimed && QFileInfo(m_file).size() == 0)
@@ -224,16 +321,27 @@ public:
         if (m_shadowPainter.isActive()) m_shadowPainter.end();
         m_target.reset();
         m_printer = nullptr;
+        m_out.reset();
         if (!m_file.isEmpty()) QFile::remove(m_file);
         m_inDoc = m_pageOpen = false;
         return 1;
     }
 
 private:
+    // Whether the output file has failed a write; the first failure is noted.
+    bool OutputFailed() {
+        if (!m_out || !m_out->Failed()) return false;
+        if (!m_failureNoted) NoteOutputFailure(m_file, m_out->Reason());
+        m_failureNoted = true;
+        return true;
+    }
+
     PrinterSettings m_s;
     std::string m_output;
     QSize m_paper, m_area;
     QPoint m_offset;
+    std::unique_ptr<OutputFile> m_out; // declared before the writer, which it outlives
+    bool m_failureNoted = false;
     std::unique_ptr<QPaintDevice> m_target;
     QPrinter* m_printer = nullptr;
     QPainter m_painter;
@@ -252,6 +360,11 @@ private:
 void SetPdfWrittenListener(std::function<void(const std::string& path)> listener) {
     std::lock_guard guard(WrittenLock());
     WrittenListener() = std::move(listener);
+}
+
+PrintOutputFailure TakePrintOutputFailure() {
+    std::lock_guard guard(FailureLock());
+    return std::exchange(LastFailure(), PrintOutputFailure());
 }
 
 void SetPdfOutputForNextJob(const std::string& path) {
