@@ -13,6 +13,7 @@
 #include "platform/print/RecordingPrinter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +84,14 @@ std::string TakePdfOutputForNextJob() {
     return std::exchange(NextJobOutput(), std::string());
 }
 
+// A job's output goes when the job failed, if it is a file: a device or a
+// pipe named as the output is not ours to remove.
+void RemoveOutput(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        QFile::remove(path);
+}
+
 // The PDF printer's file. The writer does not look at what its writes
 // return, and the toolkit's file counts a short write (a size limit, a full
 // disk) as done: this one keeps the first failure and the system's reason.
@@ -120,7 +129,9 @@ protected:
     }
 
 private:
-    static constexpr size_t kChunk = 1 << 16;
+    // As large as the toolkit file's buffer: done pages reach the disk while
+    // later ones are drawn.
+    static constexpr size_t kChunk = 1 << 14;
     void Drain() {
         size_t done = 0;
         while (!m_errno && done < m_held.size()) {
@@ -303,7 +314,7 @@ public:
             if (!ok) {
                 // Half a PDF is no PDF: nothing is left to be taken for one.
                 m_out.reset();
-                QFile::remove(m_file);
+                RemoveOutput(m_file);
                 return SP_ERROR;
             }
             m_out.reset();
@@ -322,7 +333,7 @@ public:
         m_target.reset();
         m_printer = nullptr;
         m_out.reset();
-        if (!m_file.isEmpty()) QFile::remove(m_file);
+        if (!m_file.isEmpty()) RemoveOutput(m_file);
         m_inDoc = m_pageOpen = false;
         return 1;
     }

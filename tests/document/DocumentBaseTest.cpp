@@ -2,6 +2,8 @@
 // through Serialize, and the load-failure report.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -88,7 +90,9 @@ TEST_F(DocumentBase, OpenSaveAndFailureReports) {
     NumberDoc broken;
     EXPECT_FALSE(broken.OnOpenDocument(dir + "/short.bin"));
     ASSERT_EQ(Shown(), std::vector<UINT>{61697});
-    EXPECT_EQ(m_responder.Shown()[0].text, "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。");
+    EXPECT_EQ(m_responder.Shown()[0].text,
+              "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。\n" + dir + "/short.bin")
+        << "the message names the file";
     EXPECT_EQ(broken.deleted, 2) << "emptied before and after the failed read";
 
     m_responder.Clear();
@@ -102,4 +106,7 @@ TEST_F(DocumentBase, OpenSaveAndFailureReports) {
     m_responder.Clear();
     EXPECT_FALSE(doc.OnSaveDocument(dir + "/no/such/folder/n.bin"));
     EXPECT_EQ(Shown(), std::vector<UINT>{61698});
+    EXPECT_EQ(m_responder.Shown()[0].text, "ﾄﾞｷｭﾒﾝﾄを保存できませんでした。\n" + dir +
+                                               "/no/such/folder/n.bin\n" + std::strerror(ENOENT))
+        << "the message names the file and the system's reason";
 }
