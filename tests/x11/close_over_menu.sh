@@ -37,6 +37,16 @@ popup() {
     return 1
 }
 close_frame() { /usr/bin/python3 "$X11_DIR/wm_close.py" "$frame"; }
+# The menu, the close over it, and the key that answers the save question.
+menu_close_answer() { # key what-the-menu-check-says
+    check "$(popup && echo up)" "up" "edited $round: $2"
+    close_frame
+    box=$(find_window '^Lumora$' "$pid")
+    check "${box:+asked}" "asked" "edited $round: the close asks the save question"
+    [ -n "$box" ] || return 1
+    x_focus "$box"
+    xdotool key "$1"
+}
 
 for ((round = 1; round <= rounds; round++)); do
     start || { check "no frame" "frame" "round $round: the frame and its view come up"; break; }
@@ -53,24 +63,12 @@ for ((round = 1; round <= rounds; round++)); do
     # An edit: a new text, put on the label by the text step's button.
     x_step $X_STEP_TEXT
     x_act "$frame" x_click "$(x_ctrl $X_STEP_TEXT 2006)"
-    check "$(popup && echo up)" "up" "edited $round: the right click brings the pop-up menu"
-    close_frame
-    box=$(find_window '^Lumora$' "$pid")
-    check "${box:+asked}" "asked" "edited $round: the close asks the save question"
-    [ -n "$box" ] || break
-    x_focus "$box"
-    xdotool key Escape
+    menu_close_answer Escape "the right click brings the pop-up menu" || break
     x_gone "$box"
     sleep 0.3
     check "$(kill -0 "$pid" 2>/dev/null && echo running)" "running" "edited $round: キャンセル keeps the program"
     # The menu again, and this time いいえ.
-    check "$(popup && echo up)" "up" "edited $round: the menu comes up again"
-    close_frame
-    box=$(find_window '^Lumora$' "$pid")
-    check "${box:+asked}" "asked" "edited $round: asked again"
-    [ -n "$box" ] || break
-    x_focus "$box"
-    xdotool key n
+    menu_close_answer n "the menu comes up again" || break
     check "$(x_exit "$pid" && echo ended)" "ended" "edited $round: いいえ ends the program"
     wait "$pid"
     check "$?" "0" "edited $round: with status 0"
