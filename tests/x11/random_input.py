@@ -140,7 +140,7 @@ def act():
         note("popup %d %d in %d" % (x, y, w[0]))
         xdo("mousemove", str(x), str(y), "click", "3")
         time.sleep(0.3)
-        then = rng.choices(["choose", "escape", "beside", "close"], [4, 3, 2, 2])[0]
+        then = rng.choices(["choose", "escape", "beside", "close"], [4, 3, 2, 1])[0]
         if then == "choose":
             keys = ["Down"] * rng.randrange(1, 6) + ["Return"]
             note("popup choice " + " ".join(keys))
@@ -162,7 +162,7 @@ def act():
         # then the frame, whatever is over it.
         ws = windows()
         f = frame()
-        if rng.random() < 0.3 and f:
+        if rng.random() < 0.15 and f:
             wm_close(f, "frame")
         elif ws:
             wm_close(ws[-1], "window")
