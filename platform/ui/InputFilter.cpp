@@ -617,6 +617,7 @@ void EnsureInputFilter() {
     filter = new InputFilter;
     filter->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);
+    EnsureBlockedCloseFilter();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QObject::connect(app, &QApplication::focusChanged, filter, [](QWidget*, QWidget* now) {
             HWND to = NearestHandle(now);

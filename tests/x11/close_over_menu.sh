@@ -3,7 +3,8 @@
 # is up (a right click on an empty spot, then WM_DELETE_WINDOW): the menu
 # goes first and the close goes through the save question as every way out
 # does. Unchanged, the program ends with status 0 and nothing on screen;
-# edited, the question comes, キャンセル keeps the window, いいえ ends it.
+# edited, the question comes, キャンセル keeps the window, いいえ ends it. A
+# close over a modal dialog waits for the dialog.
 # Several rounds of each (X11_ROUNDS), for a fault that showed about every
 # other time.
 . "$(dirname "$0")/lib.sh" "$@"
@@ -72,6 +73,26 @@ for ((round = 1; round <= rounds; round++)); do
     check "$(x_exit "$pid" && echo ended)" "ended" "edited $round: いいえ ends the program"
     wait "$pid"
     check "$?" "0" "edited $round: with status 0"
+done
+# The same close while a modal dialog is up (the open dialog, Ctrl+O): the
+# toolkit drops a close of the window a dialog blocks; it is kept, and
+# comes once the dialog is done.
+for ((round = 1; round <= rounds; round++)); do
+    start || { check "no frame" "frame" "dialog $round: the frame comes up"; break; }
+    x_focus "$frame"
+    xdotool key ctrl+o
+    dlg=$(find_window '^開く$' "$pid")
+    check "${dlg:+up}" "up" "dialog $round: Ctrl+O opens the open dialog"
+    [ -n "$dlg" ] || break
+    close_frame
+    sleep 1
+    check "$(kill -0 "$pid" 2>/dev/null && xdotool getwindowname "$dlg" 2>/dev/null)" "開く" \
+        "dialog $round: the dialog stays while it runs"
+    x_focus "$dlg"
+    xdotool key Escape
+    check "$(x_exit "$pid" && echo ended)" "ended" "dialog $round: the kept close ends the program after it"
+    wait "$pid"
+    check "$?" "0" "dialog $round: with status 0"
 done
 check "$(x_faults "$tmp/lumora.txt")" "" "no fault reported by the program"
 x_done
