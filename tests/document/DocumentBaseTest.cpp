@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,16 @@ TEST_F(DocumentBase, OpenSaveAndFailureReports) {
     NumberDoc told;
     EXPECT_FALSE(told.OnOpenDocument(dir + "/neg.bin"));
     EXPECT_EQ(Shown(), std::vector<UINT>{0}) << "only the reader's own message";
+
+    // What a save killed half-way left beside the document goes when the
+    // document is next opened, not only at its next save.
+    const std::string stale = dir + "/.n.bin.Ab3dEf.tmp";
+    { std::ofstream(stale) << "half a save"; }
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() -
+                                                std::chrono::hours(1));
+    NumberDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(dir + "/n.bin"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
 
     m_responder.Clear();
     EXPECT_FALSE(doc.OnSaveDocument(dir + "/no/such/folder/n.bin"));
