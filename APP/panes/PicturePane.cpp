@@ -11,6 +11,7 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "images/PictureLoaders.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/model/ObjVisitors.h"
 #include "objects/pictures/Dib.h"
@@ -28,8 +29,6 @@
 #include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
 
-#include <QtGui/QImageReader>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -42,8 +41,8 @@ namespace {
 // Why a picture file gives no picture: too large to hold (its header says
 // so, and the codecs refuse it before allocating), else unreadable.
 UINT PictureRefusal(const std::string& path) {
-    const QSize size = QImageReader(QString::fromStdString(path)).size();
-    if (size.isValid() && !PictureSizeSane(size.width(), size.height(), 24))
+    int64_t width = 0, height = 0;
+    if (ReadPictureHeaderSize(path.c_str(), width, height) && !PictureSizeSane(width, height, 24))
         return IDS_PICTURE_TOO_LARGE;
     return IDP_PICTURE_UNREADABLE;
 }
