@@ -73,7 +73,7 @@ public:
         if (!modal) return false; // delivered as any close
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->internalWinId() || uint32_t(top->internalWinId()) != ev->window) continue;
-            if (top == modal->window() || top->isAncestorOf(modal)) return false;
+            if (top == modal->window()) return false; // the modal window's own close
             QPointer<QWidget> target(top);
             QTimer::singleShot(0, top, [target] {
                 if (target) winlayer::RequestWindowClose(target);

@@ -377,9 +377,9 @@ void RequestWindowClose(QWidget* window) {
     // A pop-up menu never outlives the window it was opened over: it goes
     // first, and the close waits until the code that opened it is done.
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    // Nor may it go while a modal window of another stands over it.
+    // Nor may it go while another window is modal, its own dialogs too.
     const QWidget* modal = QApplication::activeModalWidget();
-    const bool blocked = modal && modal->window() != window && !window->isAncestorOf(modal);
+    const bool blocked = modal && modal->window() != window;
     if (InOwnHandler(h) || !IsWindowEnabled(h) || QApplication::activePopupWidget() || blocked) {
         if (window->property(kClosePending).toBool()) return;
         window->setProperty(kClosePending, true);
