@@ -2,25 +2,28 @@
 #include "APP/ThumbnailDiskCache.h"
 #include "APP/ZantorAutomation.h"
 #include "APP/catalogs/WebSelectDlg.h"
+#include "APP/panes/LinkEnableWarnDlg.h"
 #include "APP/views/LabelEditBridge.h"
 #include "document/DocumentThumbnails.h"
-#include "images/PictureLoaders.h"
-#include "APP/panes/LinkEnableWarnDlg.h"
 #include "framework/AppHelp.h"
+#include "images/PictureLoaders.h"
 #include "merge/TextTable.h"
 #include "platform/ui/HelpWindow.h"
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "APP/AppProfile.h"
@@ -41,6 +44,7 @@
 #include "framework/views/VRNPropertyView.h"
 #include "images/PictureLoaders.h"
 #include "merge/TextTable.h"
+#include "objects/drawing/DMObjDrawer.h"
 #include "objects/shapes/ObjShape.h"
 #include "objects/util/Log.h"
 #include "online/OnlineServices.h"
@@ -50,6 +54,7 @@
 #include "platform/print/PrinterDC.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
@@ -118,7 +123,10 @@ private:
 // else Cancel, else OK) and what a box would say goes to stderr on one
 // line. A box that can only be acknowledged tells of a failure (a document
 // that cannot be read, a job the printer refused), which the exit status
-// then carries; information alone does not.
+// then carries; information alone does not. A question about how to read
+// the document (an older version's automatic font sizes) gets the answer
+// the box offers first, as a user pressing Enter would, and the line says
+// what was assumed.
 class CShellPrintResponder : public ModalResponder {
 public:
     // Each line names the program and the document being printed.
@@ -130,9 +138,15 @@ public:
         std::string line = request.text;
         for (char& c : line)
             if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+        const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
+        if (request.id == 57682) {
+            std::fprintf(stderr, "%s%s -> %s (assumed)\n", m_prefix.c_str(), line.c_str(),
+                         AnswerName(buttons.defaultId));
+            std::fflush(stderr);
+            return buttons.defaultId;
+        }
         std::fprintf(stderr, "%s%s\n", m_prefix.c_str(), line.c_str());
         std::fflush(stderr);
-        const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
         int answer = buttons.defaultId;
         for (int wanted : {IDNO, IDCANCEL})
             if (std::find(buttons.ids, buttons.ids + buttons.count, wanted) !=
@@ -145,11 +159,50 @@ public:
     }
 
 private:
+    static const char* AnswerName(int id) {
+        switch (id) {
+        case IDYES:
+            return "はい";
+        case IDNO:
+            return "いいえ";
+        case IDCANCEL:
+            return "キャンセル";
+        default:
+            return "OK";
+        }
+    }
+
     bool& m_trouble;
     std::string m_prefix;
 };
 
 } // namespace
+
+// What a shell print says of a failure that no box reports (an event
+// handler or an object's drawing that failed): one line, the first of the
+// run only, and the run fails.
+class CShellFailureTeller {
+public:
+    explicit CShellFailureTeller(std::string document)
+        : m_prefix("Lumora: " + (document.empty() ? "" : document + ": ")) {}
+    void Tell(const std::string& text) {
+        std::lock_guard lock(m_lock);
+        m_failed = true;
+        if (m_told) return;
+        m_told = true;
+        std::fprintf(stderr, "%s%s\n", m_prefix.c_str(), text.c_str());
+        std::fflush(stderr);
+    }
+    bool Failed() {
+        std::lock_guard lock(m_lock);
+        return m_failed;
+    }
+
+private:
+    std::string m_prefix;
+    std::mutex m_lock;
+    bool m_told = false, m_failed = false;
+};
 
 // What the online services ask of the application: its settings, its
 // profile and the first-run question.
@@ -266,10 +319,35 @@ BOOL CVRNApp::InitInstance() {
                        early.m_nShellCommand == CCommandLineInfo::FilePrintTo;
         if (m_shellPrint && !m_shellResponderInstalled) {
             m_printTrouble = false;
-            m_responderBeforePrint =
-                SetModalResponder(std::make_unique<CShellPrintResponder>(m_printTrouble,
-                                                                         early.m_strFileName));
+            m_responderBeforePrint = SetModalResponder(
+                std::make_unique<CShellPrintResponder>(m_printTrouble, early.m_strFileName));
             m_shellResponderInstalled = true;
+        }
+        std::shared_ptr<CShellFailureTeller> shell;
+        if (m_shellPrint) shell = std::make_shared<CShellFailureTeller>(early.m_strFileName);
+        m_shellFailures = shell;
+        // A failure inside an event handler or of one object's drawing is
+        // logged and costs that event or object only; a shell print has
+        // nobody to see the gap, so it says so and fails.
+        SetEventFailureListener([shell](const std::string& text) {
+            GetLog().WriteLine("event failed: " + text);
+            if (shell) shell->Tell(text);
+        });
+        SetDrawFailureListener([shell](const std::string& text) {
+            if (shell) shell->Tell(LoadResourceString(IDS_OBJECT_NOT_DRAWN) + " " + text);
+        });
+        // Past a file-size limit a write fails with its error, which the save
+        // or the print reports, instead of the signal ending the program.
+        std::signal(SIGXFSZ, SIG_IGN);
+        // A shell print reads a document from a file: a pipe or device
+        // would wait for ever, a folder holds none.
+        if (m_shellPrint && !early.m_strFileName.empty()) {
+            struct stat st {};
+            if (::stat(early.m_strFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+                std::fprintf(stderr, "Lumora: %s: %s\n", early.m_strFileName.c_str(),
+                             LoadResourceString(IDS_NOT_A_REGULAR_FILE).c_str());
+                return FALSE;
+            }
         }
     }
     // 1-2: the log level and the registered messages.
@@ -572,6 +650,7 @@ int CVRNApp::ExitInstance() {
     m_pEnv.reset();
     ReleaseSplash();
     GetLog().Close();
+    if (m_shellFailures && m_shellFailures->Failed()) m_printTrouble = true;
     if (m_shellPrint && (!m_printStarted || m_printTrouble) && m_nExitCode == 0) m_nExitCode = 1;
     RestoreResponderAfterPrint();
     return m_nExitCode;

@@ -181,6 +181,9 @@ private:
     std::string m_lastPdfOutput;
     bool m_printStarted = false;
     bool m_printTrouble = false;
+    // What a shell print says of failures no box reports; shared with the
+    // failure listeners.
+    std::shared_ptr<class CShellFailureTeller> m_shellFailures;
     bool m_shellResponderInstalled = false;
     std::unique_ptr<ModalResponder> m_responderBeforePrint;
 };

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "document/undo/CmdPacket.h"
-#include "document/undo/CmdStack.h"
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/FormField.h"
 #include "document/print/PrintConfig.h"
+#include "document/undo/CmdPacket.h"
+#include "document/undo/CmdStack.h"
 #include "merge/TextTable.h"
 #include "objects/model/ObjSet.h"
 #include "platform/print/PrintTypes.h"
-#include "platform/ui/docview/Document.h"
 #include "platform/ui/WinMessages.h"
+#include "platform/ui/docview/Document.h"
 #include "resources/lumora/LumoraIds.h"
 
 // The document's small state record.
@@ -260,6 +260,9 @@ protected:
     // The body of the file after the header (shared by load and store).
     void SerializeBody(CArchive& ar);
     void RecordLabelSizes();
+    // A document whose objects lie far beyond the paper is damaged: refused
+    // with an archive error.
+    void RefuseFarObjects();
     void RepairMirroredShapes();
     void AskAutoSize();
     void AutoAssignColumns(std::vector<CObjBase*>& objects, int front);

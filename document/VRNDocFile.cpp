@@ -44,6 +44,24 @@ void ShowAndAbandon(UINT id) {
     AfxThrowUserException();
 }
 
+// Finds an object whose frame lies beyond any place on the paper a user can
+// put it: only damage puts one there (a picture metres wide would be drawn
+// as nothing, or not at all).
+class FarObjectFinder : public CDMObjVisitor {
+public:
+    explicit FarObjectFinder(int64_t reach) : m_reach(reach) {}
+    BOOL Visit(CObjBase* obj) override {
+        const RECT& r = obj->GetHeader().rect;
+        for (const int64_t v :
+             {int64_t{r.left}, int64_t{r.top}, int64_t{r.right}, int64_t{r.bottom}})
+            if (v < -m_reach || v > m_reach) return TRUE;
+        return FALSE;
+    }
+
+private:
+    int64_t m_reach;
+};
+
 bool SameHeader(const VRNFileHeader& a, const VRNFileHeader& b) {
     return std::memcmp(a.magic, b.magic, sizeof a.magic) == 0 &&
            std::memcmp(a.name, b.name, sizeof a.name) == 0;
@@ -109,6 +127,7 @@ void CVRNDoc::SerializeBody(CArchive& ar) {
     m_formFields.Serialize(ar);
     ar.SetObjectSchema(schema);
     m_objSets.Serialize(ar, TRUE);
+    if (!ar.IsStoring()) RefuseFarObjects();
     RecordLabelSizes();
     if (ar.IsStoring()) {
         ar << m_stat.clipToOutline << m_stat.rotation;
@@ -147,6 +166,17 @@ void CVRNDoc::Serialize(CArchive& ar) {
     if (ar.GetFile() && !ar.GetFile()->GetFilePath().empty())
         SetPathName(ar.GetFile()->GetFilePath(), FALSE);
     m_currentLabel = 0;
+}
+
+void CVRNDoc::RefuseFarObjects() {
+    // Objects may stand out of their label, even off the paper, but not by
+    // more than a few papers' lengths (and two metres on any paper).
+    const CSize paper = GetPaperSize();
+    const int64_t reach = std::max<int64_t>(20000, 4 * int64_t{std::max(paper.cx, paper.cy)});
+    FarObjectFinder finder(reach);
+    for (int k = 0; k < kMaxSetIds; ++k)
+        if (CDMObjSet* set = m_objSets.FindSet(k); set && set->Accept(finder))
+            AfxThrowArchiveException(CArchiveException::badFormat);
 }
 
 void CVRNDoc::RepairMirroredShapes() {

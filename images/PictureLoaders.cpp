@@ -1,7 +1,11 @@
 #include "images/PictureLoaders.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "images/BitmapFunctions.h"
 #include "images/Bmp.h"
@@ -9,11 +13,11 @@
 #include "images/Jpeg2.h"
 #include "images/Png.h"
 #include "images/Tiff.h"
-#include "objects/pictures/Dib.h"
 #include "objects/drawing/DrawEmf.h"
+#include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
-#include "objects/util/PathUtil.h"
 #include "objects/pictures/VRNBitmap.h"
+#include "objects/util/PathUtil.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
 #include "platform/core/TextCodec.h"
@@ -117,6 +121,51 @@ HGLOBAL LoadImageTypeAsDIB(uint32_t code, const char* path) {
     } catch (CException&) {
         return nullptr;
     }
+}
+
+bool ReadPictureHeaderSize(const char* path, int64_t& width, int64_t& height) {
+    if (!path) return false;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    // Every marker before a JPEG frame header is skipped by its length: the
+    // first 64 KiB hold it in any file a camera or an editor writes.
+    std::vector<unsigned char> b(1 << 16);
+    const size_t n = std::fread(b.data(), 1, b.size(), f);
+    std::fclose(f);
+    auto le32 = [&](size_t at) {
+        return int64_t(
+            int32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24));
+    };
+    auto be16 = [&](size_t at) { return int64_t(b[at] << 8 | b[at + 1]); };
+    auto be32 = [&](size_t at) { return be16(at) << 16 | be16(at + 2); };
+    if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
+        if (le32(14) == 12) {
+            width = b[18] | b[19] << 8;
+            height = b[20] | b[21] << 8;
+        } else {
+            width = le32(18);
+            height = std::llabs(le32(22));
+        }
+        return width > 0 && height > 0;
+    }
+    if (n >= 24 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
+        width = be32(16);
+        height = be32(20);
+        return width > 0 && height > 0;
+    }
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        for (size_t at = 2; at + 9 <= n && b[at] == 0xFF;) {
+            const unsigned char marker = b[at + 1];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                marker != 0xCC) {
+                height = be16(at + 5);
+                width = be16(at + 7);
+                return width > 0 && height > 0;
+            }
+            at += 2 + size_t(be16(at + 2));
+        }
+    }
+    return false;
 }
 
 HGLOBAL LoadImageFileAsDIB(const char* path) {

@@ -35,6 +35,11 @@ bool HasThumbnailRenderer(const char* path);
 // except JPEG files, which are decoded reduced to fit under it.
 constexpr double kThumbnailPixelLimit = 4320000.0;
 
+// The width and height a BMP, PNG or JPEG file's header gives, read without
+// decoding anything; false for other files and for a header that says none.
+// Tells a picture too large to hold from a damaged file.
+bool ReadPictureHeaderSize(const char* path, int64_t& width, int64_t& height);
+
 // Installs the picture objects' decoder (CObjGraphic::SetDecoder): the
 // picture loaders by extension. Called once at start-up.
 void InstallPictureDecoder();

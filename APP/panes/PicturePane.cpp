@@ -11,11 +11,13 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "images/PictureLoaders.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/model/ObjVisitors.h"
 #include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
 #include "online/OnlineServices.h"
+#include "platform/core/BitmapTypes.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
@@ -35,6 +37,15 @@
 IMPLEMENT_DYNCREATE(CPicturePropView, CVRNPropertyView)
 
 namespace {
+
+// Why a picture file gives no picture: too large to hold (its header says
+// so, and the codecs refuse it before allocating), else unreadable.
+UINT PictureRefusal(const std::string& path) {
+    int64_t width = 0, height = 0;
+    if (ReadPictureHeaderSize(path.c_str(), width, height) && !PictureSizeSane(width, height, 24))
+        return IDS_PICTURE_TOO_LARGE;
+    return IDP_PICTURE_UNREADABLE;
+}
 
 constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
 constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
@@ -301,7 +312,7 @@ void CPictureSelectPage::OnOK() {
     if (!loaded.LoadFile(path)) {
         // The picture keeps what it showed; an unchanged step is not recorded.
         reg.Cancel();
-        AfxMessageBox(IDP_PICTURE_UNREADABLE, MB_ICONERROR);
+        AfxMessageBox(PictureRefusal(path), MB_ICONERROR);
         return;
     }
     target->SetBitmap(loaded.GetBitmap());
@@ -333,7 +344,7 @@ BOOL CPictureSelectPage::PrepareNewPicture() {
     if (scanned) return TRUE;
     CObjGraphic loaded;
     if (!loaded.LoadFile(file)) {
-        AfxMessageBox(IDP_PICTURE_UNREADABLE, MB_ICONERROR);
+        AfxMessageBox(PictureRefusal(file), MB_ICONERROR);
         return FALSE;
     }
     copy.GetPicture().Copy(&loaded.GetBitmap(), FALSE);

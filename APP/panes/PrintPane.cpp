@@ -17,11 +17,11 @@
 #include "document/papers/LabelFormManager.h"
 #include "document/papers/PaperChoice.h"
 #include "document/print/PrintConfig.h"
-#include "framework/printing/PRUILabelDlg.h"
-#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/dialogs/LumoraDialog.h"
 #include "framework/pickers/ColorTable.h"
 #include "framework/pickers/PaletteWnd.h"
+#include "framework/printing/PRUILabelDlg.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "resources/lumora/LumoraIds.h"
@@ -34,8 +34,8 @@ constexpr UINT WM_VRN_HELP_QUERY = 0x806E;
 constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
 constexpr int kSettingsTopic = 1793;
 constexpr int kOffsetTopic = 1794;
-constexpr int kMaxCopies = 100;
-constexpr int kMaxOffset = 254;
+constexpr int kMaxCopies = CPrintConfig::kMaxCopies;
+constexpr int kMaxOffset = CPrintConfig::kMaxOffset;
 
 CViewIsotropicPrinting* PrintViewOf(CVRNDoc* doc) {
     return doc ? dynamic_cast<CViewIsotropicPrinting*>(doc->FindPrintView()) : nullptr;

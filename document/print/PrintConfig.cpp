@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/archive/Archive.h"
+#include "platform/archive/Exception.h"
 #include "platform/print/PrinterBlocks.h"
 #include "platform/print/Printers.h"
 
@@ -88,6 +89,13 @@ void CPrintConfig::Serialize(CArchive& ar) {
         m_frameColour = value;
         ar >> m_reserved >> m_mirror;
     }
+    // A damaged record would print thousands of pages of one label, or
+    // every label off the paper: the document is refused instead. Sides
+    // other than the pane's three (front, back, both) are taken for both.
+    if (m_copies < 1 || m_copies > kMaxCopies || m_copiesPerRow < 1 ||
+        m_copiesPerRow > kMaxCopies || m_sides < 0 || m_sides > 3 || m_offsetX < -kMaxOffset ||
+        m_offsetX > kMaxOffset || m_offsetY < -kMaxOffset || m_offsetY > kMaxOffset)
+        AfxThrowArchiveException(CArchiveException::badFormat);
     FreeBlocks();
     const std::vector<BYTE> names = ReadBlock(ar);
     const std::vector<BYTE> mode = ReadBlock(ar);

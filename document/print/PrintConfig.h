@@ -12,14 +12,21 @@
 class CPrintConfig : public CObject {
     DECLARE_SERIAL(CPrintConfig)
 public:
+    // What the print pane lets a user choose: copies and copies of a row
+    // from 1 to kMaxCopies, the print offsets within +-kMaxOffset (0.1 mm).
+    // A stored record beyond them comes only from damage and is refused.
+    static constexpr int kMaxCopies = 100;
+    static constexpr int kMaxOffset = 254;
+
     CPrintConfig();
     ~CPrintConfig() override;
     CPrintConfig(const CPrintConfig&) = delete;
     CPrintConfig& operator=(const CPrintConfig&) = delete;
 
     // The print-settings record of the document file. A stored block that
-    // runs past the record's end ends the load with an archive error; a
-    // DEVMODE or DEVNAMES block that does not hold what it claims is dropped.
+    // runs past the record's end, or copies, sides or offsets that no pane
+    // can set, end the load with an archive error; a DEVMODE or DEVNAMES
+    // block that does not hold what it claims is dropped.
     void Serialize(CArchive& ar) override;
     void Reset();
     void ResetCellChoices();

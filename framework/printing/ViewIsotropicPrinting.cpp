@@ -6,29 +6,44 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "document/papers/FormEditDoc.h"
 #include "document/LabelObjDrawer.h"
 #include "document/VRNDoc.h"
+#include "document/papers/FormEditDoc.h"
+#include "framework/VRNEventBus.h"
 #include "framework/printing/MyPrintingDialog.h"
 #include "framework/printing/PrintInfo.h"
-#include "framework/VRNEventBus.h"
 #include "objects/model/ObjSet.h"
-#include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitor.h"
+#include "objects/text/ObjText.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/print/PrinterBlocks.h"
+#include "platform/print/PrinterDC.h"
 #include "platform/print/Printers.h"
-#include "platform/ui/dialogs/FileDialog.h"
-#include "platform/ui/docview/FrameWnd.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/FileDialog.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/docview/FrameWnd.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_DYNCREATE(CViewIsotropicPrinting, CViewIsotropicChild)
 
 namespace {
+
+// Says why a job's output could not be written (its file and the system's
+// reason); false when no output failed, so that the caller says what it says.
+bool ReportOutputFailure() {
+    const PrintOutputFailure failure = TakePrintOutputFailure();
+    if (failure.path.empty()) return false;
+    std::string text = LoadResourceString(IDS_PRINT_OUTPUT_FAILED);
+    for (const auto& [mark, value] :
+         {std::pair<const char*, const std::string&>{"%1", failure.path}, {"%2", failure.reason}})
+        if (const size_t at = text.find(mark); at != std::string::npos) text.replace(at, 2, value);
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    return true;
+}
 
 // The string's first "%1" (or "%u") replaced by the value.
 std::string FormatResource(UINT id, const char* placeholder, const std::string& value) {
@@ -259,13 +274,14 @@ bool CViewIsotropicPrinting::PrintPass() {
     }
     DOCINFO di{int(sizeof(DOCINFO)), jobName.c_str(), output.empty() ? nullptr : output.c_str(),
                nullptr, 0};
+    TakePrintOutputFailure(); // an earlier job's is told already
     if (dc.StartDoc(&di) <= 0) {
         if (CWnd* mainWnd = AfxGetMainWnd()) mainWnd->EnableWindow(TRUE);
         OnEndPrinting(&dc, &info);
         if (parent) parent->EnableWindow(TRUE);
         m_printingDialog.reset();
         dc.Detach();
-        AfxMessageBox(61702);
+        if (!ReportOutputFailure()) AfxMessageBox(61702);
         return false;
     }
 
@@ -316,13 +332,16 @@ bool CViewIsotropicPrinting::PrintPass() {
             }
     if (failed)
         dc.AbortDoc();
-    else
-        dc.EndDoc();
+    else if (dc.EndDoc() <= 0)
+        failed = true;
 
     if (parent) parent->EnableWindow(TRUE);
     OnEndPrinting(&dc, &info);
     m_printingDialog.reset();
     dc.Detach();
+    // A job whose output could not be written is no job done: said, and the
+    // passes still to come are not run.
+    if (ReportOutputFailure()) return false;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "objects/drawing/DrawEmf.h"
@@ -11,8 +12,11 @@
 #include "objects/model/ObjParaBase.h"
 #include "objects/model/VRNException.h"
 #include "objects/shapes/ObjShape.h"
+#include "objects/util/Log.h"
+#include "platform/archive/Exception.h"
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraIds.h"
 
@@ -62,10 +66,79 @@ CDMObjDrawer::CDMObjDrawer(SDrawContext* context) : m_context(context) {
 
 CDMObjDrawer::~CDMObjDrawer() = default;
 
+namespace {
+
+std::mutex g_failureLock;
+DrawFailureListener g_failureListener;
+
+// Where an object could not be drawn the label shows a crossed box over its
+// bounds, so that the gap is seen, on the screen and on paper alike.
+void DrawPlaceholder(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* offset) {
+    CRect bounds;
+    obj->GetBounds(&bounds);
+    bounds.NormalizeRect();
+    if (offset) bounds.OffsetRect(*offset);
+    const int saved = dc->SaveDC();
+    dc->SelectClipRgn(clip && clip->GetSafeHandle() ? clip : nullptr);
+    CPen pen;
+    if (pen.CreatePen(PS_SOLID, 0, RGB(128, 128, 128))) {
+        CPen* oldPen = dc->SelectObject(&pen);
+        dc->SelectStockObject(NULL_BRUSH);
+        dc->Rectangle(&bounds);
+        dc->MoveTo(bounds.left, bounds.top);
+        dc->LineTo(bounds.right, bounds.bottom);
+        dc->MoveTo(bounds.right, bounds.top);
+        dc->LineTo(bounds.left, bounds.bottom);
+        dc->SelectObject(oldPen);
+    }
+    if (saved) dc->RestoreDC(saved);
+    dc->SelectClipRgn(nullptr);
+}
+
+void TellDrawFailure(const std::string& text) {
+    DrawFailureListener listener;
+    {
+        std::lock_guard lock(g_failureLock);
+        listener = g_failureListener;
+    }
+    GetLog().WriteLine("object not drawn: " + text);
+    if (listener) listener(text);
+}
+
+} // namespace
+
+void SetDrawFailureListener(DrawFailureListener listener) {
+    std::lock_guard lock(g_failureLock);
+    g_failureListener = std::move(listener);
+}
+
 BOOL CDMObjDrawer::Visit(CObjBase* obj) {
     if (!obj || !m_context || !m_context->dc) return FALSE;
     CDC* dc = m_context->dc;
+    const POINT* offset = m_context->offset;
+    try {
+        DrawOne(dc, obj);
+    } catch (const std::exception& e) {
+        // One object that cannot be made (a picture too large for memory, a
+        // GDI object refused) costs that object only, never the label or
+        // the page it is on.
+        std::string text;
+        if (const auto* own = dynamic_cast<const CException*>(&e);
+            !own || !own->GetErrorMessage(text) || text.empty())
+            text = e.what();
+        for (char& c : text)
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+        try {
+            DrawPlaceholder(dc, obj, m_clipCopy.get(), offset);
+        } catch (const std::exception&) {
+            // Not even the box can be drawn: the gap stays empty.
+        }
+        TellDrawFailure(text);
+    }
+    return FALSE;
+}
 
+void CDMObjDrawer::DrawOne(CDC* dc, CObjBase* obj) {
     // Every object starts from a fresh copy of the caller's clip, whatever
     // the one before did to its region.
     std::unique_ptr<CRgn> clip;
@@ -97,7 +170,6 @@ BOOL CDMObjDrawer::Visit(CObjBase* obj) {
     } else {
         obj->DrawWithFrame(dc, m_context->clip, m_context->offset);
     }
-    return FALSE;
 }
 
 void CDMObjDrawer::DrawMasked(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* offset) {

@@ -3,6 +3,7 @@
 // SDrawContext, builds one drawer over it and lets a list or set visit its
 // objects with it. Each object is drawn plainly (with its frame picture) or
 // masked: off screen, copied back only inside the shape of a mask metafile.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,12 @@
 class CDC;
 class CRgn;
 class CObjBase;
+
+// Hears each object that could not be drawn (a crossed box stands in its
+// place), with the failure's text; the log has every one already. May be
+// called on a print worker.
+using DrawFailureListener = std::function<void(const std::string& text)>;
+void SetDrawFailureListener(DrawFailureListener listener);
 
 class CDMObjDrawer : public CDMObjVisitor {
 public:
@@ -32,6 +39,8 @@ public:
     static std::string MaskFilePath(int maskNumber);
 
 private:
+    void DrawOne(CDC* dc, CObjBase* obj);
+
     SDrawContext* m_context;
     std::unique_ptr<CRgn> m_clipCopy;
     BYTE m_noClip = 1;

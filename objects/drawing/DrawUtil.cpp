@@ -142,7 +142,11 @@ int TiledStretchDIBits(CDC* dc, int xDest, int yDest, int destWidth, int destHei
 }
 
 bool IsSaneBitmapSize(int width, int height) {
-    return width > 0 && height > 0 && int64_t(width) * height <= (int64_t(1) << 26);
+    // The platform makes no bitmap wider or taller than 65,536 pixels,
+    // whatever its area: such a size is refused here, before the attempt.
+    constexpr int kMaxSide = 65536;
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           int64_t(width) * height <= (int64_t(1) << 26);
 }
 
 HBITMAP CreateDibSection24(CDC* dc, int width, int height) {

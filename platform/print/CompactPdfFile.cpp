@@ -35,7 +35,11 @@ bool ObjectHeader(std::string_view text, int* number, size_t* bodyStart) {
 
 } // namespace
 
-CompactPdfFile::CompactPdfFile(const QString& path) : m_file(path) {
+CompactPdfFile::CompactPdfFile(const QString& path) : m_file(path), m_sink(&m_file) {
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+CompactPdfFile::CompactPdfFile(QIODevice* sink) : m_sink(sink) {
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -50,7 +54,8 @@ void CompactPdfFile::close() {
 
 qint64 CompactPdfFile::writeData(const char* data, qint64 length) {
     if (m_failed || m_finished) return -1;
-    if (!m_file.isOpen() && !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (m_sink == &m_file && !m_file.isOpen() &&
+        !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_failed = true;
         return -1;
     }
@@ -62,7 +67,7 @@ qint64 CompactPdfFile::writeData(const char* data, qint64 length) {
 
 void CompactPdfFile::Put(std::string_view bytes) {
     if (m_failed || bytes.empty()) return;
-    if (m_file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+    if (!m_sink || m_sink->write(bytes.data(), static_cast<qint64>(bytes.size())) !=
         static_cast<qint64>(bytes.size()))
         m_failed = true;
     m_written += static_cast<int64_t>(bytes.size());
@@ -200,12 +205,15 @@ bool CompactPdfFile::WriteTail() {
 bool CompactPdfFile::Finish() {
     if (m_finished) return !m_failed;
     m_finished = true;
-    if (!m_file.isOpen()) return !m_failed;
+    if (!m_sink || !m_sink->isOpen()) return !m_failed;
+    // A job that drew nothing wrote nothing: no tail either.
+    if (m_written == 0 && m_in.empty()) return !m_failed;
     if (!WriteTail()) {
         // Not the end the writer writes: what came is kept, and the job fails.
         Put(m_in);
         m_failed = true;
     }
+    if (m_sink != &m_file) return !m_failed; // its owner closes it
     if (!m_file.flush()) m_failed = true;
     m_file.close();
     if (m_file.error() != QFileDevice::NoError) m_failed = true;

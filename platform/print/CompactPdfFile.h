@@ -19,6 +19,9 @@ public:
     // Open for writing at once; the file itself is made by the first bytes,
     // so a job that draws no page leaves none.
     explicit CompactPdfFile(const QString& path);
+    // The same onto a device opened for writing that the caller owns and
+    // closes (one that sees the system's write errors); it outlives this.
+    explicit CompactPdfFile(QIODevice* sink);
     ~CompactPdfFile() override;
 
     void close() override;
@@ -40,6 +43,7 @@ private:
     void Put(std::string_view bytes);
 
     QFile m_file;
+    QIODevice* m_sink; // m_file, or the caller's device
     std::string m_in;      // received, not yet written
     size_t m_scanFrom = 0; // where the search for the held stream's end goes on
     int64_t m_written = 0; // bytes in the file

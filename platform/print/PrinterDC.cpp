@@ -13,6 +13,12 @@
 #include "platform/print/CompactPdfFile.h"
 #include "platform/print/RecordingPrinter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <mutex>
 
@@ -34,6 +40,20 @@ std::mutex& WrittenLock() {
 std::function<void(const std::string&)>& WrittenListener() {
     static std::function<void(const std::string&)> listener;
     return listener;
+}
+
+std::mutex& FailureLock() {
+    static std::mutex m;
+    return m;
+}
+PrintOutputFailure& LastFailure() {
+    static PrintOutputFailure failure;
+    return failure;
+}
+
+void NoteOutputFailure(const QString& path, const QString& reason) {
+    std::lock_guard guard(FailureLock());
+    LastFailure() = {path.toStdString(), reason.toStdString()};
 }
 
 void ReportPdfWritten(const std::string& path) {
@@ -64,6 +84,72 @@ std::string TakePdfOutputForNextJob() {
     std::lock_guard guard(NextJobLock());
     return std::exchange(NextJobOutput(), std::string());
 }
+
+// A job's output goes when the job failed, if it is a file: a device or a
+// pipe named as the output is not ours to remove.
+void RemoveOutput(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        QFile::remove(path);
+}
+
+// The PDF printer's file. The writer does not look at what its writes
+// return, and the toolkit's file counts a short write (a size limit, a full
+// disk) as done: this one keeps the first failure and the system's reason.
+class OutputFile : public QIODevice {
+public:
+    ~OutputFile() override { Close(); }
+    bool Open(const QString& path) {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                      0666);
+        if (m_fd < 0) {
+            m_errno = errno;
+            return false;
+        }
+        return QIODevice::open(QIODevice::WriteOnly);
+    }
+    // Writes what is held and closes; false when any write failed.
+    bool Close() {
+        if (m_fd < 0) return !Failed();
+        Drain();
+        if (::close(m_fd) != 0 && !m_errno) m_errno = errno;
+        m_fd = -1;
+        QIODevice::close();
+        return !Failed();
+    }
+    bool Failed() const { return m_errno != 0; }
+    QString Reason() const { return QString::fromLocal8Bit(std::strerror(m_errno)); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        if (m_errno) return -1;
+        m_held.append(data, static_cast<size_t>(len));
+        if (m_held.size() >= kChunk) Drain();
+        return m_errno ? -1 : len;
+    }
+
+private:
+    // As large as the toolkit file's buffer: done pages reach the disk while
+    // later ones are drawn.
+    static constexpr size_t kChunk = 1 << 14;
+    void Drain() {
+        size_t done = 0;
+        while (!m_errno && done < m_held.size()) {
+            const ssize_t n = ::write(m_fd, m_held.data() + done, m_held.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                m_errno = n < 0 ? errno : EIO;
+            else
+                done += static_cast<size_t>(n);
+        }
+        m_held.clear();
+    }
+
+    int m_fd = -1;
+    int m_errno = 0;
+    std::string m_held;
+};
 
 QSize PaperDots(const PrinterSettings& s) {
     int w = MulDiv(s.paperWidth, s.dpi, 254), h = MulDiv(s.paperHeight, s.dpi, 254);
@@ -140,7 +226,18 @@ public:
             m_claimed = out.empty();
             m_file = m_claimed ? ClaimFreePdfName(QString::fromStdString(DefaultPdfOutput(job)))
                                : QString::fromStdString(out);
-            m_pdfFile = std::make_unique<CompactPdfFile>(m_file);
+            // The writer writes through the compacting file into a file of
+            // ours: its write errors (a full disk, a size limit) are seen,
+            // which the writer itself keeps quiet.
+            m_out = std::make_unique<OutputFile>();
+            if (!m_out->Open(m_file)) {
+                NoteOutputFailure(m_file, m_out->Reason());
+                m_out.reset();
+                if (m_claimed) QFile::remove(m_file);
+                m_file.clear();
+                return SP_ERROR;
+            }
+            m_pdfFile = std::make_unique<CompactPdfFile>(m_out.get());
             auto w = std::make_unique<QPdfWriter>(m_pdfFile.get());
             w->setResolution(m_s.dpi);
             w->setTitle(title);
@@ -163,6 +260,7 @@ public:
             m_target = std::move(p);
         }
         m_inDoc = true;
+        m_failureNoted = false;
         m_pages = 0;
         return 1;
     }
@@ -203,7 +301,7 @@ public:
         if (!m_pageOpen) return SP_ERROR;
         m_pageOpen = false;
         if (m_shadowPainter.isActive()) m_shadowPainter.end();
-        return 1;
+        return OutputFailed() ? SP_ERROR : 1;
     }
     int EndDoc() override {
         if (!m_inDoc) return SP_ERROR;
@@ -215,6 +313,17 @@ public:
         if (m_pdfFile) ok = m_pdfFile->Finish() && ok;
         m_pdfFile.reset();
         m_printer = nullptr;
+        if (m_out) {
+            if (!m_out->Close()) OutputFailed();
+            if (m_out->Failed()) ok = false;
+            if (!ok) {
+                // Half a PDF is no PDF: nothing is left to be taken for one.
+                m_out.reset();
+                RemoveOutput(m_file);
+                return SP_ERROR;
+            }
+            m_out.reset();
+        }
         if (ok && !m_file.isEmpty() && QFileInfo(m_file).size() > 0)
             ReportPdfWritten(m_file.toStdString());
         else if (m_claimed && QFileInfo(m_file).size() == 0)
@@ -229,17 +338,30 @@ public:
         m_target.reset();
         m_pdfFile.reset();
         m_printer = nullptr;
-        if (!m_file.isEmpty()) QFile::remove(m_file);
+        m_out.reset();
+        if (!m_file.isEmpty()) RemoveOutput(m_file);
         m_inDoc = m_pageOpen = false;
         return 1;
     }
 
 private:
+    // Whether the output file has failed a write; the first failure is noted.
+    bool OutputFailed() {
+        if (!m_out || !m_out->Failed()) return false;
+        if (!m_failureNoted) NoteOutputFailure(m_file, m_out->Reason());
+        m_failureNoted = true;
+        return true;
+    }
+
     PrinterSettings m_s;
     std::string m_output;
     QSize m_paper, m_area;
     QPoint m_offset;
-    std::unique_ptr<CompactPdfFile> m_pdfFile; // the PDF writer's file, outlives the writer
+    // Declared before the writer, which they outlive; the output file
+    // outlives the compacting file that writes into it.
+    std::unique_ptr<OutputFile> m_out;
+    bool m_failureNoted = false;
+    std::unique_ptr<CompactPdfFile> m_pdfFile;
     std::unique_ptr<QPaintDevice> m_target;
     QPrinter* m_printer = nullptr;
     QPainter m_painter;
@@ -258,6 +380,11 @@ private:
 void SetPdfWrittenListener(std::function<void(const std::string& path)> listener) {
     std::lock_guard guard(WrittenLock());
     WrittenListener() = std::move(listener);
+}
+
+PrintOutputFailure TakePrintOutputFailure() {
+    std::lock_guard guard(FailureLock());
+    return std::exchange(LastFailure(), PrintOutputFailure());
 }
 
 void SetPdfOutputForNextJob(const std::string& path) {

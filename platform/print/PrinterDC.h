@@ -37,3 +37,13 @@ void SetPdfWrittenListener(std::function<void(const std::string& path)> listener
 // The file the PDF printer's next job writes when neither its DC nor StartDoc
 // names one (a run without a screen asks no question); taken by that job.
 void SetPdfOutputForNextJob(const std::string& path);
+
+// The output of a print job that could not be written (the PDF printer's
+// file, a job sent to a file): its path and the system's reason. StartDoc,
+// EndPage or EndDoc then fails and a file written in part is removed. Taken
+// once by whoever reports the failed job; empty paths when none failed since.
+struct PrintOutputFailure {
+    std::string path;
+    std::string reason;
+};
+PrintOutputFailure TakePrintOutputFailure();

@@ -223,6 +223,10 @@ public:
         QWindow* own = windowHandle();
         QWindow* modal = QGuiApplication::modalWindow();
         if (!own || !modal || modal == own || own->transientParent() == modal) return;
+        // A box opened over the help itself stands on the help already:
+        // following it would make each the other's owner, a loop the
+        // window system walks for ever.
+        if (own->isAncestorOf(modal, QWindow::IncludeTransients)) return;
         own->setTransientParent(modal);
     }
 

@@ -4,6 +4,7 @@
 // when its message reached the default procedure.
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Ime.h"
 #include "platform/ui/WindowInternal.h"
@@ -518,6 +519,14 @@ class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (!obj->isWidgetType()) return false;
+        bool handled = false;
+        // An event whose handler failed is not handed on to the toolkit.
+        if (!AtEventBoundary("event", [&] { handled = Filter(obj, e); })) return true;
+        return handled;
+    }
+
+private:
+    static bool Filter(QObject* obj, QEvent* e) {
         // A window's own scroll bars handle their mouse and wheel themselves.
         if (IsWindowScrollBar(obj)) return false;
         auto* w = static_cast<QWidget*>(obj);
@@ -608,6 +617,7 @@ void EnsureInputFilter() {
     filter = new InputFilter;
     filter->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);
+    EnsureBlockedCloseFilter();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QObject::connect(app, &QApplication::focusChanged, filter, [](QWidget*, QWidget* now) {
             HWND to = NearestHandle(now);

@@ -1,6 +1,7 @@
 // The window records, the window tree, messages, timers, capture, focus, key
 // state, geometry, text and painting.
 #include "platform/core/TextCodec.h"
+#include "platform/ui/EventBoundary.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowInternal.h"
@@ -128,8 +129,7 @@ protected:
     // window decides (a frame asks about unsaved work first), Qt does not.
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
-        if (HWND h = winlayer::HandleOf(this); h && isWindow())
-            SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (isWindow()) winlayer::RequestWindowClose(this);
     }
 };
 
@@ -159,7 +159,7 @@ void RunDueTimers(uint64_t limit, bool moveClock) {
         if (moveClock) g_manualNow = best->due;
         const Timer fired = *best;
         best->due += std::max<UINT>(best->elapse, 1);
-        FireTimer(fired);
+        winlayer::AtEventBoundary("WM_TIMER", [&] { FireTimer(fired); });
     }
 }
 
@@ -203,7 +203,7 @@ void DrainPosted() {
             g_quitCode = static_cast<int>(msg.wParam);
             continue;
         }
-        DispatchMessage(&msg);
+        winlayer::AtEventBoundary("posted message", [&] { DispatchMessage(&msg); });
     }
 }
 
@@ -348,11 +348,50 @@ void ResizeBackBuffer(HWND h, const QSize& size) {
 
 void PaintIfDirty(HWND h) {
     if (!IsWindow(h) || !h->paintsItself || h->dirty.isEmpty()) return;
-    SendMessage(h, WM_PAINT, 0, 0);
+    // A paint that failed leaves what it drew; it is not tried again until
+    // the window is invalidated anew.
+    AtEventBoundary("WM_PAINT", [&] { SendMessage(h, WM_PAINT, 0, 0); });
     if (IsWindow(h) && !h->dirty.isEmpty()) {
         h->dirty = QRegion();
         h->eraseNeeded = false;
     }
+}
+
+namespace {
+
+constexpr const char* kClosePending = "lumora_close_pending";
+
+// Whether a handler of the window, or of a window inside it, is running
+// now: the window cannot go before it returns.
+bool InOwnHandler(HWND top) {
+    for (const MSG& m : g_messageStack)
+        if (IsWindow(m.hwnd) && GetAncestorTopLevel(m.hwnd) == top) return true;
+    return false;
+}
+
+} // namespace
+
+void RequestWindowClose(QWidget* window) {
+    HWND h = HandleOf(window);
+    if (!h || !IsWindow(h)) return;
+    // A pop-up menu never outlives the window it was opened over: it goes
+    // first, and the close waits until the code that opened it is done.
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    // Nor may it go while another window is modal, its own dialogs too.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const bool blocked = modal && modal->window() != window;
+    if (InOwnHandler(h) || !IsWindowEnabled(h) || QApplication::activePopupWidget() || blocked) {
+        if (window->property(kClosePending).toBool()) return;
+        window->setProperty(kClosePending, true);
+        QPointer<QWidget> target(window);
+        QTimer::singleShot(50, window, [target] {
+            if (!target) return;
+            target->setProperty(kClosePending, false);
+            RequestWindowClose(target);
+        });
+        return;
+    }
+    AtEventBoundary("WM_CLOSE", [h] { SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0); });
 }
 
 void NoteDefaultPaint(HWND h) {
@@ -369,7 +408,7 @@ bool PaintOverControl(HWND h, const QRegion& exposed) {
         h->paintsItself = true;
         ResizeBackBuffer(h, h->widget->size());
         h->paintingOver = true;
-        SendMessage(h, WM_PAINT, 0, 0);
+        AtEventBoundary("WM_PAINT", [&] { SendMessage(h, WM_PAINT, 0, 0); });
         if (!IsWindow(h)) return true;
         h->paintingOver = false;
         if (h->ownPaint == OwnPaint::No) {
@@ -835,9 +874,11 @@ LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     g_messageStack.push_back(MSG{h, message, wParam, lParam, static_cast<DWORD>(Now()), {}});
-    const LRESULT r = h->proc(h, message, wParam, lParam);
-    g_messageStack.pop_back();
-    return r;
+    // A handler may throw to the event boundary: the stack still unwinds.
+    struct Pop {
+        ~Pop() { g_messageStack.pop_back(); }
+    } pop;
+    return h->proc(h, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -978,21 +1019,29 @@ LRESULT DeliverInputMessage(MSG* msg) {
     return DispatchMessage(msg);
 }
 
+namespace {
+// The context goes with its frame, also when a handler throws.
+struct ContextScope {
+    explicit ContextScope(QtEventContext& ctx) { g_qtContexts.push_back(&ctx); }
+    ~ContextScope() { g_qtContexts.pop_back(); }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+};
+} // namespace
+
 namespace winlayer {
 // Runs a message that stands for a Qt event; true when it reached the default
 // procedure, so that Qt's own handling should run.
 bool DeliverForQt(MSG* msg) {
     QtEventContext ctx{msg->hwnd, msg->message, false};
-    g_qtContexts.push_back(&ctx);
+    ContextScope scope(ctx);
     DeliverInputMessage(msg);
-    g_qtContexts.pop_back();
     return ctx.reached;
 }
 bool SendForQt(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     QtEventContext ctx{h, message, false};
-    g_qtContexts.push_back(&ctx);
+    ContextScope scope(ctx);
     SendMessage(h, message, wParam, lParam);
-    g_qtContexts.pop_back();
     return ctx.reached;
 }
 } // namespace winlayer

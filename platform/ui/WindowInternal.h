@@ -118,6 +118,16 @@ void MarkDefaultReached(HWND hwnd, UINT message);
 void NotifyParent(HWND control, UINT code);
 LRESULT NotifyParentNm(HWND control, UINT code, NMHDR* header);
 
+// The window manager's close of a top-level window: the system menu's Close
+// once the window may go, that is when no handler of the window runs (a
+// pop-up menu or dialog opened from it), no other window is modal (its own
+// dialogs included), and it is enabled. A pop-up menu open at the time is ended; the
+// close is kept until then, never dropped.
+void RequestWindowClose(QWidget* window);
+// Keeps the window manager's close of a window that a modal window blocks,
+// which the toolkit drops, for RequestWindowClose. Once per application.
+void EnsureBlockedCloseFilter();
+
 // Paints a window that paints itself when part of it is invalid.
 void PaintIfDirty(HWND hwnd);
 // A WM_PAINT reached the default painting of a control being tried for a

@@ -547,3 +547,10 @@
 #define IDS_MERGE_WRITE_FAILED 3203
 #define IDS_MERGE_UTF16 3204
 #define IDS_MERGE_MORE_ROWS 3205
+
+// Failures said to the user: objects that could not be drawn, files that are
+// no documents, pictures too large, print output that could not be written.
+#define IDS_OBJECT_NOT_DRAWN 3970
+#define IDS_NOT_A_REGULAR_FILE 3971
+#define IDS_PICTURE_TOO_LARGE 3972
+#define IDS_PRINT_OUTPUT_FAILED 3973

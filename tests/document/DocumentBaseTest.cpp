@@ -2,6 +2,9 @@
 // through Serialize, and the load-failure report.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -88,7 +91,9 @@ TEST_F(DocumentBase, OpenSaveAndFailureReports) {
     NumberDoc broken;
     EXPECT_FALSE(broken.OnOpenDocument(dir + "/short.bin"));
     ASSERT_EQ(Shown(), std::vector<UINT>{61697});
-    EXPECT_EQ(m_responder.Shown()[0].text, "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。");
+    EXPECT_EQ(m_responder.Shown()[0].text,
+              "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。\n" + dir + "/short.bin")
+        << "the message names the file";
     EXPECT_EQ(broken.deleted, 2) << "emptied before and after the failed read";
 
     m_responder.Clear();
@@ -99,7 +104,20 @@ TEST_F(DocumentBase, OpenSaveAndFailureReports) {
     EXPECT_FALSE(told.OnOpenDocument(dir + "/neg.bin"));
     EXPECT_EQ(Shown(), std::vector<UINT>{0}) << "only the reader's own message";
 
+    // What a save killed half-way left beside the document goes when the
+    // document is next opened, not only at its next save.
+    const std::string stale = dir + "/.n.bin.Ab3dEf.tmp";
+    { std::ofstream(stale) << "half a save"; }
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() -
+                                                std::chrono::hours(1));
+    NumberDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(dir + "/n.bin"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+
     m_responder.Clear();
     EXPECT_FALSE(doc.OnSaveDocument(dir + "/no/such/folder/n.bin"));
     EXPECT_EQ(Shown(), std::vector<UINT>{61698});
+    EXPECT_EQ(m_responder.Shown()[0].text, "ﾄﾞｷｭﾒﾝﾄを保存できませんでした。\n" + dir +
+                                               "/no/such/folder/n.bin\n" + std::strerror(ENOENT))
+        << "the message names the file and the system's reason";
 }

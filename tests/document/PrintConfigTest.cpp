@@ -198,3 +198,40 @@ TEST(PrintSettings, RangesAndSetters) {
     std::string driver = "x";
     EXPECT_EQ(pc.GetDriverFileName(driver), 0) << "the PDF printer has no driver";
 }
+
+// What the print pane cannot set comes only from a damaged file: copies of a
+// row in the tens of thousands made jobs of 65,534 pages, offsets beyond the
+// paper printed blank pages. The pane's own limits still read.
+TEST(PrintSettings, ValuesNoPaneCanSetRefuseTheRecord) {
+    struct Row {
+        int32_t x, y;
+        DWORD copies, perRow, sides;
+        bool read;
+    } rows[] = {
+        {0, 0, 1, 1, 1, true},           {-254, 254, 100, 100, 3, true},
+        {254, -254, 1, 1, 0, true},      {0, 0, 0, 1, 1, false},
+        {0, 0, 101, 1, 1, false},        {0, 0, 1, 0, 1, false},
+        {0, 0, 1, 0x5555, 1, false},     {0, 0, 1, 0xFFFFFFFF, 1, false},
+        {0, 0, 0xFFFFFFFF, 1, 1, false}, {0, 0, 1, 1, 4, false},
+        {255, 0, 1, 1, 1, false},        {0, -255, 1, 1, 1, false},
+        {0x7FFFFFFF, 0, 1, 1, 1, false},
+    };
+    for (const Row& row : rows) {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ar << row.x << row.y << BYTE(0) << BYTE(1) << BYTE(0) << row.copies << row.perRow
+               << row.sides << DWORD(0) << WORD(1) << BYTE(0) << DWORD(0) << DWORD(0);
+            ar.Close();
+        }
+        CPrintConfig pc;
+        const auto what = ::testing::Message() << row.x << " " << row.y << " " << row.copies << " "
+                                               << row.perRow << " " << row.sides;
+        if (row.read) {
+            EXPECT_NO_THROW(Read(pc, file.CopyContents(), 112)) << what;
+            EXPECT_EQ(pc.GetCopiesPerRow(), int(row.perRow)) << what;
+        } else {
+            EXPECT_THROW(Read(pc, file.CopyContents(), 112), CArchiveException) << what;
+        }
+    }
+}

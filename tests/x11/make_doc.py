@@ -1,8 +1,11 @@
 """Writes the X tests' document: a shipped paper whose every label holds a
 text and a barcode, by the fixture writer of the document tests.
-make_doc.py PATH [--old | --texts | --empty]: --old writes the file as an older version
-did, a text of automatic size on every label, which the program asks about;
---texts leaves the barcodes out; --empty writes the paper with no design."""
+make_doc.py PATH [--old | --texts | --empty | --damaged KIND]: --old writes the
+file as an older version did, a text of automatic size on every label, which
+the program asks about; --texts leaves the barcodes out; --empty writes the
+paper with no design; --damaged writes the texts with damage no editing makes:
+per-row (copies of a row in the tens of thousands), picture-far (a picture a
+hundred metres wide) or cut (46 bytes of the print settings gone)."""
 import os, sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "document"))
 import docfile
@@ -31,6 +34,18 @@ design = [text] if "--texts" in sys.argv[2:] else [text, bar]
 if "--empty" in sys.argv[2:]:
     design = []
 data = docfile.document(144, "FormData\\product\\L24A4.qvg", [(n, design, 0) for n in range(1, 25)])
+if "--damaged" in sys.argv[2:]:
+    kind = sys.argv[sys.argv.index("--damaged") + 1]
+    if kind == "per-row":
+        data = docfile.with_settings(data, per_row=0x5555)
+    elif kind == "picture-far":
+        far = docfile.far_away(records.KINDS["graphic"](144, obj_id=12), (0, 0, 1048276, 200))
+        data = docfile.document(144, "FormData\\product\\L24A4.qvg",
+                                [(n, [text, far], 0) for n in range(1, 25)])
+    else:
+        data = data[:-60] + data[-14:]
+    open(sys.argv[1], "wb").write(data)
+    sys.exit(0)
 # Print settings of a plain run: no frames, one copy, the front side, not mirrored.
 import struct
 default = docfile.print_settings(144)

@@ -1,8 +1,9 @@
 """Plausible random input on the running program: clicks, double clicks,
-right clicks, drags, typing, keys, menus and shortcuts, aimed at the
-program's own windows (a dialog when one is up), and guide steps taken with
-whatever is selected (a new object pasted by its pane, then another step),
-from a fixed seed.
+right clicks, drags, typing, keys, menus and shortcuts, pop-up menus and
+what a user does while one is up, and the window manager's close of a
+dialog or of the frame, aimed at the program's own windows (a dialog when
+one is up), and guide steps taken with whatever is selected (a new object
+pasted by its pane, then another step), from a fixed seed.
 
 random_input.py LUMORA-PID SECONDS SEED LOG
 
@@ -17,6 +18,9 @@ import subprocess
 import sys
 import time
 import tkinter
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wm_close import close_window  # noqa: E402
 
 pid, seconds, seed, log_path = int(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 hang_limit = float(os.environ.get("X11_HANG_SECONDS", "30"))
@@ -76,6 +80,20 @@ SHORTCUTS = ["ctrl+z", "ctrl+y", "ctrl+x", "ctrl+c", "ctrl+v", "ctrl+a", "ctrl+u
              "ctrl+Delete"]
 
 
+def frame():
+    """The program's largest window: the frame."""
+    ws = windows()
+    return max(ws, key=lambda w: w[3] * w[4]) if ws else None
+
+
+def wm_close(w, what):
+    note("close %s %d" % (what, w[0]))
+    try:
+        close_window(w[0])
+    except OSError as e:
+        note("close failed: %s" % e)
+
+
 def point(w):
     _, x, y, width, height = w
     return x + rng.randrange(2, width - 2), y + rng.randrange(2, height - 2)
@@ -132,8 +150,8 @@ def act():
     if w is None:
         return
     kind = rng.choices(["click", "double", "right", "drag", "type", "key", "menu", "shortcut",
-                        "step", "paste"],
-                       [30, 6, 5, 10, 10, 20, 10, 9, 4, 3])[0]
+                        "popup", "close", "step", "paste"],
+                       [30, 6, 5, 10, 10, 20, 10, 9, 4, 2, 4, 3])[0]
     if kind == "step" and guide_step():
         return
     if kind == "paste" and paste_then_step():
@@ -168,6 +186,39 @@ def act():
         for k in keys:
             xdo("key", k)
             time.sleep(0.15)
+    elif kind == "popup":
+        # A pop-up menu, and what comes while it is up: a choice, Escape, a
+        # click beside it, or the window manager's close of the frame.
+        x, y = point(w)
+        note("popup %d %d in %d" % (x, y, w[0]))
+        xdo("mousemove", str(x), str(y), "click", "3")
+        time.sleep(0.3)
+        then = rng.choices(["choose", "escape", "beside", "close"], [4, 3, 2, 1])[0]
+        if then == "choose":
+            keys = ["Down"] * rng.randrange(1, 6) + ["Return"]
+            note("popup choice " + " ".join(keys))
+            for k in keys:
+                xdo("key", k)
+        elif then == "escape":
+            note("popup escape")
+            xdo("key", "Escape")
+        elif then == "beside":
+            bx, by = point(w)
+            note("popup beside %d %d" % (bx, by))
+            xdo("mousemove", str(bx), str(by), "click", "1")
+        else:
+            f = frame()
+            if f:
+                wm_close(f, "frame")
+    elif kind == "close":
+        # Mostly the window in front (a dialog, a message box), now and
+        # then the frame, whatever is over it.
+        ws = windows()
+        f = frame()
+        if rng.random() < 0.15 and f:
+            wm_close(f, "frame")
+        elif ws:
+            wm_close(ws[-1], "window")
     else:
         key = rng.choice(SHORTCUTS)
         note("shortcut " + key)

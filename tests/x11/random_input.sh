@@ -32,7 +32,8 @@ export PATH=$tmp/bin:$PATH http_proxy=http://127.0.0.1:9 https_proxy=http://127.
 # included, and a dialog may start anywhere. In a mount namespace of its
 # own the shared folders are read-only to it; where the system allows none
 # it at least starts in the test's folder. It runs from a copy of its
-# folder, where it keeps its log.
+# folder, where it keeps its log. The test's own scripts are read-only to it:
+# a file dialog once deleted the starter of the next run.
 mkdir -p "$tmp/tmp"
 cp -a "$(dirname "$lumora")" "$tmp/app" || exit 1
 lumora=$tmp/app/$(basename "$lumora")
@@ -46,6 +47,7 @@ if unshare -m --propagation private true 2>/dev/null; then
             [ -d "\$d" ] && mount --bind -o ro "\$d" "\$d" 2>/dev/null
         done
         mount --bind "$tmp" "$tmp" && mount -o remount,bind,rw "$tmp" || exit 111
+        mount --bind -o ro "$tmp/bin" "$tmp/bin" 2>/dev/null
         exec "\$@"' sh "$lumora" "\$@"
 fi
 exec "$lumora" "\$@"

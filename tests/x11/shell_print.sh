@@ -64,4 +64,78 @@ check "$([ "$status" -ne 0 ] && [ "$status" -ne 124 ] && echo failed)" "failed" 
 check "$(grep -c "^Lumora: $work/bad.qvd: " "$work/err.txt" || true)" "1" \
     "one line on stderr names the document"
 check "$(find "$HOME" -name '*.pdf' | wc -l)" "0" "nothing was printed"
+
+# ---- documents damaged past what a pane can set -------------------------------------------
+# Copies of a row in the tens of thousands (a job of 65,534 pages), a picture
+# a hundred metres wide (an abort in the paint), the print settings cut short.
+for kind in per-row picture-far cut; do
+    fresh_home
+    /usr/bin/python3 "$source_dir/tests/x11/make_doc.py" "$work/$kind.qvd" --texts --damaged "$kind"
+    status=0
+    timeout 120 "$lumora" /p "$work/$kind.qvd" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+    check "$status" "1" "$kind: the damaged document ends with status 1"
+    check "$(grep -c "^Lumora: $work/$kind.qvd: .*$work/$kind.qvd" "$work/err.txt" || true)" "1" \
+        "$kind: one line names the document"
+    check "$(grep -c . "$work/err.txt" || true)" "1" "$kind: and nothing else is said"
+    check "$(find "$HOME" -name '*.pdf' | wc -l)" "0" "$kind: nothing was printed"
+done
+
+# ---- an older version prints without asking -----------------------------------------------
+fresh_home
+/usr/bin/python3 "$source_dir/tests/x11/make_doc.py" "$work/old.qvd" --old
+status=0
+timeout 120 "$lumora" /p "$work/old.qvd" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+check "$status" "0" "an older version's document prints with status 0"
+check "$(find "$HOME" -name 'old.pdf' | wc -l)" "1" "and its PDF is written"
+check "$(grep -c '^Lumora: .*-> はい (assumed)$' "$work/err.txt" || true)" "1" \
+    "one line says which answer the question was given"
+
+# ---- only files are documents -------------------------------------------------------------
+fresh_home
+mkfifo "$work/pipe.qvd"
+mkdir "$work/folder.qvd"
+for what in pipe folder; do
+    status=0
+    timeout 60 "$lumora" /p "$work/$what.qvd" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+    check "$status" "1" "a $what ends with status 1, without waiting"
+    check "$(grep -c "^Lumora: $work/$what.qvd: " "$work/err.txt" || true)" "1" "in one line"
+done
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 60 "$lumora" /p "$doc" \
+    > "$work/out.txt" 2> "$work/err.txt" || status=$?
+check "$status" "1" "without a display: status 1, no abort"
+check "$(grep -c '^Lumora: no display' "$work/err.txt" || true)/$(grep -c . "$work/err.txt" || true)" \
+    "1/1" "one line says there is no display"
+
+# ---- output that cannot be written --------------------------------------------------------
+# The documents folder read-only and a small full one, where a mount of its
+# own is allowed; the file-size limit anywhere. Each ends with the file and
+# the system's reason on one line, status 1 and no PDF left.
+unwritable() { # what reason-pattern command...
+    local what=$1 reason=$2
+    shift 2
+    status=0
+    "$@" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+    check "$status" "1" "$what: the print ends with status 1"
+    check "$(grep -c "^Lumora: $doc: .*$HOME/Documents/doc.pdf.*$reason" "$work/err.txt" || true)" \
+        "1" "$what: one line names the file and the reason"
+    check "$(find "$HOME" -name '*.pdf' | wc -l)" "0" "$what: no part of a PDF is left"
+}
+fresh_home
+unwritable "a file-size limit" "File too large" \
+    bash -c 'ulimit -f 16; exec timeout 120 "$@"' sh "$lumora" /p "$doc"
+if unshare -m --propagation private true 2> /dev/null; then
+    fresh_home
+    unwritable "a read-only folder" "Read-only file system" \
+        unshare -m --propagation private sh -c \
+        'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec timeout 120 "$@"' \
+        sh "$HOME/Documents" "$lumora" /p "$doc"
+    fresh_home
+    unwritable "a full folder" "No space left on device" \
+        unshare -m --propagation private sh -c \
+        'mount -t tmpfs -o size=16k tmpfs "$1" && shift && exec timeout 120 "$@"' \
+        sh "$HOME/Documents" "$lumora" /p "$doc"
+else
+    echo "skip: no mount namespace for a read-only or full folder"
+fi
 exit $fail

@@ -111,7 +111,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override { QWidget::keyPressEvent(e); }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
-        if (HWND h = HandleOf(this)) SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        RequestWindowClose(this);
     }
 };
 

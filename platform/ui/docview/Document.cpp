@@ -1,6 +1,7 @@
 #include "platform/ui/docview/Document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -8,10 +9,10 @@
 #include "platform/archive/AtomicSave.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
-#include "platform/ui/dialogs/MessageBox.h"
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -25,7 +26,8 @@ CDocument::~CDocument() {
 
 void CDocument::SetTitle(const std::string& title) {
     m_strTitle = title;
-    for (IDocumentView* view : std::vector<IDocumentView*>(m_views)) view->OnDocumentTitleChanged();
+    for (IDocumentView* view : std::vector<IDocumentView*>(m_views))
+        view->OnDocumentTitleChanged();
 }
 
 void CDocument::SetPathName(const std::string& path, BOOL addToMru) {
@@ -68,6 +70,12 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(const std::string& path) {
+    // A save of this document that was killed half-way left its temporary
+    // file beside it; it goes now rather than at the next save.
+    if (const size_t slash = path.find_last_of('/'); slash != std::string::npos)
+        RemoveStaleSaveTemporaries(slash == 0 ? "/" : path.substr(0, slash));
+    else
+        RemoveStaleSaveTemporaries(".");
     CFile file;
     CFileException fe;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
@@ -124,7 +132,13 @@ void CDocument::ReportSaveLoadException(const std::string& path, const CExceptio
     if (e && e->IsKindOf(RUNTIME_CLASS(CUserException))) return;
     std::string text = LoadResourceString(defaultPrompt);
     const size_t at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, path);
+    if (at != std::string::npos)
+        text.replace(at, 2, path);
+    else if (!path.empty())
+        text += "\n" + path;
+    // The system's own words for why, where the system said no.
+    if (const auto* fe = dynamic_cast<const CFileException*>(e); fe && fe->m_lOsError > 0)
+        text += "\n" + std::string(std::strerror(int(fe->m_lOsError)));
     // The box keeps its string id although its text carries the file name.
     ModalRequest request;
     request.kind = ModalKind::MessageBox;

@@ -142,6 +142,28 @@ TEST_F(PicturePane, AFileChosenForTheSelectedPictureIsOneStepAndABadFileNone) {
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_TRUE(responses.responder->Problems().empty());
 
+    // A picture too large to hold (20000 x 20000, 1.2 GB of pixels) has a
+    // message of its own: the file is not damaged.
+    const std::string large = (folder / "large.bmp").string();
+    {
+        std::ofstream out(large, std::ios::binary);
+        const auto put = [&](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        out << "BM";
+        put(54 + 1200000000u, 4), put(0, 4), put(54, 4);                 // file header
+        put(40, 4), put(20000, 4), put(20000, 4), put(1, 2), put(24, 2); // size, planes, bits
+        put(0, 4), put(1200000000u, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+        out << std::string(4096, '\0');
+    }
+    Open(large, IDS_PICTURE_TOO_LARGE);
+    now = dynamic_cast<CObjGraphic*>(doc->FindObject(view->GetLabelNo(), id));
+    EXPECT_EQ(now->GetBitmap().GetSize(), CSize(20, 10));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_TRUE(responses.responder->Problems().empty())
+        << "no other message came: " << ::testing::PrintToString(responses.responder->Problems());
+
     doc->OnEditUndo();
     now = dynamic_cast<CObjGraphic*>(doc->FindObject(view->GetLabelNo(), id));
     EXPECT_EQ(now->GetBitmap().GetSize(), CSize(40, 40));

@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/drawing/DrawEmf.h"
+#include "objects/drawing/DrawUtil.h"
 #include "objects/model/ObjBase.h"
+#include "objects/model/VRNException.h"
 #include "objects/shapes/ObjShape.h"
 #include "platform/gdi/EmfFile.h"
 #include "platform/gdi/ImageDC.h"
@@ -146,6 +150,22 @@ TEST_F(MaskFolder, DrawPlaysMirroredForABackwardRectangle) {
     EXPECT_EQ(PixelAt(m, 10, 50), RGB(0, 0, 0));
     EXPECT_EQ(PixelAt(m, 90, 50), RGB(255, 255, 255));
     ::DeleteObject(mask);
+}
+
+// A mask 300,000 pixels wide and two hundred high has a sane area but no
+// bitmap can be that wide: refused by the size check, never thrown from
+// the allocation.
+TEST_F(MaskFolder, MaskWiderThanAnyBitmapIsRefusedBeforeTheAttempt) {
+    const fs::path file = m_dir / "wide.emf";
+    WriteMask(file, [](CEmfRecorder& r) { r.Rectangle(0, 0, 50, 100); });
+    CDrawEmf emf(file.string(), 0, nullptr, 100);
+    ASSERT_TRUE(emf.HasMetafile());
+    COwnedImageDC dc(100, 100, 96, kGround);
+    HBITMAP mask = nullptr;
+    EXPECT_NO_THROW(mask = emf.MakeMaskBitmap(&dc, RECT{0, 0, 300000, 200}, 0));
+    EXPECT_EQ(mask, nullptr);
+    EXPECT_FALSE(IsSaneBitmapSize(65537, 10));
+    EXPECT_TRUE(IsSaneBitmapSize(65536, 10));
 }
 
 TEST_F(MaskFolder, DrawFilledKeepsTheBackgroundOutsideTheShape) {
@@ -305,6 +325,39 @@ TEST(ObjDrawer, EveryObjectStartsFromTheCallersClipAndLeavesNoState) {
     plain.Visit(&third);
     EXPECT_FALSE(third.hadClip);
     EXPECT_EQ(PixelAt(dc.Image(), 65, 5), kInk);
+}
+
+// An object whose drawing fails (a picture too large for memory, a GDI
+// object refused) costs itself only: a crossed grey box stands where it
+// would be, the listener hears why, and the walk goes on to the next.
+TEST(ObjDrawer, AnObjectThatFailsIsABoxAndTheWalkGoesOn) {
+    class FailingObj : public FillObj {
+    public:
+        using FillObj::FillObj;
+        void Draw(CDC* dc, CRgn* clip, const POINT* offset) override {
+            FillObj::Draw(dc, clip, offset);
+            throw CVRNException(IDS_GDI_OBJECT_FAILED);
+        }
+    };
+    std::vector<std::string> told;
+    SetDrawFailureListener([&](const std::string& text) { told.push_back(text); });
+    COwnedImageDC dc(100, 100, 96, kGround);
+    SDrawContext ctx;
+    ctx.Init(96, 96);
+    ctx.dc = &dc;
+    CDMObjDrawer drawer(&ctx);
+    FailingObj failing(RECT{10, 10, 60, 60}, kInk);
+    FillObj next(RECT{70, 70, 90, 90}, RGB(0, 0, 200));
+    EXPECT_FALSE(drawer.Visit(&failing));
+    EXPECT_FALSE(drawer.Visit(&next));
+    SetDrawFailureListener(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], CVRNException(IDS_GDI_OBJECT_FAILED).GetMessageText());
+    EXPECT_EQ(PixelAt(dc.Image(), 10, 30), RGB(128, 128, 128)) << "the box's left side";
+    EXPECT_EQ(PixelAt(dc.Image(), 35, 35), RGB(128, 128, 128)) << "its cross";
+    EXPECT_EQ(PixelAt(dc.Image(), 80, 80), RGB(0, 0, 200)) << "the next object is drawn";
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT) << "no state of the failed drawing is left";
+    EXPECT_FALSE(dc.HasClip());
 }
 
 // The masks the build lays into the application folder: at least 24, each a

@@ -5,8 +5,12 @@
 #include <QtCore/QProcess>
 #include <QtGui/QGuiApplication>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <zlib.h>
 
 #include "platform/core/MulDiv.h"
@@ -845,4 +849,43 @@ TEST(PrintPdf, DefaultFileIsNamedAfterTheTitleAndNeverReplacesOne) {
     EXPECT_FALSE(QFile::exists(fourth));
     for (const QString& f : {first, second, third})
         QFile::remove(f);
+}
+
+// Output that cannot be written is a failed job, with the file and the
+// system's reason, and leaves no file: a folder that is not there at the
+// start, a device that takes no byte during the job (as a full disk).
+TEST(PrintPdf, OutputThatCannotBeWrittenFailsWithItsReason) {
+    TakePrintOutputFailure();
+    const std::string missing = std::string(LUMORA_TEST_TMPDIR) + "/no/such/folder/out.pdf";
+    {
+        CPrinterDC dc(DefaultPrinterSettings(kPdfPrinterName), missing);
+        DOCINFO di{int(sizeof(DOCINFO)), "Job", nullptr, nullptr, 0};
+        EXPECT_LE(dc.StartDoc(&di), 0);
+    }
+    PrintOutputFailure failure = TakePrintOutputFailure();
+    EXPECT_EQ(failure.path, missing);
+    EXPECT_EQ(failure.reason, std::strerror(ENOENT));
+    EXPECT_TRUE(TakePrintOutputFailure().path.empty()) << "taken once";
+
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    {
+        CPrinterDC dc(DefaultPrinterSettings(kPdfPrinterName), "/dev/full");
+        DOCINFO di{int(sizeof(DOCINFO)), "Job", nullptr, nullptr, 0};
+        ASSERT_GT(dc.StartDoc(&di), 0);
+        int pageResult = 1;
+        for (int page = 0; page < 4 && pageResult > 0; ++page) {
+            ASSERT_GT(dc.StartPage(), 0);
+            for (int line = 0; line < 60; ++line)
+                dc.TextOut(20, 20 + line * 19, ("line " + std::to_string(line)).c_str());
+            pageResult = dc.EndPage();
+        }
+        if (pageResult > 0)
+            EXPECT_LE(dc.EndDoc(), 0);
+        else
+            dc.AbortDoc();
+    }
+    failure = TakePrintOutputFailure();
+    EXPECT_EQ(failure.path, "/dev/full");
+    EXPECT_EQ(failure.reason, std::strerror(ENOSPC));
+    EXPECT_EQ(::access("/dev/full", F_OK), 0) << "a device named as the output is not removed";
 }
