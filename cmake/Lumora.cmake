@@ -84,6 +84,12 @@ function(lumora_test name)
         # anonymous namespace for one in a header.
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
         target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+    if(NOT LUMORA_SANITIZE)
+        # At -O2 GCC 12 takes the string copies that it inlines into the test
+        # fixtures (the application's program path, a paper's name) for
+        # overruns of the string; the libraries keep the check.
+        target_compile_options(${name} PRIVATE -Wno-array-bounds)
         foreach(src ${srcs})
             if(src IN_LIST LUMORA_UNITY_ALONE)
                 set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
