@@ -88,8 +88,10 @@ function(lumora_test name)
     if(NOT LUMORA_SANITIZE)
         # At -O2 GCC 12 takes the string copies that it inlines into the test
         # fixtures (the application's program path, a paper's name) for
-        # overruns of the string; the libraries keep the check.
-        target_compile_options(${name} PRIVATE -Wno-array-bounds)
+        # overruns of the string, under each of its bounds checks; the
+        # libraries keep the checks.
+        target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                               -Wno-stringop-overread -Wno-restrict)
         foreach(src ${srcs})
             if(src IN_LIST LUMORA_UNITY_ALONE)
                 set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
