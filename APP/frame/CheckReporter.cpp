@@ -182,6 +182,13 @@ void CCheckReporter::WritePane(const std::string& stem) {
                          static_cast<int>(r.bottom), static_cast<int>(seen.left),
                          static_cast<int>(seen.top), static_cast<int>(seen.right),
                          static_cast<int>(seen.bottom));
+            // An edit's text: a check that types into it waits for each key
+            // to arrive there before it sends the next.
+            if (std::strcmp(cls, "Edit") == 0) {
+                char text[512] = {};
+                ::GetWindowText(c, text, sizeof text);
+                std::fprintf(f, "TEXT %d %s\n", ::GetDlgCtrlID(c), text);
+            }
             // A page sheet's tabs, so that a check can turn its pages.
             if (std::strcmp(cls, "SysTabControl32") == 0) {
                 const int count = static_cast<int>(::SendMessage(c, TCM_GETITEMCOUNT, 0, 0));

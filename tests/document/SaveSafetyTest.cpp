@@ -246,16 +246,21 @@ TEST_F(SaveSafety, KilledSavesLeaveAWholeDocumentAndNoTemporaryFiles) {
                 column, row,
                 std::string(CTextTable::kMaxCellBytes, static_cast<char>('a' + column)));
     auto variant = [&](int which) { doc.GetMergeTable().SetCell(0, 0, which % 2 ? "new" : "old"); };
-    const auto started = std::chrono::steady_clock::now();
+    // The saves alone are timed: reading a file back is not part of what a
+    // kill falls into, and in the sanitizer build it takes longer than a save.
     variant(1);
+    auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(doc.OnSaveDocument(path));
+    auto saving = std::chrono::steady_clock::now() - started;
     const std::vector<char> newer = ReadBytes(path);
     variant(0);
+    started = std::chrono::steady_clock::now();
     ASSERT_TRUE(doc.OnSaveDocument(path));
+    saving += std::chrono::steady_clock::now() - started;
     const std::vector<char> older = ReadBytes(path);
     ASSERT_GT(older.size(), 1000000u);
     ASSERT_NE(older, newer);
-    const auto oneSave = (std::chrono::steady_clock::now() - started) / 2;
+    const auto oneSave = saving / 2;
 
     std::mt19937 random(38);
     int saves = 0, kills = 0, leftovers = 0;

@@ -29,8 +29,8 @@ x_focus "$frame"
 x_menu alt+v i
 info0=$(find_window '^用紙情報$')
 if [ -n "$info0" ]; then
-    sleep 0.3; import -window "$info0" "$out/info0.png"
-    x_focus "$info0"; xdotool key Escape; sleep 0.3
+    x_settled "$info0"; import -window "$info0" "$out/info0.png"
+    x_focus "$info0"; xdotool key Escape; x_gone "$info0"
 fi
 x_focus "$frame"
 xdotool key ctrl+n
@@ -40,11 +40,10 @@ if [ -n "$dlg" ]; then
     x_focus "$dlg"
     import -window "$dlg" "$out/dialog.png"
     # The first line of the paper list (dialog units 8,140 .. 120,232).
-    xdotool mousemove --window "$dlg" $(( (8 + 30) * bx / 4 )) $(( (140 + 4) * by / 8 )) click 1
-    sleep 0.3
+    # Enter once the list shows the paper picked.
+    x_act "$dlg" xdotool mousemove --window "$dlg" $(( (8 + 30) * bx / 4 )) $(( (140 + 4) * by / 8 )) click 1
     xdotool key Return
-    for _ in $(seq 50); do xdotool search --onlyvisible --name '^用紙の選択$' > /dev/null 2>&1 || break; sleep 0.1; done
-    xdotool search --onlyvisible --name '^用紙の選択$' > /dev/null 2>&1 && echo "STILL OPEN" >> "$out/paper.txt"
+    x_gone "$dlg" || echo "STILL OPEN" >> "$out/paper.txt"
 fi
 # The paper information of the new document: View menu, "用紙情報を表示(&I)".
 x_focus "$frame"
@@ -52,7 +51,7 @@ x_menu alt+v i
 info=$(find_window '^用紙情報$')
 echo "INFO ${info:-none}" >> "$out/paper.txt"
 if [ -n "$info" ]; then
-    sleep 0.3; import -window "$info" "$out/info.png"
+    x_settled "$info"; import -window "$info" "$out/info.png"
     x_focus "$info"; xdotool key Escape
 fi
 x_focus "$frame"

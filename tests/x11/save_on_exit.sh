@@ -55,21 +55,21 @@ wait_window() {
     done
     echo "$wid"
 }
-# Waits up to 10 s for the window to go; "gone" or "there".
+# Waits up to 60 s for the window to go; "gone" or "there".
 wait_window_gone() {
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         xdotool getwindowname "$1" > /dev/null 2>&1 || { echo gone; return; }
         xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$1" || { echo gone; return; }
         sleep 0.1
     done
     echo there
 }
-# Waits up to 20 s for the program to end and sets status to its exit
+# Waits up to 60 s for the program to end and sets status to its exit
 # status, or to "running" (it is then stopped). Not in a subshell: only the
 # shell that started it can wait for it.
 wait_exit() {
     status=running
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         if ! kill -0 "$pid" 2>/dev/null; then
             status=0
             wait "$pid" || status=$?
@@ -79,6 +79,30 @@ wait_exit() {
     done
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+}
+# The waits on what the frame shows: a picture that changed, or that stands
+# still (two grabs 0.2 s apart alike), 60 s at most; the ceiling only decides
+# how long a broken program takes to fail.
+grab() { import -window "$1" "$2" 2>/dev/null; }
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" != 0 ]; }
+changed() { # window before.png
+    local end=$((SECONDS + 60))
+    while [ $SECONDS -le $end ]; do
+        grab "$1" "$work/now.png" && differs "$2" "$work/now.png" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+settled() { # window
+    local end=$((SECONDS + 60))
+    grab "$1" "$work/settle-a.png" || return 1
+    while [ $SECONDS -le $end ]; do
+        sleep 0.2
+        grab "$1" "$work/settle-b.png" || return 1
+        differs "$work/settle-a.png" "$work/settle-b.png" || return 0
+        mv "$work/settle-b.png" "$work/settle-a.png"
+    done
+    return 1
 }
 # Starts the program on the document, empties the first label with the
 # sheet step's "選択面を削除" and presses Ctrl+Q. Sets pid and frame.
@@ -90,11 +114,12 @@ start_edit_quit() {
     [ -n "$frame" ] || { echo "FAIL: the frame of doc.qvd never showed"; kill "$pid"; exit 1; }
     xdotool windowsize --sync "$frame" 1000 720 2>/dev/null || true
     xdotool windowfocus --sync "$frame" 2>/dev/null || true
-    sleep 0.5
+    settled "$frame" || true
     # The document opens on the sheet step with label 1 selected; the
     # pane's delete button sits at the same place in a frame of this size.
+    grab "$frame" "$work/before-$1.png" || true
     xdotool mousemove --window "$frame" 168 329 click 1
-    sleep 0.8
+    changed "$frame" "$work/before-$1.png" && settled "$frame" || true
     import -window "$frame" "$keep/edited-$1.png"
     xdotool key ctrl+q
 }

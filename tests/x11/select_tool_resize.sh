@@ -57,7 +57,10 @@ for i in 1 2 3 4 5 6; do
 done
 xdotool mouseup 1; sleep 0.5
 echo "DRAG 60 30" >> "$w/result.txt"
-xdotool key ctrl+s; sleep 1
+# Quit once the save has written the file, not after a guess at how long it takes.
+saved=$(md5sum < "$doc")
+xdotool key ctrl+s
+x_rewritten "$doc" "$saved"
 xdotool key ctrl+q
 x_exit $pid
 kill $pid 2>/dev/null || true

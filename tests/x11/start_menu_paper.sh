@@ -25,8 +25,8 @@ dlg=$(find_window '^用紙の選択$')
 echo "DIALOG ${dlg:-none}" >> "$out/result.txt"
 if [ -n "$dlg" ]; then
     x_focus "$dlg"
-    xdotool mousemove --window "$dlg" $(( (8 + 30) * bx / 4 )) $(( (140 + 4) * by / 8 )) click 1
-    sleep 0.3; xdotool key Return
+    x_act "$dlg" xdotool mousemove --window "$dlg" $(( (8 + 30) * bx / 4 )) $(( (140 + 4) * by / 8 )) click 1
+    xdotool key Return
 fi
 frame=$(find_window '^Lumora - ')
 echo "FRAME ${frame:-none}" >> "$out/result.txt"

@@ -61,23 +61,28 @@ x_act "$frame" xdotool mousemove "$tx" "$ty" click 1
 x_grab root "$tmp/selected.png"
 x_act "$frame" x_click "$edit"
 x_act "$frame" xdotool key ctrl+a
-# One character at a time, each once the last shows: xdotool binds a spare
-# key to each character that is not on the keyboard, and a program that has
-# not yet read the new binding would take the wrong key.
-# The wait is on the label view, which shows each character as it comes:
-# the edit's blinking caret would count as a change of the whole frame. A
-# space at the end shows nothing: 5 s at most for each.
-view_grab() { import -window root -crop "$((vr - vl))x$((vb - vt))+$vl+$vt" +repage "$1" 2>/dev/null; }
-text='ラベル 2026'
-for ((c = 0; c < ${#text}; c++)); do
-    view_grab "$tmp/before.png"
-    xdotool type "${text:c:1}"
-    end=$((SECONDS + 5))
+# One character at a time, each once the edit holds it: xdotool binds a
+# spare key to each character that is not on the keyboard, and a program that
+# has not yet read the last key when the binding changes for the next takes
+# the wrong character. The frame's account of the pane gives the edit's text,
+# so that the wait is on the key's arrival, however long a loaded machine
+# takes, and the space, which the view does not show, is waited for too.
+edit_text() { awk '$1 == "TEXT" && $2 == 2022 { sub(/^TEXT 2022 /, ""); print; exit }' \
+    "$LUMORA_CHECK_DIR/pane-$X_STEP_TEXT.txt" 2>/dev/null; }
+edit_holds() { # text -> 0 once the pane's text edit holds exactly that
+    local end=$((SECONDS + X_TIMEOUT / 10))
     while [ $SECONDS -le $end ]; do
-        view_grab "$tmp/now.png" && x_differs "$tmp/before.png" "$tmp/now.png" && break
+        x_account $X_STEP_TEXT && [ "$(edit_text)" = "$1" ] && return 0
         sleep 0.1
     done
+    return 1
+}
+text='ラベル 2026'
+for ((c = 0; c < ${#text}; c++)); do
+    xdotool type "${text:c:1}"
+    edit_holds "${text:0:c+1}" || break
 done
+check "$(edit_text)" "$text" "the text edit holds what was typed"
 # Back to empty paper: the selection's marks go, the text stays.
 x_act "$frame" xdotool mousemove $((vl + (vr - vl) * 7 / 10)) $((vt + (vb - vt) * 3 / 4)) click 1
 x_grab root "$tmp/typed.png"

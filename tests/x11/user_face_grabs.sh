@@ -71,7 +71,7 @@ find() { /usr/bin/python3 "$w/find.py" "$@" 2>/dev/null || echo none; }
 note() { echo "$*" >> "$w/steps.txt"; }
 top_window() { # title pattern -> id of the visible window, waited for
     local id=""
-    for _ in $(seq 40); do
+    for _ in $(seq "$X_TIMEOUT"); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$wid" | head -1 || true)
         [ -n "$id" ] && break; sleep 0.1
     done
@@ -94,7 +94,7 @@ note "SHEET1 $(find 'push button' '貼り付ける=>')"
 read -r lx _ lw _ _ < <(find 'push button' '貼り付ける=>')
 read -r _ cy _ ch _ < <(find 'combo box' '.*')
 if [ "$lx" != none ] && [ "$cy" != none ]; then
-    xdotool mousemove $((lx + lw)) $((cy - ch)) click 1; sleep 0.8
+    x_act "$wid" xdotool mousemove $((lx + lw)) $((cy - ch)) click 1
 fi
 import -window root "$w/sheet2.png"
 note "SHEET2 $(find '*' 'なし')"
@@ -104,9 +104,9 @@ x_act "$wid" x_menu alt+o a
 import -window root "$w/form.png"
 note "FRONT $(find '*' '表')"
 note "BACK $(find '*' '裏')"
-popup() { # the smallest window of the program but the frame, grabbed
+popup() { # the smallest window of the program but the frame, waited for, grabbed
     local id="" area=0 a
-    for _ in $(seq 20); do
+    for _ in $(seq "$X_TIMEOUT"); do
         for i in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
             [ "$i" = "$wid" ] && continue
             eval "$(xdotool getwindowgeometry --shell "$i")"
@@ -115,7 +115,7 @@ popup() { # the smallest window of the program but the frame, grabbed
         done
         [ -n "$id" ] && break; sleep 0.1
     done
-    [ -n "$id" ] && import -window "$id" "$1" 2>/dev/null
+    [ -n "$id" ] && x_settled "$id" && import -window "$id" "$1" 2>/dev/null
     echo "${id:-none}"
 }
 # The shape step and the rectangle picked in the view.
@@ -124,18 +124,22 @@ x_act "$wid" xdotool mousemove --window "$wid" 700 360 click 1
 # The fill pattern's drop button, 139 by 3 dialog units from its label's corner.
 read -r lx ly lw lh _ < <(find 'label' '塗りつぶし :')
 note "FILLLABEL $lx $ly $lw $lh"
-xdotool mousemove $((lx + lw * 139 / 42)) $((ly + lh * 3 / 8)) click 1; sleep 0.8
-note "FILLPANEL $(popup "$w/fill.png")"
+xdotool mousemove $((lx + lw * 139 / 42)) $((ly + lh * 3 / 8)) click 1
+fill=$(popup "$w/fill.png")
+note "FILLPANEL $fill"
 # A click beside a panel closes it unchanged.
-xdotool mousemove $((lx + 4)) $((ly + 4)) click 1; sleep 0.5
+xdotool mousemove $((lx + 4)) $((ly + 4)) click 1
+[ "$fill" = none ] || x_gone "$fill"
 # The width panel's last cell opens the width dialog.
 read -r lx ly lw lh _ < <(find 'label' '線の太さ :')
 note "WIDTHLABEL $lx $ly $lw $lh"
-xdotool mousemove $((lx + lw * 139 / 42)) $((ly + lh * 3 / 8)) click 1; sleep 0.8
+xdotool mousemove $((lx + lw * 139 / 42)) $((ly + lh * 3 / 8)) click 1
 panel=$(popup "$w/width.png")
 if [ "$panel" != none ]; then
     eval "$(xdotool getwindowgeometry --shell "$panel")"
-    xdotool mousemove $((X + 6 + (WIDTH - 13) * 9 / 10)) $((Y + 6 + (HEIGHT - 13) * 3 / 4)) click 1; sleep 1
+    xdotool mousemove $((X + 6 + (WIDTH - 13) * 9 / 10)) $((Y + 6 + (HEIGHT - 13) * 3 / 4)) click 1
+    dlg=$(top_window '^線の太さ設定$')
+    [ -n "$dlg" ] && x_settled "$dlg"
 fi
 note "WIDTHDLG $(find 'dialog' '線の太さ設定')"
 x_act "$wid" xdotool key Escape
@@ -158,7 +162,7 @@ xdotool mousemove $((lx - lw * 14 / 108)) $((ly + lh * 10 / 20)) click 1; sleep 
 design=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$wid" | tail -1)
 note "DESIGN $(xdotool getwindowname "$design" 2>/dev/null) $(find 'dialog' "$(xdotool getwindowname "$design" 2>/dev/null)")"
 x_act "$wid" xdotool key Escape
-xdotool key ctrl+q; sleep 1
+xdotool key ctrl+q
 x_exit $pid
 kill $pid 2>/dev/null || true
 wait $pid 2>/dev/null || true

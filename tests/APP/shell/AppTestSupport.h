@@ -14,7 +14,8 @@
 
 class TestApp : public CVRNApp {
 public:
-    std::string exePath = std::string(LUMORA_APPDIR) + "/Lumora";
+    // One literal: GCC 12 at -O2 takes the inlined string + for an overrun.
+    std::string exePath = LUMORA_APPDIR "/Lumora";
     bool settingsFail = false;
     bool updateResult = true;
     int updateMode = 0;
