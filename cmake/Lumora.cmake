@@ -84,6 +84,11 @@ function(lumora_test name)
         # anonymous namespace for one in a header.
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
         target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+        foreach(src ${srcs})
+            if(src IN_LIST LUMORA_UNITY_ALONE)
+                set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endforeach()
     endif()
     if(NOT LUMORA_SANITIZE)
         # At -O2 GCC 12 takes the string copies that it inlines into the test
@@ -92,11 +97,6 @@ function(lumora_test name)
         # libraries keep the checks.
         target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
                                -Wno-stringop-overread -Wno-restrict)
-        foreach(src ${srcs})
-            if(src IN_LIST LUMORA_UNITY_ALONE)
-                set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-            endif()
-        endforeach()
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
     target_compile_definitions(${name} PRIVATE

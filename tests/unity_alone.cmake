@@ -8,6 +8,7 @@ set(LUMORA_UNITY_ALONE
     APP/sheet/TemplatePaneTest.cpp
     APP/shell/program/StartupTest.cpp
     APP/windows/LinkWarnTest.cpp
+    APP/windows/UnansweredQuestionTest.cpp
     framework/FrameBarsTest.cpp
     framework/GridsAndButtonsTest.cpp
     framework/MultiColListBoxTest.cpp
@@ -20,6 +21,7 @@ set(LUMORA_UNITY_ALONE
     objects/shapes/ShapeDrawerTest.cpp
     objects/shapes/ShapeObjectsTest.cpp
     objects/shapes/VisitorsTest.cpp
+    objects/textobjects/TextFitTest.cpp
     online/RssTest.cpp
     online/UpdateTest.cpp
     platform/fonts/TextOutputTest.cpp

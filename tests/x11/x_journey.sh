@@ -76,6 +76,14 @@ while [ -n "$pdf" ] && [ "$(stat -c %s "$pdf")" != "$size" ]; do
 done
 text=$( [ -n "$pdf" ] && pdftotext -f 1 -l 1 "$pdf" - 2>/dev/null)
 check "$(printf '%s\n' "$text" | grep -cxE 'Alpha|Bravo|Charlie')" "3" "the printed PDF holds the three pasted rows"
+# A fresh home has no documents folder: the program says where the PDF went.
+note=$(find_window '^Lumora$' "$pid")
+check "${note:+notice}" "notice" "the PDF's place is told at once"
+if [ -n "$note" ]; then
+    x_focus "$note"
+    xdotool key Return
+    x_gone "$note"
+fi
 x_focus "$frame"
 xdotool key ctrl+q
 # Not saved: No to the question.
