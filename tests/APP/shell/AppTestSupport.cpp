@@ -63,7 +63,10 @@ CMainFrame* StartWithFrame(TestApp& app) {
 CVRNDoc* StartWithShownDocument(TestApp& app, const std::string& product) {
     CMainFrame* frame = StartWithFrame(app);
     if (!frame) return nullptr;
-    const std::string paper = std::string(LUMORA_APPDIR) + "/FormData/product/" + product + ".qvg";
+    // Appended piece by piece: GCC 12 at -O2 takes the inlined copies of a
+    // chain of + for an overrun.
+    std::string paper = LUMORA_APPDIR;
+    paper.append("/FormData/product/").append(product).append(".qvg");
     auto* doc = dynamic_cast<CVRNDoc*>(app.NewDocument(paper.c_str(), 0));
     if (!doc) return nullptr;
     frame->MoveWindow(0, 0, 1000, 760);
