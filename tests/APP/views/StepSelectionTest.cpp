@@ -28,11 +28,12 @@ class StepSelection : public LabelViewFixture {
 protected:
     ResponderScope responses;
     uint32_t Create(CObjParaBase& para) { return view->CreateObjectFromPara(&para, nullptr, 0); }
-    uint32_t Text(const char* text) {
-        CObjParaText para;
+    // A text of any of the three kinds, made from its pane's copy.
+    template <class Para = CObjParaText> uint32_t Text(const char* text, int size = 120) {
+        Para para;
         para.SetText(text);
         para.SetFontName("ＭＳ ゴシック");
-        para.Data().fontSize = 120;
+        para.Data().fontSize = static_cast<decltype(para.Data().fontSize)>(size);
         return Create(para);
     }
     uint32_t Kind(WORD type) {
@@ -41,20 +42,6 @@ protected:
         if (!probe) return 0;
         auto para = probe->CreatePara();
         return Create(*para);
-    }
-    uint32_t EffectText() {
-        CObjParaTextTrf para;
-        para.SetText("AB");
-        para.SetFontName("ＭＳ ゴシック");
-        para.Data().fontSize = 100;
-        return Create(para);
-    }
-    uint32_t CircleText() {
-        CObjParaTextCir para;
-        para.SetText("CIRCLE");
-        para.SetFontName("ＭＳ ゴシック");
-        para.Data().fontSize = 100;
-        return Create(para);
     }
     uint32_t Picture() {
         CObjParaGraph para;
@@ -87,8 +74,8 @@ TEST_F(StepSelection, EveryStepsPaneStartsWhateverIsSelected) {
     const Selection selections[] = {
         {"nothing", [] {}},
         {"plain text", [this] { Text("Tanaka Taro 123"); }},
-        {"effect text", [this] { EffectText(); }},
-        {"circle text", [this] { CircleText(); }},
+        {"effect text", [this] { Text<CObjParaTextTrf>("AB", 100); }},
+        {"circle text", [this] { Text<CObjParaTextCir>("CIRCLE", 100); }},
         {"rectangle", [this] { Kind(OBJ_RECT); }},
         {"line", [this] { Line(); }},
         {"picture", [this] { Picture(); }},
