@@ -79,8 +79,16 @@ edit_holds() { # text -> 0 once the pane's text edit holds exactly that
 }
 text='ラベル 2026'
 for ((c = 0; c < ${#text}; c++)); do
-    xdotool type "${text:c:1}"
-    edit_holds "${text:0:c+1}" || break
+    # A key sent while the program has not yet taken in xdotool's new binding
+    # for it is read as no character at all: when the edit still holds only
+    # what came before after a while, the character is typed again.
+    for try in 1 2 3; do
+        xdotool type "${text:c:1}"
+        X_TIMEOUT=100 edit_holds "${text:0:c+1}" && break
+        [ "$(edit_text)" = "${text:0:c}" ] || break
+        echo "note: character $((c + 1)) did not arrive (try $try)"
+    done
+    [ "$(edit_text)" = "${text:0:c+1}" ] || edit_holds "${text:0:c+1}" || break
 done
 check "$(edit_text)" "$text" "the text edit holds what was typed"
 # Back to empty paper: the selection's marks go, the text stays.
