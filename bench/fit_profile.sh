@@ -9,7 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lumora=$(realpath "${1:-build-rel/bin/Lumora}")
-command -v perf >/dev/null || { echo "perf is missing (apt-get install linux-perf)" >&2; exit 1; }
+if ! command -v perf >/dev/null; then
+    sudo_cmd=$([ "$(id -u)" -ne 0 ] && echo sudo || true)
+    $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends linux-perf
+fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 /usr/bin/python3 bench/make_fit_job.py "$out/job.qvd"

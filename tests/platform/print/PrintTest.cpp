@@ -867,7 +867,8 @@ TEST(PrintPdf, OutputThatCannotBeWrittenFailsWithItsReason) {
     EXPECT_EQ(failure.reason, std::strerror(ENOENT));
     EXPECT_TRUE(TakePrintOutputFailure().path.empty()) << "taken once";
 
-    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    // Every Linux system has the full device; the disk-full case is told by it.
+    ASSERT_EQ(::access("/dev/full", W_OK), 0) << "no writable /dev/full";
     {
         CPrinterDC dc(DefaultPrinterSettings(kPdfPrinterName), "/dev/full");
         DOCINFO di{int(sizeof(DOCINFO)), "Job", nullptr, nullptr, 0};
