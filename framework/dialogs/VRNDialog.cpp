@@ -188,23 +188,15 @@ BOOL CVRNObjDialog::GrowLayoutRect() {
     RECT area = m_initialLayout;
     // Only the controls themselves: pages, groups' holders and tab strips
     // follow the dialog's size and would hold the room at whatever it is now.
-    std::function<void(HWND)> visit = [&](HWND h) {
-        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(c)) continue;
-            if (::GetWindow(c, GW_CHILD)) {
-                visit(c);
-                continue;
-            }
-            char cls[32] = {};
-            ::GetClassName(c, cls, sizeof cls);
-            if (std::strcmp(cls, "SysTabControl32") == 0) continue;
-            RECT r;
-            ::GetWindowRect(c, &r);
-            OffsetRect(&r, -made.left, -made.top);
-            UnionRect(&area, &area, &r);
-        }
-    };
-    visit(m_hWnd);
+    ::ForEachShownControl(m_hWnd, [&](HWND c) {
+        char cls[32] = {};
+        ::GetClassName(c, cls, sizeof cls);
+        if (std::strcmp(cls, "SysTabControl32") == 0) return;
+        RECT r;
+        ::GetWindowRect(c, &r);
+        OffsetRect(&r, -made.left, -made.top);
+        UnionRect(&area, &area, &r);
+    });
     // Across, controls stretched to the column would hold the room at the
     // column's width: the page grows downwards only.
     area = RECT{0, 0, m_initialLayout.right, area.bottom};

@@ -58,6 +58,9 @@ BOOL IsChild(HWND parent, HWND hwnd);
 HWND GetParent(HWND hwnd);
 HWND SetParent(HWND hwnd, HWND parent);
 HWND GetWindow(HWND hwnd, UINT cmd);
+// Each shown window below parent that holds no window of its own (the
+// controls a user works, inside the dialogs and pages that hold them).
+void ForEachShownControl(HWND parent, const std::function<void(HWND)>& visit);
 HWND GetTopWindow(HWND hwnd);
 HWND GetAncestorTopLevel(HWND hwnd);
 HWND GetDlgItem(HWND dialog, int id);

@@ -713,6 +713,16 @@ HWND SetParent(HWND h, HWND parent) {
     return old;
 }
 
+void ForEachShownControl(HWND parent, const std::function<void(HWND)>& visit) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        if (GetWindow(c, GW_CHILD))
+            ForEachShownControl(c, visit);
+        else
+            visit(c);
+    }
+}
+
 HWND GetWindow(HWND h, UINT cmd) {
     if (!IsWindow(h)) return nullptr;
     const std::vector<HWND>& sib = h->parent ? h->parent->children : g_topLevels;

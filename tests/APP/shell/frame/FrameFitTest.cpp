@@ -108,24 +108,16 @@ TEST_F(FrameFit, ThePaperGuideFloatsAtTheBottomLeftBesideThePaneControls) {
     // the lower controls of one step's pane or another.
     EXPECT_EQ(guide.left, pane.right + 4);
     int checked = 0;
-    std::function<void(HWND)> visit = [&](HWND h) {
-        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(c)) continue;
-            // The hosted dialog and its pages hold the controls.
-            if (::GetWindow(c, GW_CHILD)) {
-                visit(c);
-                continue;
-            }
-            RECT r, shown, hit;
-            ::GetWindowRect(c, &r);
-            if (::IntersectRect(&shown, &r, &pane)) {
-                ++checked;
-                EXPECT_FALSE(::IntersectRect(&hit, &shown, &guide))
-                    << "control " << ::GetDlgCtrlID(c) << " under the paper guide";
-            }
+    // The controls inside the hosted dialog and its pages.
+    ForEachShownControl(frame->GetLeftPane()->m_hWnd, [&](HWND c) {
+        RECT r, shown, hit;
+        ::GetWindowRect(c, &r);
+        if (::IntersectRect(&shown, &r, &pane)) {
+            ++checked;
+            EXPECT_FALSE(::IntersectRect(&hit, &shown, &guide))
+                << "control " << ::GetDlgCtrlID(c) << " under the paper guide";
         }
-    };
-    visit(frame->GetLeftPane()->m_hWnd);
+    });
     EXPECT_GT(checked, 3);
 }
 
