@@ -41,9 +41,16 @@ inline CRect JsonRect(const QJsonValue& v) {
     return CRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
 }
 
+// One read of the whole file: a character at a time takes a tenth of a
+// second a megabyte in the unoptimized sanitizer build.
 inline std::vector<char> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<char> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 // A fresh folder under the test's temporary folder.

@@ -261,10 +261,26 @@ TEST_F(SaveSafety, KilledSavesLeaveAWholeDocumentAndNoTemporaryFiles) {
     ASSERT_GT(older.size(), 1000000u);
     ASSERT_NE(older, newer);
     const auto oneSave = saving / 2;
+    // A child's first save runs while its pages are still being copied from
+    // the parent's, several times slower than the next ones: the kills are
+    // spread from near its end over the two saves that follow.
+    const std::map<std::string, std::string> first = RunInChild([&](int fd) {
+        const auto before = std::chrono::steady_clock::now();
+        variant(1);
+        Say(fd, "saved " + std::to_string(doc.OnSaveDocument(path)));
+        Say(fd, "us " + std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::steady_clock::now() - before)
+                                           .count()));
+    });
+    ASSERT_EQ(first.count("error"), 0u) << first.at("error");
+    ASSERT_EQ(first.at("saved"), "1");
+    const auto firstSave = std::chrono::microseconds(std::stoll(first.at("us")));
 
     std::mt19937 random(38);
     int saves = 0, kills = 0, leftovers = 0;
-    while (saves < 200) {
+    // The bound on kills only keeps a machine where no save ever ends from
+    // running for ever; the count of saves is the measure.
+    while (saves < 200 && kills < 2000) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t pid = ::fork();
@@ -276,9 +292,9 @@ TEST_F(SaveSafety, KilledSavesLeaveAWholeDocumentAndNoTemporaryFiles) {
             }
         }
         ::close(fds[1]);
-        // Anywhere within about two saves (a child's first save is slower
-        // than the others): before, inside or after a rename.
-        std::this_thread::sleep_for(oneSave * static_cast<int>(random() % 2000) / 1000);
+        // Anywhere within about two saves: before, inside or after a rename.
+        std::this_thread::sleep_for(firstSave * 9 / 10 +
+                                    oneSave * static_cast<int>(random() % 2000) / 1000);
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -293,6 +309,7 @@ TEST_F(SaveSafety, KilledSavesLeaveAWholeDocumentAndNoTemporaryFiles) {
             << "after kill " << kills << ", " << saves << " saves: " << now.size() << " bytes";
         leftovers += CountSaveTemporaries(dir);
     }
+    ASSERT_GE(saves, 200) << kills << " kills, and no more saves ended between them";
     EXPECT_GT(kills, 20);
     EXPECT_GT(leftovers, 0) << "no kill fell inside a save";
 
