@@ -12,7 +12,7 @@
 #include "document/papers/FormEditDoc.h"
 #include "framework/AppHelp.h"
 #include "objects/pictures/Dib.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "online/RssManager.h"
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"
