@@ -80,7 +80,6 @@ public:
     std::string PicturePath(const std::string& baseName) const;
 
     BOOL OnInitDialog() override;
-    void WriteCheckControls();
     void OnOK() override;
     int OnCreate(CREATESTRUCT* cs) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
