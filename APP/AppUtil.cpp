@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "APP/CommonEnv.h"
-#include "objects/util/RegKey.h"
+#include "util/RegKey.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Paths.h"
 #include "platform/sys/ShellFolders.h"

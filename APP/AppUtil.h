@@ -4,7 +4,7 @@
 // the pictures folder and opening a web address.
 #include <string>
 
-#include "objects/util/WebPath.h"
+#include "util/WebPath.h"
 #include "platform/core/WinTypes.h"
 
 struct FitSize {

@@ -1,7 +1,7 @@
 #include "APP/CommonEnv.h"
 
 #include "APP/NRegKeyEx.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sys/Module.h"

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "APP/VersionInfoHolder.h"
-#include "objects/util/Directory.h"
-#include "objects/util/PathUtil.h"
+#include "util/Directory.h"
+#include "util/PathUtil.h"
 #include "platform/core/Paths.h"
 
 namespace {

@@ -46,7 +46,7 @@
 #include "merge/TextTable.h"
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/shapes/ObjShape.h"
-#include "objects/util/Log.h"
+#include "util/Log.h"
 #include "online/OnlineServices.h"
 #include "online/RssManager.h"
 #include "platform/core/MulDiv.h"

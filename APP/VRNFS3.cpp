@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "objects/util/DeleteTree.h"
-#include "objects/util/PathUtil.h"
+#include "util/DeleteTree.h"
+#include "util/PathUtil.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TempFile.h"
 #include "platform/core/TextCodec.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "APP/VRNFS.h"
-#include "objects/util/FileMapper.h"
+#include "util/FileMapper.h"
 
 struct inode {
     int id = 0;

@@ -3,7 +3,7 @@
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"
 #include "images/PictureLoaders.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"

@@ -5,8 +5,8 @@
 // under one process-wide lock, and painting reads them only when it gets the
 // lock at once.
 #include "framework/VRNEvent.h"
-#include "objects/util/InterLock.h"
-#include "objects/util/ThreadC.h"
+#include "util/InterLock.h"
+#include "util/ThreadC.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/WinTypes.h"
 

@@ -17,7 +17,7 @@
 #include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
 #include "objects/pictures/VRNBitmap.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
 #include "platform/core/TextCodec.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "installer/ZipReader.h"
-#include "objects/util/DeleteTree.h"
-#include "objects/util/Log.h"
-#include "objects/util/ProcessLauncher.h"
+#include "util/DeleteTree.h"
+#include "util/Log.h"
+#include "util/ProcessLauncher.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 

@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "installer/ZipReader.h"
-#include "objects/util/Log.h"
-#include "objects/util/ProcessLauncher.h"
-#include "objects/util/RegKey.h"
+#include "util/Log.h"
+#include "util/ProcessLauncher.h"
+#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sys/CommandLine.h"

@@ -7,7 +7,7 @@
 
 #include "installer/Blowfish.h"
 #include "installer/ZipReader.h"
-#include "objects/util/RegKey.h"
+#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "objects/util/PathUtil.h"
-#include "objects/util/ProcessLauncher.h"
-#include "objects/util/WebPath.h"
+#include "util/PathUtil.h"
+#include "util/ProcessLauncher.h"
+#include "util/WebPath.h"
 #include "online/AutoUpdateLog.h"
 #include "online/OnlineLog.h"
 #include "online/OnlineServices.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "objects/util/Log.h"
+#include "util/Log.h"
 
 void LogLocatedLine(const char* sourceFile, int line, const char* className, std::string_view text,
                     int level) {

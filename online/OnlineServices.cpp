@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "objects/util/FileStat.h"
-#include "objects/util/PathUtil.h"
-#include "objects/util/WebPath.h"
+#include "util/FileStat.h"
+#include "util/PathUtil.h"
+#include "util/WebPath.h"
 #include "online/EncodeUrl.h"
 #include "online/OnlineLog.h"
 #include "online/PackageSignature.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "objects/util/FileMapper.h"
+#include "util/FileMapper.h"
 
 #ifndef LUMORA_UPDATE_PUBLIC_KEY
 #define LUMORA_UPDATE_PUBLIC_KEY ""

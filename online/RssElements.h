@@ -2,7 +2,7 @@
 // The records of the news feed and the event its listeners get.
 #include <string>
 
-#include "objects/util/InternetDateTime.h"
+#include "util/InternetDateTime.h"
 
 class CRssElm {
 public:

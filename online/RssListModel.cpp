@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "objects/util/WebPath.h"
+#include "util/WebPath.h"
 #include "online/RssManager.h"
 #include "platform/core/TimeText.h"
 #include "platform/ui/Resources.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/util/EventManage.h"
-#include "objects/util/InterLock.h"
+#include "util/EventManage.h"
+#include "util/InterLock.h"
 #include "online/RssElements.h"
 
 class CRssManager;

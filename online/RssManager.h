@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/util/EventManage.h"
-#include "objects/util/InterLock.h"
+#include "util/EventManage.h"
+#include "util/InterLock.h"
 #include "online/RssElements.h"
 
 class CRssManager : public InterLock<int>, public EventManage<CRssEventObj, InterLock<int>> {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "objects/util/Log.h"
+#include "util/Log.h"
 #include "online/RssBuilder.h"
 #include "online/RssManager.h"
 #include "platform/xml/XmlSax.h"

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "objects/util/PathUtil.h"
-#include "objects/util/WebPath.h"
+#include "util/PathUtil.h"
+#include "util/WebPath.h"
 #include "online/OnlineServices.h"
 #include "platform/ui/Resources.h"
 

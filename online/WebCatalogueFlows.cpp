@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "objects/util/DeleteTree.h"
-#include "objects/util/PathUtil.h"
-#include "objects/util/WebPath.h"
+#include "util/DeleteTree.h"
+#include "util/PathUtil.h"
+#include "util/WebPath.h"
 #include "online/OnlineLog.h"
 #include "online/OnlineServices.h"
 #include "online/WebCatalogue.h"

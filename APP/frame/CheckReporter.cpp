@@ -8,6 +8,7 @@
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QString>
 #include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
 
 #include "APP/frame/GuideDlgBar.h"
 #include "APP/frame/MainFrame.h"
@@ -82,18 +83,17 @@ void CCheckReporter::AnswerRequest() {
 // Where the guide buttons of the steps are, so that a check clicks them.
 void CCheckReporter::WriteGuideButtons() {
     if (!m_frame.m_pGuideBar) return;
-    FILE* f = std::fopen((m_folder + "/guide.txt").c_str(), "w");
-    if (!f) return;
-    for (const GuideItem& item : m_frame.m_pGuideBar->GetItems()) {
-        if (item.kind != 1 || !CMainFrame::FindStep(item.command) || !item.window ||
-            !item.window->m_hWnd)
-            continue;
-        RECT r{};
-        ::GetWindowRect(item.window->m_hWnd, &r);
-        std::fprintf(f, "%u %d %d\n", item.command, static_cast<int>((r.left + r.right) / 2),
-                     static_cast<int>((r.top + r.bottom) / 2));
-    }
-    std::fclose(f);
+    WriteWhole(m_folder + "/guide.txt", [this](FILE* f) {
+        for (const GuideItem& item : m_frame.m_pGuideBar->GetItems()) {
+            if (item.kind != 1 || !CMainFrame::FindStep(item.command) || !item.window ||
+                !item.window->m_hWnd)
+                continue;
+            RECT r{};
+            ::GetWindowRect(item.window->m_hWnd, &r);
+            std::fprintf(f, "%u %d %d\n", item.command, static_cast<int>((r.left + r.right) / 2),
+                         static_cast<int>((r.top + r.bottom) / 2));
+        }
+    });
 }
 
 // The left pane as the program lays it out, for the checks from outside:
@@ -102,84 +102,85 @@ void CCheckReporter::WriteGuideButtons() {
 void CCheckReporter::WritePane(const std::string& stem) {
     CWnd* pane = m_frame.GetLeftPane();
     if (!pane || !pane->m_hWnd) return;
-    FILE* f = std::fopen((stem + ".txt.part").c_str(), "w");
-    if (!f) return;
-    const auto put = [f](const char* tag, const RECT& r) {
-        std::fprintf(f, "%s %d %d %d %d\n", tag, static_cast<int>(r.left), static_cast<int>(r.top),
-                     static_cast<int>(r.right), static_cast<int>(r.bottom));
-    };
-    RECT r;
-    m_frame.GetWindowRect(&r);
-    put("FRAME", r);
-    pane->GetWindowRect(&r);
-    put("PANE", r);
-    RECT client;
-    pane->GetClientRect(&client);
-    ::ClientToScreen(pane->m_hWnd, reinterpret_cast<POINT*>(&client.left));
-    ::ClientToScreen(pane->m_hWnd, reinterpret_cast<POINT*>(&client.right));
-    put("PANECLIENT", client);
-    int loV = 0, hiV = 0, loH = 0, hiH = 0;
-    ::GetScrollRange(pane->m_hWnd, SB_VERT, &loV, &hiV);
-    ::GetScrollRange(pane->m_hWnd, SB_HORZ, &loH, &hiH);
-    std::fprintf(f, "SCROLL %d %d %d %d\n", hiH, hiV, ::GetScrollPos(pane->m_hWnd, SB_HORZ),
-                 ::GetScrollPos(pane->m_hWnd, SB_VERT));
-    if (const auto& guide = m_frame.m_pPaperGuideWnd;
-        guide && guide->m_hWnd && ::IsWindowVisible(guide->m_hWnd)) {
-        guide->GetWindowRect(&r);
-        put("GUIDE", r);
-    }
-    // The toolbar's buttons by their commands.
-    if (CVRNToolBar& bar = m_frame.m_wndToolBar; bar.m_hWnd && ::IsWindowVisible(bar.m_hWnd)) {
-        const int buttons = static_cast<int>(bar.SendMessage(TB_BUTTONCOUNT));
-        for (int i = 0; i < buttons; ++i) {
-            const UINT id = bar.GetItemID(i);
-            if (id == ID_SEPARATOR) continue;
-            RECT button{};
-            bar.GetItemRect(i, &button);
-            bar.ClientToScreen(&button);
-            std::fprintf(f, "TOOL %u %d %d %d %d\n", id, static_cast<int>(button.left),
-                         static_cast<int>(button.top), static_cast<int>(button.right),
-                         static_cast<int>(button.bottom));
+    WriteWhole(stem + ".txt", [&](FILE* f) {
+        const auto put = [f](const char* tag, const RECT& r) {
+            std::fprintf(f, "%s %d %d %d %d\n", tag, static_cast<int>(r.left),
+                         static_cast<int>(r.top), static_cast<int>(r.right),
+                         static_cast<int>(r.bottom));
+        };
+        RECT r;
+        m_frame.GetWindowRect(&r);
+        put("FRAME", r);
+        pane->GetWindowRect(&r);
+        put("PANE", r);
+        RECT client;
+        pane->GetClientRect(&client);
+        ::ClientToScreen(pane->m_hWnd, reinterpret_cast<POINT*>(&client.left));
+        ::ClientToScreen(pane->m_hWnd, reinterpret_cast<POINT*>(&client.right));
+        put("PANECLIENT", client);
+        int loV = 0, hiV = 0, loH = 0, hiH = 0;
+        ::GetScrollRange(pane->m_hWnd, SB_VERT, &loV, &hiV);
+        ::GetScrollRange(pane->m_hWnd, SB_HORZ, &loH, &hiH);
+        std::fprintf(f, "SCROLL %d %d %d %d\n", hiH, hiV, ::GetScrollPos(pane->m_hWnd, SB_HORZ),
+                     ::GetScrollPos(pane->m_hWnd, SB_VERT));
+        if (const auto& guide = m_frame.m_pPaperGuideWnd;
+            guide && guide->m_hWnd && ::IsWindowVisible(guide->m_hWnd)) {
+            guide->GetWindowRect(&r);
+            put("GUIDE", r);
         }
-    }
-    // The views beside the pane, where a check clicks into the labels.
-    if (CWnd* right = m_frame.m_wndSplitter.GetPane(0, 1); right && right->m_hWnd) {
-        RECT view;
-        right->GetClientRect(&view);
-        ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.left));
-        ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.right));
-        put("VIEW", view);
-        // The page of a label or sheet view, which the palette keeps clear of.
-        RECT page{0, 0, 0, 0};
-        CWnd* shown = m_frame.m_pRightView;
-        if (auto* scroll = dynamic_cast<CVRNScrollView*>(shown); scroll && scroll->m_hWnd)
-            page = scroll->GetPageRect();
-        else if (auto* fitted = dynamic_cast<CVRNView*>(shown); fitted && fitted->m_hWnd)
-            page = fitted->GetPageRect();
-        if (!IsRectEmpty(&page)) {
-            ::ClientToScreen(shown->m_hWnd, reinterpret_cast<POINT*>(&page.left));
-            ::ClientToScreen(shown->m_hWnd, reinterpret_cast<POINT*>(&page.right));
-            put("PAGE", page);
+        // The toolbar's buttons by their commands.
+        if (CVRNToolBar& bar = m_frame.m_wndToolBar; bar.m_hWnd && ::IsWindowVisible(bar.m_hWnd)) {
+            const int buttons = static_cast<int>(bar.SendMessage(TB_BUTTONCOUNT));
+            for (int i = 0; i < buttons; ++i) {
+                const UINT id = bar.GetItemID(i);
+                if (id == ID_SEPARATOR) continue;
+                RECT button{};
+                bar.GetItemRect(i, &button);
+                bar.ClientToScreen(&button);
+                std::fprintf(f, "TOOL %u %d %d %d %d\n", id, static_cast<int>(button.left),
+                             static_cast<int>(button.top), static_cast<int>(button.right),
+                             static_cast<int>(button.bottom));
+            }
         }
-    }
-    // Each window with the part of it that its parents leave in reach (the
-    // pane's page, then its parents' client areas): a control that a page
-    // cuts shows there.
-    std::function<void(HWND, RECT)> visit = [&](HWND h, RECT view) {
-        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(c)) continue;
+        // The views beside the pane, where a check clicks into the labels.
+        if (CWnd* right = m_frame.m_wndSplitter.GetPane(0, 1); right && right->m_hWnd) {
+            RECT view;
+            right->GetClientRect(&view);
+            ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.left));
+            ::ClientToScreen(right->m_hWnd, reinterpret_cast<POINT*>(&view.right));
+            put("VIEW", view);
+            // The page of a label or sheet view, which the palette keeps clear of.
+            RECT page{0, 0, 0, 0};
+            CWnd* shown = m_frame.m_pRightView;
+            if (auto* scroll = dynamic_cast<CVRNScrollView*>(shown); scroll && scroll->m_hWnd)
+                page = scroll->GetPageRect();
+            else if (auto* fitted = dynamic_cast<CVRNView*>(shown); fitted && fitted->m_hWnd)
+                page = fitted->GetPageRect();
+            if (!IsRectEmpty(&page)) {
+                ::ClientToScreen(shown->m_hWnd, reinterpret_cast<POINT*>(&page.left));
+                ::ClientToScreen(shown->m_hWnd, reinterpret_cast<POINT*>(&page.right));
+                put("PAGE", page);
+            }
+        }
+        // The pane itself scrolls: its whole page is in reach, and within it
+        // what each window's parents leave of it (the pane's page, then its
+        // parents' client areas): a control that a page cuts shows there.
+        const RECT page{client.left - ::GetScrollPos(pane->m_hWnd, SB_HORZ),
+                        client.top - ::GetScrollPos(pane->m_hWnd, SB_VERT),
+                        client.left - ::GetScrollPos(pane->m_hWnd, SB_HORZ) +
+                            std::max<int>(client.right - client.left, hiH > 0 ? hiH + 1 : 0),
+                        client.top - ::GetScrollPos(pane->m_hWnd, SB_VERT) +
+                            std::max<int>(client.bottom - client.top, hiV > 0 ? hiV + 1 : 0)};
+        VisitShown(pane->m_hWnd, page, [f](HWND c, const RECT& place, const RECT& seen) {
             char cls[64] = {};
             ::GetClassName(c, cls, sizeof cls);
             // Containers (the hosted dialog, the sheet's pages) hold controls;
             // the controls are what a user must reach.
             const bool container = ::GetWindow(c, GW_CHILD) != nullptr;
-            ::GetWindowRect(c, &r);
-            RECT seen{};
-            if (!::IntersectRect(&seen, &r, &view)) seen = RECT{};
             std::fprintf(f, "%s %d %s %d %d %d %d %d %d %d %d\n", container ? "BOX" : "CTRL",
-                         ::GetDlgCtrlID(c), *cls ? cls : "-", static_cast<int>(r.left),
-                         static_cast<int>(r.top), static_cast<int>(r.right),
-                         static_cast<int>(r.bottom), static_cast<int>(seen.left),
+                         ::GetDlgCtrlID(c), *cls ? cls : "-", static_cast<int>(place.left),
+                         static_cast<int>(place.top), static_cast<int>(place.right),
+                         static_cast<int>(place.bottom), static_cast<int>(seen.left),
                          static_cast<int>(seen.top), static_cast<int>(seen.right),
                          static_cast<int>(seen.bottom));
             // An edit's text: a check that types into it waits for each key
@@ -214,41 +215,74 @@ void CCheckReporter::WritePane(const std::string& stem) {
                 }
             }
             WriteParts(f, c);
-            RECT inner{};
-            ::GetClientRect(c, &inner);
-            ::ClientToScreen(c, reinterpret_cast<POINT*>(&inner.left));
-            ::ClientToScreen(c, reinterpret_cast<POINT*>(&inner.right));
-            if (!::IntersectRect(&inner, &inner, &seen)) inner = RECT{};
-            visit(c, inner);
-        }
-    };
-    // The pane itself scrolls: its whole page is in reach.
-    const RECT page{client.left - ::GetScrollPos(pane->m_hWnd, SB_HORZ),
-                    client.top - ::GetScrollPos(pane->m_hWnd, SB_VERT),
-                    client.left - ::GetScrollPos(pane->m_hWnd, SB_HORZ) +
-                        std::max<int>(client.right - client.left, hiH > 0 ? hiH + 1 : 0),
-                    client.top - ::GetScrollPos(pane->m_hWnd, SB_VERT) +
-                        std::max<int>(client.bottom - client.top, hiV > 0 ? hiV + 1 : 0)};
-    visit(pane->m_hWnd, page);
-    if (auto* templ = dynamic_cast<CTemplatePropView*>(pane))
-        if (CTemplatePropDialog* dialog = templ->GetTemplateDialog()) {
-            CTemplatePropPage& page = dialog->GetTemplatePage();
-            std::fprintf(f, "FOLDER %s\n", page.GetLastPath().c_str());
-            CFileLB2& list = page.GetPreviewList();
-            for (int i = 0; list.m_hWnd && i < list.GetCount(); ++i)
-                if (const CFileItem* item = list.GetFileItem(i)) {
-                    RECT hit{};
-                    list.GetHitRect(i, &hit);
-                    list.ClientToScreen(&hit);
-                    std::fprintf(f, "ITEM %d %d %d %d %s\n", static_cast<int>(hit.left),
-                                 static_cast<int>(hit.top), static_cast<int>(hit.right),
-                                 static_cast<int>(hit.bottom), item->GetTitle().c_str());
-                }
-        }
-    std::fclose(f);
-    GrabWindowToPng(pane->m_hWnd, stem + ".png");
-    // Whole or not at all for a reader that polls for it.
-    std::rename((stem + ".txt.part").c_str(), (stem + ".txt").c_str());
+            return true;
+        });
+        if (auto* templ = dynamic_cast<CTemplatePropView*>(pane))
+            if (CTemplatePropDialog* dialog = templ->GetTemplateDialog()) {
+                CTemplatePropPage& templatePage = dialog->GetTemplatePage();
+                std::fprintf(f, "FOLDER %s\n", templatePage.GetLastPath().c_str());
+                CFileLB2& list = templatePage.GetPreviewList();
+                for (int i = 0; list.m_hWnd && i < list.GetCount(); ++i)
+                    if (const CFileItem* item = list.GetFileItem(i)) {
+                        RECT hit{};
+                        list.GetHitRect(i, &hit);
+                        list.ClientToScreen(&hit);
+                        std::fprintf(f, "ITEM %d %d %d %d %s\n", static_cast<int>(hit.left),
+                                     static_cast<int>(hit.top), static_cast<int>(hit.right),
+                                     static_cast<int>(hit.bottom), item->GetTitle().c_str());
+                    }
+            }
+        // The picture before the account takes its name: a reader that
+        // finds the account finds the picture.
+        GrabWindowToPng(pane->m_hWnd, stem + ".png");
+    });
+}
+
+// Where the start menu's buttons are, so that a check presses them. Its
+// controls are its own children; the list's and the edit's parts are not
+// wanted.
+void CCheckReporter::StartMenuShown(HWND menu) {
+    if (!menu) return;
+    const std::string path = m_folder + "/topmenu.txt";
+    // Once the menu stands on the screen; the call dies with the menu.
+    QTimer::singleShot(0, WidgetOfWindow(menu), [menu, path] {
+        WriteWhole(path, [menu](FILE* f) {
+            VisitShown(menu, RECT{}, [f](HWND c, const RECT& place, const RECT&) {
+                std::fprintf(f, "CTRL %d %d %d %d %d\n", ::GetDlgCtrlID(c),
+                             static_cast<int>(place.left), static_cast<int>(place.top),
+                             static_cast<int>(place.right), static_cast<int>(place.bottom));
+                return false;
+            });
+        });
+    });
+}
+
+void CCheckReporter::VisitShown(HWND parent, const RECT& view, const ShownVisit& visit) {
+    for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(c)) continue;
+        RECT place{};
+        ::GetWindowRect(c, &place);
+        RECT seen{};
+        if (!::IntersectRect(&seen, &place, &view)) seen = RECT{};
+        if (!visit(c, place, seen)) continue;
+        // The child's children are in reach where its client area is.
+        RECT inner{};
+        ::GetClientRect(c, &inner);
+        ::ClientToScreen(c, reinterpret_cast<POINT*>(&inner.left));
+        ::ClientToScreen(c, reinterpret_cast<POINT*>(&inner.right));
+        if (!::IntersectRect(&inner, &inner, &seen)) inner = RECT{};
+        VisitShown(c, inner, visit);
+    }
+}
+
+void CCheckReporter::WriteWhole(const std::string& path, const std::function<void(FILE*)>& write) {
+    const std::string part = path + ".part";
+    FILE* f = std::fopen(part.c_str(), "w");
+    if (!f) return;
+    write(f);
+    // A file the disk could not hold whole is no account.
+    if (std::fclose(f) != 0 || std::rename(part.c_str(), path.c_str()) != 0)
+        std::remove(part.c_str());
 }
 
 namespace {

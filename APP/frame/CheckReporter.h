@@ -8,14 +8,19 @@
 // In that folder, after each guide step has settled:
 //   step-<command>.png  the frame's picture
 //   guide.txt           "<command> <x> <y>" for each guide button's centre
+//                       (written whole)
 //   pane-<command>.png  the left pane's picture
 //   pane-<command>.txt  where the pane, its controls, tabs, cells, the views,
 //                       the toolbar buttons and the paper guide are on the
 //                       screen (written whole: it appears by a rename)
+//   topmenu.txt         "CTRL <id> <left> <top> <right> <bottom>" for each
+//                       shown control of the start menu, once it stands
+//                       on the screen (written whole)
 // A check that changed the pane without a step switch (a page, a selection)
 // creates an empty file "request" there; the reporter takes it away and
 // writes pane-<command>.txt and .png of the current step again.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +40,8 @@ public:
 
     // The frame has switched to the step of that command.
     void StepShown(UINT command);
+    // The start menu has built its controls.
+    void StartMenuShown(HWND menu);
 
 private:
     CCheckReporter(CMainFrame& frame, std::string folder);
@@ -43,6 +50,14 @@ private:
     void WriteGuideButtons();
     void WritePane(const std::string& stem);
     static void WriteParts(FILE* f, HWND control);
+    // Each shown child of parent in creation order, with its place on the
+    // screen and the part of it that lies in view; visit answers whether
+    // to go on into the child's own children.
+    using ShownVisit = std::function<bool(HWND child, const RECT& place, const RECT& seen)>;
+    static void VisitShown(HWND parent, const RECT& view, const ShownVisit& visit);
+    // Whole or not at all for a reader that polls for the file: write fills
+    // a part file that then takes the name.
+    static void WriteWhole(const std::string& path, const std::function<void(FILE*)>& write);
 
     // The frame owns the reporter.
     CMainFrame& m_frame;

@@ -45,7 +45,7 @@
 #include "framework/controls/IHelpButton.h"
 #include "framework/printing/ViewIsotropicPrinting.h"
 #include "objects/model/ObjBase.h"
-#include "objects/util/Log.h"
+#include "util/Log.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ResourceTypes.h"
 #include "platform/ui/Resources.h"

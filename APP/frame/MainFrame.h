@@ -124,6 +124,8 @@ public:
     CVRNDoc* GetLabelDocument();
     CGuideDlgBar* GetGuideBar() const { return m_pGuideBar.get(); }
     CVRNStatusBar* GetStatusBar() const { return m_pStatusBar.get(); }
+    // The account for the X checks; null unless the program was started for them.
+    CCheckReporter* GetCheckReporter() const { return m_checkReporter.get(); }
     CVRNToolBar& GetToolBar() { return m_wndToolBar; }
     CVRNSplitterWnd& GetSplitter() { return m_wndSplitter; }
     // What the property column opens at: the widest pane's dialog and its bar.

@@ -12,7 +12,7 @@
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
-#include "objects/util/Log.h"
+#include "util/Log.h"
 
 namespace {
 

@@ -1,18 +1,13 @@
 #include "APP/frame/TopMenuDlg2.h"
 
-#include <QtCore/QTimer>
-#include <QtWidgets/QWidget>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include "APP/AppUtil.h"
 #include "APP/VRNApp.h"
+#include "APP/frame/CheckReporter.h"
+#include "APP/frame/MainFrame.h"
 #include "APP/frame/RssListBox.h"
 #include "document/papers/FormEditDoc.h"
 #include "framework/AppHelp.h"
 #include "objects/pictures/Dib.h"
-#include "objects/util/PathUtil.h"
 #include "online/RssManager.h"
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"
@@ -20,9 +15,9 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
-#include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
+#include "util/PathUtil.h"
 
 namespace {
 
@@ -134,32 +129,9 @@ BOOL CTopMenuDlg2::OnInitDialog() {
     SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER);
     ClearChoice();
     m_pSearchEdit->SetValueText(m_strSearch);
-    WriteCheckControls();
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pParentWnd))
+        if (CCheckReporter* checks = frame->GetCheckReporter()) checks->StartMenuShown(m_hWnd);
     return TRUE;
-}
-
-// Checks from outside (LUMORA_CHECK_DIR) press the menu's buttons where the
-// menu shows them: once it stands on the screen, each visible button's id
-// and place there.
-void CTopMenuDlg2::WriteCheckControls() {
-    const char* dir = std::getenv("LUMORA_CHECK_DIR");
-    if (!dir || !*dir || !m_hWnd) return;
-    const std::string stem = std::string(dir) + "/topmenu";
-    const HWND menu = m_hWnd;
-    QTimer::singleShot(0, WidgetOfWindow(menu), [menu, stem] {
-        FILE* f = std::fopen((stem + ".txt.part").c_str(), "w");
-        if (!f) return;
-        for (HWND c = ::GetWindow(menu, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(c)) continue;
-            RECT r{};
-            ::GetWindowRect(c, &r);
-            std::fprintf(f, "CTRL %d %d %d %d %d\n", ::GetDlgCtrlID(c), static_cast<int>(r.left),
-                         static_cast<int>(r.top), static_cast<int>(r.right),
-                         static_cast<int>(r.bottom));
-        }
-        std::fclose(f);
-        std::rename((stem + ".txt.part").c_str(), (stem + ".txt").c_str());
-    });
 }
 
 void CTopMenuDlg2::BuildControls() {

@@ -12,8 +12,8 @@
 #include "framework/MfcCcT.h"
 #include "framework/controls/ButtonFlat.h"
 #include "objects/pictures/VRNBitmap.h"
-#include "objects/util/EventManage.h"
-#include "objects/util/InterLock.h"
+#include "util/EventManage.h"
+#include "util/InterLock.h"
 #include "online/RssElements.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "resources/lumora/LumoraIds.h"
@@ -80,7 +80,6 @@ public:
     std::string PicturePath(const std::string& baseName) const;
 
     BOOL OnInitDialog() override;
-    void WriteCheckControls();
     void OnOK() override;
     int OnCreate(CREATESTRUCT* cs) override;
     BOOL OnEraseBkgnd(CDC* dc) override;

@@ -11,7 +11,7 @@
 #include "document/VRNDoc.h"
 #include "document/papers/PaperChoice.h"
 #include "framework/WindowUtil.h"
-#include "objects/util/Log.h"
+#include "util/Log.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"

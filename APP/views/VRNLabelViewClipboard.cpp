@@ -20,7 +20,7 @@
 #include "objects/pictures/ObjPicture.h"
 #include "objects/pictures/VRNBitmap.h"
 #include "objects/text/ObjText.h"
-#include "objects/util/Log.h"
+#include "util/Log.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/core/TextCodec.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/papers/FormEditDoc.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/core/TextCodec.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "objects/util/FileMapper.h"
+#include "util/FileMapper.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/File.h"
 #include "platform/archive/MemFile.h"

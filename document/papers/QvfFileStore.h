@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/util/InterLock.h"
+#include "util/InterLock.h"
 #include "platform/core/WinTypes.h"
 
 struct CQvfFileInfo {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "objects/util/FolderUtil.h"
-#include "objects/util/PathUtil.h"
-#include "objects/util/PidlUtil.h"
+#include "util/FolderUtil.h"
+#include "util/PathUtil.h"
+#include "util/PidlUtil.h"
 #include "objects/text/TextUtil.h"
 
 namespace {

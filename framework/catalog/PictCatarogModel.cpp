@@ -1,7 +1,7 @@
 #include "framework/catalog/PictCatarogModel.h"
 
-#include "objects/util/PathUtil.h"
-#include "objects/util/PidlUtil.h"
+#include "util/PathUtil.h"
+#include "util/PidlUtil.h"
 #include "platform/ui/ResourceStyles.h"
 #include "platform/ui/Resources.h"
 

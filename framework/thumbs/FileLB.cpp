@@ -5,7 +5,7 @@
 #include "framework/catalog/FileItem.h"
 #include "framework/catalog/FileList.h"
 #include "framework/thumbs/ThumbnailQueue.h"
-#include "objects/util/PidlUtil.h"
+#include "util/PidlUtil.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/PaintDC.h"

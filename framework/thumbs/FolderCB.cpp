@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/thumbs/ShellIcons.h"
-#include "objects/util/PidlUtil.h"
+#include "util/PidlUtil.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontTypes.h"

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "objects/util/PidlUtil.h"
+#include "util/PidlUtil.h"
 #include "platform/ui/Cursors.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "platform/core/BitmapTypes.h"
 #include "platform/core/LastError.h"
 #include "platform/gdi/GdiObject.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "installer/vx/Vx.h"
-#include "objects/util/Log.h"
+#include "util/Log.h"
 #include "platform/ui/dialogs/MessageBox.h"
 
 int Win32_Application::run() {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "installer/ZipReader.h"
-#include "objects/util/RegKey.h"
+#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/HitTest.h"

@@ -12,7 +12,7 @@
 #include "objects/model/ObjParaBase.h"
 #include "objects/model/VRNException.h"
 #include "objects/shapes/ObjShape.h"
-#include "objects/util/Log.h"
+#include "util/Log.h"
 #include "platform/archive/Exception.h"
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"

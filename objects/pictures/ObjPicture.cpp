@@ -15,7 +15,7 @@
 #include "objects/model/ObjArray.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/model/ObjRecord.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "objects/pictures/PictureDrawer.h"
 #include "objects/pictures/VRNBitmap.h"
 #include "platform/core/Paths.h"

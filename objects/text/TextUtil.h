@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "objects/util/Wildcard.h"
+#include "util/Wildcard.h"
 #include "platform/core/WinTypes.h"
 
 struct OPENFILENAME;

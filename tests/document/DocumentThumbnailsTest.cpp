@@ -10,7 +10,7 @@
 #include "document/VRNTemplateDoc.h"
 #include "images/PictureLoaders.h"
 #include "objects/shapes/ObjShape.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/document/DocAppRecorder.h"

@@ -8,7 +8,7 @@
 
 #include "images/BitmapFunctions.h"
 #include "images/PictureLoaders.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "tests/fuzz/FuzzSupport.h"

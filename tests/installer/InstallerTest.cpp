@@ -13,8 +13,8 @@
 #include "installer/Blowfish.h"
 #include "installer/SetupScript.h"
 #include "installer/ZipReader.h"
-#include "objects/util/Log.h"
-#include "objects/util/RegKey.h"
+#include "util/Log.h"
+#include "util/RegKey.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/Shutdown.h"
 #include "platform/sys/VersionInfo.h"
@@ -414,7 +414,7 @@ TEST_F(ZipTest, APackageFromOurPackagerRunsItsScript) {
 // --- logged operations and the built-ins ----------------------------------------------
 
 #include "installer/LoggedOperation.h"
-#include "objects/util/RegKey.h"
+#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 

@@ -2,10 +2,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "objects/util/DeleteTree.h"
-#include "objects/util/ProcessLauncher.h"
-#include "objects/util/RegKey.h"
-#include "objects/util/ShareMem.h"
+#include "util/DeleteTree.h"
+#include "util/ProcessLauncher.h"
+#include "util/RegKey.h"
+#include "util/ShareMem.h"
 #include "platform/sys/SharedMemory.h"
 #include "platform/sys/SysTestEnv.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/catalog/PictCatarogModel.h"
-#include "objects/util/PidlUtil.h"
+#include "util/PidlUtil.h"
 #include "platform/sys/ChildProcess.h"
 #include "platform/ui/ResourceStyles.h"
 #include "platform/ui/Resources.h"

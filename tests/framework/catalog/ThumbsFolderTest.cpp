@@ -26,7 +26,7 @@
 #include "images/PictureLoaders.h"
 #include "objects/model/ObjParaBase.h"
 #include "objects/shapes/ObjShape.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/ui/WinApi.h"

@@ -13,7 +13,7 @@
 #include "ThumbsTestUtil.h"
 #include "framework/catalog/FileItem.h"
 #include "images/BitmapFunctions.h"
-#include "objects/util/PidlUtil.h"
+#include "util/PidlUtil.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"
 

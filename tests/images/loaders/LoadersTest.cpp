@@ -15,7 +15,7 @@
 #include "images/PictureLoaders.h"
 #include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 #include "objects/pictures/VRNBitmap.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"

@@ -28,7 +28,7 @@
 #include "installer/dialogs/InstDialogs.h"
 #include "installer/dialogs/WindowUI.h"
 #include "installer/vx/Vx.h"
-#include "objects/util/RegKey.h"
+#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Resources.h"

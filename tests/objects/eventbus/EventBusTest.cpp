@@ -1,5 +1,5 @@
-#include "objects/util/EventManage.h"
-#include "objects/util/InterLock.h"
+#include "util/EventManage.h"
+#include "util/InterLock.h"
 #include "objects/text/StringCase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "objects/util/Directory.h"
+#include "util/Directory.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "objects/util/FileMapper.h"
+#include "util/FileMapper.h"
 
 #include <cstring>
 #include <filesystem>

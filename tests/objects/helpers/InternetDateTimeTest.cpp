@@ -1,4 +1,4 @@
-#include "objects/util/InternetDateTime.h"
+#include "util/InternetDateTime.h"
 
 #include <fstream>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/util/JulianDay.h"
+#include "util/JulianDay.h"
 
 namespace {
 

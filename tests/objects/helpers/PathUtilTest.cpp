@@ -1,4 +1,4 @@
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 
 #include <filesystem>
 #include <sys/stat.h>

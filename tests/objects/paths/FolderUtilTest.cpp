@@ -1,4 +1,4 @@
-#include "objects/util/FolderUtil.h"
+#include "util/FolderUtil.h"
 
 #include <fcntl.h>
 #include <filesystem>

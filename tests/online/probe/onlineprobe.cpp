@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "objects/util/PathUtil.h"
-#include "objects/util/WebPath.h"
+#include "util/PathUtil.h"
+#include "util/WebPath.h"
 #include "online/OnlineServices.h"
 #include "online/PackageSignature.h"
 #include "online/RssListModel.h"

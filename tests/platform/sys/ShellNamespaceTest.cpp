@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SysTestEnv.h"
-#include "objects/util/PidlUtil.h"
+#include "util/PidlUtil.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The account the frame writes for the X checks (LUMORA_CHECK_DIR): what a
 // step switch leaves in the folder, a request answered without a switch,
-// and nothing at all in a program started without the variable.
+// where the start menu's controls are, and nothing at all in a program
+// started without the variable.
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
@@ -8,11 +9,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../AppTestSupport.h"
+#include "APP/frame/CheckReporter.h"
 #include "APP/frame/MainFrame.h"
+#include "APP/frame/TopMenuDlg2.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowGrab.h"
+#include "resources/lumora/LumoraIds.h"
 #include "tests/TestFiles.h"
 
 namespace {
@@ -54,6 +62,20 @@ protected:
     fs::path Pane(UINT command) const {
         return folder / ("pane-" + std::to_string(command) + ".txt");
     }
+    // Shows the start menu over the frame, on the build's pictures, and
+    // hands the menu's window to look while it stands. A scripted dialog is
+    // answered unshown; this one is shown as the program's modal loop shows
+    // it, before the events after its start run.
+    void ShowStartMenu(const std::function<void(HWND)>& look) {
+        CTopMenuDlg2 menu(frame, LUMORA_APPDIR);
+        responses.responder->AnswerDialog(IDD_TOP_MENU, [&](const ModalRequest& r) {
+            const HWND shown = WindowOfWidget(r.widget);
+            ::ShowWindow(shown, SW_SHOW);
+            look(shown);
+            return IDCANCEL;
+        });
+        EXPECT_EQ(menu.DoModal(), IDCANCEL);
+    }
 
     ResponderScope responses;
     TestApp app;
@@ -91,15 +113,60 @@ TEST_F(CheckReporterTest, RequestIsAnsweredWithoutAStepSwitch) {
     EXPECT_TRUE(HasLine(ReadFileBytes(Pane(kTextStep)), "PANE "));
 }
 
+// The start menu's own controls, not their parts, in creation order: the
+// news list, the picture buttons, the search box; a check presses a button
+// at the centre of its line. The menu's first account may come before the
+// window has settled where it stands; asked again, the reporter gives
+// exactly where the controls are.
+TEST_F(CheckReporterTest, StartMenuTellsWhereEachOfItsShownControlsIs) {
+    Start(true);
+    const fs::path account = folder / "topmenu.txt";
+    ShowStartMenu([&](HWND menu) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(account); }, kWaitMs));
+        std::vector<int> ids{IDC_TOP_NEWS};
+        for (const CTopMenuDlg2::ButtonPlace& place : CTopMenuDlg2::GetButtonTable())
+            if (::GetDlgItem(menu, static_cast<int>(place.command)))
+                ids.push_back(static_cast<int>(place.command));
+        ids.push_back(IDC_TOP_SEARCH);
+        std::vector<int> written;
+        std::istringstream lines(ReadFileBytes(account));
+        for (std::string tag, rest; lines >> tag;) {
+            int id = 0;
+            lines >> id;
+            std::getline(lines, rest);
+            EXPECT_EQ(tag, "CTRL");
+            written.push_back(id);
+        }
+        EXPECT_EQ(written, ids);
+
+        Pump();
+        fs::remove(account);
+        frame->GetCheckReporter()->StartMenuShown(menu);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(account); }, kWaitMs));
+        std::string expected;
+        for (int id : ids) {
+            RECT r{};
+            ::GetWindowRect(::GetDlgItem(menu, id), &r);
+            expected += "CTRL " + std::to_string(id) + " " + std::to_string(r.left) + " " +
+                        std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+                        std::to_string(r.bottom) + "\n";
+        }
+        EXPECT_EQ(ReadFileBytes(account), expected);
+        EXPECT_FALSE(fs::exists(folder / "topmenu.txt.part"));
+    });
+}
+
 TEST_F(CheckReporterTest, WithoutTheVariableTheFrameWritesNothing) {
     Start(false);
     frame->SendCommand(kTextStep);
     std::ofstream(folder / "request").close();
+    ShowStartMenu([](HWND) { Pump(); });
     // Longer than the reporter's settling time.
     QTest::qWait(2500);
     EXPECT_TRUE(fs::exists(folder / "request"));
     EXPECT_FALSE(fs::exists(Pane(kTextStep)));
     EXPECT_FALSE(fs::exists(folder / "guide.txt"));
+    EXPECT_FALSE(fs::exists(folder / "topmenu.txt"));
 }
 
 } // namespace

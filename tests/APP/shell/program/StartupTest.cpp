@@ -27,7 +27,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/Monitors.h"
-#include "objects/util/Log.h"
+#include "util/Log.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/docview/DocTemplate.h"
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "objects/util/FolderUtil.h"
-#include "objects/util/PathUtil.h"
-#include "objects/util/PidlUtil.h"
+#include "util/FolderUtil.h"
+#include "util/PathUtil.h"
+#include "util/PidlUtil.h"
 #include "objects/text/TextUtil.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "objects/util/ProcessLauncher.h"
-#include "objects/util/ShareMem.h"
+#include "util/ProcessLauncher.h"
+#include "util/ShareMem.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/sys/Registry.h"
 #if __has_include("APP/VersionInfoHolder.h")

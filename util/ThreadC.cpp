@@ -1,4 +1,4 @@
-#include "objects/util/ThreadC.h"
+#include "util/ThreadC.h"
 
 #include <chrono>
 #include <system_error>

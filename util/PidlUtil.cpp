@@ -1,4 +1,4 @@
-#include "objects/util/PidlUtil.h"
+#include "util/PidlUtil.h"
 
 #include <QString>
 

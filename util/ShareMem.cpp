@@ -1,4 +1,4 @@
-#include "objects/util/ShareMem.h"
+#include "util/ShareMem.h"
 
 #include <cstdint>
 #include <cstring>

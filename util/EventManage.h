@@ -4,7 +4,7 @@
 // them on the posting thread; EventHandler is the listener part a window or
 // object derives from. The lock is not re-entrant: a listener must not add,
 // remove or destroy listeners of the same bus while handling an event.
-#include "objects/util/InterLock.h"
+#include "util/InterLock.h"
 #include "platform/core/WinTypes.h"
 
 #include <algorithm>

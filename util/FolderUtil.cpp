@@ -1,4 +1,4 @@
-#include "objects/util/FolderUtil.h"
+#include "util/FolderUtil.h"
 
 #include <QStorageInfo>
 #include <QString>
@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "objects/util/PathUtil.h"
-#include "objects/util/Wildcard.h"
+#include "util/PathUtil.h"
+#include "util/Wildcard.h"
 #include "platform/core/LastError.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "objects/util/Log.h"
+#include "util/Log.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/util/FileStat.h"
+#include "util/FileStat.h"
 #include "platform/core/WinTypes.h"
 
 template <typename CharT = char> class directory;

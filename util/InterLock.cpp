@@ -1,4 +1,4 @@
-#include "objects/util/InterLock.h"
+#include "util/InterLock.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 
 #include <cstring>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "objects/util/WebPath.h"
+#include "util/WebPath.h"
 
-#include "objects/util/Log.h"
+#include "util/Log.h"
 #include "platform/sys/ShellOpen.h"
 
 namespace {

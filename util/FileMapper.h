@@ -4,7 +4,7 @@
 // size asked for, as the readers and the disk cache expect.
 #include <string>
 
-#include "objects/util/Lump.h"
+#include "util/Lump.h"
 #include "platform/core/WinTypes.h"
 
 class filemapper : public lump<unsigned char> {

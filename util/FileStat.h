@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "objects/util/DateTimeRecord.h"
+#include "util/DateTimeRecord.h"
 
 class FileStat {
 public:

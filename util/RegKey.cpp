@@ -1,4 +1,4 @@
-#include "objects/util/RegKey.h"
+#include "util/RegKey.h"
 
 #include <vector>
 

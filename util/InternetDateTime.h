@@ -3,7 +3,7 @@
 // kept in UTC.
 #include <string_view>
 
-#include "objects/util/DateTimeRecord.h"
+#include "util/DateTimeRecord.h"
 
 class CInternetDateTime {
 public:

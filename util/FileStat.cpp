@@ -1,4 +1,4 @@
-#include "objects/util/FileStat.h"
+#include "util/FileStat.h"
 
 #include <climits>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "objects/util/ProcessLauncher.h"
+#include "util/ProcessLauncher.h"
 
 #include "platform/sys/CommandLine.h"
 

@@ -6,7 +6,7 @@
 // point a reader past the mapping.
 #include <string>
 
-#include "objects/util/Lump.h"
+#include "util/Lump.h"
 #include "platform/sys/SharedMemory.h"
 
 template <typename T> class sharemem;

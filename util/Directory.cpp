@@ -1,10 +1,10 @@
-#include "objects/util/Directory.h"
+#include "util/Directory.h"
 
 #include <algorithm>
 #include <dirent.h>
 #include <fnmatch.h>
 
-#include "objects/util/PathUtil.h"
+#include "util/PathUtil.h"
 
 directory<char>::directory(const char* pattern, bool withDotNames)
     : m_pattern(pattern ? pattern : ""), m_folder(GetParentDir(m_pattern)),

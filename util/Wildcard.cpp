@@ -1,4 +1,4 @@
-#include "objects/util/Wildcard.h"
+#include "util/Wildcard.h"
 
 #include "platform/core/TextCodec.h"
 

@@ -1,11 +1,11 @@
-#include "objects/util/DeleteTree.h"
+#include "util/DeleteTree.h"
 
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "objects/util/Directory.h"
-#include "objects/util/PathUtil.h"
+#include "util/Directory.h"
+#include "util/PathUtil.h"
 
 bool CTreeDeleter::DeleteEntry(const std::string& path, bool folder) {
     return (folder ? rmdir(path.c_str()) : unlink(path.c_str())) == 0;

@@ -1,9 +1,9 @@
-#include "objects/util/InternetDateTime.h"
+#include "util/InternetDateTime.h"
 
 #include <cstring>
 #include <ctime>
 
-#include "objects/util/JulianDay.h"
+#include "util/JulianDay.h"
 #include "platform/core/TimeText.h"
 
 namespace {
