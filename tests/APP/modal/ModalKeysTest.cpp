@@ -4,6 +4,7 @@
 // the optimized program or sent the key to the window behind.
 #include <gtest/gtest.h>
 
+#include <QtGui/QFileSystemModel>
 #include <QtGui/QWindow>
 
 #include <QtTest/QTest>
@@ -15,6 +16,7 @@
 #include <QtCore/QPointer>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -300,10 +302,14 @@ private:
 // before its loop reads a key. Without a window manager the keys typed as
 // soon as the open dialog showed once went to the frame behind it, and were
 // lost. Into the open dialog, a folder typed at once lands in the name field
-// that the label's key ファイル名(&N) reaches, and Return goes there.
+// that the label's key ファイル名(&N) reaches, and Return goes there; the
+// folders' listings, which come in after the keys, pop up no list of names
+// that would take the next key.
 TEST_F(ModalKeysTest, EachModalWindowComesOnScreenWithTheKeyboard) {
     const fs::path folder = fs::path(LUMORA_TEST_TMPDIR) / "modal-keys-typed";
     fs::create_directories(folder);
+    for (const char* file : {"a.qvd", "b.qvd"})
+        std::ofstream(folder / file).put('\0');
     const std::string typed = folder.string() + "/";
     struct Case {
         const char* what;
@@ -329,6 +335,7 @@ TEST_F(ModalKeysTest, EachModalWindowComesOnScreenWithTheKeyboard) {
         ModalUser user;
         std::string title, name;
         QString folderShown;
+        bool popupAfter = false, nameKeptFocus = false;
         user.When([](QWidget* m) { return m != nullptr; },
                   [&](QWidget* m) {
                       title = TitleOf(m);
@@ -339,8 +346,22 @@ TEST_F(ModalKeysTest, EachModalWindowComesOnScreenWithTheKeyboard) {
                           if (auto* edit = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                               name = edit->text().toStdString();
                           PressKey(m, Qt::Key_Return);
-                          if (auto* files = qobject_cast<QFileDialog*>(m))
-                              folderShown = files->directory().absolutePath();
+                          auto* files = qobject_cast<QFileDialog*>(m);
+                          if (files) folderShown = files->directory().absolutePath();
+                          // The folders' listings come in after the keys:
+                          // the list of names they complete stays shut, and
+                          // Shift+Tab goes on from the name to the files.
+                          if (auto* model =
+                                  files ? files->findChild<QFileSystemModel*>() : nullptr) {
+                              const QModelIndex in =
+                                  model->index(QString::fromStdString(folder.string()));
+                              PumpUntil([model, in] { return model->rowCount(in) == 2; }, 10);
+                          }
+                          Pump(20);
+                          popupAfter = QApplication::activePopupWidget() != nullptr;
+                          PressKey(m, Qt::Key_Tab, Qt::ShiftModifier);
+                          QWidget* focus = QApplication::focusWidget();
+                          nameKeptFocus = focus && focus->objectName() == "fileNameEdit";
                       }
                       PressKey(m, Qt::Key_Escape);
                   });
@@ -353,6 +374,8 @@ TEST_F(ModalKeysTest, EachModalWindowComesOnScreenWithTheKeyboard) {
         if (c.typeFolder) {
             EXPECT_EQ(name, typed);
             EXPECT_EQ(folderShown.toStdString(), folder.string());
+            EXPECT_FALSE(popupAfter);
+            EXPECT_FALSE(nameKeptFocus);
         }
     }
 }
