@@ -3,20 +3,16 @@
 // is kept here and made once the modal window is gone (RequestWindowClose
 // waits for that), through the save question as every close goes.
 #include "platform/ui/WindowInternal.h"
-
-#include <dlfcn.h>
+#include "platform/ui/XServer.h"
 
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <QtWidgets/QApplication>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -30,34 +26,6 @@ struct ClientMessage {
     uint32_t data[5];
 };
 constexpr uint8_t kClientMessage = 33;
-
-// An atom of the X server, asked through the X client library the
-// toolkit's X plugin has loaded already; 0 when it cannot be had.
-uint32_t Atom(void* connection, const char* name) {
-    void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (!xcb) return 0;
-    struct Cookie {
-        unsigned int sequence;
-    };
-    struct Reply {
-        uint8_t responseType, pad;
-        uint16_t sequence;
-        uint32_t length, atom;
-    };
-    using Intern = Cookie (*)(void*, uint8_t, uint16_t, const char*);
-    using InternReply = Reply* (*)(void*, Cookie, void**);
-    auto intern = reinterpret_cast<Intern>(::dlsym(xcb, "xcb_intern_atom"));
-    auto reply = reinterpret_cast<InternReply>(::dlsym(xcb, "xcb_intern_atom_reply"));
-    uint32_t atom = 0;
-    if (intern && reply) {
-        Reply* r =
-            reply(connection, intern(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        if (r) atom = r->atom;
-        std::free(r);
-    }
-    ::dlclose(xcb);
-    return atom;
-}
 
 class BlockedCloseFilter : public QAbstractNativeEventFilter {
 public:
@@ -96,10 +64,10 @@ void EnsureBlockedCloseFilter() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (done || !app) return;
     done = true;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return;
-    const uint32_t protocols = Atom(x11->connection(), "WM_PROTOCOLS");
-    const uint32_t deleteWindow = Atom(x11->connection(), "WM_DELETE_WINDOW");
+    void* x = xserver::Connection();
+    if (!x) return;
+    const uint32_t protocols = xserver::Atom(x, "WM_PROTOCOLS");
+    const uint32_t deleteWindow = xserver::Atom(x, "WM_DELETE_WINDOW");
     if (!protocols || !deleteWindow) return;
     // Lives as long as the application: the filter list holds it until then.
     static BlockedCloseFilter filter(protocols, deleteWindow);

@@ -72,51 +72,49 @@ PY
     [ -n "$frame" ] || { echo "FAIL: the frame did not come up"; fail=1; return; }
     x_focus "$frame"
     xdotool key ctrl+o
-    local std cat n m X Y WIDTH HEIGHT i
-    std=$(x_other_window "$frame")
+    local std cat X Y WIDTH HEIGHT
+    # The dialog by its title: the paper guide may come up beside the frame
+    # at the same moment.
+    std=$(find_window '^開く$' "$pid")
     [ -n "$std" ] || { echo "FAIL: Ctrl+O shows no open dialog"; fail=1; return; }
-    x_focus "$std"
-    x_settled "$std"
     # Into the documents' folder, typed into the name field (reached by its
-    # label's key, ファイル名(&N)); back from the name to the file list, whose
-    # first file becomes current and shows in the preview.
-    # The dialog shows before it takes keys: a letter typed and taken back
-    # until the field shows it.
-    for ((i = 0; i < 30; i++)); do
-        x_grab "$std" "$w/ready.png"
-        xdotool key alt+n x
-        X_TIMEOUT=20 x_changed "$std" "$w/ready.png" && break
-    done
-    xdotool key ctrl+a BackSpace
-    x_act "$std" xdotool type --delay 30 "$w/docs/"
+    # label's key, ファイル名(&N)) as soon as the dialog is on screen, as a
+    # fast typist does; back from the name to the file list, whose first file
+    # becomes current and shows in the preview.
+    xdotool key alt+n
+    xdotool type --delay 30 "$w/docs/"
     x_act "$std" xdotool key Return
     x_act "$std" xdotool key shift+Tab
     xdotool key Home
     eval "$(xdotool getwindowgeometry --shell "$std")"
-    # The preview is drawn once the file is read: wait for its blocks.
-    for ((i = 0; i < X_TIMEOUT / 5; i++)); do
-        import -window root "$w/standard.png"
-        n=$(/usr/bin/python3 "$w/blocks.py" "$w/standard.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) red)
-        [ "${n%% *}" = 24 ] && break
-        sleep 0.2
-    done
-    echo "PREVIEW $n" > "$w/result.txt"
+    # blocks COLOUR SHOT -> the blocks of that colour in the window's area of
+    # the shot (the geometry last read) into SHOT.COLOUR; status 0 for 24.
+    blocks() {
+        /usr/bin/python3 "$w/blocks.py" "$2" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) "$1" \
+            > "$2.$1" && [ "$(cut -d' ' -f1 "$2.$1")" = 24 ]
+    }
+    # The preview is drawn once the file is read: its blocks are waited for.
+    # A grab and a count take a while: the ceiling counts five tries a second.
+    preview_drawn() { import -window root "$w/standard.png" && blocks red "$w/standard.png"; }
+    X_TIMEOUT=$((X_TIMEOUT / 5)) x_wait preview_drawn
+    echo "PREVIEW $(cat "$w/standard.png.red")" > "$w/result.txt"
     # "ｶﾀﾛｸﾞ表示(&L)" takes the folder to the catalogue.
     xdotool key alt+l
     cat=$(find_window 'ｶﾀﾛｸﾞ' "$pid")
     echo "CATALOGUE ${cat:-none}" >> "$w/result.txt"
     if [ -n "$cat" ]; then
-        # The thumbnails are made on worker threads: wait for both.
-        for ((i = 0; i < X_TIMEOUT / 5; i++)); do
-            eval "$(xdotool getwindowgeometry --shell "$cat")"
-            import -window root "$w/catalogue.png"
-            n=$(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) green | cut -d' ' -f1)
-            m=$(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) red | cut -d' ' -f1)
-            [ "$n" = 24 ] && [ "$m" = 24 ] && break
-            sleep 0.2
-        done
-        echo "RED $(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) red)" >> "$w/result.txt"
-        echo "GREEN $(/usr/bin/python3 "$w/blocks.py" "$w/catalogue.png" "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) green)" >> "$w/result.txt"
+        # The thumbnails are made on worker threads: both are waited for.
+        thumbnails_drawn() {
+            local green
+            eval "$(xdotool getwindowgeometry --shell "$cat")" &&
+                import -window root "$w/catalogue.png" || return 1
+            blocks green "$w/catalogue.png"
+            green=$?
+            blocks red "$w/catalogue.png" && [ "$green" = 0 ]
+        }
+        X_TIMEOUT=$((X_TIMEOUT / 5)) x_wait thumbnails_drawn
+        echo "RED $(cat "$w/catalogue.png.red")" >> "$w/result.txt"
+        echo "GREEN $(cat "$w/catalogue.png.green")" >> "$w/result.txt"
     fi
     local preview red green
     preview=$(sed -n 's/^PREVIEW //p' "$w/result.txt")

@@ -206,9 +206,21 @@ void PrepareFace(QFileDialog& dialog) {
         FitColumns(view);
     }
     if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        if (QCompleter* completer = name->completer())
+        if (QCompleter* completer = name->completer()) {
             if (QWidget* popup = completer->popup())
                 popup->installEventFilter(new CompleterClickThrough(popup, &dialog));
+            // A folder typed into the name and entered with Return leaves the
+            // name empty, but the completer keeps the folder typed: a listing
+            // that the file system hands in after that (late, on a busy
+            // machine) would pop the list up again over the new folder and
+            // take the keys the user types next.
+            QObject::connect(name, &QLineEdit::textChanged, completer,
+                             [completer](const QString& text) {
+                                 if (!text.isEmpty()) return;
+                                 completer->setCompletionPrefix(QString());
+                                 if (QWidget* popup = completer->popup()) popup->hide();
+                             });
+        }
 }
 
 } // namespace
