@@ -31,17 +31,9 @@ constexpr unsigned long Tag(char a, char b, char c, char d) {
 // fonts it knows by their file, so the file is registered with the font
 // database and the registered face whose tables equal the file's is taken;
 // an invalid font when none does (the text then goes in as outlines).
-QRawFont FileFont(const FontInstance& font) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QRawFont();
-    const FontSource& src = font.Source();
-    if (src.file.empty()) return QRawFont();
-    static std::mutex mutex;
-    static std::map<std::string, QRawFont> fonts;
-    std::lock_guard lock(mutex);
-    const std::string key = src.file + '\n' + std::to_string(src.index);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
+QRawFont FindFileFont(const FontInstance& font) {
     QRawFont found;
+    const FontSource& src = font.Source();
     const std::string head = font.SfntTable(Tag('h', 'e', 'a', 'd'));
     const std::string name = font.SfntTable(Tag('n', 'a', 'm', 'e'));
     const int id = head.empty() ? -1
@@ -63,35 +55,79 @@ QRawFont FileFont(const FontInstance& font) {
         }
         if (found.isValid()) break;
     }
-    fonts.emplace(key, found);
     return found;
 }
 
-// The box of every glyph of the font file, in pixels at pixelSize (y down),
-// from its head table; empty when the file has none.
-QRectF FileGlyphBox(const QRawFont& raw, const std::string& key, double pixelSize) {
-    static std::mutex mutex;
-    static std::map<std::string, QRectF> boxes; // per unit of the em
-    std::lock_guard lock(mutex);
-    auto it = boxes.find(key);
-    if (it == boxes.end()) {
-        const QByteArray head = raw.fontTable("head");
-        QRectF box;
-        if (head.size() >= 54) {
-            const auto be16 = [&](int at) {
-                return static_cast<int16_t>((static_cast<uint8_t>(head[at]) << 8) |
-                                            static_cast<uint8_t>(head[at + 1]));
-            };
-            const double em = static_cast<uint16_t>(be16(18));
-            if (em > 0)
-                box = QRectF(QPointF(be16(36) / em, -be16(42) / em),
-                             QPointF(be16(40) / em, -be16(38) / em));
-        }
-        it = boxes.emplace(key, box).first;
+// The box of every glyph of the font, per unit of the em (y down), from its
+// head table; empty when the file has none.
+QRectF UnitGlyphBox(const QRawFont& raw) {
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() < 54) return QRectF();
+    const auto be16 = [&](int at) {
+        return static_cast<int16_t>((static_cast<uint8_t>(head[at]) << 8) |
+                                    static_cast<uint8_t>(head[at + 1]));
+    };
+    const double em = static_cast<uint16_t>(be16(18));
+    if (em <= 0) return QRectF();
+    return QRectF(QPointF(be16(36) / em, -be16(42) / em), QPointF(be16(40) / em, -be16(38) / em));
+}
+
+// One font file as the text engine holds it. Kept for the process, as the
+// application font registered for it is.
+struct FileFont {
+    std::string key; // file and face index
+    QRawFont raw;    // invalid when the text engine has no face for the file
+    QRectF unitBox;
+    // The font at the sizes asked for: a text engine's font changes its size
+    // by cloning its engine, and a line drawn a character a call asks for the
+    // same size for every character, a merge print for the same few sizes on
+    // every label.
+    std::map<double, QRawFont> sized;
+
+    // Under FileFontMutex().
+    QRawFont AtSize(double pixelSize) {
+        auto it = sized.find(pixelSize);
+        if (it != sized.end()) return it->second;
+        // Fitted texts try many sizes; the engines of a few hundred stay small.
+        if (sized.size() >= 256) sized.clear();
+        QRawFont font = raw;
+        font.setPixelSize(pixelSize);
+        sized.emplace(pixelSize, font);
+        return font;
     }
-    const QRectF& b = it->second;
-    return QRectF(b.x() * pixelSize, b.y() * pixelSize, b.width() * pixelSize,
-                  b.height() * pixelSize);
+};
+
+std::mutex& FileFontMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The file font of a font instance, under FileFontMutex(); null without an
+// application (the text then goes in as outlines). Never freed: the pointer
+// stays good after the lock.
+FileFont* FileFontOf(const FontInstance& font) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+    const FontSource& src = font.Source();
+    if (src.file.empty()) return nullptr;
+    static std::map<std::pair<std::string, int>, std::unique_ptr<FileFont>> fonts;
+    // Text arrives a character a call in one font: the last file serves again
+    // without a key being built.
+    static FileFont* last = nullptr;
+    static int lastIndex = 0;
+    static std::string lastFile;
+    if (last && lastIndex == src.index && lastFile == src.file) return last;
+    auto it = fonts.find(std::make_pair(src.file, src.index));
+    if (it == fonts.end()) {
+        auto made = std::make_unique<FileFont>();
+        made->key = src.file + '\n' + std::to_string(src.index);
+        made->raw = FindFileFont(font);
+        if (made->raw.isValid()) made->unitBox = UnitGlyphBox(made->raw);
+        it = fonts.emplace(std::make_pair(src.file, src.index), std::move(made)).first;
+    }
+    last = it->second.get();
+    lastIndex = src.index;
+    lastFile = src.file;
+    return last;
 }
 
 } // namespace
@@ -103,9 +139,16 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
     const double pixelSize = font.FilePixelSize();
     // Sizes a text engine cannot hold go in as outlines.
     if (!(pixelSize >= 0.5 && pixelSize <= 20000.0)) return false;
-    QRawFont raw = FileFont(font);
-    if (!raw.isValid()) return false;
-    raw.setPixelSize(pixelSize);
+    std::unique_lock fileLock(FileFontMutex());
+    FileFont* file = FileFontOf(font);
+    if (!file || !file->raw.isValid()) return false;
+    fileLock.unlock();
+    const auto atSize = [file](double size) {
+        std::lock_guard lock(FileFontMutex());
+        return file->AtSize(size);
+    };
+    const std::string& fontKey = file->key;
+    const QRectF unitBox = file->unitBox;
 
     // Runs of glyphs that share one linear map onto the run: the upright
     // glyphs of a line, the turned ones of a vertical face.
@@ -115,10 +158,12 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
         QList<QPointF> positions;
     };
     std::vector<Group> groups;
-    const std::string fontKey = font.Source().file + '\n' + std::to_string(font.Source().index);
     // Without the caller's outlines the ink's box comes from the font's
     // box for every glyph, mapped as the glyph is: no glyph reaches past it.
-    const QRectF glyphBox = outline.isEmpty() ? FileGlyphBox(raw, fontKey, pixelSize) : QRectF();
+    const QRectF glyphBox =
+        outline.isEmpty() ? QRectF(unitBox.x() * pixelSize, unitBox.y() * pixelSize,
+                                   unitBox.width() * pixelSize, unitBox.height() * pixelSize)
+                          : QRectF();
     QRectF ink;
     int pen = 0;
     for (size_t i = 0; i < run.chars.size(); ++i) {
@@ -173,8 +218,7 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
             b.fontKey = fontKey;
             b.pixelSize = size;
             b.color = color;
-            b.font = raw;
-            b.font.setPixelSize(size);
+            b.font = atSize(size);
         }
         b.glyphs.append(group.glyphs);
         // Whole device units, as a printer driver places glyphs: at printer
@@ -204,9 +248,7 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
             QGlyphRun glyphRun;
             glyphRun.setGlyphIndexes(group.glyphs);
             if (const double scale = uprightScale(group); scale > 0) {
-                QRawFont sized = raw;
-                sized.setPixelSize(pixelSize * scale);
-                glyphRun.setRawFont(sized);
+                glyphRun.setRawFont(atSize(pixelSize * scale));
                 QList<QPointF> at;
                 at.reserve(group.positions.size());
                 for (const QPointF& q : group.positions)
@@ -215,7 +257,7 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
                 p->drawGlyphRun(QPointF(0, 0), glyphRun);
                 continue;
             }
-            glyphRun.setRawFont(raw);
+            glyphRun.setRawFont(atSize(pixelSize));
             glyphRun.setPositions(group.positions);
             p->setTransform(toDevice * base);
             p->drawGlyphRun(QPointF(0, 0), glyphRun);
