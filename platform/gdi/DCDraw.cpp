@@ -388,10 +388,14 @@ void FlushVectorBatch(GdiDevice& device) {
     if (p && b.kind == VectorBatch::Kind::Fill) {
         UseVectorPen(*p, Qt::NoPen);
         UseVectorBrush(*p, b.brush);
-        if (b.allRects)
+        if (b.allRects) {
             p->drawRects(b.rects);
-        else
-            p->drawPath(b.path);
+        } else {
+            QPainterPath all = b.path;
+            for (const QPainterPath& more : b.joined)
+                all.addPath(more);
+            p->drawPath(all);
+        }
     } else if (p && b.kind == VectorBatch::Kind::Text) {
         QGlyphRun run;
         run.setRawFont(b.font);
@@ -462,7 +466,10 @@ bool BatchVectorFill(HDC__& d, const QPainterPath& path, const QBrush& brush) {
     bool joins = b.kind == VectorBatch::Kind::Fill && b.brush == brush &&
                  b.path.fillRule() == path.fillRule() && HeldClipServes(d, box) &&
                  b.boxes.size() < kMaxBatchedFills;
-    for (size_t i = 0; joins && i < b.boxes.size(); ++i)
+    // Boxes overlap as QRectF::intersects tells it: inner points in common.
+    const bool apart = !(box.left() < b.span.right() && b.span.left() < box.right() &&
+                         box.top() < b.span.bottom() && b.span.top() < box.bottom());
+    for (size_t i = 0; joins && !apart && i < b.boxes.size(); ++i)
         joins = !b.boxes[i].intersects(box);
     if (!joins) {
         FlushVectorBatch(*d.device);
@@ -470,8 +477,12 @@ bool BatchVectorFill(HDC__& d, const QPainterPath& path, const QBrush& brush) {
         b.kind = VectorBatch::Kind::Fill;
         b.brush = brush;
         b.path = path;
+        b.span = box;
     } else {
-        b.path.addPath(path);
+        b.joined.push_back(path);
+        b.span.setCoords(std::min(b.span.left(), box.left()), std::min(b.span.top(), box.top()),
+                         std::max(b.span.right(), box.right()),
+                         std::max(b.span.bottom(), box.bottom()));
     }
     b.allRects = b.allRects && PathRects(path, &b.rects);
     b.boxes.push_back(box);

@@ -526,6 +526,30 @@ TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
     EXPECT_TRUE(ink);
 }
 
+TEST(PrintPdf, FillsJoinOnePathUnlessTheyOverlapOneHeldBefore) {
+    // A fill that lies between fills held already joins them, wherever it
+    // comes in order; one that overlaps any of them starts a path of its own.
+    std::string file = TmpFile("joins.pdf");
+    PrinterSettings s = PdfSettings(1000, 1000, 300);
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("joins"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.FillSolidRect(100, 100, 20, 200, RGB(0, 0, 0));
+    dc.FillSolidRect(300, 100, 20, 200, RGB(0, 0, 0));
+    dc.FillSolidRect(200, 100, 20, 200, RGB(0, 0, 0)); // between the two
+    dc.FillSolidRect(120, 400, 180, 20, RGB(0, 0, 0)); // below, inside their span
+    dc.FillSolidRect(310, 250, 100, 20, RGB(0, 0, 0)); // over the second
+    dc.FillSolidRect(500, 100, 20, 200, RGB(0, 0, 0)); // beside the last
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    std::string page;
+    for (const std::string& stream : PdfStreams(file))
+        if (stream.find(" re\n") != std::string::npos) page = stream;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(Count(page, " re\n"), 6);
+    EXPECT_EQ(Count(page, "\nf\n") + Count(page, "\nf*\n"), 2) << page;
+}
+
 TEST(PrintPdf, PagesGoToTheFileAsTheyAreDone) {
     // Nothing of a done page stays in memory: the file grows page by page
     // and the finished document holds every page's text in its fonts.
