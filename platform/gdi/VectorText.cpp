@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 
 #include "platform/gdi/DCInternal.h"
@@ -83,6 +84,28 @@ struct FileFont {
     // same size for every character, a merge print for the same few sizes on
     // every label.
     std::map<double, QRawFont> sized;
+    // Each glyph's box per unit of the em (y down), a little grown: what a
+    // line of text inks decides whether it needs its clip, and the font's
+    // box for every glyph reaches well past what most glyphs ink.
+    std::unordered_map<quint32, QRectF> glyphBoxes;
+
+    // Under FileFontMutex().
+    QRectF UnitBoxOf(quint32 glyph) {
+        auto it = glyphBoxes.find(glyph);
+        if (it != glyphBoxes.end()) return it->second;
+        const double em = raw.pixelSize();
+        QRectF box = raw.boundingRect(glyph);
+        // The engine's box of a hinted glyph: a pixel of the engine's size
+        // more on every side covers what hinting moved.
+        if (!box.isEmpty() && em > 0)
+            box = QRectF((box.x() - 1) / em, (box.y() - 1) / em, (box.width() + 2) / em,
+                         (box.height() + 2) / em);
+        else
+            box = unitBox; // nothing known: the font's box
+        if (glyphBoxes.size() >= 65536) glyphBoxes.clear();
+        glyphBoxes.emplace(glyph, box);
+        return box;
+    }
 
     // Under FileFontMutex().
     QRawFont AtSize(double pixelSize) {
@@ -106,16 +129,18 @@ std::mutex& FileFontMutex() {
 // application (the text then goes in as outlines). Never freed: the pointer
 // stays good after the lock.
 FileFont* FileFontOf(const FontInstance& font) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
-    const FontSource& src = font.Source();
-    if (src.file.empty()) return nullptr;
-    static std::map<std::pair<std::string, int>, std::unique_ptr<FileFont>> fonts;
     // Text arrives a character a call in one font: the last file serves again
     // without a key being built.
     static FileFont* last = nullptr;
     static int lastIndex = 0;
     static std::string lastFile;
-    if (last && lastIndex == src.index && lastFile == src.file) return last;
+    static const QCoreApplication* lastApp = nullptr;
+    const QCoreApplication* app = QCoreApplication::instance();
+    const FontSource& src = font.Source();
+    if (last && app == lastApp && lastIndex == src.index && lastFile == src.file) return last;
+    if (!qobject_cast<const QGuiApplication*>(app)) return nullptr;
+    if (src.file.empty()) return nullptr;
+    static std::map<std::pair<std::string, int>, std::unique_ptr<FileFont>> fonts;
     auto it = fonts.find(std::make_pair(src.file, src.index));
     if (it == fonts.end()) {
         auto made = std::make_unique<FileFont>();
@@ -125,6 +150,7 @@ FileFont* FileFontOf(const FontInstance& font) {
         it = fonts.emplace(std::make_pair(src.file, src.index), std::move(made)).first;
     }
     last = it->second.get();
+    lastApp = app;
     lastIndex = src.index;
     lastFile = src.file;
     return last;
@@ -146,6 +172,10 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
     const auto atSize = [file](double size) {
         std::lock_guard lock(FileFontMutex());
         return file->AtSize(size);
+    };
+    const auto glyphUnitBox = [file](quint32 glyph) {
+        std::lock_guard lock(FileFontMutex());
+        return file->UnitBoxOf(glyph);
     };
     const std::string& fontKey = file->key;
     const QRectF unitBox = file->unitBox;
@@ -170,7 +200,12 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
         const char32_t ch = run.chars[i];
         if (ch != ' ' && ch != 0x3000) {
             const FontInstance::FileGlyph g = font.GlyphInFile(ch);
-            if (!glyphBox.isEmpty()) ink |= g.toShape.mapRect(glyphBox).translated(pen, 0);
+            if (!glyphBox.isEmpty()) {
+                const QRectF unit = glyphUnitBox(g.index);
+                const QRectF box(unit.x() * pixelSize, unit.y() * pixelSize,
+                                 unit.width() * pixelSize, unit.height() * pixelSize);
+                ink |= g.toShape.mapRect(box).translated(pen, 0);
+            }
             const QTransform linear(g.toShape.m11(), g.toShape.m12(), g.toShape.m21(),
                                     g.toShape.m22(), 0, 0);
             if (groups.empty() || groups.back().linear != linear)
