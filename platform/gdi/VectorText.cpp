@@ -8,7 +8,10 @@
 #include <QtGui/QGlyphRun>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QRawFont>
+#include <QtCore/QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -129,15 +132,21 @@ std::mutex& FileFontMutex() {
 // application (the text then goes in as outlines). Never freed: the pointer
 // stays good after the lock.
 FileFont* FileFontOf(const FontInstance& font) {
-    // Text arrives a character a call in one font: the last file serves again
-    // without a key being built.
-    static FileFont* last = nullptr;
-    static int lastIndex = 0;
-    static std::string lastFile;
+    // Text arrives a character a call, and a label's lines and a barcode's
+    // digits take turns between two files: the few files used last serve
+    // again without a key being built.
+    struct Recent {
+        FileFont* font = nullptr;
+        int index = 0;
+        std::string file;
+    };
+    static std::array<Recent, 4> recent;
     static const QCoreApplication* lastApp = nullptr;
     const QCoreApplication* app = QCoreApplication::instance();
     const FontSource& src = font.Source();
-    if (last && app == lastApp && lastIndex == src.index && lastFile == src.file) return last;
+    if (app == lastApp)
+        for (const Recent& r : recent)
+            if (r.font && r.index == src.index && r.file == src.file) return r.font;
     if (!qobject_cast<const QGuiApplication*>(app)) return nullptr;
     if (src.file.empty()) return nullptr;
     static std::map<std::pair<std::string, int>, std::unique_ptr<FileFont>> fonts;
@@ -149,11 +158,11 @@ FileFont* FileFontOf(const FontInstance& font) {
         if (made->raw.isValid()) made->unitBox = UnitGlyphBox(made->raw);
         it = fonts.emplace(std::make_pair(src.file, src.index), std::move(made)).first;
     }
-    last = it->second.get();
+    if (app != lastApp) recent = {};
     lastApp = app;
-    lastIndex = src.index;
-    lastFile = src.file;
-    return last;
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent[0] = Recent{it->second.get(), src.index, src.file};
+    return it->second.get();
 }
 
 } // namespace
@@ -182,12 +191,14 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
 
     // Runs of glyphs that share one linear map onto the run: the upright
     // glyphs of a line, the turned ones of a vertical face.
+    // A line comes a character a call: the groups and their glyphs stay on
+    // the stack.
     struct Group {
         QTransform linear;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+        QVarLengthArray<quint32, 8> glyphs;
+        QVarLengthArray<QPointF, 8> positions;
     };
-    std::vector<Group> groups;
+    QVarLengthArray<Group, 1> groups;
     // Without the caller's outlines the ink's box comes from the font's
     // box for every glyph, mapped as the glyph is: no glyph reaches past it.
     const QRectF glyphBox =
@@ -255,7 +266,8 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
             b.color = color;
             b.font = atSize(size);
         }
-        b.glyphs.append(group.glyphs);
+        for (const quint32 glyph : group.glyphs)
+            b.glyphs.push_back(glyph);
         // Whole device units, as a printer driver places glyphs: at printer
         // resolutions the half unit is out of sight, and the file's numbers
         // stay short.
@@ -281,7 +293,7 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
         for (const Group& group : groups) {
             const QTransform toDevice = group.linear * runToDevice;
             QGlyphRun glyphRun;
-            glyphRun.setGlyphIndexes(group.glyphs);
+            glyphRun.setGlyphIndexes(QList<quint32>(group.glyphs.begin(), group.glyphs.end()));
             if (const double scale = uprightScale(group); scale > 0) {
                 glyphRun.setRawFont(atSize(pixelSize * scale));
                 QList<QPointF> at;
@@ -293,7 +305,7 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
                 continue;
             }
             glyphRun.setRawFont(atSize(pixelSize));
-            glyphRun.setPositions(group.positions);
+            glyphRun.setPositions(QList<QPointF>(group.positions.begin(), group.positions.end()));
             p->setTransform(toDevice * base);
             p->drawGlyphRun(QPointF(0, 0), glyphRun);
             p->setTransform(base);
