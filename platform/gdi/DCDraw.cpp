@@ -565,10 +565,10 @@ QImage AsBlackAndWhite(const QImage& argb) {
     QImage mono(argb.size(), QImage::Format_Mono);
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mono.fill(1);
-    for (int y = 0; y < argb.height(); ++y) {
+    for (int y = 0, h = argb.height(), w = argb.width(); y < h; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         uchar* bits = mono.scanLine(y);
-        for (int x = 0; x < argb.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const QRgb v = opaqueFormat ? row[x] | 0xFF000000u : row[x];
             if (v == 0xFF000000u)
                 bits[x >> 3] &= uchar(~(0x80 >> (x & 7)));
