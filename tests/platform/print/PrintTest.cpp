@@ -467,6 +467,22 @@ TEST(PrintPdf, BlackAndWhitePicturesGoInAtABitAPixel) {
     }
 }
 
+namespace {
+
+// Begins the document and its first page with a Gothic font of the height
+// selected (the font it replaced in old) and text drawn without its
+// background; false when the printer would not begin.
+bool BeginGothicPage(CPrinterDC& dc, CFont& font, int height, CFont*& old) {
+    if (dc.StartDoc("gothic") <= 0 || dc.StartPage() <= 0) return false;
+    font.CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                    "ＭＳ ゴシック");
+    old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    return true;
+}
+
+} // namespace
+
 TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
     // A label's text is drawn a character at a time and a barcode a bar at
     // a time: a page that repeated the clip and the graphics state for each
@@ -476,13 +492,9 @@ TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
     std::string file = TmpFile("state.pdf");
     PrinterSettings s = PdfSettings(1000, 1000, 300);
     CPrinterDC dc(s, file);
-    ASSERT_GT(dc.StartDoc("state"), 0);
-    ASSERT_GT(dc.StartPage(), 0);
     CFont font;
-    font.CreateFont(-60, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
-                    "ＭＳ ゴシック");
-    CFont* old = dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
+    CFont* old = nullptr;
+    ASSERT_TRUE(BeginGothicPage(dc, font, 60, old));
     constexpr int kGlyphs = 200, kBars = 100;
     for (int clip = 0; clip < 2; ++clip) {
         // The second clip leaves out the right half of the first's drawing.
@@ -533,13 +545,9 @@ TEST(PrintPdf, TextNeedsItsClipOnlyWhereItsGlyphsReachPastIt) {
     std::string file = TmpFile("textclip.pdf");
     PrinterSettings s = PdfSettings(1000, 1000, 300);
     CPrinterDC dc(s, file);
-    ASSERT_GT(dc.StartDoc("textclip"), 0);
-    ASSERT_GT(dc.StartPage(), 0);
     CFont font;
-    font.CreateFont(-100, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
-                    "ＭＳ ゴシック");
-    CFont* old = dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
+    CFont* old = nullptr;
+    ASSERT_TRUE(BeginGothicPage(dc, font, 100, old));
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     const CSize line = dc.GetTextExtent("ロロロ", static_cast<int>(strlen("ロロロ")));
