@@ -307,7 +307,10 @@ size_t CVRNApp::ProbeSiblingBlock() {
 }
 
 void CVRNApp::RegisterShellTypes() {
-    if (CVRNDocManager* manager = GetVRNDocManager()) manager->RegisterShellFileTypes(TRUE);
+    if (CVRNDocManager* manager = GetVRNDocManager()) {
+        manager->DeferCacheRefresh(m_shellPrint);
+        manager->RegisterShellFileTypes(TRUE);
+    }
 }
 
 BOOL CVRNApp::InitInstance() {

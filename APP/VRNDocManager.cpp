@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/core/Paths.h"
@@ -72,6 +73,31 @@ bool WriteWhole(const fs::path& path, const std::string& text) {
     }
     fs::rename(temp, path, ec);
     return !ec;
+}
+
+// Writes the file unless it holds the text already: a start that finds its
+// registration in place leaves the files, and the caches built from them,
+// alone. False when the file could not be written.
+bool WriteIfDifferent(const fs::path& path, const std::string& text) {
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::string held((std::istreambuf_iterator<char>(in)), {});
+            if (held == text) return true;
+        }
+    }
+    return WriteWhole(path, text);
+}
+
+// A cache is stale when it is missing or older than the file it is built
+// from: a start that wrote the file, or one before it that left the
+// refresh to a later start, refreshes it.
+bool CacheIsStale(const fs::path& cache, const fs::path& source) {
+    std::error_code ec;
+    const auto built = fs::last_write_time(cache, ec);
+    if (ec) return true;
+    const auto written = fs::last_write_time(source, ec);
+    return !ec && built < written;
 }
 
 // Runs a desktop database tool when it exists; nothing when it does not.
@@ -179,7 +205,7 @@ void CVRNDocManager::RegisterShellFileTypes(BOOL) {
         xml += "  </mime-type>\n";
     }
     xml += "</mime-info>\n";
-    if (!WriteWhole(MimePackagePath(), xml)) return;
+    if (!WriteIfDifferent(MimePackagePath(), xml)) return;
 
     std::string mimeList;
     for (const Type& t : types) mimeList += t.mime + ";";
@@ -194,15 +220,24 @@ void CVRNDocManager::RegisterShellFileTypes(BOOL) {
                                 "Terminal=false\n"
                                 "Categories=Office;Graphics;\n"
                                 "MimeType=" + mimeList + "\n";
-    if (!WriteWhole(DesktopFilePath(), desktop)) return;
+    if (!WriteIfDifferent(DesktopFilePath(), desktop)) return;
 
-    // The caches are the desktop's business; refresh them when their tools exist.
-    RunTool({"update-mime-database", GetXdgDataHome() + "/mime"});
-    RunTool({"update-desktop-database", GetXdgDataHome() + "/applications"});
+    if (!m_cacheRefreshDeferred) RefreshShellCaches();
     // Our own types open with us unless the user chose otherwise already.
     std::vector<std::string> mimes;
     for (const Type& t : types) mimes.push_back(t.mime);
     AddDefaultApplication(GetXdgConfigHome() + "/mimeapps.list", mimes, "lumora.desktop");
+}
+
+void CVRNDocManager::RefreshShellCaches() {
+    // The caches are the desktop's business; refresh them when their tools
+    // exist. Each tool reads the whole folder and costs more than the rest of
+    // a start, so only a cache older than our file is refreshed.
+    const std::string data = GetXdgDataHome();
+    if (CacheIsStale(data + "/mime/mime.cache", MimePackagePath()))
+        RunTool({"update-mime-database", data + "/mime"});
+    if (CacheIsStale(data + "/applications/mimeinfo.cache", DesktopFilePath()))
+        RunTool({"update-desktop-database", data + "/applications"});
 }
 
 CDocument* CVRNDocManager::OpenDocumentFile(const char* path) {

@@ -31,12 +31,20 @@ public:
     // the desktop entry and the mime package.
     static std::string DesktopFilePath();
     static std::string MimePackagePath();
+    // Brings the desktop's MIME and desktop-entry caches up to our files
+    // where they are missing or older.
+    void RefreshShellCaches();
+    // A start that only prints (the shell's print and print-to) writes the
+    // registration's files but leaves the caches to the next other start:
+    // the print needs neither, and their tools cost more than its start.
+    void DeferCacheRefresh(bool deferred) { m_cacheRefreshDeferred = deferred; }
     // The MIME type registered for a template's type id ("Lumora.Document"
     // gives "application/x-lumora-document").
     static std::string MimeTypeOf(const std::string& typeId);
 
 private:
     int m_fileType = 1;
+    bool m_cacheRefreshDeferred = false;
 };
 
 // Adds "type=desktopId" to the [Default Applications] of a mimeapps.list for

@@ -92,11 +92,16 @@ void CDMDQRCodeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
             const int angle = ((m_obj->GetAngle() % 360) + 360) % 360;
             static const BYTE kWhiteBytes[3] = {255, 255, 255};
             const CSize size = bitmap.GetSize();
+            // Upright and without a mask, the turn is a copy of every pixel
+            // in 24 bits: the symbol's own picture draws the same pixels.
+            const bool asBuilt = angle == 0 && !bitmap.GetMask();
             const std::unique_ptr<CVRNBitmap> turned =
-                bitmap.CreateRotated(RECT{0, 0, size.cx, size.cy}, angle, kWhiteBytes, TRUE);
-            const CDib* turnedDib = turned ? turned->GetDib() : nullptr;
+                asBuilt ? nullptr
+                        : bitmap.CreateRotated(RECT{0, 0, size.cx, size.cy}, angle, kWhiteBytes,
+                                               TRUE);
+            const CDib* turnedDib = asBuilt ? dib : turned ? turned->GetDib() : nullptr;
             if (turnedDib) {
-                const CSize t = turned->GetSize();
+                const CSize t = asBuilt ? size : turned->GetSize();
                 m_dc->StretchDIBits(origin.x, origin.y, side, side, 0, 0, t.cx, t.cy,
                                     turnedDib->GetBits(), turnedDib->GetInfo(), DIB_RGB_COLORS,
                                     SRCCOPY);

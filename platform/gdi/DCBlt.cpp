@@ -198,6 +198,17 @@ QImage VectorCompose(const HDC__& d, const QRect& dst, const QImage* src, DWORD 
                      const std::shared_ptr<BrushData>& brush) {
     QSize size = src ? src->size() : dst.size();
     QImage out(size, QImage::Format_ARGB32);
+    if (src && rop == SRCCOPY) {
+        // The source alone decides, whatever the brush and the page: what
+        // the loop below gives for this operation, without its per-pixel work.
+        for (int y = 0; y < size.height(); ++y) {
+            QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const QRgb* s = reinterpret_cast<const QRgb*>(src->constScanLine(y));
+            for (int x = 0, w = size.width(); x < w; ++x)
+                o[x] = qAlpha(s[x]) == 0 ? 0 : (s[x] | 0xFF000000u);
+        }
+        return out;
+    }
     for (int y = 0; y < size.height(); ++y) {
         QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
         const QRgb* s = src ? reinterpret_cast<const QRgb*>(src->constScanLine(y)) : nullptr;

@@ -388,10 +388,14 @@ void FlushVectorBatch(GdiDevice& device) {
     if (p && b.kind == VectorBatch::Kind::Fill) {
         UseVectorPen(*p, Qt::NoPen);
         UseVectorBrush(*p, b.brush);
-        if (b.allRects)
+        if (b.allRects) {
             p->drawRects(b.rects);
-        else
-            p->drawPath(b.path);
+        } else {
+            QPainterPath all = b.path;
+            for (const QPainterPath& more : b.joined)
+                all.addPath(more);
+            p->drawPath(all);
+        }
     } else if (p && b.kind == VectorBatch::Kind::Text) {
         QGlyphRun run;
         run.setRawFont(b.font);
@@ -462,7 +466,10 @@ bool BatchVectorFill(HDC__& d, const QPainterPath& path, const QBrush& brush) {
     bool joins = b.kind == VectorBatch::Kind::Fill && b.brush == brush &&
                  b.path.fillRule() == path.fillRule() && HeldClipServes(d, box) &&
                  b.boxes.size() < kMaxBatchedFills;
-    for (size_t i = 0; joins && i < b.boxes.size(); ++i)
+    // Boxes overlap as QRectF::intersects tells it: inner points in common.
+    const bool apart = !(box.left() < b.span.right() && b.span.left() < box.right() &&
+                         box.top() < b.span.bottom() && b.span.top() < box.bottom());
+    for (size_t i = 0; joins && !apart && i < b.boxes.size(); ++i)
         joins = !b.boxes[i].intersects(box);
     if (!joins) {
         FlushVectorBatch(*d.device);
@@ -470,8 +477,12 @@ bool BatchVectorFill(HDC__& d, const QPainterPath& path, const QBrush& brush) {
         b.kind = VectorBatch::Kind::Fill;
         b.brush = brush;
         b.path = path;
+        b.span = box;
     } else {
-        b.path.addPath(path);
+        b.joined.push_back(path);
+        b.span.setCoords(std::min(b.span.left(), box.left()), std::min(b.span.top(), box.top()),
+                         std::max(b.span.right(), box.right()),
+                         std::max(b.span.bottom(), box.bottom()));
     }
     b.allRects = b.allRects && PathRects(path, &b.rects);
     b.boxes.push_back(box);
@@ -554,10 +565,10 @@ QImage AsBlackAndWhite(const QImage& argb) {
     QImage mono(argb.size(), QImage::Format_Mono);
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mono.fill(1);
-    for (int y = 0; y < argb.height(); ++y) {
+    for (int y = 0, h = argb.height(), w = argb.width(); y < h; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         uchar* bits = mono.scanLine(y);
-        for (int x = 0; x < argb.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const QRgb v = opaqueFormat ? row[x] | 0xFF000000u : row[x];
             if (v == 0xFF000000u)
                 bits[x >> 3] &= uchar(~(0x80 >> (x & 7)));

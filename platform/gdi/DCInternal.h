@@ -120,8 +120,14 @@ struct VectorBatch {
     QList<quint32> glyphs;
     QList<QPointF> positions;
     QBrush brush;
+    // The first fill's path, and the others: they are put together only
+    // when not all are rectangles.
     QPainterPath path;
+    std::vector<QPainterPath> joined;
     std::vector<QRectF> boxes;
+    // The box around all boxes: a barcode's bars come one beside the other,
+    // and a fill outside it overlaps none of them.
+    QRectF span;
     // Fills that are all rectangles go in as rectangles (a PDF page's "re").
     bool allRects = true;
     QList<QRectF> rects;
@@ -130,7 +136,9 @@ struct VectorBatch {
         glyphs.clear();
         positions.clear();
         path = QPainterPath();
+        joined.clear();
         boxes.clear();
+        span = QRectF();
         allRects = true;
         rects.clear();
     }

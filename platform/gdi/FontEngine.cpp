@@ -165,6 +165,7 @@ void FontCatalog::Reset() {
     m_byName.clear();
     m_resolved.clear();
     m_named.clear();
+    m_families.clear();
 }
 
 const std::vector<FontFaceInfo>& FontCatalog::Faces() {
@@ -265,6 +266,8 @@ void FontCatalog::Load() {
 std::optional<std::string> FontCatalog::ResolveFamily(std::string_view face) {
     std::lock_guard lock(EngineMutex());
     if (face.empty()) return std::nullopt;
+    const std::string name(face);
+    if (const auto known = m_families.find(name); known != m_families.end()) return known->second;
     FcConfig* config = FontConfig();
     if (!config) return std::nullopt;
     auto installed = [&](const std::string& name) -> std::optional<std::string> {
@@ -287,8 +290,7 @@ std::optional<std::string> FontCatalog::ResolveFamily(std::string_view face) {
         }
         return found;
     };
-    const std::string name(face);
-    if (auto f = installed(name)) return f;
+    if (auto f = installed(name)) return m_families[name] = f;
 
     // A family that the configuration binds firmly to the name (an alias with
     // "same" or "strong" binding) stands for it; the weak defaults that every
@@ -308,6 +310,8 @@ std::optional<std::string> FontCatalog::ResolveFamily(std::string_view face) {
         result = installed(family);
     }
     FcPatternDestroy(p);
+    // Not found is not kept, as in Resolve.
+    if (result) m_families[name] = result;
     return result;
 }
 

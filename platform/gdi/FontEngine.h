@@ -100,6 +100,9 @@ private:
     // font at every size its fitted texts try, and fontconfig's matching
     // costs more than the rest of a label.
     std::unordered_map<std::string, FontSource> m_resolved;
+    // The family each face name stands for: every window and dialog font
+    // asks for its face, and fontconfig's substitution costs a millisecond.
+    std::unordered_map<std::string, std::optional<std::string>> m_families;
     // The records of each face name asked for (with the filter's character
     // set and whether families only).
     std::unordered_map<std::string, std::vector<EnumRecord>> m_named;

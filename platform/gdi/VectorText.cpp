@@ -8,9 +8,13 @@
 #include <QtGui/QGlyphRun>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QRawFont>
+#include <QtCore/QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 
 #include "platform/gdi/DCInternal.h"
@@ -31,17 +35,9 @@ constexpr unsigned long Tag(char a, char b, char c, char d) {
 // fonts it knows by their file, so the file is registered with the font
 // database and the registered face whose tables equal the file's is taken;
 // an invalid font when none does (the text then goes in as outlines).
-QRawFont FileFont(const FontInstance& font) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QRawFont();
-    const FontSource& src = font.Source();
-    if (src.file.empty()) return QRawFont();
-    static std::mutex mutex;
-    static std::map<std::string, QRawFont> fonts;
-    std::lock_guard lock(mutex);
-    const std::string key = src.file + '\n' + std::to_string(src.index);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
+QRawFont FindFileFont(const FontInstance& font) {
     QRawFont found;
+    const FontSource& src = font.Source();
     const std::string head = font.SfntTable(Tag('h', 'e', 'a', 'd'));
     const std::string name = font.SfntTable(Tag('n', 'a', 'm', 'e'));
     const int id = head.empty() ? -1
@@ -63,35 +59,110 @@ QRawFont FileFont(const FontInstance& font) {
         }
         if (found.isValid()) break;
     }
-    fonts.emplace(key, found);
     return found;
 }
 
-// The box of every glyph of the font file, in pixels at pixelSize (y down),
-// from its head table; empty when the file has none.
-QRectF FileGlyphBox(const QRawFont& raw, const std::string& key, double pixelSize) {
-    static std::mutex mutex;
-    static std::map<std::string, QRectF> boxes; // per unit of the em
-    std::lock_guard lock(mutex);
-    auto it = boxes.find(key);
-    if (it == boxes.end()) {
-        const QByteArray head = raw.fontTable("head");
-        QRectF box;
-        if (head.size() >= 54) {
-            const auto be16 = [&](int at) {
-                return static_cast<int16_t>((static_cast<uint8_t>(head[at]) << 8) |
-                                            static_cast<uint8_t>(head[at + 1]));
-            };
-            const double em = static_cast<uint16_t>(be16(18));
-            if (em > 0)
-                box = QRectF(QPointF(be16(36) / em, -be16(42) / em),
-                             QPointF(be16(40) / em, -be16(38) / em));
-        }
-        it = boxes.emplace(key, box).first;
+// The box of every glyph of the font, per unit of the em (y down), from its
+// head table; empty when the file has none.
+QRectF UnitGlyphBox(const QRawFont& raw) {
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() < 54) return QRectF();
+    const auto be16 = [&](int at) {
+        return static_cast<int16_t>((static_cast<uint8_t>(head[at]) << 8) |
+                                    static_cast<uint8_t>(head[at + 1]));
+    };
+    const double em = static_cast<uint16_t>(be16(18));
+    if (em <= 0) return QRectF();
+    return QRectF(QPointF(be16(36) / em, -be16(42) / em), QPointF(be16(40) / em, -be16(38) / em));
+}
+
+// One font file as the text engine holds it. Kept for the process, as the
+// application font registered for it is.
+struct FileFont {
+    std::string key; // file and face index
+    QRawFont raw;    // invalid when the text engine has no face for the file
+    QRectF unitBox;
+    // The font at the sizes asked for: a text engine's font changes its size
+    // by cloning its engine, and a line drawn a character a call asks for the
+    // same size for every character, a merge print for the same few sizes on
+    // every label.
+    std::map<double, QRawFont> sized;
+    // Each glyph's box per unit of the em (y down), a little grown: what a
+    // line of text inks decides whether it needs its clip, and the font's
+    // box for every glyph reaches well past what most glyphs ink.
+    std::unordered_map<quint32, QRectF> glyphBoxes;
+
+    // Under FileFontMutex().
+    QRectF UnitBoxOf(quint32 glyph) {
+        auto it = glyphBoxes.find(glyph);
+        if (it != glyphBoxes.end()) return it->second;
+        const double em = raw.pixelSize();
+        QRectF box = raw.boundingRect(glyph);
+        // The engine's box of a hinted glyph: a pixel of the engine's size
+        // more on every side covers what hinting moved.
+        if (!box.isEmpty() && em > 0)
+            box = QRectF((box.x() - 1) / em, (box.y() - 1) / em, (box.width() + 2) / em,
+                         (box.height() + 2) / em);
+        else
+            box = unitBox; // nothing known: the font's box
+        if (glyphBoxes.size() >= 65536) glyphBoxes.clear();
+        glyphBoxes.emplace(glyph, box);
+        return box;
     }
-    const QRectF& b = it->second;
-    return QRectF(b.x() * pixelSize, b.y() * pixelSize, b.width() * pixelSize,
-                  b.height() * pixelSize);
+
+    // Under FileFontMutex().
+    QRawFont AtSize(double pixelSize) {
+        auto it = sized.find(pixelSize);
+        if (it != sized.end()) return it->second;
+        // Fitted texts try many sizes; the engines of a few hundred stay small.
+        if (sized.size() >= 256) sized.clear();
+        QRawFont font = raw;
+        font.setPixelSize(pixelSize);
+        sized.emplace(pixelSize, font);
+        return font;
+    }
+};
+
+std::mutex& FileFontMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The file font of a font instance, under FileFontMutex(); null without an
+// application (the text then goes in as outlines). Never freed: the pointer
+// stays good after the lock.
+FileFont* FileFontOf(const FontInstance& font) {
+    // Text arrives a character a call, and a label's lines and a barcode's
+    // digits take turns between two files: the few files used last serve
+    // again without a key being built.
+    struct Recent {
+        FileFont* font = nullptr;
+        int index = 0;
+        std::string file;
+    };
+    static std::array<Recent, 4> recent;
+    static const QCoreApplication* lastApp = nullptr;
+    const QCoreApplication* app = QCoreApplication::instance();
+    const FontSource& src = font.Source();
+    if (app == lastApp)
+        for (const Recent& r : recent)
+            if (r.font && r.index == src.index && r.file == src.file) return r.font;
+    if (!qobject_cast<const QGuiApplication*>(app)) return nullptr;
+    if (src.file.empty()) return nullptr;
+    static std::map<std::pair<std::string, int>, std::unique_ptr<FileFont>> fonts;
+    auto it = fonts.find(std::make_pair(src.file, src.index));
+    if (it == fonts.end()) {
+        auto made = std::make_unique<FileFont>();
+        made->key = src.file + '\n' + std::to_string(src.index);
+        made->raw = FindFileFont(font);
+        if (made->raw.isValid()) made->unitBox = UnitGlyphBox(made->raw);
+        it = fonts.emplace(std::make_pair(src.file, src.index), std::move(made)).first;
+    }
+    if (app != lastApp) recent = {};
+    lastApp = app;
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent[0] = Recent{it->second.get(), src.index, src.file};
+    return it->second.get();
 }
 
 } // namespace
@@ -103,29 +174,49 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
     const double pixelSize = font.FilePixelSize();
     // Sizes a text engine cannot hold go in as outlines.
     if (!(pixelSize >= 0.5 && pixelSize <= 20000.0)) return false;
-    QRawFont raw = FileFont(font);
-    if (!raw.isValid()) return false;
-    raw.setPixelSize(pixelSize);
+    std::unique_lock fileLock(FileFontMutex());
+    FileFont* file = FileFontOf(font);
+    if (!file || !file->raw.isValid()) return false;
+    fileLock.unlock();
+    const auto atSize = [file](double size) {
+        std::lock_guard lock(FileFontMutex());
+        return file->AtSize(size);
+    };
+    const auto glyphUnitBox = [file](quint32 glyph) {
+        std::lock_guard lock(FileFontMutex());
+        return file->UnitBoxOf(glyph);
+    };
+    const std::string& fontKey = file->key;
+    const QRectF unitBox = file->unitBox;
 
     // Runs of glyphs that share one linear map onto the run: the upright
     // glyphs of a line, the turned ones of a vertical face.
+    // A line comes a character a call: the groups and their glyphs stay on
+    // the stack.
     struct Group {
         QTransform linear;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+        QVarLengthArray<quint32, 8> glyphs;
+        QVarLengthArray<QPointF, 8> positions;
     };
-    std::vector<Group> groups;
-    const std::string fontKey = font.Source().file + '\n' + std::to_string(font.Source().index);
+    QVarLengthArray<Group, 1> groups;
     // Without the caller's outlines the ink's box comes from the font's
     // box for every glyph, mapped as the glyph is: no glyph reaches past it.
-    const QRectF glyphBox = outline.isEmpty() ? FileGlyphBox(raw, fontKey, pixelSize) : QRectF();
+    const QRectF glyphBox =
+        outline.isEmpty() ? QRectF(unitBox.x() * pixelSize, unitBox.y() * pixelSize,
+                                   unitBox.width() * pixelSize, unitBox.height() * pixelSize)
+                          : QRectF();
     QRectF ink;
     int pen = 0;
     for (size_t i = 0; i < run.chars.size(); ++i) {
         const char32_t ch = run.chars[i];
         if (ch != ' ' && ch != 0x3000) {
             const FontInstance::FileGlyph g = font.GlyphInFile(ch);
-            if (!glyphBox.isEmpty()) ink |= g.toShape.mapRect(glyphBox).translated(pen, 0);
+            if (!glyphBox.isEmpty()) {
+                const QRectF unit = glyphUnitBox(g.index);
+                const QRectF box(unit.x() * pixelSize, unit.y() * pixelSize,
+                                 unit.width() * pixelSize, unit.height() * pixelSize);
+                ink |= g.toShape.mapRect(box).translated(pen, 0);
+            }
             const QTransform linear(g.toShape.m11(), g.toShape.m12(), g.toShape.m21(),
                                     g.toShape.m22(), 0, 0);
             if (groups.empty() || groups.back().linear != linear)
@@ -173,10 +264,10 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
             b.fontKey = fontKey;
             b.pixelSize = size;
             b.color = color;
-            b.font = raw;
-            b.font.setPixelSize(size);
+            b.font = atSize(size);
         }
-        b.glyphs.append(group.glyphs);
+        for (const quint32 glyph : group.glyphs)
+            b.glyphs.push_back(glyph);
         // Whole device units, as a printer driver places glyphs: at printer
         // resolutions the half unit is out of sight, and the file's numbers
         // stay short.
@@ -202,11 +293,9 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
         for (const Group& group : groups) {
             const QTransform toDevice = group.linear * runToDevice;
             QGlyphRun glyphRun;
-            glyphRun.setGlyphIndexes(group.glyphs);
+            glyphRun.setGlyphIndexes(QList<quint32>(group.glyphs.begin(), group.glyphs.end()));
             if (const double scale = uprightScale(group); scale > 0) {
-                QRawFont sized = raw;
-                sized.setPixelSize(pixelSize * scale);
-                glyphRun.setRawFont(sized);
+                glyphRun.setRawFont(atSize(pixelSize * scale));
                 QList<QPointF> at;
                 at.reserve(group.positions.size());
                 for (const QPointF& q : group.positions)
@@ -215,8 +304,8 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
                 p->drawGlyphRun(QPointF(0, 0), glyphRun);
                 continue;
             }
-            glyphRun.setRawFont(raw);
-            glyphRun.setPositions(group.positions);
+            glyphRun.setRawFont(atSize(pixelSize));
+            glyphRun.setPositions(QList<QPointF>(group.positions.begin(), group.positions.end()));
             p->setTransform(toDevice * base);
             p->drawGlyphRun(QPointF(0, 0), glyphRun);
             p->setTransform(base);

@@ -271,6 +271,13 @@ bool CreateKey(HKEY root, std::string_view path) {
 
 bool SetValue(HKEY root, std::string_view path, RegFileValue value) {
     return UpdateStore(root, [&](CRegFile& f) {
+        // The program stores its settings again at every exit, most of them
+        // as they were: a value that is already there is not written, and
+        // the store is spared its synced rewrite.
+        const RegFileValue* held = f.FindValue(path, value.name);
+        if (held && held->name == value.name && held->type == value.type &&
+            held->data == value.data)
+            return false;
         f.SetValue(path, std::move(value));
         return true;
     });

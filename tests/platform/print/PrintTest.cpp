@@ -467,6 +467,22 @@ TEST(PrintPdf, BlackAndWhitePicturesGoInAtABitAPixel) {
     }
 }
 
+namespace {
+
+// Begins the document and its first page with a Gothic font of the height
+// selected (the font it replaced in old) and text drawn without its
+// background; false when the printer would not begin.
+bool BeginGothicPage(CPrinterDC& dc, CFont& font, int height, CFont*& old) {
+    if (dc.StartDoc("gothic") <= 0 || dc.StartPage() <= 0) return false;
+    font.CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                    "ＭＳ ゴシック");
+    old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    return true;
+}
+
+} // namespace
+
 TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
     // A label's text is drawn a character at a time and a barcode a bar at
     // a time: a page that repeated the clip and the graphics state for each
@@ -476,13 +492,9 @@ TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
     std::string file = TmpFile("state.pdf");
     PrinterSettings s = PdfSettings(1000, 1000, 300);
     CPrinterDC dc(s, file);
-    ASSERT_GT(dc.StartDoc("state"), 0);
-    ASSERT_GT(dc.StartPage(), 0);
     CFont font;
-    font.CreateFont(-60, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
-                    "ＭＳ ゴシック");
-    CFont* old = dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
+    CFont* old = nullptr;
+    ASSERT_TRUE(BeginGothicPage(dc, font, 60, old));
     constexpr int kGlyphs = 200, kBars = 100;
     for (int clip = 0; clip < 2; ++clip) {
         // The second clip leaves out the right half of the first's drawing.
@@ -524,6 +536,76 @@ TEST(PrintPdf, APageSaysItsClipAndTransformOnlyWhenTheyChange) {
         for (int x = 20; x < 60 && !ink; ++x)
             ink = dark(x, y);
     EXPECT_TRUE(ink);
+}
+
+TEST(PrintPdf, TextNeedsItsClipOnlyWhereItsGlyphsReachPastIt) {
+    // A fitted line fills its frame: the font's box for every glyph reaches
+    // past the frame, the glyphs themselves do not, and the page is spared
+    // the clip. A line its clip really cuts keeps it, and is cut.
+    std::string file = TmpFile("textclip.pdf");
+    PrinterSettings s = PdfSettings(1000, 1000, 300);
+    CPrinterDC dc(s, file);
+    CFont font;
+    CFont* old = nullptr;
+    ASSERT_TRUE(BeginGothicPage(dc, font, 100, old));
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const CSize line = dc.GetTextExtent("ロロロ", static_cast<int>(strlen("ロロロ")));
+    // The cell of the line exactly.
+    dc.IntersectClipRect(100, 100, 100 + line.cx, 100 + tm.tmHeight);
+    dc.TextOut(100, 100, "ロロロ");
+    dc.SelectClipRgn(nullptr);
+    std::vector<std::string> pages;
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    // Half the line's width.
+    dc.IntersectClipRect(100, 100, 100 + line.cx / 2, 100 + tm.tmHeight);
+    dc.TextOut(100, 100, "ロロロ");
+    dc.SelectClipRgn(nullptr);
+    dc.SelectObject(old);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    for (const std::string& stream : PdfStreams(file))
+        if (stream.find(" Tj") != std::string::npos) pages.push_back(stream);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(Count(pages[0], "W* n") + Count(pages[0], "W n"), 0) << pages[0];
+    EXPECT_GE(Count(pages[1], "W* n") + Count(pages[1], "W n"), 1) << pages[1];
+    QString prefix = QString::fromStdString(TmpFile("textclip"));
+    RunTool("pdftoppm", {"-r", "300", "-png", QString::fromStdString(file), prefix});
+    for (int page = 0; page < 2; ++page) {
+        QImage picture(prefix + QString("-%1.png").arg(page + 1));
+        ASSERT_FALSE(picture.isNull());
+        // Ink in the last glyph's cell only where the clip lets it through.
+        bool ink = false;
+        for (int y = 100; y < 100 + tm.tmHeight && !ink; ++y)
+            for (int x = 100 + line.cx * 3 / 4; x < 100 + line.cx && !ink; ++x)
+                ink = qGray(picture.pixel(x, y)) < 128;
+        EXPECT_EQ(ink, page == 0) << "page " << page + 1;
+    }
+}
+
+TEST(PrintPdf, FillsJoinOnePathUnlessTheyOverlapOneHeldBefore) {
+    // A fill that lies between fills held already joins them, wherever it
+    // comes in order; one that overlaps any of them starts a path of its own.
+    std::string file = TmpFile("joins.pdf");
+    PrinterSettings s = PdfSettings(1000, 1000, 300);
+    CPrinterDC dc(s, file);
+    ASSERT_GT(dc.StartDoc("joins"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.FillSolidRect(100, 100, 20, 200, RGB(0, 0, 0));
+    dc.FillSolidRect(300, 100, 20, 200, RGB(0, 0, 0));
+    dc.FillSolidRect(200, 100, 20, 200, RGB(0, 0, 0)); // between the two
+    dc.FillSolidRect(120, 400, 180, 20, RGB(0, 0, 0)); // below, inside their span
+    dc.FillSolidRect(310, 250, 100, 20, RGB(0, 0, 0)); // over the second
+    dc.FillSolidRect(500, 100, 20, 200, RGB(0, 0, 0)); // beside the last
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    std::string page;
+    for (const std::string& stream : PdfStreams(file))
+        if (stream.find(" re\n") != std::string::npos) page = stream;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(Count(page, " re\n"), 6);
+    EXPECT_EQ(Count(page, "\nf\n") + Count(page, "\nf*\n"), 2) << page;
 }
 
 TEST(PrintPdf, PagesGoToTheFileAsTheyAreDone) {

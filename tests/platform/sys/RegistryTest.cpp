@@ -78,6 +78,60 @@ TEST_F(RegistryStore, CreateSetQueryAndEnumerate) {
               std::string::npos);
 }
 
+TEST_F(RegistryStore, AValueSetAsItIsLeavesTheStoreUnwritten) {
+    // The program writes all its settings at exit, mostly unchanged: those
+    // cost no synced rewrite of the store (a rewrite renames a new file in).
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Korvex\\Lumora\\ENVObject", 0, nullptr,
+                             0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const auto set = [&](const char* name, DWORD type, const void* data, DWORD size) {
+        return RegSetValueEx(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    };
+    const std::string store = Registry::StoreFile(HKEY_CURRENT_USER);
+    const auto inode = [&] {
+        struct stat st{};
+        return ::stat(store.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const DWORD one = 1, two = 2;
+    const char text[] = "ラベル";
+    ASSERT_EQ(set("Grid", REG_DWORD, &one, 4), ERROR_SUCCESS);
+    ASSERT_EQ(set("Name", REG_SZ, text, sizeof text), ERROR_SUCCESS);
+    const ino_t first = inode();
+    const std::string before = StoreText("HKEY_CURRENT_USER");
+    struct Case {
+        const char* what;
+        const char* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+        bool rewrites;
+    };
+    const Case cases[] = {
+        {"the same number", "Grid", REG_DWORD, &one, 4, false},
+        {"the same text", "Name", REG_SZ, text, sizeof text, false},
+        {"the same text under another case of its name", "NAME", REG_SZ, text, sizeof text, true},
+        {"the same bytes as another type", "Grid", REG_BINARY, &one, 4, true},
+        {"another number", "Grid", REG_DWORD, &two, 4, true},
+        {"a new value", "Zoom", REG_DWORD, &one, 4, true},
+    };
+    ino_t last = first;
+    for (const Case& c : cases) {
+        ASSERT_EQ(set(c.name, c.type, c.data, c.size), ERROR_SUCCESS) << c.what;
+        EXPECT_EQ(inode() != last, c.rewrites) << c.what;
+        if (!c.rewrites) {
+            EXPECT_EQ(StoreText("HKEY_CURRENT_USER"), before) << c.what;
+        }
+        last = inode();
+    }
+    DWORD got = 0, type = 0, size = 4;
+    EXPECT_EQ(RegQueryValueEx(key, "Grid", nullptr, &type, reinterpret_cast<BYTE*>(&got), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(got, 2u);
+    EXPECT_EQ(type, REG_DWORD);
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryStore, DeleteKeyNeedsALeafDeleteTreeTakesAll) {
     ASSERT_TRUE(Registry::SetString(HKEY_CURRENT_USER, "A\\B\\C", "v", "1"));
     ASSERT_TRUE(Registry::SetString(HKEY_CURRENT_USER, "A\\B", "v", "2"));

@@ -4,6 +4,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -469,6 +472,85 @@ TEST_F(StartupTest, RegistersTheDocumentTypesWithTheDesktop) {
         const std::string cmd =
             "/usr/bin/desktop-file-validate '" + CVRNDocManager::DesktopFilePath() + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    app.ExitInstance();
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(StartupTest, TheRegistrationRewritesOnlyWhatDiffersAndRefreshesStaleCaches) {
+    // Every start registers the types: a start that finds its files as it
+    // would write them leaves them and the desktop's caches alone; a changed
+    // file is written again and its cache rebuilt; a shell print leaves the
+    // rebuild to the next start.
+    const std::string data = std::string(LUMORA_TEST_TMPDIR) + "/xdgdata-again";
+    fs::remove_all(data);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ResponderScope responses;
+    TestApp app;
+    app.registerForReal = true;
+    ASSERT_TRUE(app.InitInstance());
+    CVRNDocManager& manager = *app.GetVRNDocManager();
+    const auto inode = [](const std::string& path) -> ino_t {
+        struct stat st{};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const std::string package = CVRNDocManager::MimePackagePath();
+    const std::string entry = CVRNDocManager::DesktopFilePath();
+    const std::string mimeCache = data + "/mime/mime.cache";
+    const std::string entryCache = data + "/applications/mimeinfo.cache";
+    // The caches exist where the desktop's tools do.
+    const bool tools = fs::exists("/usr/bin/update-mime-database") &&
+                       fs::exists("/usr/bin/update-desktop-database");
+    ASSERT_NE(inode(package), 0u);
+    ASSERT_NE(inode(entry), 0u);
+    if (tools) {
+        ASSERT_NE(inode(mimeCache), 0u);
+        ASSERT_NE(inode(entryCache), 0u);
+    }
+    const std::string written = [&] {
+        std::ifstream in(package);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }();
+
+    // Nothing differs: nothing is written, no cache is rebuilt (each write
+    // renames a new file into place).
+    const ino_t files[4] = {inode(package), inode(entry), inode(mimeCache), inode(entryCache)};
+    manager.RegisterShellFileTypes(TRUE);
+    EXPECT_EQ(inode(package), files[0]);
+    EXPECT_EQ(inode(entry), files[1]);
+    EXPECT_EQ(inode(mimeCache), files[2]);
+    EXPECT_EQ(inode(entryCache), files[3]);
+
+    // A package that differs is written again, and the cache older than it
+    // is rebuilt; the desktop entry and its cache stay.
+    std::ofstream(package) << "<mime-info/>\n";
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    if (tools) {
+        fs::last_write_time(mimeCache, hourAgo);
+    }
+    manager.RegisterShellFileTypes(TRUE);
+    {
+        std::ifstream in(package);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), written);
+    }
+    EXPECT_EQ(inode(entry), files[1]);
+    EXPECT_EQ(inode(entryCache), files[3]);
+    if (tools) {
+        EXPECT_NE(inode(mimeCache), files[2]);
+    }
+
+    // A shell print writes the files but builds no cache; the next start does.
+    fs::remove(mimeCache);
+    fs::remove(entryCache);
+    manager.DeferCacheRefresh(true);
+    manager.RegisterShellFileTypes(TRUE);
+    EXPECT_FALSE(fs::exists(mimeCache));
+    EXPECT_FALSE(fs::exists(entryCache));
+    manager.DeferCacheRefresh(false);
+    manager.RegisterShellFileTypes(TRUE);
+    if (tools) {
+        EXPECT_TRUE(fs::exists(mimeCache));
+        EXPECT_TRUE(fs::exists(entryCache));
     }
     app.ExitInstance();
     ::unsetenv("XDG_DATA_HOME");
