@@ -27,15 +27,11 @@ start() {
 }
 # A right click on the spot and a wait for the menu: one window more.
 popup() {
-    local before i
+    local before
     before=$(x_windows)
     read -r x y <<< "$spot"
     xdotool mousemove "$x" "$y" click 3
-    for ((i = 0; i < X_TIMEOUT; i++)); do
-        [ "$(x_windows)" -gt "$before" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    x_wait x_more_windows "$before"
 }
 close_frame() { /usr/bin/python3 "$X11_DIR/wm_close.py" "$frame"; }
 # The menu, the close over it, and the key that answers the save question.
@@ -66,7 +62,9 @@ for ((round = 1; round <= rounds; round++)); do
     x_act "$frame" x_click "$(x_ctrl $X_STEP_TEXT 2006)"
     menu_close_answer Escape "the right click brings the pop-up menu" || break
     x_gone "$box"
-    sleep 0.3
+    # A program that took キャンセル for a quit would be on its way out by
+    # the time its frame has been painted again.
+    x_settled "$frame"
     check "$(kill -0 "$pid" 2>/dev/null && echo running)" "running" "edited $round: キャンセル keeps the program"
     # The menu again, and this time いいえ.
     menu_close_answer n "the menu comes up again" || break
@@ -85,7 +83,9 @@ for ((round = 1; round <= rounds; round++)); do
     check "${dlg:+up}" "up" "dialog $round: Ctrl+O opens the open dialog"
     [ -n "$dlg" ] || break
     close_frame
-    sleep 1
+    # The dialog has had the close once it has answered a key sent after
+    # it: a letter in its name field shows.
+    x_act "$dlg" xdotool type x
     check "$(kill -0 "$pid" 2>/dev/null && xdotool getwindowname "$dlg" 2>/dev/null)" "開く" \
         "dialog $round: the dialog stays while it runs"
     x_focus "$dlg"

@@ -4,131 +4,81 @@
 # the picture the program painted itself (LUMORA_CHECK_DIR), and the menu bar's
 # popups, read through the accessibility bus, list the resource menu's items.
 . "$(dirname "$0")/../lib.sh" "$@"
+x_need /usr/libexec/at-spi-bus-launcher
 x_doc "$tmp/doc.qvd"
-cp "$X11_DIR/regset.py" "$tmp/regset.py"
-frame_checks() {
-    local w=$tmp/frame
-    mkdir -p "$w/home/.config/Lumora" "$w/grabs"
-    # The frame straight away, without the start menu.
-    /usr/bin/python3 "$tmp/regset.py" "$w/home/.config/Lumora/HKEY_CURRENT_USER.reg" ENVObject ShowTopMenu=dword:0
-    cat > "$w/run.sh" <<'SH'
-#!/usr/bin/env bash
-set -u
-lumora=$1; w=$2; doc=$3; rc=$4
-export HOME=$w/home XDG_CONFIG_HOME=$w/home/.config XDG_DATA_HOME=$w/home/.local/share
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LUMORA_CHECK_DIR=$w/grabs
-/usr/libexec/at-spi-bus-launcher --launch-immediately > /dev/null 2>&1 &
-bus=$!
-"$lumora" "$doc" > "$w/lumora.txt" 2>&1 &
-pid=$!
-for _ in $(seq 450); do
-    ask=$(xdotool search --onlyvisible --name '自動アップデートの確認' 2>/dev/null | head -1 || true)
-    [ -n "$ask" ] && { x_focus "$ask"; xdotool key Return; }
-    wid=$(xdotool search --onlyvisible --name 'doc.qvd' 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && [ -s "$w/grabs/guide.txt" ] && break
-    sleep 0.1
-done
+# The frame straight away, without the start menu.
+x_regset "$home" ENVObject ShowTopMenu=dword:0
+x_check_dir
+grabs=$LUMORA_CHECK_DIR
+x_start
+x_accessibility
+x_lumora_start "$home" "$tmp/doc.qvd"
+x_answer_first_run "$pid" 'doc.qvd'
+wid=$(find_window 'doc.qvd' "$pid")
+[ -n "$wid" ] || x_fail "the frame of doc.qvd did not come up"
+x_file "$grabs/guide.txt" || x_fail "the frame gave no account of its guide"
 x_focus "$wid"
 read -r sw sh < <(xdotool getdisplaygeometry)
-: > "$w/steps.txt"
-while read -r command x y; do
-    rm -f "$w/grabs/step-$command.png"
-    xdotool mousemove "$x" "$y" click 1
-    # Away from every button, so neither picture has a hover mark or a tip.
-    xdotool mousemove $((sw - 1)) $((sh - 1))
-    x_file "$w/grabs/step-$command.png"
-    sleep 0.3
-    import -window "$wid" "$w/x-step-$command.png"
-    echo "$command" >> "$w/steps.txt"
-done < "$w/grabs/guide.txt"
-# Ctrl+P from another step: the print step (command 1846) comes up.
-first=$(head -1 "$w/grabs/guide.txt" | cut -d' ' -f1)
-xdotool mousemove $(head -1 "$w/grabs/guide.txt" | cut -d' ' -f2-3) click 1
-xdotool mousemove $((sw - 1)) $((sh - 1)); sleep 1
-rm -f "$w/grabs/step-1846.png"
-xdotool key ctrl+p
-x_file "$w/grabs/step-1846.png"
-sleep 0.3
-import -window "$wid" "$w/x-print.png"
-# The menus, each opened with Alt and its mnemonic.
-/usr/bin/python3 - "$rc" "$wid" > "$w/menus.txt" 2>&1 <<'PY'
-import re, subprocess, sys, time
-import pyatspi
-rc, wid = sys.argv[1], sys.argv[2]
-lines = open(rc, encoding="utf-8").read().split("\n")
-start = lines.index("100 MENU")
-menus, depth, current = [], 0, None
-for line in lines[start + 1:]:
-    t = line.strip()
-    if t == "BEGIN": depth += 1; continue
-    if t == "END":
-        depth -= 1
-        if depth == 0: break
-        continue
-    m = re.match(r'(POPUP|MENUITEM) "(.*?)"', t)
-    if not m: continue
-    name = m.group(2).replace("&", "").replace("\\t", "\t")
-    if depth == 1:
-        current = (name, re.search(r"&(.)", m.group(2)).group(1).lower(), [])
-        menus.append(current)
-    elif depth == 2:
-        current[2].append(name)
-# The frame takes the paper-convert item out of its file menu.
-removed = {"用紙ﾃﾞｰﾀｺﾝﾊﾞｰﾄ(H)"}
-for name, key, items in menus:
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid])
-    subprocess.run(["xdotool", "key", "alt+" + key])
-    time.sleep(1.0)
-    popups = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Lumora"],
-                            capture_output=True, text=True).stdout.split()
-    shown = None
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != "Lumora": continue
-        stack = [app]
-        while stack:
-            n = stack.pop()
-            for c in n:
-                if c is None: continue
-                if c.getRoleName() == "menu bar":
-                    for top in c:
-                        if top is not None and top.name == name:
-                            # The popup may sit in an unnamed container.
-                            kids = [k for k in top if k is not None]
-                            while len(kids) == 1 and not kids[0].name:
-                                kids = [k for k in kids[0] if k is not None]
-                            shown = [k.name for k in kids if k.name]
-                stack.append(c)
-    # The recent-file line becomes the list of recent documents: the one opened.
-    want = ["1 doc.qvd" if i == "最近使ったﾌｧｲﾙ" else i for i in items if i not in removed]
-    # Open means a popup window beside the frame.
-    ok = shown == want and len(popups) >= 2
-    print("MENU", name, "windows", len(popups), "OK" if ok else "DIFF %r %r" % (shown, want))
-    subprocess.run(["xdotool", "key", "Escape"]); time.sleep(0.2)
-    subprocess.run(["xdotool", "key", "Escape"]); time.sleep(0.3)
-PY
-xdotool key ctrl+q
-x_exit $pid
-kill $pid 2>/dev/null; wait $pid; echo "EXIT $?" > "$w/exit.txt"
-kill $bus 2>/dev/null
-SH
-    chmod +x "$w/run.sh"
-    xvfb-run -a dbus-run-session -- "$w/run.sh" "$lumora" "$w" "$tmp/doc.qvd" "$PWD/resources/lumora/lumora.rc" 2> "$w/xvfb.txt" || true
-    check "$(wc -l < "$w/steps.txt")" "$(wc -l < "$w/grabs/guide.txt")" "every guide step button was clicked"
-    check "$( [ "$(wc -l < "$w/steps.txt")" -ge 8 ] && echo yes )" "yes" "the guide bar has the eight steps"
-    local command same=0 total=0
-    while read -r command; do
-        total=$((total + 1))
-        ae=$(compare -metric AE "$w/grabs/step-$command.png" "$w/x-step-$command.png" null: 2>&1 || true)
-        if [ "$ae" = "0" ]; then same=$((same + 1)); else echo "  step $command differs in $ae pixels"; fi
-    done < "$w/steps.txt"
-    check "$same" "$total" "each step's X picture equals the program's own picture"
-    check "$(md5sum "$w"/x-step-*.png | cut -d' ' -f1 | sort -u | wc -l)" "$total" "each step looks different on screen"
-    # Ctrl+P: the print step's picture, written after the switch, equals the screen.
-    check "$(compare -metric AE "$w/grabs/step-1846.png" "$w/x-print.png" null: 2>&1 || true)" "0" "Ctrl+P shows the print step"
-    check "$(grep -c '^MENU' "$w/menus.txt")" "7" "seven menus on the menu bar"
-    check "$(grep '^MENU' "$w/menus.txt" | grep -vc ' OK$')" "0" "each menu opened by its mnemonic lists the resource's items"
-    grep -v ' OK$' "$w/menus.txt" | head -5 || true
-    check "$(cat "$w/exit.txt")" "EXIT 0" "the frame closes with status 0"
+# Away from every button, so neither picture has a hover mark or a tip.
+away() { xdotool mousemove $((sw - 1)) $((sh - 1)); }
+# The floating paper guide ("24面") stands over the frame: the X server's
+# picture of the frame shows it there, the program's own does not. Both are
+# compared without the guide's part.
+read -r fl ft _ _ <<< "$(x_geometry "$wid")"
+guide=$(X_TIMEOUT=50 find_window '^[0-9]+面$' "$pid")
+cover="rectangle -1,-1 -1,-1"
+if [ -n "$guide" ]; then
+    read -r gl gt gr gb <<< "$(x_geometry "$guide")"
+    cover="rectangle $((gl - fl)),$((gt - ft)) $((gr - fl - 1)),$((gb - ft - 1))"
+fi
+differing() { # picture picture -> the count of pixels that differ outside the guide
+    convert "$1" -fill black -draw "$cover" "$tmp/a.png"
+    convert "$2" -fill black -draw "$cover" "$tmp/b.png"
+    compare -metric AE "$tmp/a.png" "$tmp/b.png" null: 2>&1
 }
-frame_checks
+# The frame's picture on the X server, once it equals the program's own
+# (or at the ceiling, as it then stands).
+same_as() { # program's picture, frame's picture
+    x_grab "$wid" "$2" && [ "$(differing "$1" "$2")" = 0 ]
+}
+: > "$tmp/steps.txt"
+while read -r command x y; do
+    rm -f "$grabs/step-$command.png"
+    xdotool mousemove "$x" "$y" click 1
+    away
+    x_file "$grabs/step-$command.png"
+    X_TIMEOUT=100 x_wait same_as "$grabs/step-$command.png" "$tmp/x-step-$command.png"
+    echo "$command" >> "$tmp/steps.txt"
+done < "$grabs/guide.txt"
+check "$(wc -l < "$tmp/steps.txt")" "$(wc -l < "$grabs/guide.txt")" "every guide step button was clicked"
+check "$([ "$(wc -l < "$tmp/steps.txt")" -ge 8 ] && echo yes)" "yes" "the guide bar has the eight steps"
+same=0 total=0
+while read -r command; do
+    total=$((total + 1))
+    ae=$(differing "$grabs/step-$command.png" "$tmp/x-step-$command.png")
+    if [ "$ae" = "0" ]; then same=$((same + 1)); else echo "  step $command differs in $ae pixels"; fi
+done < "$tmp/steps.txt"
+check "$same" "$total" "each step's X picture equals the program's own picture"
+check "$(md5sum "$tmp"/x-step-*.png | cut -d' ' -f1 | sort -u | wc -l)" "$total" "each step looks different on screen"
+# Ctrl+P from another step: the print step comes up, and its picture,
+# written after the switch, equals the screen.
+read -r first x y < <(head -1 "$grabs/guide.txt")
+rm -f "$grabs/step-$first.png"
+xdotool mousemove "$x" "$y" click 1
+away
+x_file "$grabs/step-$first.png"
+rm -f "$grabs/step-$X_STEP_PRINT.png"
+xdotool key ctrl+p
+x_file "$grabs/step-$X_STEP_PRINT.png"
+X_TIMEOUT=100 x_wait same_as "$grabs/step-$X_STEP_PRINT.png" "$tmp/x-print.png"
+check "$(differing "$grabs/step-$X_STEP_PRINT.png" "$tmp/x-print.png")" "0" "Ctrl+P shows the print step"
+# The menus, each opened with Alt and its mnemonic.
+/usr/bin/python3 "$X_HERE/frame_guide_menus.py" resources/lumora/lumora.rc "$wid" > "$tmp/menus.txt" 2>&1
+check "$(grep -c '^MENU' "$tmp/menus.txt")" "7" "seven menus on the menu bar"
+check "$(grep '^MENU' "$tmp/menus.txt" | grep -vc ' OK$')" "0" "each menu opened by its mnemonic lists the resource's items"
+grep -v ' OK$' "$tmp/menus.txt" | head -5
+x_focus "$wid"
+xdotool key ctrl+q
+x_reap "$pid"
+check "$status" "0" "the frame closes with status 0"
 x_done

@@ -10,98 +10,76 @@
 # each tab of its sheet every control lies inside the visible column; and the
 # sheet palette covers neither the pane nor the label (or sheet) beside it.
 #
-# usage: frame_panes.sh LUMORA SOURCE_DIR WIDTH HEIGHT OUT_DIR
-set -u
-lumora=$1; src=$2; width=$3; height=$4; out=$5
+# usage: frame/frame_panes.sh BUILD [WIDTHxHEIGHT]   (1024x768 unless told)
+# The pictures stay in build/tests/x11/frame_panes_WIDTHxHEIGHT.
+. "$(dirname "$0")/../lib.sh" "$@"
+size=${X_ARGS[0]:-1024x768}
+width=${size%x*} height=${size#*x}
 column=0
 [ "$width" -ge 1024 ] && [ "$height" -ge 768 ] && column=1
-
-if [ -z "${FRAME_PANES_INNER:-}" ]; then
-    rm -rf "$out"; mkdir -p "$out/home/.config/Lumora" "$out/grabs"
-    # A returning user without the start menu, the news or the update check.
-    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvex\\Lumora\\ENVObject]\n"AutoUpdate"=dword:00000000\n"ShowTopMenu"=dword:00000000\n"RssEnable"=dword:00000000\n' \
-        > "$out/home/.config/Lumora/HKEY_CURRENT_USER.reg"
-    # A document on a shipped paper with a text on every label.
-    /usr/bin/python3 - "$src" "$out/doc.qvd" <<'PY' || exit 1
-import os, sys
-sys.path.insert(0, os.path.join(sys.argv[1], "tests/fixtures/document"))
-import docfile
-from docfile import records
-text = records.Rec()
-records.common(text, 105, 10, 144, "テキスト1", rect=(20, 10, 600, 110), angle=0, color1=0, color2=0)
-records.text_record(text, 144, 120, text="Text", style=0, vertical=0, even=0, anchor=(20, 10))
-data = docfile.document(144, "FormData\\product\\L24A4.qvg", [(n, [text], 0) for n in range(1, 25)])
-open(sys.argv[2], "wb").write(data)
-PY
-    # A server of its own, on a display it picks itself.
-    FRAME_PANES_INNER=1 "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 ${width}x${height}x24" \
-        "$0" "$@" > "$out/run.txt" 2>&1
-    rc=$?
-    cat "$out/run.txt"
-    exit $rc
-fi
-
-mkdir -p -m 700 "$out/run"
-export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config XDG_DATA_HOME=$out/home/.local/share
-export XDG_RUNTIME_DIR=$out/run
-export QT_QPA_PLATFORM=xcb LUMORA_CHECK_DIR=$out/grabs LANG=C.UTF-8
-unset FONTCONFIG_FILE
-export LSAN_OPTIONS=suppressions=$src/tests/lsan.supp:print_suppressions=0
-fail=0
-ok() { echo "ok: $*"; }
-bad() { echo "FAIL: $*"; fail=1; }
-# Polls up to 45 s: the first start after a build, beside other work, is slow.
-wait_for() { for _ in $(seq 450); do eval "$1" && return 0; sleep 0.1; done; return 1; }
-
-"$lumora" "$out/doc.qvd" > "$out/lumora.txt" 2>&1 &
-pid=$!
-wid=
-wait_for 'wid=$(xdotool search --onlyvisible --name "doc.qvd" 2>/dev/null | head -1); [ -n "$wid" ] && [ -s "$out/grabs/guide.txt" ]' ||
-    { bad "the frame did not come up"; kill $pid; exit 1; }
-xdotool windowfocus --sync "$wid" 2>/dev/null
-read -r fx fy fw fh < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
-echo "frame $fx $fy $fw $fh on ${width}x${height}"
-[ $((fx + fw)) -le "$width" ] && [ $((fy + fh)) -le "$height" ] && [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] &&
-    ok "the first frame fits the screen" || bad "the first frame $fx,$fy ${fw}x$fh leaves the screen"
+x_out "frame_panes_$size"
+x_check_dir "$out/grabs"
+x_lumora_home "$home"
+# A document on a shipped paper with a text on every label.
+x_doc "$out/doc.qvd" --design texts
+x_start "${width}x${height}x24"
+X_FRAME=doc.qvd x_lumora "$home" "$out/doc.qvd"
+[ -n "$frame" ] || x_fail "the frame did not come up"
+x_file "$LUMORA_CHECK_DIR/guide.txt" || x_fail "the frame gave no account of its guide"
+wid=$frame
+x_focus "$wid"
+read -r fl ft fr fb <<< "$(x_geometry "$wid")"
+echo "frame $fl $ft $((fr - fl)) $((fb - ft)) on ${width}x${height}"
+check "$([ "$fr" -le "$width" ] && [ "$fb" -le "$height" ] && [ "$fl" -ge 0 ] && [ "$ft" -ge 0 ] && echo fits)" \
+    "fits" "the first frame fits the screen ($fl,$ft to $fr,$fb)"
 
 away() { xdotool mousemove $((width - 1)) $((height - 1)); }
 # Shows a step (or shows it again after a scroll) and waits for the
 # program's account of its pane.
 show_step() {
     local command=$1 x=$2 y=$3
-    rm -f "$out/grabs/pane-$command.txt"
+    rm -f "$LUMORA_CHECK_DIR/pane-$command.txt"
     xdotool mousemove "$x" "$y" click 1
     away
-    wait_for '[ -s "$out/grabs/pane-$command.txt" ]' || return 1
-    import -window root "$out/root.png"
+    x_file "$LUMORA_CHECK_DIR/pane-$command.txt" || return 1
+    x_grab root "$out/root.png"
 }
 check_pane() {
-    /usr/bin/python3 "$src/tests/x11/frame_panes_check.py" "$@"
+    /usr/bin/python3 "$X_HERE/frame_panes_check.py" "$@"
+}
+# The account written again once the tab of that index is the sheet's current one.
+tab_shown() { # command index
+    [ -s "$LUMORA_CHECK_DIR/pane-$1.txt" ] && grep -q "^TAB [0-9]* $2 1 " "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
 
 while read -r command x y; do
-    show_step "$command" "$x" "$y" || { bad "step $command: no pane account"; continue; }
+    if ! show_step "$command" "$x" "$y"; then
+        check "none" "account" "step $command: the pane's account"
+        continue
+    fi
     cp "$out/root.png" "$out/step-$command.png"
-    cp "$out/grabs/pane-$command.png" "$out/pane-$command-program.png"
-    cp "$out/grabs/pane-$command.txt" "$out/pane-$command.txt"
+    cp "$LUMORA_CHECK_DIR/pane-$command.png" "$out/pane-$command-program.png"
+    cp "$LUMORA_CHECK_DIR/pane-$command.txt" "$out/pane-$command.txt"
     check_pane layout "$command" "$out" "$width" "$height" || fail=1
     [ "$column" = 1 ] && { check_pane column "$command" "$out" "$width" "$height" || fail=1; }
     [ "$column" = 1 ] && { check_pane palette "$command" "$out" "$width" "$height" || fail=1; }
     # Every other tab of the pane's sheet, each held against the screen as
     # its step is; then the first again, where the user left it.
-    tabs=$(grep "^TAB " "$out/grabs/pane-$command.txt" | awk '$4 == 0 {print $3, int(($5 + $7) / 2), int(($6 + $8) / 2), $9}')
+    tabs=$(grep "^TAB " "$LUMORA_CHECK_DIR/pane-$command.txt" | awk '$4 == 0 {print $3, int(($5 + $7) / 2), int(($6 + $8) / 2), $9}')
     while read -r index tx ty name; do
         [ -n "$index" ] || continue
-        rm -f "$out/grabs/pane-$command.txt"
+        rm -f "$LUMORA_CHECK_DIR/pane-$command.txt"
         xdotool mousemove "$tx" "$ty" click 1
         away
-        : > "$out/grabs/request"
-        wait_for '[ -s "$out/grabs/pane-$command.txt" ] && grep -q "^TAB [0-9]* $index 1 " "$out/grabs/pane-$command.txt"' ||
-            { bad "step $command: tab $name did not come up"; continue; }
-        import -window root "$out/root.png"
+        : > "$LUMORA_CHECK_DIR/request"
+        if ! x_wait tab_shown "$command" "$index"; then
+            check "none" "$name" "step $command: the tab $name comes up"
+            continue
+        fi
+        x_grab root "$out/root.png"
         cp "$out/root.png" "$out/step-$command-tab$index.png"
-        cp "$out/grabs/pane-$command.txt" "$out/pane-$command-tab$index.txt"
-        cp "$out/grabs/pane-$command.png" "$out/pane-$command-tab$index-program.png"
+        cp "$LUMORA_CHECK_DIR/pane-$command.txt" "$out/pane-$command-tab$index.txt"
+        cp "$LUMORA_CHECK_DIR/pane-$command.png" "$out/pane-$command-tab$index-program.png"
         echo "step $command: tab $index $name"
         check_pane layout "$command" "$out" "$width" "$height" || fail=1
         [ "$column" = 1 ] && { check_pane column "$command" "$out" "$width" "$height" || fail=1; }
@@ -119,43 +97,43 @@ while read -r command x y; do
             [ "$hx" != "-" ] && xdotool mousemove "$hx" "$hy" click 1
         done
         away
-        show_step "$command" "$x" "$y" || { bad "step $command: no account after scrolling"; continue; }
+        if ! show_step "$command" "$x" "$y"; then
+            check "none" "account" "step $command: the pane's account after scrolling"
+            continue
+        fi
         cp "$out/root.png" "$out/step-$command-scrolled.png"
-        cp "$out/grabs/pane-$command.txt" "$out/pane-$command-scrolled.txt"
-        cp "$out/grabs/pane-$command.png" "$out/pane-$command-scrolled-program.png"
+        cp "$LUMORA_CHECK_DIR/pane-$command.txt" "$out/pane-$command-scrolled.txt"
+        cp "$LUMORA_CHECK_DIR/pane-$command.png" "$out/pane-$command-scrolled-program.png"
         check_pane scrolled "$command" "$out" "$width" "$height" || fail=1
     else
-        ok "step $command: the pane needs no scrolling"
+        echo "ok: step $command: the pane needs no scrolling"
     fi
-    if [ "$command" = 1994 ]; then
+    if [ "$command" = "$X_STEP_BACKGROUND" ]; then
         check_pane templates "$command" "$out" "$width" "$height" || fail=1
         # Into the postcard folder: its template shows.
         read -r tx ty < <(check_pane item "$command" "$out" "$width" "$height" "はがき")
+        check "$([ -n "${tx:-}" ] && [ "$tx" != "-" ] && echo there)" "there" "the template pane has a はがき folder to open"
         if [ -n "${tx:-}" ] && [ "$tx" != "-" ]; then
             xdotool mousemove "$tx" "$ty" click --repeat 2 --delay 80 1
             away
             show_step "$command" "$x" "$y"
             cp "$out/root.png" "$out/step-$command-postcards.png"
-            cp "$out/grabs/pane-$command.txt" "$out/pane-$command-postcards.txt"
-            grep -q "^ITEM .* 年賀はがき$" "$out/grabs/pane-$command.txt" &&
-                ok "the postcard folder shows 年賀はがき" || bad "the postcard folder does not show 年賀はがき"
-        else
-            bad "the template pane has no はがき folder to open"
+            cp "$LUMORA_CHECK_DIR/pane-$command.txt" "$out/pane-$command-postcards.txt"
+            check "$(grep -q "^ITEM .* 年賀はがき$" "$LUMORA_CHECK_DIR/pane-$command.txt" && echo shown)" \
+                "shown" "the postcard folder shows 年賀はがき"
         fi
     fi
-done < "$out/grabs/guide.txt"
+done < "$LUMORA_CHECK_DIR/guide.txt"
 
 xdotool key ctrl+q
 # After the pages' visits the document may count as changed: the save
 # question, if it comes, is answered No.
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then
-    import -window root "$out/quit.png"
+if ! X_TIMEOUT=50 x_exit "$pid"; then
+    x_grab root "$out/quit.png"
     echo "note: the save question came at the end"
     xdotool key alt+n
 fi
-wait_for '! kill -0 $pid 2>/dev/null' || kill $pid
-wait $pid
-echo "exit $?"
-[ $fail = 0 ] && echo "frame panes ${width}x${height}: all checks passed" || echo "frame panes ${width}x${height}: FAILED"
-exit $fail
+x_reap "$pid"
+echo "exit $status"
+[ $fail = 0 ] && echo "frame panes $size: all checks passed" || echo "frame panes $size: FAILED"
+x_done

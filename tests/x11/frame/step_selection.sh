@@ -4,15 +4,14 @@
 # selected), a picture pasted from the desktop's clipboard, two objects of
 # different kinds, a locked object. After each step the program lives and
 # the step's pane is accounted for and drawn.
-#   step_selection.sh BUILD [ROW...]   (rows: see make_selection; all by default)
+#   frame/step_selection.sh BUILD [ROW...]   (rows: see make_selection; all by default)
 . "$(dirname "$0")/../lib.sh" "$@"
-shift
 x_need xdotool import Xvfb xclip convert
-rows=("$@")
+rows=("${X_ARGS[@]}")
 [ ${#rows[@]} -gt 0 ] || rows=(none text effect circle rect line picture barcode qr mixed locked)
 x_lumora_home "$home"
 x_regset "$home" ENVObject GridEnable=dword:0
-/usr/bin/python3 "$X11_DIR/make_doc.py" "$tmp/doc.qvd" --empty
+x_doc "$tmp/doc.qvd" --empty
 convert -size 60x40 xc:'#3366cc' -fill '#ffcc00' -draw 'rectangle 10,10 50,30' "$tmp/pic.png"
 x_check_dir
 x_start 1280x1024x24
@@ -101,7 +100,7 @@ for row in "${rows[@]}"; do
             x_step "$step"
             check "$?" "0" "$row, then step $step: its pane is accounted for"
             x_grab root "$tmp/screen.png"
-            /usr/bin/python3 "$X11_DIR/step_selection_check.py" \
+            /usr/bin/python3 "$X_HERE/step_selection_check.py" \
                 "$LUMORA_CHECK_DIR/pane-$step.txt" "$tmp/screen.png"
             check "$?" "0" "$row, then step $step: the pane is drawn"
         fi
