@@ -2,38 +2,33 @@
 # A pasted text at 自動 size fills its frame; eight letters typed at its end
 # in 表示用文字 each change the label view's ink (the text is fitted again
 # and shows whole), on the real program under Xvfb in a fresh home.
-# usage: editing_autosize_typing.sh LUMORA OUTDIR
-set -euo pipefail
-if [[ -z "${EDITING_X11_INNER:-}" ]]; then
-    export EDITING_X11_INNER=1
-    exec "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-lumora=$1
-out=${2:-$(mktemp -d)}
-mkdir -p "$out"
-source "$(dirname "$0")/editing_common.sh"
-use_check_dir "$out/check"
-start_lumora "$lumora" "$out"
-new_paper L24A4
-show_step $STEP_TEXT # 3 文字
-area=$(views_area $STEP_TEXT)
-edit=$(control_at $STEP_TEXT 2022)
+# The pictures stay in build/tests/x11/editing_autosize_typing.
+. "$(dirname "$0")/../lib.sh" "$@"
+x_out
+x_check_dir "$out/check"
+x_lumora_home "$home"
+x_start
+x_lumora "$home"
+[ -n "$frame" ] || x_fail "the frame did not come up"
+x_new_paper L24A4
+x_step $X_STEP_TEXT || x_fail "the text step" # 3 文字
+area=$(x_view_area $X_STEP_TEXT)
+edit=$(x_ctrl $X_STEP_TEXT 2022)
 # The pane's copy takes the text, then 新規に貼り付ける=> places it.
-click_at "$edit"
+x_click "$edit" || x_fail "no control to click"
 xdotool key ctrl+a
 xdotool type --delay 20 "Tanaka Taro 123"
-do_and_wait_change "$area" "the new text" click_at "$(control_at $STEP_TEXT 2006)"
-shot "$out/pasted.png"
-pasted=$(ink_in "$area")
-((pasted > 200)) || fail "the pasted text is not readable ($pasted dark pixels)"
+x_act_area "$area" "the new text" x_click "$(x_ctrl $X_STEP_TEXT 2006)"
+x_grab root "$out/pasted.png"
+pasted=$(x_ink "$area")
+((pasted > 200)) || x_fail "the pasted text is not readable ($pasted dark pixels)"
 
-click_at "$edit"
+x_click "$edit" || x_fail "no control to click"
 xdotool key ctrl+End
 for letter in A B C D E F G H; do
-    do_and_wait_change "$area" "the view after '$letter'" xdotool key "$letter"
+    x_act_area "$area" "the view after '$letter'" xdotool key "$letter"
 done
-shot "$out/typed.png"
-typed=$(ink_in "$area")
+x_grab root "$out/typed.png"
+typed=$(x_ink "$area")
 echo "ink: pasted $pasted, after eight letters $typed"
-stop_lumora
-echo "1 passed, 0 failed"
+x_done

@@ -2,28 +2,24 @@
 # A new plain text is readable at once and each keystroke in 表示用文字
 # shows on the label view within 100 ms (median of ten), on the real
 # program under Xvfb in a fresh home.
-# usage: editing_text_echo.sh LUMORA OUTDIR
-set -euo pipefail
-if [[ -z "${EDITING_X11_INNER:-}" ]]; then
-    export EDITING_X11_INNER=1
-    exec "$(dirname "$0")/xvfb_run.sh" -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-lumora=$1
-out=${2:-$(mktemp -d)}
-mkdir -p "$out"
-source "$(dirname "$0")/editing_common.sh"
-use_check_dir "$out/check"
-start_lumora "$lumora" "$out"
-new_paper L24A4
-show_step $STEP_TEXT # 3 文字
-area=$(views_area $STEP_TEXT)
-before=$(ink_in "$area")
-shot "$out/before.png"
-do_and_wait_change "$area" "the new text" click_at "$(control_at $STEP_TEXT 2006)" # 新規に貼り付ける=>
-shot "$out/new-text.png"
-ink=$(($(ink_in "$area") - before))
+# The pictures stay in build/tests/x11/editing_text_echo.
+. "$(dirname "$0")/../lib.sh" "$@"
+x_out
+x_check_dir "$out/check"
+x_lumora_home "$home"
+x_start
+x_lumora "$home"
+[ -n "$frame" ] || x_fail "the frame did not come up"
+x_new_paper L24A4
+x_step $X_STEP_TEXT || x_fail "the text step" # 3 文字
+area=$(x_view_area $X_STEP_TEXT)
+before=$(x_ink "$area")
+x_grab root "$out/before.png"
+x_act_area "$area" "the new text" x_click "$(x_ctrl $X_STEP_TEXT 2006)" # 新規に貼り付ける=>
+x_grab root "$out/new-text.png"
+ink=$(($(x_ink "$area") - before))
 echo "ink of the new text: $ink"
-((ink > 400)) || fail "the new text is not readable ($ink dark pixels)"
+((ink > 400)) || x_fail "the new text is not readable ($ink dark pixels)"
 # The keystrokes are timed on the new text's part of the view (what
 # changed, and a margin for the text to grow): a small grab keeps the
 # clock's own cost low.
@@ -38,22 +34,21 @@ area="$x $y $w $h"
 echo "the new text's part of the view: $area"
 
 # Ten keystrokes into 表示用文字, alternating a letter and Backspace.
-click_at "$(control_at $STEP_TEXT 2022)"
+x_click "$(x_ctrl $X_STEP_TEXT 2022)" || x_fail "no control to click"
 xdotool key ctrl+a
-do_and_wait_change "$area" "Ab" xdotool type --delay 0 "Ab"
+x_act_area "$area" "Ab" xdotool type --delay 0 "Ab"
 times=()
 for i in $(seq 1 10); do
-    before=$(area_sum "$area")
+    before=$(x_area_sum "$area")
     start=$(date +%s%N)
     if ((i % 2)); then xdotool key x; else xdotool key BackSpace; fi
-    while [[ $(area_sum "$area") == "$before" ]]; do
-        (( ($(date +%s%N) - start) / 1000000 < 5000 )) || fail "keystroke $i never reached the view"
+    while [[ $(x_area_sum "$area") == "$before" ]]; do
+        (( ($(date +%s%N) - start) / 1000000 < 5000 )) || x_fail "keystroke $i never reached the view"
     done
     times+=($(( ($(date +%s%N) - start) / 1000000 )))
 done
-shot "$out/typed.png"
+x_grab root "$out/typed.png"
 median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 5p)
 echo "echo per keystroke (ms): ${times[*]}; median $median"
-((median < 100)) || fail "median echo $median ms"
-stop_lumora
-echo "1 passed, 0 failed"
+check "$((median < 100))" "1" "the median echo of a keystroke is under 100 ms ($median ms)"
+x_done

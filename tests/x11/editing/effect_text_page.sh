@@ -4,31 +4,18 @@
 # picked in the label view. The controls are found where the program says
 # it laid them out.
 . "$(dirname "$0")/../lib.sh" "$@"
-x_need xdotool import Xvfb
-x_lumora_home "$home"
-x_regset "$home" ENVObject GridEnable=dword:0
-/usr/bin/python3 - "$tmp/fx.qvd" <<'PY'
-import os, sys
-sys.path.insert(0, os.path.join(os.getcwd(), "tests/fixtures/document"))
-import docfile
-data = docfile.document(144, "FormData\\product\\L24A4.qvg", [(n, [], 0) for n in range(1, 25)])
-open(sys.argv[1], "wb").write(data)
-PY
+x_need import
+py() { /usr/bin/python3 "$X_HERE/effect_text_page.py" "$@"; }
+x_lumora_home "$home" GridEnable=dword:0
+x_doc "$tmp/fx.qvd" --design blank
 x_check_dir
 x_start 1280x1024x24
 x_lumora "$home" "$tmp/fx.qvd"
-[ -n "$frame" ] || { echo "FAIL: the frame did not come up"; exit 1; }
+[ -n "$frame" ] || x_fail "the frame did not come up"
 x_focus "$frame"
 step=$X_STEP_TEXT
-# Saved, and the file rewritten.
-save() {
-    local sum
-    sum=$(md5sum < "$tmp/fx.qvd")
-    xdotool key ctrl+s
-    x_rewritten "$tmp/fx.qvd" "$sum"
-    # Whole once it holds still.
-    x_wait sh -c '[ "$(md5sum < "$0")" = "$(sleep 0.3; md5sum < "$0")" ]' "$tmp/fx.qvd"
-}
+# Saved, and the file rewritten whole.
+save() { x_save "$tmp/fx.qvd"; }
 # A click on a control of the pane, and the pane's account again: a page
 # changed shows other controls.
 press() {
@@ -38,7 +25,7 @@ press() {
 # The text step from the menu: "ｵﾌﾞｼﾞｪｸﾄ", its guide submenu, "文字".
 rm -f "$LUMORA_CHECK_DIR/pane-$step.txt"
 x_menu alt+o o m
-x_file "$LUMORA_CHECK_DIR/pane-$step.txt" || { echo "FAIL: the text step did not come up"; exit 1; }
+x_file "$LUMORA_CHECK_DIR/pane-$step.txt" || x_fail "the text step did not come up"
 # The effect page's tab, a new effect text, the kind page of its own sheet
 # and the arc kind (17).
 press "$(x_tab $step 1)"
@@ -57,19 +44,7 @@ drag_and_shadow() {
     x_grab root "$tmp/preview.png"
     # The first ink down the preview's middle: the arc's top edge.
     x=$(((l + r) / 2))
-    y=$(/usr/bin/python3 - "$tmp/preview.png" "$x" "$t" "$b" <<'PY'
-import sys
-from PIL import Image
-img = Image.open(sys.argv[1]).convert("RGB")
-x, t, b = (int(v) for v in sys.argv[2:5])
-for y in range(t + 2, b - 2):
-    if max(img.getpixel((x, y))) < 64:
-        print(y + 1)
-        break
-else:
-    print((t + b) // 2)
-PY
-)
+    y=$(py edge "$tmp/preview.png" "$x" "$t" "$b")
     xdotool mousemove "$x" "$y" mousedown 1
     for d in 3 6 9 13; do
         x_act "$frame" xdotool mousemove "$x" $((y + d))
@@ -91,42 +66,15 @@ cp "$tmp/fx.qvd" "$tmp/undone.qvd"
 # The same again on the text, picked in the label view, and saved.
 read -r vl vt vr vb <<< "$(x_view $step)"
 x_grab root "$tmp/undone.png"
-read -r tx ty < <(/usr/bin/python3 - "$tmp/undone.png" "$vl" "$vt" "$vr" "$vb" <<'PY'
-import sys
-import numpy as np
-from PIL import Image
-l, t, r, b = (int(v) for v in sys.argv[2:6])
-a = np.asarray(Image.open(sys.argv[1]).convert("RGB")).astype(int)[t:b, l:r]
-# The text's strokes: black inside the first label, away from its outline.
-ink = a.max(axis=2) < 64
-ink[:40, :] = False
-ink[:, :40] = False
-ys, xs = np.nonzero(ink)
-print("%d %d" % (l + xs[len(xs) // 2], t + ys[len(ys) // 2]) if len(ys) else "")
-PY
-)
-[ -n "${ty:-}" ] || { echo "FAIL: no effect text shows in the label view"; exit 1; }
+read -r tx ty < <(py stroke "$tmp/undone.png" "$vl" "$vt" "$vr" "$vb")
+[ -n "${ty:-}" ] || x_fail "no effect text shows in the label view"
 x_act "$frame" xdotool mousemove "$tx" "$ty" click 1
 x_account "$step"
 drag_and_shadow
 save
 cp "$tmp/fx.qvd" "$tmp/after.qvd"
-# The effect record of the arc kind (17): its block's decoration and
-# shadow kind, and the kind's adjustment stored right after the block.
-found=$(/usr/bin/python3 - "$tmp/before.qvd" "$tmp/after.qvd" <<'PY'
-import struct, sys
-try:
-    b = open(sys.argv[1], "rb").read(); a = open(sys.argv[2], "rb").read()
-except OSError:
-    print("none none"); sys.exit(0)
-hits = [i for i in range(len(a) - 48) if struct.unpack_from("<I", a, i)[0] == 17
-        and a[i + 8] == 1 and a[i + 9] == 1 and i + 48 <= len(b) and b[i + 8] == 0]
-if not hits:
-    print("none none"); sys.exit(0)
-i = hits[0]
-print("shadow", "adjusted" if a[i + 36:i + 48] != b[i + 36:i + 48] else "same")
-PY
-)
+# The effect record of the arc kind (17).
+found=$(py record "$tmp/before.qvd" "$tmp/after.qvd")
 check "${found%% *}" "shadow" "the saved effect record holds the flat shadow"
 check "${found##* }" "adjusted" "the saved effect record holds the dragged adjustment"
 check "$(cmp -s "$tmp/before.qvd" "$tmp/undone.qvd" && echo same || echo differs)" "same" \
