@@ -407,6 +407,28 @@ x_lumora() { # home [document or option...]
     x_lumora_start "$@"
     frame=$(find_window "${X_FRAME:-^Lumora - }" "$pid")
 }
+# The program on $home, on a document if told (its name then in the frame's
+# title), its frame shown, at a size of its own if told, with the keyboard:
+# the check cannot go on without it.
+x_open() { # [document] [WIDTHxHEIGHT] -> pid, frame
+    local doc=${1:-} size=${2:-}
+    if [ -n "$doc" ]; then
+        X_FRAME=${X_FRAME:-$(basename "$doc")} x_lumora "$home" "$doc"
+    else
+        x_lumora "$home"
+    fi
+    [ -n "$frame" ] || x_fail "the frame${doc:+ of $(basename "$doc")} did not come up"
+    [ -n "$size" ] && xdotool windowsize --sync "$frame" "${size%x*}" "${size#*x}" 2>/dev/null
+    x_focus "$frame"
+}
+# "Lumora /p": the document printed from the shell to the PDF printer, into
+# an empty documents folder of $home.
+x_print() { # document -> status: the program's exit status; its output in $tmp/print.txt
+    rm -rf "$home/Documents"
+    mkdir -p "$home/Documents"
+    status=0
+    (x_lumora_env "$home" && exec timeout 60 "$lumora" /p "$1") > "$tmp/print.txt" 2>&1 || status=$?
+}
 # The first-run question about updates, if the program asks it, answered
 # with Enter; returns at once when the program shows one of the other windows.
 x_answer_first_run() { # pid other-window-pattern

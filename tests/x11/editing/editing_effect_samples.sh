@@ -13,8 +13,7 @@ x_lumora_home "$home"
 # A document on a shipped paper with empty labels.
 x_doc "$out/doc.qvd" --design blank
 x_start
-X_FRAME=doc.qvd x_lumora "$home" "$out/doc.qvd"
-[ -n "$frame" ] || x_fail "the frame of doc.qvd did not come up"
+x_open "$out/doc.qvd"
 step=$X_STEP_TEXT
 account=$LUMORA_CHECK_DIR/pane-$step.txt
 until_or_fail() { # tenths what command... -> the command polled until it holds, or the check fails

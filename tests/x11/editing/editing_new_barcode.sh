@@ -7,8 +7,7 @@ x_out
 x_check_dir "$out/check"
 x_lumora_home "$home"
 x_start
-x_lumora "$home"
-[ -n "$frame" ] || x_fail "the frame did not come up"
+x_open
 x_new_paper L24A4
 x_step $X_STEP_FIGURE || x_fail "the shape step" # 5 線や図形
 area=$(x_view_area $X_STEP_FIGURE)

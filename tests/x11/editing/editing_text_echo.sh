@@ -8,8 +8,7 @@ x_out
 x_check_dir "$out/check"
 x_lumora_home "$home"
 x_start
-x_lumora "$home"
-[ -n "$frame" ] || x_fail "the frame did not come up"
+x_open
 x_new_paper L24A4
 x_step $X_STEP_TEXT || x_fail "the text step" # 3 文字
 area=$(x_view_area $X_STEP_TEXT)

@@ -10,9 +10,7 @@ x_lumora_home "$home" GridEnable=dword:0
 x_doc "$tmp/fx.qvd" --design blank
 x_check_dir
 x_start 1280x1024x24
-x_lumora "$home" "$tmp/fx.qvd"
-[ -n "$frame" ] || x_fail "the frame did not come up"
-x_focus "$frame"
+x_open "$tmp/fx.qvd"
 step=$X_STEP_TEXT
 # Saved, and the file rewritten whole.
 save() { x_save "$tmp/fx.qvd"; }

@@ -7,10 +7,7 @@ x_lumora_home "$home" GridEnable=dword:0
 doc=$tmp/doc.qvd
 x_doc "$doc" --design red-rect
 x_start
-X_FRAME=doc.qvd x_lumora "$home" "$doc"
-[ -n "$frame" ] || x_fail "the frame of doc.qvd did not come up"
-xdotool windowsize --sync "$frame" 1000 720 2>/dev/null
-x_focus "$frame"
+x_open "$doc" 1000x720
 # The layout step shows the label view on the right.
 x_act "$frame" x_menu alt+o h
 x_grab "$frame" "$tmp/before.png"

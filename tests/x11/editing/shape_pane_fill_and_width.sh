@@ -10,11 +10,8 @@ x_lumora_home "$home"
 doc=$tmp/shapes.qvd
 x_doc "$doc" --design filled-rects
 x_start
-X_FRAME=shapes.qvd x_lumora "$home" "$doc"
-[ -n "$frame" ] || x_fail "the frame of shapes.qvd did not come up"
-xdotool windowsize --sync "$frame" 1000 720 2>/dev/null
+x_open "$doc" 1000x720
 xdotool windowmove --sync "$frame" 0 0 2>/dev/null
-x_focus "$frame"
 # The shape step ("ｵﾌﾞｼﾞｪｸﾄ", "ｵﾌﾞｼﾞｪｸﾄの設定ｶﾞｲﾄﾞ", "線や図形"), then a
 # click on the label's rectangle in the view on the right.
 x_act "$frame" x_menu alt+o o s

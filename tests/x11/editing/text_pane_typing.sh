@@ -14,9 +14,7 @@ x_lumora_home "$home" GridEnable=dword:0
 x_doc "$tmp/text.qvd" --design gothic-text
 x_check_dir
 x_start 1280x1024x24
-x_lumora "$home" "$tmp/text.qvd"
-[ -n "$frame" ] || x_fail "the frame did not come up"
-x_focus "$frame"
+x_open "$tmp/text.qvd"
 x_file "$LUMORA_CHECK_DIR/guide.txt"
 # The text step from the menu: "ｵﾌﾞｼﾞｪｸﾄ", its guide submenu, "文字".
 rm -f "$LUMORA_CHECK_DIR/pane-$X_STEP_TEXT.txt"

@@ -11,11 +11,8 @@ x_lumora_home "$home"
 doc=$tmp/trim.qvd
 x_doc "$doc" --design coded-picture
 x_start
-X_FRAME=trim.qvd x_lumora "$home" "$doc"
-[ -n "$frame" ] || x_fail "the frame of trim.qvd did not come up"
-xdotool windowsize --sync "$frame" 1000 720 2>/dev/null
+x_open "$doc" 1000x720
 xdotool windowmove --sync "$frame" 0 0 2>/dev/null
-x_focus "$frame"
 # The picture step, then a click on the label's picture in the view.
 x_act "$frame" x_menu alt+o o i
 read -r X _ _ _ <<< "$(x_geometry "$frame")"

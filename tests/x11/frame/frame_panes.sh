@@ -23,8 +23,7 @@ x_lumora_home "$home"
 # A document on a shipped paper with a text on every label.
 x_doc "$out/doc.qvd" --design texts
 x_start "${width}x${height}x24"
-X_FRAME=doc.qvd x_lumora "$home" "$out/doc.qvd"
-[ -n "$frame" ] || x_fail "the frame did not come up"
+x_open "$out/doc.qvd"
 x_file "$LUMORA_CHECK_DIR/guide.txt" || x_fail "the frame gave no account of its guide"
 wid=$frame
 x_focus "$wid"

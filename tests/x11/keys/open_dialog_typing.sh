@@ -7,9 +7,7 @@ x_doc "$tmp/doc.qvd"
 cp "$tmp/doc.qvd" "$tmp/docs/chosen.qvd"
 x_lumora_home "$home"
 x_start 1280x1024x24
-X_FRAME=doc.qvd x_lumora "$home" "$tmp/doc.qvd"
-[ -n "$frame" ] || x_fail "the frame of doc.qvd did not come up"
-x_focus "$frame"
+x_open "$tmp/doc.qvd"
 xdotool key ctrl+o
 dlg=$(find_window '^開く$' "$pid")
 check "$(x_window_list | grep -cvx "$frame" | sed 's/^[1-9][0-9]*$/shown/')" "shown" "Ctrl+O opens the file dialog"

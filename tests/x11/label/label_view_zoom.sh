@@ -6,10 +6,7 @@
 x_doc "$tmp/doc.qvd"
 x_lumora_home "$home"
 x_start
-X_FRAME=doc.qvd x_lumora "$home" "$tmp/doc.qvd"
-[ -n "$frame" ] || x_fail "the frame of doc.qvd did not come up"
-xdotool windowsize --sync "$frame" 1000 720 2>/dev/null
-x_focus "$frame"
+x_open "$tmp/doc.qvd" 1000x720
 title() { xdotool getwindowname "$frame"; }
 zoom() { title | sed -n 's/^.*(\([0-9]*\)%)$/\1/p'; }
 zoom_is() { [ "$(zoom)" = "$1" ]; } # percent -> 0 once the title shows it

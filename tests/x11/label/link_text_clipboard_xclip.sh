@@ -11,11 +11,7 @@ x_lumora_home "$home" GridEnable=dword:0
 doc=$tmp/clip.qvd
 x_doc "$doc" --design link-table
 x_start
-X_FRAME=clip.qvd x_lumora "$home" "$doc"
-check "${frame:+found}" "found" "the merge document opens"
-[ -n "$frame" ] || x_done
-xdotool windowsize --sync "$frame" 1000 720 2>/dev/null
-x_focus "$frame"
+x_open "$doc" 1000x720
 # "リンク機能" > link text: the document is in link mode, so the grid shows.
 x_act "$frame" x_menu alt+l t
 # A click gives the grid the keys; Ctrl+A makes A1 current, the arrows

@@ -9,10 +9,7 @@ x_lumora_home "$home" GridEnable=dword:0
 doc=$tmp/link.qvd
 x_doc "$doc" --design link-text
 x_start
-X_FRAME=link.qvd x_lumora "$home" "$doc"
-[ -n "$frame" ] || x_fail "the frame of link.qvd did not come up"
-xdotool windowsize --sync "$frame" 1000 720 2>/dev/null
-x_focus "$frame"
+x_open "$doc" 1000x720
 # "リンク機能": show the link text, then switch link mode on without
 # letting it bind the objects by itself.
 x_act "$frame" x_menu alt+l t
@@ -51,10 +48,7 @@ x_focus "$frame"
 x_save "$doc"
 xdotool key ctrl+q
 x_reap "$pid"
-rm -rf "$home/Documents"
-mkdir -p "$home/Documents"
-status=0
-(x_lumora_env "$home" && exec timeout 60 "$lumora" /p "$doc") > "$tmp/print.txt" 2>&1 || status=$?
+x_print "$doc"
 check "$status" "0" "the merged document prints"
 pdf=$(ls "$home"/Documents/*.pdf 2>/dev/null | head -1)
 text=$([ -n "$pdf" ] && pdftotext -f 1 -l 1 "$pdf" - 2>/dev/null)

@@ -11,11 +11,7 @@ x_lumora_home "$home"
 doc=$tmp/sheet.qvd
 x_doc "$doc" --design sheet-text
 x_start
-X_FRAME=sheet.qvd x_lumora "$home" "$doc"
-check "${frame:+opened}" "opened" "the 24-up document opens in the frame"
-[ -n "$frame" ] || x_done
-xdotool windowsize --sync "$frame" 1000 900 2>/dev/null
-x_focus "$frame"
+x_open "$doc" 1000x900
 # The sheet step: "ｵﾌﾞｼﾞｪｸﾄ" menu, "全面操作".
 x_act "$frame" x_menu alt+o a
 x_grab "$frame" "$tmp/sheet.png"

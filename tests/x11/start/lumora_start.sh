@@ -50,10 +50,7 @@ x_reap "$pid"
 check "$status" "0" "the opened program ends"
 
 # Printing from the shell: the default printer is the PDF printer here.
-rm -rf "$home/Documents"
-mkdir -p "$home/Documents"
-status=0
-(x_lumora_env "$home" && exec timeout 60 "$lumora" /p "$tmp/doc.qvd") > "$tmp/lumora3.txt" 2>&1 || status=$?
+x_print "$tmp/doc.qvd"
 check "$status" "0" "Lumora /p prints and ends"
 pdf=$(ls "$home"/Documents/*.pdf 2>/dev/null | head -1)
 check "$([ -n "$pdf" ] && echo yes)" "yes" "the PDF printer wrote its file"

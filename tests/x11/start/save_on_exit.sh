@@ -21,10 +21,7 @@ fresh_profile() {
 # sheet step's "選択面を削除" and presses Ctrl+Q. Sets pid and frame.
 start_edit_quit() { # name
     fresh_profile
-    X_FRAME='doc\.qvd' x_lumora "$home" "$doc"
-    [ -n "$frame" ] || x_fail "the frame of doc.qvd never showed"
-    xdotool windowsize --sync "$frame" 1000 720 2>/dev/null
-    x_focus "$frame"
+    x_open "$doc" 1000x720
     x_settled "$frame"
     # The document opens on the sheet step with label 1 selected; the
     # pane's delete button sits at the same place in a frame of this size.

@@ -9,9 +9,7 @@
 read -r bx by <<< "$(x_base_units)"
 x_lumora_home "$home"
 x_start
-x_lumora "$home"
-[ -n "$frame" ] || x_fail "the frame did not come up"
-x_focus "$frame"
+x_open
 # The paper information: View menu, "用紙情報を表示(&I)", photographed once
 # it stands still, then closed.
 paper_info() { # picture -> 0 when the information window came up

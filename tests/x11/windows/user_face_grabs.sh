@@ -19,12 +19,9 @@ x_start
 x_accessibility
 : > "$w/steps.txt"
 note() { echo "$*" >> "$w/steps.txt"; }
-X_FRAME=face.qvd x_lumora "$home" "$w/face.qvd"
-[ -n "$frame" ] || x_fail "the frame of face.qvd did not come up"
+x_open "$w/face.qvd" 1000x720
 wid=$frame
-xdotool windowsize --sync "$wid" 1000 720 2>/dev/null
 xdotool windowmove --sync "$wid" 0 0 2>/dev/null
-x_focus "$wid"
 # The background step ("ｵﾌﾞｼﾞｪｸﾄ", its guide submenu, "背景"): the template
 # page of the pane's two-page sheet, then a click on the second page's tab.
 x_act "$wid" x_menu alt+o o b

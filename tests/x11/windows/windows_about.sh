@@ -5,10 +5,7 @@
 x_out
 x_lumora_home "$home"
 x_start
-x_lumora "$home"
-check "${frame:+frame}" "frame" "the main window opens"
-[ -n "$frame" ] || x_done
-x_focus "$frame"
+x_open
 # ﾍﾙﾌﾟ(&H) > ﾊﾞｰｼﾞｮﾝ情報(&A)
 before=$(x_window_list)
 x_menu alt+h a

@@ -11,10 +11,7 @@ x_check_dir "$out/grabs"
 x_lumora_home "$home"
 x_doc "$out/doc.qvd" --design blank
 x_start
-x_lumora "$home" "$out/doc.qvd"
-check "${frame:+frame}" "frame" "the main window opens"
-[ -n "$frame" ] || x_done
-x_focus "$frame"
+x_open "$out/doc.qvd"
 account=$LUMORA_CHECK_DIR/pane-1995.txt
 # The program's account of the step as it stands: the guide button shows
 # the step; asked again, it is written without reloading the pane.

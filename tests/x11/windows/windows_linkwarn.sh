@@ -7,10 +7,7 @@ x_lumora_home "$home"
 # A document with a design on every label of a 24-label sheet.
 x_doc "$tmp/doc.qvd" --texts
 x_start
-x_lumora "$home" "$tmp/doc.qvd"
-check "${frame:+frame}" "frame" "the document opens"
-[ -n "$frame" ] || x_done
-x_focus "$frame"
+x_open "$tmp/doc.qvd"
 # リンク機能(&L) > ﾘﾝｸ機能を使用する(&L)
 x_menu alt+l l
 warn=$(find_window '^リンク機能$' "$pid")
