@@ -43,6 +43,13 @@ show_step() {
     x_file "$LUMORA_CHECK_DIR/pane-$command.txt" || return 1
     x_grab root "$out/root.png"
 }
+# The screen and the program's account and picture of the pane, kept
+# under the step's name and what was shown.
+keep() { # command name
+    cp "$out/root.png" "$out/step-$2.png"
+    cp "$LUMORA_CHECK_DIR/pane-$1.txt" "$out/pane-$2.txt"
+    cp "$LUMORA_CHECK_DIR/pane-$1.png" "$out/pane-$2-program.png"
+}
 check_pane() {
     /usr/bin/python3 "$X_HERE/frame_panes_check.py" "$@"
 }
@@ -56,9 +63,7 @@ while read -r command x y; do
         check "none" "account" "step $command: the pane's account"
         continue
     fi
-    cp "$out/root.png" "$out/step-$command.png"
-    cp "$LUMORA_CHECK_DIR/pane-$command.png" "$out/pane-$command-program.png"
-    cp "$LUMORA_CHECK_DIR/pane-$command.txt" "$out/pane-$command.txt"
+    keep "$command" "$command"
     check_pane layout "$command" "$out" "$width" "$height" || fail=1
     [ "$column" = 1 ] && { check_pane column "$command" "$out" "$width" "$height" || fail=1; }
     [ "$column" = 1 ] && { check_pane palette "$command" "$out" "$width" "$height" || fail=1; }
@@ -76,9 +81,7 @@ while read -r command x y; do
             continue
         fi
         x_grab root "$out/root.png"
-        cp "$out/root.png" "$out/step-$command-tab$index.png"
-        cp "$LUMORA_CHECK_DIR/pane-$command.txt" "$out/pane-$command-tab$index.txt"
-        cp "$LUMORA_CHECK_DIR/pane-$command.png" "$out/pane-$command-tab$index-program.png"
+        keep "$command" "$command-tab$index"
         echo "step $command: tab $index $name"
         check_pane layout "$command" "$out" "$width" "$height" || fail=1
         [ "$column" = 1 ] && { check_pane column "$command" "$out" "$width" "$height" || fail=1; }
@@ -100,9 +103,7 @@ while read -r command x y; do
             check "none" "account" "step $command: the pane's account after scrolling"
             continue
         fi
-        cp "$out/root.png" "$out/step-$command-scrolled.png"
-        cp "$LUMORA_CHECK_DIR/pane-$command.txt" "$out/pane-$command-scrolled.txt"
-        cp "$LUMORA_CHECK_DIR/pane-$command.png" "$out/pane-$command-scrolled-program.png"
+        keep "$command" "$command-scrolled"
         check_pane scrolled "$command" "$out" "$width" "$height" || fail=1
     else
         echo "ok: step $command: the pane needs no scrolling"
@@ -116,8 +117,7 @@ while read -r command x y; do
             xdotool mousemove "$tx" "$ty" click --repeat 2 --delay 80 1
             away
             show_step "$command" "$x" "$y"
-            cp "$out/root.png" "$out/step-$command-postcards.png"
-            cp "$LUMORA_CHECK_DIR/pane-$command.txt" "$out/pane-$command-postcards.txt"
+            keep "$command" "$command-postcards"
             check "$(grep -q "^ITEM .* 年賀はがき$" "$LUMORA_CHECK_DIR/pane-$command.txt" && echo shown)" \
                 "shown" "the postcard folder shows 年賀はがき"
         fi
