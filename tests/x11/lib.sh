@@ -1,28 +1,41 @@
-# Shared helper of the X tests: each test sources this file, starts its own X
-# server, drives the program with xdotool and reads what it shows.
+# The X tests' one helper library. Every check sources it the same way,
 #
-# A test runs on its own: tests/x11/<name>.sh [build folder]. The build
-# folder is the first argument, or $X11_BUILD, or build-test/; CTest passes
-# its own. X11_KEEP=1 keeps the work folder for a look at the pictures.
+#     . "$(dirname "$0")/../lib.sh" "$@"
+#
+# with its own arguments: the first is the build folder (relative or
+# absolute; else $X11_BUILD, else build-test/), the rest are left in X_ARGS
+# for the check. It starts nothing by itself: the check asks for a server
+# (x_start), a home (x_lumora_home), the program (x_lumora), waits for what
+# the program shows and checks it (check); x_done ends it.
+#
+# Run alone: tests/x11/<theme>/<name>.sh build-rel [arguments]. X11_KEEP=1
+# keeps the work folder ($tmp) with its pictures; x_out gives a check a folder
+# in the build tree whose pictures stay for a look after the run.
 #
 # Waiting is always for something the program shows (a window, a title, a
-# picture that changed or settled, a file, a process that ended), polled every
-# 0.1 s up to a generous ceiling: the ceiling only decides how long a broken
-# program takes to fail, never how fast a working one must be.
+# picture that changed or settled, a file, a reported state, a process that
+# ended), polled every 0.1 s up to a generous ceiling: the ceiling only decides
+# how long a broken program takes to fail, never how fast a working one must
+# be. The polling loops here are the only places that sleep.
 set -uo pipefail
 
 X11_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 X11_ROOT=$(cd "$X11_DIR/../.." && pwd)
-cd "$X11_ROOT"
-X_BUILD=$(cd "${1:-${X11_BUILD:-build-test}}" && pwd) || {
+# The check's own folder, where its Python helpers stand beside it.
+X_HERE=$(cd "$(dirname "$0")" && pwd)
+X_BUILD=$(cd "${1:-${X11_BUILD:-build-test}}" 2>/dev/null && pwd) ||
+    X_BUILD=$(cd "$X11_ROOT" && cd "${1:-${X11_BUILD:-build-test}}" 2>/dev/null && pwd) || {
     echo "no build folder ${1:-${X11_BUILD:-build-test}}" >&2
     exit 1
 }
-export X_BUILD X11_DIR X11_ROOT
+X_ARGS=("${@:2}")
+cd "$X11_ROOT"
+export X_BUILD X11_DIR X11_ROOT X_HERE
+# The check's name: its script's, for messages and its folder in the build tree.
+X_NAME=$(basename "$0" .sh)
 # Ceiling of every wait, in tenths of a second: a first start after a rebuild
 # beside other work has taken over 15 s.
 export X_TIMEOUT=${X_TIMEOUT:-600}
-. "$(dirname "${BASH_SOURCE[0]}")/xwin.sh"
 lumora=$X_BUILD/bin/Lumora
 demo=$X_BUILD/tests/bin/uidemo
 # The program brings its own font aliases (built into the font engine); the
@@ -43,6 +56,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 home=$tmp/home
 mkdir -p "$home/.config/Lumora"
 fail=0
+out=""
 X_PIDS=()
 x_cleanup() {
     local p
@@ -52,15 +66,23 @@ x_cleanup() {
 }
 trap x_cleanup EXIT
 
+# ---- the verdict ---------------------------------------------------------------------
 check() { # got want what
     if [ "$1" = "$2" ]; then echo "ok: $3"; else
         echo "FAIL: $3 (got '$1', want '$2')"
         fail=1
     fi
 }
-# The end of a test: its status is whether every check held.
+# A step the rest of the check cannot go on without: it fails the check at
+# once, with a picture of the screen in the check's folder (x_out), if any.
+x_fail() { # what
+    echo "FAIL: $*"
+    [ -n "$out" ] && [ -n "${DISPLAY:-}" ] && x_grab root "$out/failure.png"
+    exit 1
+}
+# The end of a check: its status is whether every check held.
 x_done() { exit "$fail"; }
-# A test that cannot run here (a tool or a program missing) is skipped, not failed.
+# A check that cannot run here (a tool or a program missing) is skipped, not failed.
 x_skip() {
     echo "skipped: $*"
     exit 77
@@ -69,28 +91,51 @@ x_need() { # program... -> skipped unless each is there
     local p
     for p in "$@"; do [ -x "$p" ] || command -v "$p" > /dev/null || x_skip "no $p"; done
 }
+# A folder of the check's in the build tree, emptied: its pictures stay
+# after the run, for whoever wants to look at them.
+x_out() { # [name] -> out
+    out=$X_BUILD/tests/x11/${1:-$X_NAME}
+    rm -rf "$out"
+    mkdir -p "$out"
+}
 
-# ---- the X server -----------------------------------------------------------------
+# ---- the X server ------------------------------------------------------------------
+# An X server that picks a free display itself and writes its number once it
+# takes connections: no search for a free lock file that two servers starting
+# at once can both win, no sleep for it to come up.
 x_start() { # [screen WxHxD] [server options...] -> DISPLAY
-    local screen=${1:-1280x1024x24}
+    local screen=${1:-1280x1024x24} f=$tmp/.display.$RANDOM log=$tmp/xvfb.$RANDOM.txt n="" i
     shift || true
-    x_server "$tmp/.display.$RANDOM" "$tmp/xvfb.$RANDOM.txt" -screen 0 "$screen" "$@" ||
-        { echo "FAIL: the X server did not start"; exit 1; }
+    x_need Xvfb xdotool
+    : > "$f"
+    Xvfb -displayfd 9 -nolisten tcp -noreset -screen 0 "$screen" "$@" 9> "$f" 2> "$log" &
+    X_SERVER=$!
     X_PIDS+=("$X_SERVER")
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        n=$(head -1 "$f")
+        [ -n "$n" ] && break
+        kill -0 "$X_SERVER" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$n" ] || { cat "$log"; x_fail "the X server did not start"; }
+    export DISPLAY=:$n
 }
-x_stop() {
-    [ -n "${X_SERVER:-}" ] || return 0
-    kill "$X_SERVER" 2>/dev/null
-    wait "$X_SERVER" 2>/dev/null
-    X_SERVER=""
+# A session bus of the check's own with the accessibility bus on it: the
+# program then answers the accessibility tree's questions (pyatspi).
+x_accessibility() {
+    local f=$tmp/.bus.$RANDOM i
+    x_need dbus-daemon /usr/libexec/at-spi-bus-launcher
+    : > "$f"
+    dbus-daemon --session --nofork --nopidfile --print-address=9 9> "$f" 2>/dev/null &
+    X_PIDS+=("$!")
+    x_wait test -s "$f" || x_fail "the session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -1 "$f")
+    export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    /usr/libexec/at-spi-bus-launcher --launch-immediately > /dev/null 2>&1 &
+    X_PIDS+=("$!")
 }
-# xvfb-run as the older checks call it (-a, -n N, -s "options", command...):
-# the command runs on a server of its own.
-xvfb-run() { "$X11_DIR/xvfb_run.sh" "$@"; }
 
-# ---- waiting on the program ----------------------------------------------------------
-# These are exported (at the end): the scripts a test writes and runs on its
-# server use them too.
+# ---- waiting ---------------------------------------------------------------------------
 x_wait() { # command... -> 0 as soon as it succeeds, 1 at the ceiling
     local i
     for ((i = 0; i < X_TIMEOUT; i++)); do
@@ -98,6 +143,22 @@ x_wait() { # command... -> 0 as soon as it succeeds, 1 at the ceiling
         sleep 0.1
     done
     return 1
+}
+x_window_now() { # name pattern [pid] -> the newest visible window of that name
+    if [ -n "${2:-}" ]; then
+        xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null | tail -1
+    else
+        xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1
+    fi
+}
+find_window() { # name pattern [pid] -> id of the visible window, waited for, or ""
+    local id="" i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        id=$(x_window_now "$@")
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
 }
 x_new_window() { # name pattern old-id [pid] -> a visible window of that name other than old-id
     local id="" i
@@ -109,16 +170,36 @@ x_new_window() { # name pattern old-id [pid] -> a visible window of that name ot
     done
     echo "$id"
 }
+# The program's windows on screen, popup menus included; the floating paper
+# guide ("24面"), which comes up a moment after a document beside the
+# frame, is left out.
+x_window_list() { # -> their ids, sorted
+    local guide=(-e none) w
+    for w in $(xdotool search --onlyvisible --name '^[0-9]+面$' 2>/dev/null); do guide+=(-e "$w"); done
+    xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -vxF "${guide[@]}" | sort
+}
+x_windows() { x_window_list | grep -c .; }
 x_other_window() { # window id... -> a visible window of the program but those, waited for, or ""
-    local id="" i not=(-e none) guide w
+    local id="" i not=(-e none) w
     for w in "$@"; do not+=(-e "$w"); done
     for ((i = 0; i < X_TIMEOUT; i++)); do
-        # The floating paper guide ("24面") stands beside the frame; it comes
-        # up a moment after the document, so it is looked for every time.
-        guide=(-e none)
-        for w in $(xdotool search --onlyvisible --name '^[0-9]+面$' 2>/dev/null); do guide+=(-e "$w"); done
-        id=$(xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -vxF "${not[@]}" |
-            grep -vxF "${guide[@]}" | tail -1)
+        id=$(x_window_list | grep -vxF "${not[@]}" | tail -1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
+# The smallest window of the program but the given ones (a popup panel),
+# waited for.
+x_popup() { # pid window id... -> its id, or ""
+    local id="" area=0 a i w p=$1 not=" ${*:2} "
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        for w in $(xdotool search --onlyvisible --pid "$p" 2>/dev/null); do
+            [[ $not == *" $w "* ]] && continue
+            read -r WIDTH HEIGHT < <(x_size "$w")
+            a=$((WIDTH * HEIGHT))
+            if [ "$WIDTH" -gt 20 ] && { [ -z "$id" ] || [ $a -lt $area ]; }; then id=$w; area=$a; fi
+        done
         [ -n "$id" ] && break
         sleep 0.1
     done
@@ -149,6 +230,236 @@ x_file() { # path [pattern] -> 0 once the file is there (and holds a line matchi
     done
     return 1
 }
+x_rewritten() { # path md5 -> 0 once the file holds something else than that sum says
+    local i
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        [ "$(md5sum < "$1" 2>/dev/null)" != "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_steady() { # path -> 0 once the file is there and its size held for 0.5 s (written whole)
+    local i size=-1 same=0 now
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        now=$(stat -c %s "$1" 2>/dev/null || echo -1)
+        if [ "$now" -gt 0 ] && [ "$now" = "$size" ]; then
+            same=$((same + 1))
+            [ $same -ge 5 ] && return 0
+        else
+            same=0
+        fi
+        size=$now
+        sleep 0.1
+    done
+    return 1
+}
+x_focus() { # window id -> 0 once the server gives it the keyboard focus
+    local i
+    [ -n "$1" ] || return 1
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        xdotool windowfocus "$1" 2>/dev/null
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_exit() { # pid [tenths] -> 0 once the process has ended
+    local i
+    for ((i = 0; i < ${2:-$X_TIMEOUT}; i++)); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The program's end and its status: not in a subshell, since only the shell
+# that started it can wait for it.
+x_reap() { # pid [tenths] -> status: its exit status, or "running" (it is then ended)
+    if x_exit "$1" "${2:-}"; then
+        status=0
+        wait "$1" || status=$?
+    else
+        status=running
+        kill "$1" 2>/dev/null
+        wait "$1" 2>/dev/null
+    fi
+}
+x_size() { # window id -> "width height"
+    xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+        awk -F= '/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print w + 0, h + 0}'
+}
+x_geometry() { # window id -> "left top right bottom" on the screen
+    xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+        awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, x + w, y + h}'
+}
+
+# ---- pictures ----------------------------------------------------------------------
+x_grab() { # window id (or root) file -> the window's picture as the X server holds it
+    # A window that went away under it leaves import waiting for a click.
+    timeout 30 import -window "$1" "$2" 2>/dev/null
+}
+x_differs() { # a.png b.png -> 0 when the pictures differ
+    local ae
+    ae=$(compare -metric AE "$1" "$2" null: 2>&1)
+    [ "${ae%% *}" != 0 ]
+}
+# The two waits on pictures count the ceiling on the clock: a grab itself
+# takes a while on a loaded machine.
+x_changed() { # window id before.png -> 0 once the window shows another picture
+    local end=$((SECONDS + X_TIMEOUT / 10)) f=${2%.png}.now.png
+    while [ $SECONDS -le $end ]; do
+        x_grab "$1" "$f" && x_differs "$2" "$f" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+x_settled() { # window id [file] -> 0 once two grabs 0.2 s apart are equal
+    local a=${2:-$tmp/settle.$$}.a.png b=${2:-$tmp/settle.$$}.b.png
+    local end=$((SECONDS + X_TIMEOUT / 10))
+    x_grab "$1" "$a" || return 1
+    while [ $SECONDS -le $end ]; do
+        sleep 0.2
+        x_grab "$1" "$b" || return 1
+        x_differs "$a" "$b" || { rm -f "$a" "$b"; return 0; }
+        mv "$b" "$a"
+    done
+    return 1
+}
+# An action on a window and its effect: the window's picture before, the
+# action, then a wait for the picture to change (up to 10 s: an action may
+# change nothing) and to settle.
+x_act() { # window id command...
+    local w=$1 f
+    shift
+    f=$(mktemp "$tmp/act.XXXXXX")
+    x_grab "$w" "$f.png"
+    "$@"
+    X_TIMEOUT=100 x_changed "$w" "$f.png"
+    x_settled "$w" "$f"
+    rm -f "$f" "$f".*
+}
+# The same on a part of the screen ("x y w h"), and the change is required:
+# a check that waits for the action's effect there fails without it.
+x_area_sum() { # "x y w h" -> a sum of that part of the screen's pixels
+    local a
+    read -ra a <<< "$1"
+    import -window root -crop "${a[2]}x${a[3]}+${a[0]}+${a[1]}" +repage rgb:- | md5sum | cut -c1-32
+}
+x_area_not() { # "x y w h" sum -> 0 when that part shows something else than the sum says
+    [ "$(x_area_sum "$1")" != "$2" ]
+}
+x_act_area() { # "x y w h" what command... -> the command, then a wait for that part to change
+    local area=$1 what=$2 before
+    shift 2
+    before=$(x_area_sum "$area")
+    "$@"
+    X_TIMEOUT=100 x_wait x_area_not "$area" "$before" || x_fail "waited for $what"
+}
+x_ink() { # "x y w h" -> the count of dark pixels in that part of the screen
+    local a
+    read -ra a <<< "$1"
+    import -window root -crop "${a[2]}x${a[3]}+${a[0]}+${a[1]}" +repage png:- |
+        convert - -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+x_pixel() { # picture x y -> the pixel's colour, RRGGBB
+    convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:
+}
+
+# ---- the program -------------------------------------------------------------------
+# The user's profile in the registry store: section name=value...
+x_regset() { # home section name=value...
+    local h=$1
+    shift
+    mkdir -p "$h/.config/Lumora"
+    /usr/bin/python3 "$X11_DIR/regset.py" "$h/.config/Lumora/HKEY_CURRENT_USER.reg" "$@"
+}
+# A document for a check: make_doc.py's designs (a shipped paper with a
+# text and a barcode in every label unless told otherwise).
+x_doc() { # path [--old | --texts | --empty | --damaged KIND | --design NAME]
+    /usr/bin/python3 "$X11_DIR/make_doc.py" "$@" || x_fail "make_doc.py $*"
+}
+# The dialog base units of the build's font, as the demo measures them.
+x_base_units() {
+    QT_QPA_PLATFORM=offscreen "$demo" --base-units | cut -d' ' -f2-
+}
+# A returning user's profile: the frame straight away, no start menu, no
+# first-run question, no news; printing goes to the PDF printer.
+x_lumora_home() { # home [name=value...]
+    local h=$1
+    shift
+    x_regset "$h" ENVObject ShowTopMenu=dword:0 AutoUpdate=dword:0 RssEnable=dword:0 "$@"
+    mkdir -p "$h/Documents"
+}
+x_lumora_env() { # home -> the environment of a run in that home
+    export HOME=$1 XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share \
+        XDG_DOCUMENTS_DIR=$1/Documents
+}
+# The program on a home of its own, its output in $tmp/lumora.txt: sets $pid.
+x_lumora_start() { # home [document or option...]
+    local h=$1
+    shift
+    (x_lumora_env "$h" && exec "$lumora" "$@") >> "$tmp/lumora.txt" 2>&1 &
+    pid=$!
+    X_PIDS+=("$pid")
+}
+# The same, and $frame, the frame's window once it is shown (X_FRAME, a
+# title pattern, for a frame that shows its document's name).
+x_lumora() { # home [document or option...]
+    x_lumora_start "$@"
+    frame=$(find_window "${X_FRAME:-^Lumora - }" "$pid")
+}
+# The program on $home, on a document if told (its name then in the frame's
+# title), its frame shown, at a size of its own if told, with the keyboard:
+# the check cannot go on without it.
+x_open() { # [document] [WIDTHxHEIGHT] -> pid, frame
+    local doc=${1:-} size=${2:-}
+    if [ -n "$doc" ]; then
+        X_FRAME=${X_FRAME:-$(basename "$doc")} x_lumora "$home" "$doc"
+    else
+        x_lumora "$home"
+    fi
+    [ -n "$frame" ] || x_fail "the frame${doc:+ of $(basename "$doc")} did not come up"
+    [ -n "$size" ] && xdotool windowsize --sync "$frame" "${size%x*}" "${size#*x}" 2>/dev/null
+    x_focus "$frame"
+}
+# "Lumora /p": the document printed from the shell to the PDF printer, into
+# an empty documents folder of $home.
+x_print() { # document -> status: the program's exit status; its output in $tmp/print.txt
+    rm -rf "$home/Documents"
+    mkdir -p "$home/Documents"
+    status=0
+    (x_lumora_env "$home" && exec timeout 60 "$lumora" /p "$1") > "$tmp/print.txt" 2>&1 || status=$?
+}
+# The first-run question about updates, if the program asks it, answered
+# with Enter; returns at once when the program shows one of the other windows.
+x_answer_first_run() { # pid other-window-pattern
+    local i ask
+    for ((i = 0; i < X_TIMEOUT; i++)); do
+        ask=$(x_window_now '自動アップデートの確認' "$1")
+        if [ -n "$ask" ]; then
+            x_focus "$ask"
+            xdotool key Return
+            x_gone "$ask"
+            return 0
+        fi
+        [ -n "$(x_window_now "$2" "$1")" ] && return 0
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+# A menu from the keyboard: each key but the last opens a menu or a submenu,
+# and the next key is pressed once it is up; the last chooses the item.
+x_menu() { # key...
+    local n
+    while [ $# -gt 1 ]; do
+        n=$(x_windows)
+        xdotool key "$1"
+        x_wait x_more_windows "$n"
+        shift
+    done
+    xdotool key "$1"
+}
+x_more_windows() { [ "$(x_windows)" -gt "$1" ]; } # count -> 0 when more are shown
 # Saves the frame's document under path through Save As, as a user does:
 # the dialog is waited for until it stands still, then the proposed name is
 # selected and typed over. A dialog just come up on a busy machine has now
@@ -180,143 +491,46 @@ x_save_as() { # frame path [pid] -> 0 once the file is written there
     done
     return 1
 }
-x_rewritten() { # path md5 -> 0 once the file holds something else than that sum says
-    local i
-    for ((i = 0; i < X_TIMEOUT; i++)); do
-        [ "$(md5sum < "$1" 2>/dev/null)" != "$2" ] && return 0
-        sleep 0.1
+# Ctrl+S, and the file rewritten whole: another sum, then a size that holds.
+x_save() { # path -> 0 once the save has written it
+    local sum
+    sum=$(md5sum < "$1")
+    xdotool key ctrl+s
+    x_rewritten "$1" "$sum" && x_steady "$1"
+}
+# ファイル → 新規 (Ctrl+N), the paper found by its product number, OK, and
+# the frame's account of the new document's guide (x_check_dir).
+x_new_paper() { # product number
+    rm -f "$LUMORA_CHECK_DIR/guide.txt"
+    # The frame takes keys once its start is over: the key is repeated
+    # until the dialog answers.
+    local tries dlg=""
+    for ((tries = 0; tries < 60; tries++)); do
+        xdotool key --window "$frame" ctrl+n 2>/dev/null
+        dlg=$(X_TIMEOUT=5 find_window '用紙の選択' "$pid")
+        [ -n "$dlg" ] && break
     done
-    return 1
+    [ -n "$dlg" ] || x_fail "the paper dialog"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    X_TIMEOUT=100 x_gone "$dlg" || x_fail "the paper dialog to close"
+    x_file "$LUMORA_CHECK_DIR/guide.txt" || x_fail "the new document's guide"
 }
-x_grab() { # window id file -> the window's picture as the X server holds it
-    # A window that went away under it leaves import waiting for a click.
-    timeout 30 import -window "$1" "$2" 2>/dev/null
-}
-x_differs() { # a.png b.png -> 0 when the pictures differ
-    local ae
-    ae=$(compare -metric AE "$1" "$2" null: 2>&1)
-    [ "${ae%% *}" != 0 ]
-}
-# The two waits on pictures count the ceiling on the clock: a grab itself
-# takes a while on a loaded machine.
-x_changed() { # window id before.png -> 0 once the window shows another picture
-    local end=$((SECONDS + X_TIMEOUT / 10)) f=${2%.png}.now.png
-    while [ $SECONDS -le $end ]; do
-        x_grab "$1" "$f" && x_differs "$2" "$f" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-x_settled() { # window id [file] -> 0 once two grabs 0.2 s apart are equal
-    local i a=${2:-${TMPDIR:-/tmp}/settle.$$}.a.png b=${2:-${TMPDIR:-/tmp}/settle.$$}.b.png
-    local end=$((SECONDS + X_TIMEOUT / 10))
-    x_grab "$1" "$a" || return 1
-    while [ $SECONDS -le $end ]; do
-        sleep 0.2
-        x_grab "$1" "$b" || return 1
-        x_differs "$a" "$b" || { rm -f "$a" "$b"; return 0; }
-        mv "$b" "$a"
-    done
-    return 1
-}
-# An action on a window and its effect: the window's picture before, the
-# action, then a wait for the picture to change (up to 10 s: an action may
-# change nothing) and to settle.
-x_act() { # window id command...
-    local w=$1 f
-    shift
-    f=$(mktemp "${TMPDIR:-/tmp}/act.XXXXXX")
-    x_grab "$w" "$f.png"
-    "$@"
-    X_TIMEOUT=100 x_changed "$w" "$f.png"
-    x_settled "$w" "$f"
-    rm -f "$f" "$f".*
-}
-# The first-run question about updates, if the program asks it, answered
-# with Enter; returns at once when the program shows one of the other windows.
-x_answer_first_run() { # pid other-window-pattern
-    local i ask
-    for ((i = 0; i < X_TIMEOUT; i++)); do
-        ask=$(x_window_now '自動アップデートの確認' "$1")
-        if [ -n "$ask" ]; then
-            x_focus "$ask"
-            xdotool key Return
-            x_gone "$ask"
-            return 0
-        fi
-        [ -n "$(x_window_now "$2" "$1")" ] && return 0
-        kill -0 "$1" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
+# What the sanitizers, the C library or Qt said of a fault in the program's output.
+x_faults() { # output file
+    grep -E 'AddressSanitizer|runtime error|free\(\)|double free|corrupted|Segmentation|Aborted|ASSERT|Assertion' "$1" | head -5
 }
 
-# ---- fixtures ----------------------------------------------------------------------
-# The user's profile in the registry store: section name=value...
-x_regset() { # home section name=value...
-    local h=$1
-    shift
-    mkdir -p "$h/.config/Lumora"
-    /usr/bin/python3 "$X11_DIR/regset.py" "$h/.config/Lumora/HKEY_CURRENT_USER.reg" "$@"
-}
-# A document on a shipped paper with a text and a barcode in every label.
-x_doc() { # path [--old]
-    /usr/bin/python3 "$X11_DIR/make_doc.py" "$@"
-}
-# The dialog base units of the build's font, as the demo measures them.
-x_base_units() {
-    QT_QPA_PLATFORM=offscreen "$demo" --base-units | cut -d' ' -f2-
-}
-# A Lumora run with a fresh profile of its own: the frame straight away, no
-# start menu, no first-run question, no news; printing goes to the PDF printer.
-x_lumora_home() { # home
-    x_regset "$1" ENVObject ShowTopMenu=dword:0 AutoUpdate=dword:0 RssEnable=dword:0
-    mkdir -p "$1/Documents"
-}
-x_lumora_env() { # home -> the environment of a run in that home
-    export HOME=$1 XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share \
-        XDG_DOCUMENTS_DIR=$1/Documents
-}
-# The program on a home of its own (x_lumora_home), its output in
-# $tmp/lumora.txt: sets $pid and $frame, the frame's window once it is shown.
-x_lumora() { # home [document or option...]
-    local h=$1
-    shift
-    (x_lumora_env "$h" && exec "$lumora" "$@") >> "$tmp/lumora.txt" 2>&1 &
-    pid=$!
-    X_PIDS+=("$pid")
-    frame=$(find_window '^Lumora - ' "$pid")
-}
-# The count of the program's windows on screen, popup menus included; the
-# paper guide, which comes up a moment after a document, is not counted.
-x_windows() {
-    local guide=(-e none) w
-    for w in $(xdotool search --onlyvisible --name '^[0-9]+面$' 2>/dev/null); do guide+=(-e "$w"); done
-    xdotool search --onlyvisible --class Lumora 2>/dev/null | grep -cvxF "${guide[@]}"
-}
-# A menu from the keyboard: each key but the last opens a menu or a submenu,
-# and the next key is pressed once it is up; the last chooses the item.
-x_menu() { # key...
-    local n i
-    while [ $# -gt 1 ]; do
-        n=$(x_windows)
-        xdotool key "$1"
-        for ((i = 0; i < X_TIMEOUT; i++)); do
-            [ "$(x_windows)" -gt "$n" ] && break
-            sleep 0.1
-        done
-        shift
-    done
-    xdotool key "$1"
-}
 # ---- the program's account of its face -------------------------------------------
-# With LUMORA_CHECK_DIR set, the frame writes where its guide buttons are
-# (guide.txt) and, each time a guide step is shown, where the step's pane,
-# each control of it (by its id), each page tab and the views are on the
-# screen (pane-COMMAND.txt). The checks click there, not at points of a
-# layout of their own.
-x_check_dir() { # -> LUMORA_CHECK_DIR, a fresh folder of the test's
-    export LUMORA_CHECK_DIR=$tmp/check
+# With LUMORA_CHECK_DIR set (APP/frame/CheckReporter), the frame writes where
+# its guide buttons are (guide.txt, and its own picture of each step,
+# step-COMMAND.png) and, each time a guide step is shown, where the step's
+# pane, each control of it (by its id), each page tab and the views are on
+# the screen (pane-COMMAND.txt); it writes the pane's account again when
+# "request" appears there. The start menu writes topmenu.txt. The checks
+# click there, not at points of a layout of their own.
+x_check_dir() { # [folder] -> LUMORA_CHECK_DIR, a fresh folder of the check's
+    export LUMORA_CHECK_DIR=${1:-$tmp/check}
     rm -rf "$LUMORA_CHECK_DIR"
     mkdir -p "$LUMORA_CHECK_DIR"
 }
@@ -348,17 +562,26 @@ X_CLIP_AWK='$1 == "PANECLIENT" { cl = $2; ct = $3; cr = $4; cb = $5 }
         r = $(f + 2) < cr ? $(f + 2) : cr; b = $(f + 3) < cb ? $(f + 3) : cb
         print int((l + r) / 2), int((t + b) / 2)
     }'
-export X_CLIP_AWK
 x_ctrl() { # command id [nth] -> "x y", the centre of that control of the pane, or ""
     awk -v id="$2" -v n="${3:-1}" "$X_CLIP_AWK"' ($1 == "CTRL" || $1 == "BOX") && $2 == id && ++k == n {
         centre(4) }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+x_cell() { # command id index -> "x y", the centre of that cell of a table in the pane
+    awk -v id="$2" -v i="$3" '$1 == "CELL" && $2 == id && $3 == i {
+        print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
 x_tab() { # command index [nth] -> "x y", the centre of the page tab of that index (of the nth sheet)
     awk -v i="$2" -v n="${3:-1}" "$X_CLIP_AWK"' $1 == "TAB" && $3 == 0 { ++k }
         $1 == "TAB" && $3 == i && k == n { centre(5); exit }' "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
 x_view() { # command -> "left top right bottom" of the views beside the pane
-    awk '$1 == "VIEW" { print $2, $3, $4, $5 }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+    awk '$1 == "VIEW" { print $2, $3, $4, $5; exit }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+x_view_area() { # command -> "x y w h" of the views beside the pane (for x_area_sum, x_ink)
+    awk '$1 == "VIEW" { print $2, $3, $4 - $2, $5 - $3; exit }' "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+x_pane_area() { # command -> "x y w h" of the pane
+    awk '$1 == "PANE" { print $2, $3, $4 - $2, $5 - $3; exit }' "$LUMORA_CHECK_DIR/pane-$1.txt"
 }
 x_click() { # "x y" -> a click there, failing on no point
     local x y
@@ -366,11 +589,3 @@ x_click() { # "x y" -> a click there, failing on no point
     [ -n "${y:-}" ] || return 1
     xdotool mousemove "$x" "$y" click 1
 }
-
-# What the sanitizers, the C library or Qt said of a fault in the program's output.
-x_faults() { # output file
-    grep -E 'AddressSanitizer|runtime error|free\(\)|double free|corrupted|Segmentation|Aborted|ASSERT|Assertion' "$1" | head -5
-}
-export -f x_wait x_window_now find_window x_new_window x_other_window x_gone x_focus x_title_not \
-    x_file x_rewritten x_exit x_grab x_differs x_changed x_settled x_act x_answer_first_run \
-    x_windows x_menu x_faults x_step x_account x_ctrl x_tab x_view x_click x_check_dir

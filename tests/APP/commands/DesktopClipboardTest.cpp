@@ -1,6 +1,6 @@
 // The clipboard shared with another program on a real X server: xclip reads
 // what a copy left and hands in a picture to paste. Run by
-// tests/x11/label_clipboard_xclip.sh (which sets LUMORA_XCLIP); left out of
+// tests/x11/label/label_clipboard_xclip.sh (which sets LUMORA_XCLIP); left out of
 // the plain CTest run.
 #include "../views/ViewFixture.h"
 
