@@ -22,29 +22,10 @@ struct AtomReply {
     uint16_t sequence;
     uint32_t length, atom;
 };
-struct WindowAttributesReply {
-    uint8_t responseType, backingStore;
-    uint16_t sequence;
-    uint32_t length, visual;
-    uint16_t windowClass;
-    uint8_t bitGravity, winGravity;
-    uint32_t backingPlanes, backingPixel;
-    uint8_t saveUnder, mapIsInstalled, mapState, overrideRedirect;
-};
-constexpr uint8_t kMapStateViewable = 2;
-constexpr uint8_t kRevertToParent = 2;
-constexpr uint32_t kCurrentTime = 0;
-
 // The client library's calls, looked up once in the copy the toolkit loaded.
 struct Library {
     Cookie (*internAtom)(void*, uint8_t, uint16_t, const char*) = nullptr;
     AtomReply* (*internAtomReply)(void*, Cookie, void**) = nullptr;
-    Cookie (*grabServer)(void*) = nullptr;
-    Cookie (*ungrabServer)(void*) = nullptr;
-    Cookie (*setInputFocus)(void*, uint8_t, uint32_t, uint32_t) = nullptr;
-    Cookie (*getWindowAttributes)(void*, uint32_t) = nullptr;
-    WindowAttributesReply* (*getWindowAttributesReply)(void*, Cookie, void**) = nullptr;
-    int (*flush)(void*) = nullptr;
     bool complete = false;
 };
 
@@ -60,15 +41,7 @@ const Library& Calls() {
         if (!handle) return l;
         Resolve(handle, "xcb_intern_atom", l.internAtom);
         Resolve(handle, "xcb_intern_atom_reply", l.internAtomReply);
-        Resolve(handle, "xcb_grab_server", l.grabServer);
-        Resolve(handle, "xcb_ungrab_server", l.ungrabServer);
-        Resolve(handle, "xcb_set_input_focus", l.setInputFocus);
-        Resolve(handle, "xcb_get_window_attributes", l.getWindowAttributes);
-        Resolve(handle, "xcb_get_window_attributes_reply", l.getWindowAttributesReply);
-        Resolve(handle, "xcb_flush", l.flush);
-        l.complete = l.internAtom && l.internAtomReply && l.grabServer && l.ungrabServer &&
-                     l.setInputFocus && l.getWindowAttributes && l.getWindowAttributesReply &&
-                     l.flush;
+        l.complete = l.internAtom && l.internAtomReply;
         return l;
     }();
     return library;
@@ -90,28 +63,6 @@ uint32_t Atom(void* connection, const char* name) {
     const uint32_t atom = reply ? reply->atom : 0;
     std::free(reply);
     return atom;
-}
-
-void Hold(void* connection) {
-    if (connection && Calls().complete) Calls().grabServer(connection);
-}
-
-void Release(void* connection) {
-    if (!connection || !Calls().complete) return;
-    Calls().ungrabServer(connection);
-    Calls().flush(connection);
-}
-
-bool GiveKeyboard(void* connection, uint32_t window) {
-    const Library& x = Calls();
-    if (!connection || !x.complete || !window) return false;
-    WindowAttributesReply* reply =
-        x.getWindowAttributesReply(connection, x.getWindowAttributes(connection, window), nullptr);
-    const bool viewable = reply && reply->mapState == kMapStateViewable;
-    std::free(reply);
-    // The focus of a window that is not on screen is an error of the server.
-    if (viewable) x.setInputFocus(connection, kRevertToParent, window, kCurrentTime);
-    return viewable;
 }
 
 } // namespace winlayer::xserver

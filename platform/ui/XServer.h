@@ -12,12 +12,5 @@ namespace winlayer::xserver {
 void* Connection();
 // An atom of the server; 0 when it cannot be had.
 uint32_t Atom(void* connection, const char* name);
-// Every other client's requests (a window manager's, a program that types)
-// wait from Hold until Release; the server's own input goes on.
-void Hold(void* connection);
-void Release(void* connection);
-// The window takes the keyboard, if the server shows it now: false for a
-// window that is not viewable (one that a window manager has yet to map).
-bool GiveKeyboard(void* connection, uint32_t window);
 
 } // namespace winlayer::xserver

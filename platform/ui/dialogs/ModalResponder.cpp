@@ -2,13 +2,11 @@
 
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowInternal.h"
-#include "platform/ui/XServer.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalWidget.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
-#include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -26,51 +24,6 @@ namespace {
 std::mutex g_responderLock;
 std::unique_ptr<ModalResponder> g_responder; // nullptr: the interactive responder
 std::atomic<int> g_modalDepth{0};
-
-std::unique_ptr<KeyboardHandover> g_handover; // nullptr: the window system's own
-
-class XServerHandover : public KeyboardHandover {
-public:
-    explicit XServerHandover(void* connection) : m_connection(connection) {}
-    void Hold() override { winlayer::xserver::Hold(m_connection); }
-    void Release() override { winlayer::xserver::Release(m_connection); }
-    void GiveKeyboard(QWidget& window) override {
-        if (QWindow* handle = window.windowHandle())
-            winlayer::xserver::GiveKeyboard(m_connection, static_cast<uint32_t>(handle->winId()));
-    }
-
-private:
-    void* m_connection;
-};
-
-// The handover in force; null where the window system needs none.
-KeyboardHandover* Handover() {
-    if (g_handover) return g_handover.get();
-    static void* const connection = winlayer::xserver::Connection();
-    static XServerHandover server(connection);
-    return connection ? &server : nullptr;
-}
-
-// Runs a modal dialog whose window has the keyboard from the moment it is on
-// screen: a user who types as soon as it shows loses nothing.
-int ExecModal(QDialog& dialog) {
-    KeyboardHandover* handover = Handover();
-    if (handover && !dialog.isVisible()) {
-        // exec() would show it the same way, modal; it is shown here first,
-        // inside the hold, and exec() finds it shown.
-        dialog.setAttribute(Qt::WA_ShowModal, true);
-        struct Held {
-            KeyboardHandover& h;
-            explicit Held(KeyboardHandover& handover) : h(handover) { h.Hold(); }
-            ~Held() { h.Release(); }
-        } held(*handover);
-        const QPointer<QDialog> shown(&dialog);
-        dialog.show();
-        if (!shown) return 0;
-        if (dialog.isVisible()) handover->GiveKeyboard(dialog);
-    }
-    return dialog.exec();
-}
 
 ModalResponder& BuiltInResponder() {
     static InteractiveResponder responder;
@@ -229,7 +182,7 @@ int ShowMessageBox(const ModalRequest& request) {
         box.move(MessageBoxPlace(box.frameGeometry().size(), owner->frameGeometry(),
                                  screen ? screen->availableGeometry() : QRect()));
     }
-    ExecModal(box);
+    box.exec();
     if (!holder.get()) return UnansweredResult(buttons);
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked) return UnansweredResult(buttons);
@@ -258,7 +211,7 @@ int InteractiveResponder::Respond(const ModalRequest& request) {
     if (request.kind == ModalKind::Dialog || request.kind == ModalKind::FileDialog ||
         request.kind == ModalKind::PrintDialog) {
         auto* dialog = qobject_cast<QDialog*>(request.widget);
-        return dialog ? ExecModal(*dialog) : 0;
+        return dialog ? dialog->exec() : 0;
     }
     return ShowMessageBox(request);
 }
@@ -284,11 +237,6 @@ std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder
     std::lock_guard lock(g_responderLock);
     std::swap(g_responder, responder);
     return responder;
-}
-
-std::unique_ptr<KeyboardHandover> SetKeyboardHandover(std::unique_ptr<KeyboardHandover> handover) {
-    std::swap(g_handover, handover);
-    return handover;
 }
 
 ScopedModalResponder::ScopedModalResponder(ModalResponder& responder)

@@ -72,28 +72,6 @@ bool IsModalLoopRunning();
 // built-in interactive responder). Passing nullptr restores it.
 std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder> responder);
 
-// How a modal window takes the keyboard as it comes on screen. Without a
-// window manager the toolkit maps a modal window and asks for the keyboard
-// only once it has heard back that the window is mapped; what the user types
-// in between goes to the window below, which the modal window blocks, and
-// the toolkit drops it. The handover makes the window's coming on screen and
-// its taking the keyboard one step for every other client of the window
-// system. The X server's is used unless a test installs its own; elsewhere
-// the window system activates a window as it shows it.
-class KeyboardHandover {
-public:
-    virtual ~KeyboardHandover() = default;
-    // From Hold to Release no other client of the window system is served.
-    virtual void Hold() = 0;
-    virtual void Release() = 0;
-    // The window, just shown, takes the keyboard where it is on screen.
-    virtual void GiveKeyboard(QWidget& window) = 0;
-};
-
-// Installs a handover and returns the previous one (nullptr for the
-// window system's own). Passing nullptr restores that.
-std::unique_ptr<KeyboardHandover> SetKeyboardHandover(std::unique_ptr<KeyboardHandover> handover);
-
 // Installs a responder for a scope and restores the previous one after.
 // The scope borrows the responder; it must outlive the scope.
 class ScopedModalResponder {

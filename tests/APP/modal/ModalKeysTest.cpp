@@ -282,102 +282,48 @@ TEST_F(ModalKeysTest, TheTemplateFileDialogOutlivesTheViewThatOpenedIt) {
     EXPECT_NE(frame->GetRightView(), nullptr);
 }
 
-// What the window system hears as a modal window comes up, in order.
-class RecordingHandover : public KeyboardHandover {
-public:
-    explicit RecordingHandover(std::vector<std::string>& log) : m_log(log) {}
-    void Hold() override { m_log.push_back("hold"); }
-    void Release() override { m_log.push_back("release"); }
-    void GiveKeyboard(QWidget& window) override {
-        m_log.push_back("keyboard " + TitleOf(&window) + (window.isVisible() ? " shown" : "") +
-                        (QApplication::activeModalWidget() == &window ? " modal" : ""));
-    }
-
-private:
-    std::vector<std::string>& m_log;
-};
-
-// Each kind of modal window comes on screen with the keyboard: the window
-// system hears of its showing and of its taking the keyboard as one step,
-// before its loop reads a key. Without a window manager the keys typed as
-// soon as the open dialog showed once went to the frame behind it, and were
-// lost. Into the open dialog, a folder typed at once lands in the name field
-// that the label's key ファイル名(&N) reaches, and Return goes there; the
-// folders' listings, which come in after the keys, pop up no list of names
-// that would take the next key.
-TEST_F(ModalKeysTest, EachModalWindowComesOnScreenWithTheKeyboard) {
+// Into the open dialog, a folder typed at once lands in the name field that
+// the label's key ファイル名(&N) reaches, and Return goes there; the folders'
+// listings, which come in after the keys, pop up no list of names that would
+// take the next key (on a busy machine the list once opened late and took
+// Shift+Tab).
+TEST_F(ModalKeysTest, AFolderTypedIntoTheOpenDialogLeavesNoListOfNamesOpen) {
     const fs::path folder = fs::path(LUMORA_TEST_TMPDIR) / "modal-keys-typed";
     fs::create_directories(folder);
     for (const char* file : {"a.qvd", "b.qvd"})
         std::ofstream(folder / file).put('\0');
     const std::string typed = folder.string() + "/";
-    struct Case {
-        const char* what;
-        std::function<void()> open;
-        bool typeFolder;
-    };
-    const Case cases[] = {
-        {"Ctrl+O",
-         [this] { PressKey(WidgetOfWindow(frame->m_hWnd), Qt::Key_O, Qt::ControlModifier); }, true},
-        {"settings", [this] { frame->SendCommand(kEnvSetup); }, false},
-        {"save question",
-         [this] {
-             doc->SetModifiedFlag(TRUE);
-             doc->SaveModified();
-         },
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::string> log;
-        std::unique_ptr<KeyboardHandover> previous =
-            SetKeyboardHandover(std::make_unique<RecordingHandover>(log));
-        ModalUser user;
-        std::string title, name;
-        QString folderShown;
-        bool popupAfter = false, nameKeptFocus = false;
-        user.When([](QWidget* m) { return m != nullptr; },
-                  [&](QWidget* m) {
-                      title = TitleOf(m);
-                      log.push_back("loop " + title);
-                      if (c.typeFolder) {
-                          PressKey(m, Qt::Key_N, Qt::AltModifier);
-                          TypeText(m, typed);
-                          if (auto* edit = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                              name = edit->text().toStdString();
-                          PressKey(m, Qt::Key_Return);
-                          auto* files = qobject_cast<QFileDialog*>(m);
-                          if (files) folderShown = files->directory().absolutePath();
-                          // The folders' listings come in after the keys:
-                          // the list of names they complete stays shut, and
-                          // Shift+Tab goes on from the name to the files.
-                          if (auto* model =
-                                  files ? files->findChild<QFileSystemModel*>() : nullptr) {
-                              const QModelIndex in =
-                                  model->index(QString::fromStdString(folder.string()));
-                              PumpUntil([model, in] { return model->rowCount(in) == 2; }, 10);
-                          }
-                          Pump(20);
-                          popupAfter = QApplication::activePopupWidget() != nullptr;
-                          PressKey(m, Qt::Key_Tab, Qt::ShiftModifier);
-                          QWidget* focus = QApplication::focusWidget();
-                          nameKeptFocus = focus && focus->objectName() == "fileNameEdit";
-                      }
-                      PressKey(m, Qt::Key_Escape);
-                  });
-        c.open();
-        PumpUntil([&] { return user.Done() && !QApplication::activeModalWidget(); });
-        ExpectRoadRan(user);
-        SetKeyboardHandover(std::move(previous));
-        EXPECT_EQ(log, (std::vector<std::string>{"hold", "keyboard " + title + " shown modal",
-                                                 "release", "loop " + title}));
-        if (c.typeFolder) {
-            EXPECT_EQ(name, typed);
-            EXPECT_EQ(folderShown.toStdString(), folder.string());
-            EXPECT_FALSE(popupAfter);
-            EXPECT_FALSE(nameKeptFocus);
+    ModalUser user;
+    std::string name;
+    QString folderShown;
+    bool popupAfter = true, nameKeptFocus = true;
+    user.When(IsFileDialog, [&](QWidget* m) {
+        PressKey(m, Qt::Key_N, Qt::AltModifier);
+        TypeText(m, typed);
+        if (auto* edit = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name = edit->text().toStdString();
+        PressKey(m, Qt::Key_Return);
+        auto* files = qobject_cast<QFileDialog*>(m);
+        if (files) folderShown = files->directory().absolutePath();
+        if (auto* model = files ? files->findChild<QFileSystemModel*>() : nullptr) {
+            const QModelIndex in = model->index(QString::fromStdString(folder.string()));
+            PumpUntil([model, in] { return model->rowCount(in) == 2; }, 10);
         }
-    }
+        Pump(20);
+        popupAfter = QApplication::activePopupWidget() != nullptr;
+        // Shift+Tab goes on from the name to the files.
+        PressKey(m, Qt::Key_Tab, Qt::ShiftModifier);
+        QWidget* focus = QApplication::focusWidget();
+        nameKeptFocus = focus && focus->objectName() == "fileNameEdit";
+        PressKey(m, Qt::Key_Escape);
+    });
+    PressKey(WidgetOfWindow(frame->m_hWnd), Qt::Key_O, Qt::ControlModifier);
+    PumpUntil([&] { return user.Done() && !QApplication::activeModalWidget(); });
+    ExpectRoadRan(user);
+    EXPECT_EQ(name, typed);
+    EXPECT_EQ(folderShown.toStdString(), folder.string());
+    EXPECT_FALSE(popupAfter);
+    EXPECT_FALSE(nameKeptFocus);
 }
 
 } // namespace

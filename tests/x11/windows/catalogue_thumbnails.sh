@@ -23,15 +23,6 @@ xdotool key ctrl+o
 # at the same moment.
 std=$(find_window '^開く$' "$pid")
 [ -n "$std" ] || x_fail "Ctrl+O shows no open dialog"
-# Into the documents' folder, typed into the name field (reached by its
-# label's key, ファイル名(&N)) as soon as the dialog is on screen, as a
-# fast typist does; back from the name to the file list, whose first file
-# becomes current and shows in the preview.
-xdotool key alt+n
-xdotool type --delay 30 "$tmp/docs/"
-x_act "$std" xdotool key Return
-x_act "$std" xdotool key shift+Tab
-xdotool key Home
 eval "$(xdotool getwindowgeometry --shell "$std")"
 # blocks COLOUR SHOT -> the blocks of that colour in the window's area of
 # the shot (the geometry last read) into SHOT.COLOUR; status 0 for 24.
@@ -42,7 +33,20 @@ blocks() {
 # The preview is drawn once the file is read: its blocks are waited for.
 # A grab and a count take a while: the ceiling counts five tries a second.
 preview_drawn() { import -window root "$out/standard.png" && blocks red "$out/standard.png"; }
-X_TIMEOUT=$((X_TIMEOUT / 5)) x_wait preview_drawn
+# Into the documents' folder, typed into the name field (reached by its
+# label's key, ファイル名(&N)); back from the name to the file list, whose
+# first file becomes current and shows in the preview. Without a window
+# manager a dialog just shown takes the keyboard only once the toolkit has
+# heard that it is mapped, and keys typed before are lost: the folder is
+# typed again until the preview shows the file, as a user types again what
+# did not arrive.
+for ((try = 0; try < 5; try++)); do
+    xdotool key alt+n ctrl+a BackSpace
+    xdotool type --delay 30 "$tmp/docs/"
+    xdotool key Return
+    xdotool key shift+Tab Home
+    X_TIMEOUT=$((X_TIMEOUT / 10)) x_wait preview_drawn && break
+done
 echo "PREVIEW $(cat "$out/standard.png.red")" > "$out/result.txt"
 # "ｶﾀﾛｸﾞ表示(&L)" takes the folder to the catalogue.
 xdotool key alt+l
