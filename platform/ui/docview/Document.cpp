@@ -135,10 +135,11 @@ void CDocument::ReportSaveLoadException(const std::string& path, const CExceptio
     if (at != std::string::npos)
         text.replace(at, 2, path);
     else if (!path.empty())
-        text += "\n" + path;
-    // The system's own words for why, where the system said no.
+        text.append("\n").append(path);
+    // The system's own words for why, where the system said no. (Appended
+    // piece by piece: GCC 12 at -O3 takes "\n" + a new string for an overrun.)
     if (const auto* fe = dynamic_cast<const CFileException*>(e); fe && fe->m_lOsError > 0)
-        text += "\n" + std::string(std::strerror(int(fe->m_lOsError)));
+        text.append("\n").append(std::strerror(int(fe->m_lOsError)));
     // The box keeps its string id although its text carries the file name.
     ModalRequest request;
     request.kind = ModalKind::MessageBox;
