@@ -17,11 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "../shell/AppTestSupport.h"
 #include "APP/AppProfile.h"
