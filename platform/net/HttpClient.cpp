@@ -168,52 +168,90 @@ HttpOutcome HttpGetStream(const HttpRequest& request, CHttpBodySink& sink) {
     static std::once_flag proxyOnce;
     std::call_once(proxyOnce, [] { QNetworkProxyFactory::setUseSystemConfiguration(true); });
 
-    QNetworkRequest req(url);
-    req.setRawHeader("User-Agent", QByteArray::fromStdString(request.userAgent));
-    // The body is written as it comes; a compressed one would not match its length.
-    req.setRawHeader("Accept-Encoding", "identity");
-    if (!request.ifModifiedSince.empty())
-        req.setRawHeader("If-Modified-Since", QByteArray::fromStdString(request.ifModifiedSince));
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setMaximumRedirectsAllowed(10);
-    req.setTransferTimeout(g_transferTimeout.load());
-    if (scheme == "https") req.setSslConfiguration(TlsConfiguration());
-
     QNetworkAccessManager manager;
-    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(manager.get(req));
-    Transfer transfer(reply.get(), sink, out, std::max<int64_t>(0, request.maxBodyBytes));
+    // Redirects are followed here, one reply per hop: the toolkit's own
+    // following can hand the redirect's headers to the final reply as well
+    // when the hop is quick, and a merged "Content-Length: 0, 5" then makes
+    // a whole body look short.
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    const int maxRedirects = 10;
 
     QEventLoop loop;
-    // However slowly the bytes drip in, the transfer has an end.
+    // However slowly the bytes drip in, and however many hops, the transfer
+    // has an end.
     bool pastDeadline = false;
+    std::unique_ptr<QNetworkReply> reply;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         pastDeadline = true;
-        reply->abort();
+        if (reply) reply->abort();
     });
     deadline.start(request.deadlineMs > 0 ? request.deadlineMs : g_transferDeadline.load());
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop,
-                     [&] { transfer.OnReadyRead(); });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { transfer.PollCancel(); });
-    poll.start();
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    poll.stop();
+
+    QUrl hop = url;
+    for (int hops = 0;; ++hops) {
+        QNetworkRequest req(hop);
+        req.setRawHeader("User-Agent", QByteArray::fromStdString(request.userAgent));
+        // The body is written as it comes; a compressed one would not match its length.
+        req.setRawHeader("Accept-Encoding", "identity");
+        if (!request.ifModifiedSince.empty())
+            req.setRawHeader("If-Modified-Since",
+                             QByteArray::fromStdString(request.ifModifiedSince));
+        req.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+        req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+        req.setTransferTimeout(g_transferTimeout.load());
+        if (hop.scheme() == "https") req.setSslConfiguration(TlsConfiguration());
+
+        out = HttpOutcome();
+        reply.reset(manager.get(req));
+        Transfer transfer(reply.get(), sink, out, std::max<int64_t>(0, request.maxBodyBytes));
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop,
+                         [&] { transfer.OnReadyRead(); });
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] { transfer.PollCancel(); });
+        poll.start();
+        if (!reply->isFinished() && !pastDeadline) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        poll.stop();
+
+        // What is left in the buffer, and a response that carried no body at all.
+        transfer.OnReadyRead();
+        if (!out.stopped && !out.cancelled) transfer.EnsureResponse();
+
+        if (pastDeadline || out.stopped || out.cancelled || out.tooLarge) break;
+        const bool redirect = out.status >= 300 && out.status <= 399 && out.status != 304 &&
+                              reply->hasRawHeader("Location");
+        if (!redirect) break;
+        const QUrl next = hop.resolved(QUrl::fromEncoded(reply->rawHeader("Location"),
+                                                         QUrl::TolerantMode));
+        const QString nextScheme = next.scheme();
+        // Never from https down to http, and only to the two schemes at all.
+        const bool allowed = next.isValid() && !next.host().isEmpty() &&
+                             (nextScheme == "https" ||
+                              (nextScheme == "http" && hop.scheme() == "http"));
+        if (!allowed) {
+            out.transportError = true;
+            out.error = "redirect not followed";
+            break;
+        }
+        if (hops + 1 > maxRedirects) {
+            out.transportError = true;
+            out.error = "too many redirects";
+            break;
+        }
+        hop = next;
+    }
     deadline.stop();
 
-    // What is left in the buffer, and a response that carried no body at all.
-    transfer.OnReadyRead();
-    if (!out.stopped && !out.cancelled) transfer.EnsureResponse();
-
     const QNetworkReply::NetworkError error = reply->error();
-    if (pastDeadline) {
+    if (out.transportError) {
+        // A redirect refused above; its own words stand.
+    } else if (pastDeadline) {
         out.transportError = true;
         out.error = "transfer deadline passed";
     } else if (out.tooLarge) {
@@ -227,13 +265,6 @@ HttpOutcome HttpGetStream(const HttpRequest& request, CHttpBodySink& sink) {
             out.transportError = true;
             out.error = reply->errorString().toStdString();
         }
-    }
-    // A redirect still standing at the end was one not to follow: to a less
-    // safe scheme, or one too many.
-    if (!out.transportError && out.status >= 300 && out.status <= 399 && out.status != 304 &&
-        reply->hasRawHeader("Location")) {
-        out.transportError = true;
-        out.error = "redirect not followed";
     }
     // A body without a declared length and without chunked framing ends
     // only with the connection, and a cut connection (or TLS without its

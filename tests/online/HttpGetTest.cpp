@@ -95,6 +95,9 @@ TEST_F(HttpGetTest, StatusesDecideTheFileAndTheResult) {
         {"/x/short/short.bin", nullptr, 0, nullptr},
         {"/x/redirect?to=/file.txt", "moved.txt", 200, "hello"},
         {"/x/loop/0", "loop.bin", 0, nullptr},
+        // Ten redirects are followed; an eleventh is not.
+        {"/x/loop/0?upto=9", "ten.txt", 200, "hello"},
+        {"/x/loop/0?upto=10", "eleven.txt", 0, nullptr},
         {"/missing.txt", nullptr, 404, nullptr},
     };
     for (const auto& c : cases) {

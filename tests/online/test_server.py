@@ -15,6 +15,7 @@ with 304 itself) and misbehaves on cue under /x/:
   /x/chunked/<name>         a complete chunked body
   /x/redirect?to=<url>      302 to the address
   /x/loop/<n>               redirects to /x/loop/<n+1> for ever
+  /x/loop/<n>?upto=<m>      the same up to /x/loop/<m>, which redirects to /file.txt
 Every request is appended to the log file as one JSON line (path, headers).
 With --cert and --key it speaks TLS. The port goes to --port-file once the
 server listens.
@@ -142,7 +143,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return self.send_plain(302, b"", extra={"Location": to})
         if kind == "loop":
             n = int(segs[3])
-            return self.send_plain(302, b"", extra={"Location": "/x/loop/%d" % (n + 1)})
+            upto = urllib.parse.parse_qs(parts.query).get("upto")
+            if upto and n >= int(upto[0]):
+                return self.send_plain(302, b"moved", extra={"Location": "/file.txt"})
+            to = "/x/loop/%d" % (n + 1) + ("?upto=" + upto[0] if upto else "")
+            return self.send_plain(302, b"moved", extra={"Location": to})
         self.send_error(404)
 
 
