@@ -145,7 +145,10 @@ protected:
 };
 
 TEST_F(Scan, TheScannedPageIsPlacedWithScanimagesPixels) {
-    const Options options = WithDefaults({});
+    // A scanner takes its time: the pages come long after the source's
+    // dialog has closed, and the program waits for them.
+    const Options options =
+        WithDefaults({{"read-delay", "yes"}, {"read-delay-duration", "100000"}});
     const Pnm expected = Scanimage(options);
     ASSERT_GT(expected.width, 0);
     SourceDialogScans(options);
@@ -175,7 +178,7 @@ TEST_F(Scan, TheScannedPageIsPlacedWithScanimagesPixels) {
         }
     EXPECT_EQ(differing, 0);
     EXPECT_TRUE(MainEnabled());
-    EXPECT_TRUE(responses.responder->Problems().empty());
+    EXPECT_EQ(responses.responder->Problems(), std::vector<std::string>{});
 }
 
 TEST_F(Scan, ACancelledChoiceAndAFailedReadPlaceNothing) {
@@ -196,7 +199,7 @@ TEST_F(Scan, ACancelledChoiceAndAFailedReadPlaceNothing) {
     EXPECT_EQ(view->GetFirstSelectedObj(), nullptr);
     EXPECT_TRUE(MainEnabled());
     EXPECT_EQ(responses.responder->PendingSteps(), 0u);
-    EXPECT_TRUE(responses.responder->Problems().empty());
+    EXPECT_EQ(responses.responder->Problems(), std::vector<std::string>{});
 }
 
 } // namespace

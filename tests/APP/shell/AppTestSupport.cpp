@@ -34,6 +34,16 @@ public:
 
 } // namespace
 
+TestApp::TestApp() {
+    // An application this process ran before destroyed its frame, which
+    // posted the quit that its message loop would have ended on. This one's
+    // own loops (a scan, the print preview, printing) would end on it at
+    // once, whenever nothing of theirs is queued yet.
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
 void TestApp::MarkNotFirstRun() {
     AppWriteProfileInt("ENVObject", "AutoUpdate", 0);
     // A returning user who switched the start menu off: the frame comes up

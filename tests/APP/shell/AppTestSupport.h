@@ -14,6 +14,7 @@
 
 class TestApp : public CVRNApp {
 public:
+    TestApp();
     // One literal: GCC 12 at -O2 takes the inlined string + for an overrun.
     std::string exePath = LUMORA_APPDIR "/Lumora";
     bool settingsFail = false;
