@@ -19,7 +19,7 @@ void PointAppFolderAtTheBuild() {
     // The program's folders come from the folder keys first: point the
     // application folder at the build's, where the USES pictures are.
     std::string company = "Korvex", product = "Lumora";
-    CVersionInfoHolder version((std::string(LUMORA_APPDIR) + "/Lumora").c_str());
+    CVersionInfoHolder version(LUMORA_APPDIR "/Lumora");
     version.Query("CompanyName", company);
     version.Query("ProductName", product);
     CNRegKeyEx keys;
@@ -42,8 +42,8 @@ void StartMenuFixture::TearDown() {
     app.ExitInstance();
 }
 
-std::string MakeAppFolder(const std::string& name) {
-    const fs::path folder = fs::path(LUMORA_TEST_TMPDIR) / name;
+std::string MakeAppFolderIn(const std::string& under, const std::string& name) {
+    const fs::path folder = fs::path(under) / name;
     fs::remove_all(folder);
     fs::create_directories(folder / "USES");
     return folder.string();

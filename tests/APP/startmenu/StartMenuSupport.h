@@ -28,9 +28,15 @@ protected:
     CMainFrame* frame = nullptr;
 };
 
-// A USES folder below the test's temporary folder, emptied first; the
-// application folder that holds it is returned.
-std::string MakeAppFolder(const std::string& name);
+// A USES folder below the folder, emptied first; the application folder
+// that holds it is returned.
+std::string MakeAppFolderIn(const std::string& under, const std::string& name);
+#ifdef LUMORA_TEST_TMPDIR
+// The same below the test program's own temporary folder.
+inline std::string MakeAppFolder(const std::string& name) {
+    return MakeAppFolderIn(LUMORA_TEST_TMPDIR, name);
+}
+#endif
 // A solid picture as a BMP file.
 void WritePicture(const std::string& path, int width, int height, QColor colour);
 // A picture pair for every button of the start menu (its normal picture
