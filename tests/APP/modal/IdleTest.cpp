@@ -112,7 +112,7 @@ TEST_F(IdleTest, TheStartMenuPaintsNothingWhileIdle) {
     std::string described;
     user.When([](QWidget* m) { return m != nullptr; },
               [&](QWidget* menu) {
-                  user.quiet = true;
+                  user.LookAway();
                   EventCounter counter;
                   events = EventsWhenSettled(counter, 50);
                   described = counter.Describe();

@@ -13,8 +13,30 @@ ModalUser::ModalUser() : m_previous(SetModalResponder(nullptr)) {
 // opens a modal loop waits in it for the next tick, so each tick is a timer
 // of its own.
 void ModalUser::Arm() {
-    if (quiet) return;
-    QTimer::singleShot(5, this, [this] { Tick(); });
+    if (m_lookingAway) return;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        timer->deleteLater();
+        Tick();
+    });
+    timer->start(5);
+    m_pending = timer;
+}
+
+// Arm runs before a step's act, so the act that looks away has a tick
+// pending already; left running, it would fire into the quiet it wants.
+void ModalUser::LookAway() {
+    m_lookingAway = true;
+    if (m_pending) {
+        m_pending->stop();
+        m_pending->deleteLater();
+    }
+}
+
+void ModalUser::Resume() {
+    m_lookingAway = false;
+    Arm();
 }
 
 ModalUser::~ModalUser() {

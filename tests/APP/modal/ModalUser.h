@@ -3,6 +3,7 @@
 // modal loops for real (the interactive responder); the user's steps run from
 // those loops, each as soon as the window it waits for is the one in front.
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
@@ -28,13 +29,10 @@ public:
     // Steps never reached, and windows closed by the watchdog: empty when
     // the user's road ran as written.
     std::vector<std::string> problems;
-    // While set, the user looks away (the ticks would be the only events of
-    // an idle program); Resume looks again.
-    bool quiet = false;
-    void Resume() {
-        quiet = false;
-        Arm();
-    }
+    // The user looks away: the tick already armed is dropped too, since the
+    // ticks would be the only events of an idle program. Resume looks again.
+    void LookAway();
+    void Resume();
 
 private:
     void Arm();
@@ -45,6 +43,8 @@ private:
     };
     std::deque<Step> m_steps;
     int m_idleTicks = 0;
+    bool m_lookingAway = false;
+    QPointer<QTimer> m_pending;
     std::unique_ptr<ModalResponder> m_previous;
 };
 
