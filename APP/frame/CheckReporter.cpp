@@ -1,3 +1,4 @@
+#include <QtCore/QDateTime>
 #include "APP/frame/CheckReporter.h"
 
 #include <algorithm>
@@ -5,10 +6,15 @@
 #include <cstring>
 #include <functional>
 
+#include <QtCore/QFile>
 #include <QtCore/QFileSystemWatcher>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
+#include <QtWidgets/QApplication>
 
 #include "APP/frame/GuideDlgBar.h"
 #include "APP/frame/MainFrame.h"
@@ -39,17 +45,48 @@ void CCheckReporter::StepShown(UINT command) {
     SteadyCaret();
     WatchRequests();
     const unsigned generation = ++m_generation;
-    // Late enough for the focus and the idle pass to have settled the bars.
-    QTimer::singleShot(1500, &m_context, [this, command, generation] {
-        const HWND frame = m_frame.m_hWnd;
-        if (generation != m_generation || !frame) return;
-        WriteGuideButtons();
-        // The bars as the next idle pass leaves them, so that both pictures
-        // show the same button states.
+    WhenSettled([this, generation] { return generation == m_generation; }, QImage(), 0, 0,
+                [this, command] {
+                    WriteGuideButtons();
+                    WriteStep(command);
+                });
+}
+
+void CCheckReporter::WriteStep(UINT command) {
+    const std::string stem = m_folder + "/step-" + std::to_string(command);
+    WriteWhole(stem + ".png", [this](FILE* f) {
+        const QImage picture = GrabWindowImage(m_frame.m_hWnd);
+        QFile out;
+        if (!picture.isNull() && out.open(f, QIODevice::WriteOnly)) picture.save(&out, "PNG");
+    });
+    WritePane(m_folder + "/pane-" + std::to_string(command));
+}
+
+// A switch has settled once the frame's picture stays the same over a few
+// looks, each after the window system's events have come in (the focus a
+// switch moves comes back from the server) and after an idle pass (the bars'
+// button states), so that the account, its pictures and the screen agree.
+// Waiting on that rather than on a fixed time answers a check as soon as the
+// program is done; the ceiling stands for a frame that never stops changing.
+void CCheckReporter::WhenSettled(std::function<bool()> wanted, QImage last, int same, int looks,
+                                 std::function<void()> then) {
+    constexpr int kLookMs = 50, kSameLooks = 3, kMostLooks = 1500 / kLookMs;
+    QTimer::singleShot(kLookMs, &m_context, [=, this, last = std::move(last),
+                                             wanted = std::move(wanted),
+                                             then = std::move(then)]() mutable {
+        if (!wanted() || !m_frame.m_hWnd) return;
+        const QPointer<QObject> alive(&m_context);
+        QGuiApplication::sync();
+        if (!alive || !wanted() || !m_frame.m_hWnd) return;
         m_frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         m_frame.OnIdleUpdateCmdUI();
-        GrabWindowToPng(frame, m_folder + "/step-" + std::to_string(command) + ".png");
-        WritePane(m_folder + "/pane-" + std::to_string(command));
+        QImage now = GrabWindowImage(m_frame.m_hWnd);
+        same = !now.isNull() && now == last ? same + 1 : 0;
+        if (same >= kSameLooks - 1 || looks + 1 >= kMostLooks) {
+            then();
+            return;
+        }
+        WhenSettled(std::move(wanted), std::move(now), same, looks + 1, std::move(then));
     });
 }
 
@@ -76,8 +113,26 @@ void CCheckReporter::AnswerRequest() {
     // The folder also changes with every file the reporter writes; only a
     // request that was there to take away is answered.
     const std::string request = m_folder + "/request";
-    if (std::remove(request.c_str()) != 0) return;
-    WritePane(m_folder + "/pane-" + std::to_string(m_frame.GetCurrentStep()->command));
+    if (std::remove(request.c_str()) == 0) {
+        // As after a switch: what the check did last (a click, the pointer
+        // moved away) has come in and been painted before the account is
+        // taken.
+        WhenSettled([] { return true; }, QImage(), 0, 0,
+                    [this] { WriteStep(m_frame.GetCurrentStep()->command); });
+    }
+    const std::string settle = m_folder + "/settle";
+    std::string token;
+    if (std::FILE* f = std::fopen(settle.c_str(), "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, f)) token = line;
+        std::fclose(f);
+    }
+    if (std::remove(settle.c_str()) == 0) {
+        WhenSettled([] { return true; }, QImage(), 0, 0, [this, token] {
+            WriteWhole(m_folder + "/settled",
+                       [&token](FILE* f) { std::fputs(token.c_str(), f); });
+        });
+    }
 }
 
 // Where the guide buttons of the steps are, so that a check clicks them.

@@ -6,7 +6,7 @@
 // a user's program never makes one.
 //
 // In that folder, after each guide step has settled:
-//   step-<command>.png  the frame's picture
+//   step-<command>.png  the frame's picture (written whole)
 //   guide.txt           "<command> <x> <y>" for each guide button's centre
 //                       (written whole)
 //   pane-<command>.png  the left pane's picture
@@ -17,14 +17,19 @@
 //                       shown control of the start menu, once it stands
 //                       on the screen (written whole)
 // A check that changed the pane without a step switch (a page, a selection)
-// creates an empty file "request" there; the reporter takes it away and
-// writes pane-<command>.txt and .png of the current step again.
+// creates an empty file "request" there; the reporter takes it away and,
+// once the frame has settled, writes step-<command>.png and
+// pane-<command>.txt and .png of the current step again. A file "settle"
+// holding a token is answered, once the frame has settled, with "settled"
+// holding the same token: a check that waits for it knows the program has
+// taken in and painted what the check did before it asked.
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <QtCore/QObject>
+#include <QtGui/QImage>
 
 #include "platform/ui/WinApi.h"
 
@@ -46,6 +51,12 @@ public:
 private:
     CCheckReporter(CMainFrame& frame, std::string folder);
     void WatchRequests();
+    // Calls then once the frame has stopped changing (at most a second and a
+    // half on), if it is still wanted then.
+    void WhenSettled(std::function<bool()> wanted, QImage last, int same, int looks,
+                     std::function<void()> then);
+    // The step's picture and its pane's account.
+    void WriteStep(UINT command);
     void AnswerRequest();
     void WriteGuideButtons();
     void WritePane(const std::string& stem);

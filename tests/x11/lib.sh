@@ -230,10 +230,15 @@ x_file() { # path [pattern] -> 0 once the file is there (and holds a line matchi
     done
     return 1
 }
-x_rewritten() { # path md5 -> 0 once the file holds something else than that sum says
+# Written, not changed: a save may give the very bytes the file held (an
+# undone edit), so the wait is on the file's node and time of writing.
+x_stamp() { # path -> its node, time of writing to the nanosecond, and size
+    stat -c '%i %y %s' "$1" 2>/dev/null
+}
+x_rewritten() { # path stamp -> 0 once the file was written again since x_stamp gave the stamp
     local i
     for ((i = 0; i < X_TIMEOUT; i++)); do
-        [ "$(md5sum < "$1" 2>/dev/null)" != "$2" ] && return 0
+        [ "$(x_stamp "$1")" != "$2" ] && [ -s "$1" ] && return 0
         sleep 0.1
     done
     return 1
@@ -302,25 +307,32 @@ x_differs() { # a.png b.png -> 0 when the pictures differ
     ae=$(compare -metric AE "$1" "$2" null: 2>&1)
     [ "${ae%% *}" != 0 ]
 }
-# The two waits on pictures count the ceiling on the clock: a grab itself
+# The waits on what a window shows compare sums of its pixels, read straight
+# from the server (tests/x11/pixels): a grab to a PNG and a comparison of two
+# took half a second of a core each time, and a wait polls many times.
+x_sum() { # window id (or root) [x y w h] -> a sum of the pixels it shows; fails once it is gone
+    local s
+    s=$("$X_BUILD/tests/bin/x11pixels" "$@" | md5sum) || return 1
+    echo "${s%% *}"
+}
+# The two waits on pictures count the ceiling on the clock: a look itself
 # takes a while on a loaded machine.
-x_changed() { # window id before.png -> 0 once the window shows another picture
-    local end=$((SECONDS + X_TIMEOUT / 10)) f=${2%.png}.now.png
+x_changed() { # window id sum -> 0 once the window shows another picture than the sum's
+    local end=$((SECONDS + X_TIMEOUT / 10)) now
     while [ $SECONDS -le $end ]; do
-        x_grab "$1" "$f" && x_differs "$2" "$f" && return 0
+        now=$(x_sum "$1") && [ "$now" != "$2" ] && return 0
         sleep 0.1
     done
     return 1
 }
-x_settled() { # window id [file] -> 0 once two grabs 0.2 s apart are equal
-    local a=${2:-$tmp/settle.$$}.a.png b=${2:-$tmp/settle.$$}.b.png
-    local end=$((SECONDS + X_TIMEOUT / 10))
-    x_grab "$1" "$a" || return 1
+x_settled() { # window id -> 0 once two looks 0.2 s apart see the same picture
+    local a b end=$((SECONDS + X_TIMEOUT / 10))
+    a=$(x_sum "$1") || return 1
     while [ $SECONDS -le $end ]; do
         sleep 0.2
-        x_grab "$1" "$b" || return 1
-        x_differs "$a" "$b" || { rm -f "$a" "$b"; return 0; }
-        mv "$b" "$a"
+        b=$(x_sum "$1") || return 1
+        [ "$a" = "$b" ] && return 0
+        a=$b
     done
     return 1
 }
@@ -328,21 +340,34 @@ x_settled() { # window id [file] -> 0 once two grabs 0.2 s apart are equal
 # action, then a wait for the picture to change (up to 10 s: an action may
 # change nothing) and to settle.
 x_act() { # window id command...
-    local w=$1 f
+    local w=$1 before now end
     shift
-    f=$(mktemp "$tmp/act.XXXXXX")
-    x_grab "$w" "$f.png"
+    before=$(x_sum "$w")
     "$@"
-    X_TIMEOUT=100 x_changed "$w" "$f.png"
-    x_settled "$w" "$f"
-    rm -f "$f" "$f".*
+    # Where the program gives its word that it has taken the action in and
+    # painted it (the frame of a program with a check folder), an action that
+    # changes nothing costs no wait: the first of a change and its word ends
+    # the wait.
+    if [ "$w" = "${frame:-}" ] && [ -n "${LUMORA_CHECK_DIR:-}" ] &&
+        [ -s "$LUMORA_CHECK_DIR/guide.txt" ]; then
+        x_ask_settled
+        end=$((SECONDS + X_TIMEOUT / 10))
+        while [ $SECONDS -le $end ] && ! x_is_settled; do
+            # A window gone is a change too.
+            if ! now=$(x_sum "$w") || [ "$now" != "$before" ]; then break; fi
+            sleep 0.1
+        done
+    else
+        X_TIMEOUT=100 x_changed "$w" "$before"
+    fi
+    x_settled "$w"
 }
 # The same on a part of the screen ("x y w h"), and the change is required:
 # a check that waits for the action's effect there fails without it.
 x_area_sum() { # "x y w h" -> a sum of that part of the screen's pixels
     local a
     read -ra a <<< "$1"
-    import -window root -crop "${a[2]}x${a[3]}+${a[0]}+${a[1]}" +repage rgb:- | md5sum | cut -c1-32
+    x_sum root "${a[@]}"
 }
 x_area_not() { # "x y w h" sum -> 0 when that part shows something else than the sum says
     [ "$(x_area_sum "$1")" != "$2" ]
@@ -420,6 +445,9 @@ x_open() { # [document] [WIDTHxHEIGHT] -> pid, frame
     [ -n "$frame" ] || x_fail "the frame${doc:+ of $(basename "$doc")} did not come up"
     [ -n "$size" ] && xdotool windowsize --sync "$frame" "${size%x*}" "${size#*x}" 2>/dev/null
     x_focus "$frame"
+    # The program has taken the focus in and painted what it shows first:
+    # keys sent before would reach a window that does not hold the focus yet.
+    x_settled "$frame"
 }
 # "Lumora /p": the document printed from the shell to the PDF printer, into
 # an empty documents folder of $home.
@@ -491,12 +519,12 @@ x_save_as() { # frame path [pid] -> 0 once the file is written there
     done
     return 1
 }
-# Ctrl+S, and the file rewritten whole: another sum, then a size that holds.
+# Ctrl+S, and the file rewritten whole: written again, then a size that holds.
 x_save() { # path -> 0 once the save has written it
-    local sum
-    sum=$(md5sum < "$1")
+    local stamp
+    stamp=$(x_stamp "$1")
     xdotool key ctrl+s
-    x_rewritten "$1" "$sum" && x_steady "$1"
+    x_rewritten "$1" "$stamp" && x_steady "$1"
 }
 # ファイル → 新規 (Ctrl+N), the paper found by its product number, OK, and
 # the frame's account of the new document's guide (x_check_dir).
@@ -553,6 +581,21 @@ x_account() { # command -> 0 once the pane (of that step, shown) is accounted fo
     rm -f "$LUMORA_CHECK_DIR/pane-$1.txt"
     : > "$LUMORA_CHECK_DIR/request"
     x_file "$LUMORA_CHECK_DIR/pane-$1.txt"
+}
+# The program's word that everything the check did before it asked has been
+# taken in and the frame has settled: a token in "settle", given back in
+# "settled". Each question has a token of its own, so that an answer to an
+# earlier one is never taken for this one's.
+X_SETTLE_TOKEN=""
+X_SETTLE_COUNT=0
+x_ask_settled() {
+    X_SETTLE_COUNT=$((X_SETTLE_COUNT + 1))
+    X_SETTLE_TOKEN="$$.$X_SETTLE_COUNT"
+    echo "$X_SETTLE_TOKEN" > "$LUMORA_CHECK_DIR/settle.part" &&
+        mv -f "$LUMORA_CHECK_DIR/settle.part" "$LUMORA_CHECK_DIR/settle"
+}
+x_is_settled() { # -> 0 once the program has answered the last question
+    [ "$(cat "$LUMORA_CHECK_DIR/settled" 2>/dev/null)" = "$X_SETTLE_TOKEN" ]
 }
 # The centre of the part of a rectangle (l t r b from field f) that the
 # pane shows: a control wider than the pane runs under its scroll bar.

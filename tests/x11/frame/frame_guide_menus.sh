@@ -19,8 +19,17 @@ wid=$(find_window 'doc.qvd' "$pid")
 x_file "$grabs/guide.txt" || x_fail "the frame gave no account of its guide"
 x_focus "$wid"
 read -r sw sh < <(xdotool getdisplaygeometry)
-# Away from every button, so neither picture has a hover mark or a tip.
-away() { xdotool mousemove $((sw - 1)) $((sh - 1)); }
+# Away from every button after the click, so neither picture has a hover
+# mark or a tip. The program photographs a switch as soon as it has settled,
+# which may come before the pointer has left: once it has, the picture is
+# asked for again.
+away=(mousemove $((sw - 1)) $((sh - 1)))
+step_picture() { # command -> 0 once the program's picture of the step, pointer away, is there
+    x_file "$grabs/step-$1.png" || return 1
+    rm -f "$grabs/step-$1.png"
+    : > "$grabs/request"
+    x_file "$grabs/step-$1.png"
+}
 # The floating paper guide ("24面") stands over the frame: the X server's
 # picture of the frame shows it there, the program's own does not. Both are
 # compared without the guide's part.
@@ -44,9 +53,8 @@ same_as() { # program's picture, frame's picture
 : > "$tmp/steps.txt"
 while read -r command x y; do
     rm -f "$grabs/step-$command.png"
-    xdotool mousemove "$x" "$y" click 1
-    away
-    x_file "$grabs/step-$command.png"
+    xdotool mousemove "$x" "$y" click 1 "${away[@]}"
+    step_picture "$command"
     X_TIMEOUT=100 x_wait same_as "$grabs/step-$command.png" "$tmp/x-step-$command.png"
     echo "$command" >> "$tmp/steps.txt"
 done < "$grabs/guide.txt"
@@ -64,8 +72,7 @@ check "$(md5sum "$tmp"/x-step-*.png | cut -d' ' -f1 | sort -u | wc -l)" "$total"
 # written after the switch, equals the screen.
 read -r first x y < <(head -1 "$grabs/guide.txt")
 rm -f "$grabs/step-$first.png"
-xdotool mousemove "$x" "$y" click 1
-away
+xdotool mousemove "$x" "$y" click 1 "${away[@]}"
 x_file "$grabs/step-$first.png"
 rm -f "$grabs/step-$X_STEP_PRINT.png"
 xdotool key ctrl+p

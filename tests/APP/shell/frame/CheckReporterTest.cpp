@@ -4,6 +4,8 @@
 // started without the variable.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 #include <cstdlib>
@@ -29,7 +31,8 @@ namespace fs = std::filesystem;
 
 constexpr UINT kTextStep = 1995;
 constexpr int kTextEditId = 2022;
-// The reporter waits 1.5 s for the bars to settle; a loaded machine gets more.
+// The reporter waits for the frame to settle, at most 1.5 s; a loaded machine
+// gets more.
 constexpr int kWaitMs = 15000;
 
 bool HasLine(const std::string& text, const std::string& head) {
@@ -102,15 +105,61 @@ TEST_F(CheckReporterTest, StepSwitchLeavesPicturesAndTheAccountOfItsPane) {
     EXPECT_TRUE(HasLine(pane, "TAB "));
 }
 
+// The frame's picture in the folder is the frame as it stands now.
+bool ShowsTheFrame(const fs::path& picture, CMainFrame* frame) {
+    const QImage written(QString::fromStdString(picture.string()));
+    return !written.isNull() &&
+           written.convertToFormat(QImage::Format_RGB32) == GrabWindowImage(frame->m_hWnd);
+}
+
+HWND FindControl(HWND parent, int id) {
+    for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(c) == id) return c;
+        if (HWND inner = FindControl(c, id)) return inner;
+    }
+    return nullptr;
+}
+
+// A frame still changing after the switch (here the pane's text box, every
+// 20 ms for a while) is photographed once it has stopped, not in between.
+TEST_F(CheckReporterTest, TheStepIsWrittenOnceTheFrameHasStoppedChanging) {
+    Start(true);
+    frame->SendCommand(kTextStep);
+    const HWND edit = FindControl(frame->m_hWnd, kTextEditId);
+    ASSERT_NE(edit, nullptr);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ::SetWindowText(edit, ("tick " + std::to_string(++ticks)).c_str());
+        if (ticks == 15) ticker.stop();
+    });
+    ticker.start(20);
+    int ticksWhenWritten = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!fs::exists(Pane(kTextStep))) return false;
+            ticksWhenWritten = ticks;
+            return true;
+        },
+        kWaitMs));
+    EXPECT_EQ(ticksWhenWritten, 15);
+    EXPECT_TRUE(ShowsTheFrame(folder / "step-1995.png", frame));
+}
+
+// A request is answered with the step's picture and account as the frame
+// shows them after what the check did since the switch.
 TEST_F(CheckReporterTest, RequestIsAnsweredWithoutAStepSwitch) {
     Start(true);
     frame->SendCommand(kTextStep);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(Pane(kTextStep)); }, kWaitMs));
     fs::remove(Pane(kTextStep));
+    fs::remove(folder / "step-1995.png");
+    ::SetWindowText(FindControl(frame->m_hWnd, kTextEditId), "changed since the switch");
     std::ofstream(folder / "request").close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Pane(kTextStep)); }, kWaitMs));
     EXPECT_FALSE(fs::exists(folder / "request"));
     EXPECT_TRUE(HasLine(ReadFileBytes(Pane(kTextStep)), "PANE "));
+    EXPECT_TRUE(ShowsTheFrame(folder / "step-1995.png", frame));
 }
 
 // The start menu's own controls, not their parts, in creation order: the
