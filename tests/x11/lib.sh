@@ -136,12 +136,18 @@ x_accessibility() {
 }
 
 # ---- waiting ---------------------------------------------------------------------------
+# A wait that ran to its ceiling says so on the check's output: a working
+# check that waits out a ceiling is only slow, and this is where it shows.
+x_ceiling() {
+    echo "note: ${FUNCNAME[1]} waited out its ceiling (from ${FUNCNAME[2]:-the check}, line ${BASH_LINENO[1]:-?})" >&2
+}
 x_wait() { # command... -> 0 as soon as it succeeds, 1 at the ceiling
     local i
     for ((i = 0; i < X_TIMEOUT; i++)); do
         "$@" > /dev/null 2>&1 && return 0
         sleep 0.1
     done
+    x_ceiling
     return 1
 }
 x_window_now() { # name pattern [pid] -> the newest visible window of that name
@@ -158,6 +164,7 @@ find_window() { # name pattern [pid] -> id of the visible window, waited for, or
         [ -n "$id" ] && break
         sleep 0.1
     done
+    [ -n "$id" ] || x_ceiling
     echo "$id"
 }
 x_new_window() { # name pattern old-id [pid] -> a visible window of that name other than old-id
@@ -168,6 +175,7 @@ x_new_window() { # name pattern old-id [pid] -> a visible window of that name ot
         id=""
         sleep 0.1
     done
+    [ -n "$id" ] || x_ceiling
     echo "$id"
 }
 # The program's windows on screen, popup menus included; the floating paper
@@ -187,6 +195,7 @@ x_other_window() { # window id... -> a visible window of the program but those, 
         [ -n "$id" ] && break
         sleep 0.1
     done
+    [ -n "$id" ] || x_ceiling
     echo "$id"
 }
 # The smallest window of the program but the given ones (a popup panel),
@@ -212,6 +221,7 @@ x_gone() { # window id -> 0 once it is no longer shown
         [ -z "$(xdotool search --onlyvisible --name '' 2>/dev/null | grep -x "$1")" ] && return 0
         sleep 0.1
     done
+    x_ceiling
     return 1
 }
 x_title_not() { # window id title -> 0 once its title is another
@@ -228,6 +238,7 @@ x_file() { # path [pattern] -> 0 once the file is there (and holds a line matchi
         if [ -s "$1" ] && { [ -z "${2:-}" ] || grep -q -- "$2" "$1"; }; then return 0; fi
         sleep 0.1
     done
+    x_ceiling
     return 1
 }
 # Written, not changed: a save may give the very bytes the file held (an
@@ -266,6 +277,7 @@ x_focus() { # window id -> 0 once the server gives it the keyboard focus
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
         sleep 0.1
     done
+    x_ceiling
     return 1
 }
 x_exit() { # pid [tenths] -> 0 once the process has ended
@@ -274,6 +286,7 @@ x_exit() { # pid [tenths] -> 0 once the process has ended
         kill -0 "$1" 2>/dev/null || return 0
         sleep 0.1
     done
+    x_ceiling
     return 1
 }
 # The program's end and its status: not in a subshell, since only the shell
