@@ -336,6 +336,7 @@ x_changed() { # window id sum -> 0 once the window shows another picture than th
         now=$(x_sum "$1") && [ "$now" != "$2" ] && return 0
         sleep 0.1
     done
+    x_ceiling
     return 1
 }
 x_settled() { # window id -> 0 once two looks 0.2 s apart see the same picture
