@@ -1,4 +1,3 @@
-#include <QtCore/QDateTime>
 #include "APP/frame/CheckReporter.h"
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
-#include <QtWidgets/QApplication>
 
 #include "APP/frame/GuideDlgBar.h"
 #include "APP/frame/MainFrame.h"
