@@ -354,21 +354,23 @@ x_settled() { # window id -> 0 once two looks 0.2 s apart see the same picture
 # action, then a wait for the picture to change (up to 10 s: an action may
 # change nothing) and to settle.
 x_act() { # window id command...
-    local w=$1 before now end
+    local w=$1 before end
     shift
     before=$(x_sum "$w")
     "$@"
     # Where the program gives its word that it has taken the action in and
-    # painted it (the frame of a program with a check folder), an action that
-    # changes nothing costs no wait: the first of a change and its word ends
-    # the wait.
+    # painted it (the frame of a program with a check folder), that word ends
+    # the wait: an action that changes nothing costs none, and one whose
+    # effect comes in parts (a pane laid out anew) is waited for whole, which
+    # the first change on the screen does not tell on a loaded machine.
     if [ "$w" = "${frame:-}" ] && [ -n "${LUMORA_CHECK_DIR:-}" ] &&
         [ -s "$LUMORA_CHECK_DIR/guide.txt" ]; then
         x_ask_settled
         end=$((SECONDS + X_TIMEOUT / 10))
         while [ $SECONDS -le $end ] && ! x_is_settled; do
-            # A window gone is a change too.
-            if ! now=$(x_sum "$w") || [ "$now" != "$before" ]; then break; fi
+            # A window gone, or the program, answers nothing more.
+            x_sum "$w" > /dev/null || break
+            [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null && break
             sleep 0.1
         done
     else
