@@ -43,7 +43,7 @@ void CCheckReporter::StepShown(UINT command) {
     SteadyCaret();
     WatchRequests();
     const unsigned generation = ++m_generation;
-    WhenSettled([this, generation] { return generation == m_generation; }, QImage(), 0, 0,
+    WhenSettled([this, generation] { return generation == m_generation; },
                 [this, command] {
                     WriteGuideButtons();
                     WriteStep(command);
@@ -66,8 +66,12 @@ void CCheckReporter::WriteStep(UINT command) {
 // button states), so that the account, its pictures and the screen agree.
 // Waiting on that rather than on a fixed time answers a check as soon as the
 // program is done; the ceiling stands for a frame that never stops changing.
-void CCheckReporter::WhenSettled(std::function<bool()> wanted, QImage last, int same, int looks,
-                                 std::function<void()> then) {
+void CCheckReporter::WhenSettled(std::function<bool()> wanted, std::function<void()> then) {
+    LookAgain(std::move(wanted), QImage(), 0, 0, std::move(then));
+}
+
+void CCheckReporter::LookAgain(std::function<bool()> wanted, QImage last, int same, int looks,
+                               std::function<void()> then) {
     constexpr int kLookMs = 50, kSameLooks = 3, kMostLooks = 1500 / kLookMs;
     QTimer::singleShot(kLookMs, &m_context, [=, this, last = std::move(last),
                                              wanted = std::move(wanted),
@@ -84,7 +88,7 @@ void CCheckReporter::WhenSettled(std::function<bool()> wanted, QImage last, int 
             then();
             return;
         }
-        WhenSettled(std::move(wanted), std::move(now), same, looks + 1, std::move(then));
+        LookAgain(std::move(wanted), std::move(now), same, looks + 1, std::move(then));
     });
 }
 
@@ -115,8 +119,7 @@ void CCheckReporter::AnswerRequest() {
         // As after a switch: what the check did last (a click, the pointer
         // moved away) has come in and been painted before the account is
         // taken.
-        WhenSettled([] { return true; }, QImage(), 0, 0,
-                    [this] { WriteStep(m_frame.GetCurrentStep()->command); });
+        WhenSettled([] { return true; }, [this] { WriteStep(m_frame.GetCurrentStep()->command); });
     }
     const std::string settle = m_folder + "/settle";
     std::string token;
@@ -126,7 +129,7 @@ void CCheckReporter::AnswerRequest() {
         std::fclose(f);
     }
     if (std::remove(settle.c_str()) == 0) {
-        WhenSettled([] { return true; }, QImage(), 0, 0, [this, token] {
+        WhenSettled([] { return true; }, [this, token] {
             WriteWhole(m_folder + "/settled",
                        [&token](FILE* f) { std::fputs(token.c_str(), f); });
         });

@@ -53,8 +53,11 @@ private:
     void WatchRequests();
     // Calls then once the frame has stopped changing (at most a second and a
     // half on), if it is still wanted then.
-    void WhenSettled(std::function<bool()> wanted, QImage last, int same, int looks,
-                     std::function<void()> then);
+    void WhenSettled(std::function<bool()> wanted, std::function<void()> then);
+    // One look: last is the picture of the look before, same how many looks
+    // in a row it has been the same, looks how many there were.
+    void LookAgain(std::function<bool()> wanted, QImage last, int same, int looks,
+                   std::function<void()> then);
     // The step's picture and its pane's account.
     void WriteStep(UINT command);
     void AnswerRequest();

@@ -280,6 +280,12 @@ x_focus() { # window id -> 0 once the server gives it the keyboard focus
     x_ceiling
     return 1
 }
+# The window holds the focus and its program has taken it in and painted
+# what it shows: keys sent before would reach a window that does not hold the
+# focus yet.
+x_ready() { # window id -> 0 once keys sent to it reach it
+    x_focus "$1" && x_settled "$1"
+}
 x_exit() { # pid [tenths] -> 0 once the process has ended
     local i
     for ((i = 0; i < ${2:-$X_TIMEOUT}; i++)); do
@@ -315,11 +321,6 @@ x_grab() { # window id (or root) file -> the window's picture as the X server ho
     # A window that went away under it leaves import waiting for a click.
     timeout 30 import -window "$1" "$2" 2>/dev/null
 }
-x_differs() { # a.png b.png -> 0 when the pictures differ
-    local ae
-    ae=$(compare -metric AE "$1" "$2" null: 2>&1)
-    [ "${ae%% *}" != 0 ]
-}
 # The waits on what a window shows compare sums of its pixels, read straight
 # from the server (tests/x11/pixels): a grab to a PNG and a comparison of two
 # took half a second of a core each time, and a wait polls many times.
@@ -351,8 +352,9 @@ x_settled() { # window id -> 0 once two looks 0.2 s apart see the same picture
     return 1
 }
 # An action on a window and its effect: the window's picture before, the
-# action, then a wait for the picture to change (up to 10 s: an action may
-# change nothing) and to settle.
+# action, then a wait for its effect (the program's word where it gives one,
+# else a change of the picture, up to 10 s: an action may change nothing) and
+# for the picture to settle.
 x_act() { # window id command...
     local w=$1 before end
     shift
@@ -460,10 +462,7 @@ x_open() { # [document] [WIDTHxHEIGHT] -> pid, frame
     fi
     [ -n "$frame" ] || x_fail "the frame${doc:+ of $(basename "$doc")} did not come up"
     [ -n "$size" ] && xdotool windowsize --sync "$frame" "${size%x*}" "${size#*x}" 2>/dev/null
-    x_focus "$frame"
-    # The program has taken the focus in and painted what it shows first:
-    # keys sent before would reach a window that does not hold the focus yet.
-    x_settled "$frame"
+    x_ready "$frame"
 }
 # "Lumora /p": the document printed from the shell to the PDF printer, into
 # an empty documents folder of $home.
@@ -542,6 +541,21 @@ x_save() { # path -> 0 once the save has written it
     xdotool key ctrl+s
     x_rewritten "$1" "$stamp" && x_steady "$1"
 }
+# Ctrl+Q on the frame of $pid, and No to the save question if the program
+# asks it (a document the check changed): waited for as whichever comes, the
+# program's end or the question.
+x_ended_or_asks() { ! kill -0 "$pid" 2>/dev/null || [ -n "$(x_window_now '^Lumora$' "$pid")" ]; }
+x_quit_unsaved() { # [picture] -> 0 when the question came (the screen then in the picture)
+    local question
+    xdotool key ctrl+q
+    x_wait x_ended_or_asks
+    kill -0 "$pid" 2>/dev/null || return 1
+    question=$(x_window_now '^Lumora$' "$pid")
+    [ -n "$question" ] || return 1
+    [ -n "${1:-}" ] && x_grab root "$1"
+    x_focus "$question"
+    xdotool key n
+}
 # ファイル → 新規 (Ctrl+N), the paper found by its product number, OK, and
 # the frame's account of the new document's guide (x_check_dir).
 x_new_paper() { # product number
@@ -602,16 +616,14 @@ x_account() { # command -> 0 once the pane (of that step, shown) is accounted fo
 # taken in and the frame has settled: a token in "settle", given back in
 # "settled". Each question has a token of its own, so that an answer to an
 # earlier one is never taken for this one's.
-X_SETTLE_TOKEN=""
 X_SETTLE_COUNT=0
 x_ask_settled() {
     X_SETTLE_COUNT=$((X_SETTLE_COUNT + 1))
-    X_SETTLE_TOKEN="$$.$X_SETTLE_COUNT"
-    echo "$X_SETTLE_TOKEN" > "$LUMORA_CHECK_DIR/settle.part" &&
+    echo "$$.$X_SETTLE_COUNT" > "$LUMORA_CHECK_DIR/settle.part" &&
         mv -f "$LUMORA_CHECK_DIR/settle.part" "$LUMORA_CHECK_DIR/settle"
 }
 x_is_settled() { # -> 0 once the program has answered the last question
-    [ "$(cat "$LUMORA_CHECK_DIR/settled" 2>/dev/null)" = "$X_SETTLE_TOKEN" ]
+    [ "$(cat "$LUMORA_CHECK_DIR/settled" 2>/dev/null)" = "$$.$X_SETTLE_COUNT" ]
 }
 # The centre of the part of a rectangle (l t r b from field f) that the
 # pane shows: a control wider than the pane runs under its scroll bar.

@@ -124,18 +124,9 @@ while read -r command x y; do
     fi
 done < "$LUMORA_CHECK_DIR/guide.txt"
 
-xdotool key ctrl+q
 # After the pages' visits the document may count as changed: the save
 # question, if it comes, is answered No.
-question() { x_window_now '^Lumora$' "$pid"; }
-ended_or_asked() { ! kill -0 "$pid" 2>/dev/null || [ -n "$(question)" ]; }
-x_wait ended_or_asked
-if kill -0 "$pid" 2>/dev/null && [ -n "$(question)" ]; then
-    x_grab root "$out/quit.png"
-    echo "note: the save question came at the end"
-    x_focus "$(question)"
-    xdotool key alt+n
-fi
+x_quit_unsaved "$out/quit.png" && echo "note: the save question came at the end"
 x_reap "$pid"
 echo "exit $status"
 [ $fail = 0 ] && echo "frame panes $size: all checks passed" || echo "frame panes $size: FAILED"

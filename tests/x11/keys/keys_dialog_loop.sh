@@ -13,7 +13,7 @@ x_start
 x_lumora "$home" "$tmp/doc.qvd"
 [ -n "$frame" ] || { check "none" "frame" "the frame comes up"; x_done; }
 # The first keys go to a frame that has taken the focus in and painted.
-x_focus "$frame" && x_settled "$frame"
+x_ready "$frame"
 opened=0 closed=0 kept="" dropped=""
 for ((i = 0; i < rounds; i++)); do
     kill -0 "$pid" 2>/dev/null || break

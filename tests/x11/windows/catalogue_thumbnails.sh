@@ -43,7 +43,7 @@ preview_drawn() { import -window root "$out/standard.png" && blocks red "$out/st
 for ((try = 0; try < 5; try++)); do
     # The paper guide that came up beside the frame may hold the focus, and
     # the dialog takes keys only once it has taken the focus in and painted.
-    x_focus "$std" && x_settled "$std"
+    x_ready "$std"
     xdotool key alt+n ctrl+a BackSpace
     xdotool type --delay 30 "$tmp/docs/"
     xdotool key Return

@@ -104,9 +104,7 @@ note "DESIGN $title $(find 'dialog' "$title")"
 x_act "$wid" xdotool key Escape
 # The checks above changed the document: the program asks whether to save
 # it, and No lets it quit.
-xdotool key ctrl+q
-question=$(x_new_window '^Lumora$' "$wid" "$pid")
-[ -n "$question" ] && x_focus "$question" && xdotool key n
+x_quit_unsaved
 check "$(x_exit "$pid" && echo quit)" "quit" "Ctrl+Q, then No to the save question, ends the program"
 # The design dialog's template as the resources declare it, list included.
 "$demo" --dialog 424 > /dev/null 2>&1 &
