@@ -5,7 +5,6 @@
 #include <sane/saneopts.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -310,24 +309,15 @@ bool IsFeeder(SANE_Handle h) {
 
 enum class FrameEnd { Whole, Cancelled, Failed, NoDocs };
 
-// Backends read through a thread of their own that sane_cancel kills
-// wherever it is; killed while it is still setting up (allocating its
-// buffers) it would leave the process's allocator locked for good. So a job
-// is cancelled no sooner than this after its last sane_start.
-constexpr std::chrono::milliseconds kCancelSettle{50};
-
-void CancelDevice(SANE_Handle h, std::chrono::steady_clock::time_point started) {
-    std::this_thread::sleep_until(started + kCancelSettle);
+void CancelDevice(SANE_Handle h) {
     std::lock_guard<std::mutex> s(M().saneLock);
     M().sane.cancel(h);
 }
 
-FrameEnd ReadFrame(SANE_Handle h, ScanFrame& frame, bool& last, SANE_Status& status,
-                   std::chrono::steady_clock::time_point& started) {
+FrameEnd ReadFrame(SANE_Handle h, ScanFrame& frame, bool& last, SANE_Status& status) {
     Manager& m = M();
     {
         std::lock_guard<std::mutex> s(m.saneLock);
-        started = std::chrono::steady_clock::now();
         status = m.sane.start(h);
         if (status == SANE_STATUS_NO_DOCS) return FrameEnd::NoDocs;
         if (status == SANE_STATUS_CANCELLED) return FrameEnd::Cancelled;
@@ -350,7 +340,7 @@ FrameEnd ReadFrame(SANE_Handle h, ScanFrame& frame, bool& last, SANE_Status& sta
     std::vector<SANE_Byte> buf(65536);
     for (;;) {
         if (m.cancel.load()) {
-            CancelDevice(h, started);
+            CancelDevice(h);
             status = SANE_STATUS_CANCELLED;
             return FrameEnd::Cancelled;
         }
@@ -384,7 +374,6 @@ void Announce(Page page) {
 void RunJob(SANE_Handle h, bool feeder, int dpi) {
     Manager& m = M();
     int delivered = 0;
-    auto started = std::chrono::steady_clock::now();
     for (;;) {
         std::vector<ScanFrame> frames;
         bool last = false;
@@ -392,7 +381,7 @@ void RunJob(SANE_Handle h, bool feeder, int dpi) {
         SANE_Status status = SANE_STATUS_GOOD;
         while (end == FrameEnd::Whole && !last) {
             frames.emplace_back();
-            end = ReadFrame(h, frames.back(), last, status, started);
+            end = ReadFrame(h, frames.back(), last, status);
         }
         if (end == FrameEnd::NoDocs && (delivered > 0 || feeder)) {
             if (delivered == 0) ShowSourceError(m.sane.strstatus(status));
@@ -418,7 +407,7 @@ void RunJob(SANE_Handle h, bool feeder, int dpi) {
         ++delivered;
         if (!feeder || m.cancel.load()) break;
     }
-    CancelDevice(h, started); // ends the job on the device
+    CancelDevice(h); // ends the job on the device
     bool close;
     {
         // Under the lock with the flag, so that a Close() now either sees

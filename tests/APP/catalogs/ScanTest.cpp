@@ -14,6 +14,7 @@
 #include "APP/catalogs/AppScanner.h"
 #include "platform/scan/TwainManager.h"
 #include "platform/sys/ChildProcess.h"
+#include "Scanimage.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ struct Pnm {
 Pnm Scanimage(const Options& options) {
     const std::string out = std::string(LUMORA_TEST_TMPDIR) + "/scanimage.pnm";
     std::filesystem::remove(out);
-    std::vector<std::string> argv = {"scanimage", "-d", "test:0", "--format=pnm", "-o", out};
+    std::vector<std::string> argv = ScanimageCommand(out);
     // scanimage spells the area as -l, -t, -x and -y (width and height).
     std::string left = "0", top = "0";
     for (const auto& [name, value] : options) {

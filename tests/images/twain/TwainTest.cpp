@@ -20,6 +20,7 @@
 #include "platform/scan/TwainManager.h"
 #include "platform/sys/ChildProcess.h"
 #include "platform/sys/Registry.h"
+#include "Scanimage.h"
 
 namespace fs = std::filesystem;
 
@@ -120,7 +121,7 @@ Picture Pnm(const std::string& bytes) {
 std::string RunScanimage(const std::vector<std::string>& args) {
     const std::string out = std::string(LUMORA_TEST_TMPDIR) + "/scanimage.pnm";
     fs::remove(out);
-    std::vector<std::string> argv = {"scanimage", "-d", "test:0", "--format=pnm", "-o", out};
+    std::vector<std::string> argv = ScanimageCommand(out);
     argv.insert(argv.end(), args.begin(), args.end());
     CChildProcess child;
     int code = -1;
@@ -314,10 +315,8 @@ TEST(Twain, ThreeScansWithTheDialogOpenArriveInOrder) {
     EXPECT_TRUE(a.heldLastImage);
 }
 
-// The test device reads through a thread that its sane_cancel kills at any
-// instruction; killed while it sets up (inside the allocator) it would leave
-// the allocator locked. Each case lets the device get going first: a delay
-// before each read, and a Cancel pressed while the page comes.
+// Each case ends a page while it comes: a delay before each read keeps the
+// device reading when its status or the user's Cancel arrives.
 TEST(Twain, CancelledAndFailedReads) {
     const std::vector<std::pair<std::string, std::string>> slow = {
         {"resolution", "75"}, {"read-delay", "yes"}, {"read-delay-duration", "50000"}};

@@ -23,7 +23,6 @@ xdotool key ctrl+o
 # at the same moment.
 std=$(find_window '^開く$' "$pid")
 [ -n "$std" ] || x_fail "Ctrl+O shows no open dialog"
-eval "$(xdotool getwindowgeometry --shell "$std")"
 # blocks COLOUR SHOT -> the blocks of that colour in the window's area of
 # the shot (the geometry last read) into SHOT.COLOUR; status 0 for 24.
 blocks() {
@@ -32,7 +31,12 @@ blocks() {
 }
 # The preview is drawn once the file is read: its blocks are waited for.
 # A grab and a count take a while: the ceiling counts five tries a second.
-preview_drawn() { import -window root "$out/standard.png" && blocks red "$out/standard.png"; }
+# The dialog's place is read with each look: under load it is placed
+# beside its parent only after it has first been shown.
+preview_drawn() {
+    eval "$(xdotool getwindowgeometry --shell "$std")" &&
+        import -window root "$out/standard.png" && blocks red "$out/standard.png"
+}
 # Into the documents' folder, typed into the name field (reached by its
 # label's key, ファイル名(&N)); back from the name to the file list, whose
 # first file becomes current and shows in the preview. Without a window
