@@ -14,13 +14,21 @@
 //   ("cap X Y", "face I R G B X0 Y0 .. X3 Y3"); box=W,H replaces the text's
 //   outline by one box of that size.
 // Exits 0.
+//
+// effect_probe --batch draws one picture for each line of its input,
+// "OUT.png<TAB>key=value<TAB>...", printing "picture OUT.png", that
+// picture's lines and "end": the picture checks draw hundreds, and starting
+// a process each cost more than the drawing.
 #include <QtGui/QImage>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/drawing/DrawContext.h"
@@ -77,21 +85,18 @@ void Dump3D(C3DText& m) {
     }
 }
 
-} // namespace
+using Keys = std::map<std::string, std::string>;
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: effect_probe OUT.png key=value...\n");
-        return 0;
-    }
-    // The pattern fills draw from the program's pattern strips.
-    ScopedResourceModule resources{LumoraResourceModule()};
-    std::map<std::string, std::string> kv;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
+Keys ParseKeys(const std::vector<std::string>& args) {
+    Keys kv;
+    for (const std::string& a : args) {
         const size_t eq = a.find('=');
         if (eq != std::string::npos) kv[a.substr(0, eq)] = a.substr(eq + 1);
     }
+    return kv;
+}
+
+void Draw(const std::string& out, Keys kv) {
     long cw = 1000, ch = 1000;
     Pair(kv, "canvas", &cw, &ch);
     const int dpi = static_cast<int>(Number(kv, "dpi", 254));
@@ -170,6 +175,33 @@ int main(int argc, char** argv) {
     if (Number(kv, "dump3d", 0) != 0)
         if (auto* trf = dynamic_cast<CObjTextTrf*>(object.get()); trf && trf->Get3DRecord())
             Dump3D(*trf->Get3DRecord());
-    dc.Image().convertToFormat(QImage::Format_RGB888).save(QString::fromLocal8Bit(argv[1]));
+    dc.Image().convertToFormat(QImage::Format_RGB888).save(QString::fromLocal8Bit(out.c_str()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: effect_probe OUT.png key=value... | effect_probe --batch\n");
+        return 0;
+    }
+    // The pattern fills draw from the program's pattern strips.
+    ScopedResourceModule resources{LumoraResourceModule()};
+    if (std::string(argv[1]) != "--batch") {
+        Draw(argv[1], ParseKeys(std::vector<std::string>(argv + 2, argv + argc)));
+        return 0;
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string f; std::getline(in, f, '\t');)
+            fields.push_back(f);
+        if (fields.empty() || fields[0].empty()) continue;
+        std::printf("picture %s\n", fields[0].c_str());
+        Draw(fields[0], ParseKeys(std::vector<std::string>(fields.begin() + 1, fields.end())));
+        std::printf("end\n");
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -31,17 +31,44 @@ FAILS = []
 H_CELL = 141  # size 400 on the one-em faces: 400 * 254 / 72 / 10
 
 
+def picture(out, lines):
+    bounds = None
+    for line in lines:
+        if line.startswith("bounds "):
+            bounds = tuple(int(v) for v in line.split()[1:5])
+    return np.asarray(Image.open(out).convert("RGB")).astype(int), bounds
+
+
 def draw(name, *args):
     out = os.path.join(WORK, name + ".png")
     r = subprocess.run([PROBE, out, *args], capture_output=True, text=True, timeout=600)
     if r.returncode != 0:
         raise SystemExit(f"{name}: probe failed {r.stderr}")
-    bounds = None
+    return picture(out, r.stdout.splitlines())
+
+
+def draw_batch(jobs):
+    """(name, args) pairs drawn by one probe -> {name: (img, bounds)}."""
+    outs = {os.path.join(WORK, name + ".png"): name for name, _ in jobs}
+    lines = "".join("\t".join((os.path.join(WORK, name + ".png"), *args)) + "\n"
+                    for name, args in jobs)
+    r = subprocess.run([PROBE, "--batch"], input=lines, capture_output=True, text=True,
+                       timeout=1200)
+    if r.returncode != 0:
+        raise SystemExit(f"{jobs[0][0]}..: probe failed {r.stderr}")
+    drawn, current, body = {}, None, []
     for line in r.stdout.splitlines():
-        if line.startswith("bounds "):
-            bounds = tuple(int(v) for v in line.split()[1:5])
-    img = np.asarray(Image.open(out).convert("RGB")).astype(int)
-    return img, bounds
+        if line.startswith("picture "):
+            current, body = line[len("picture "):], []
+        elif line == "end" and current is not None:
+            drawn[outs[current]] = picture(current, body)
+            current = None
+        else:
+            body.append(line)
+    missing = [name for name in outs.values() if name not in drawn]
+    if missing:
+        raise SystemExit(f"probe drew no {missing[0]} ({len(missing)} missing): {r.stderr}")
+    return drawn
 
 
 def check(ok, what):
@@ -147,9 +174,13 @@ def main():
                 name = f"all_k{kind}_d{deco}_s{shadow}_a{angle}"
                 jobs.append((name, ("text=ラベル", f"kind={kind}", f"decoration={deco}",
                                     f"shadow={shadow}", f"angle={angle}", "outline=3", *extra)))
+    # A few probes share the pictures: one each would start hundreds.
     workers = int(os.environ.get("EFFECT_CHECK_JOBS", "4"))
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-        results = list(pool.map(lambda j: (j[0], draw(j[0], *j[1])), jobs))
+        drawn = {}
+        for part in pool.map(draw_batch, [jobs[i::workers] for i in range(workers)]):
+            drawn.update(part)
+    results = [(name, drawn[name]) for name, _ in jobs]
     outside = []
     for name, (img, bounds) in results:
         m = ink(img)
