@@ -358,15 +358,15 @@ x_settled() { # window id -> 0 once two looks 0.2 s apart see the same picture
 x_act() { # window id command...
     local w=$1 before end
     shift
-    before=$(x_sum "$w")
-    "$@"
     # Where the program gives its word that it has taken the action in and
     # painted it (the frame of a program with a check folder), that word ends
     # the wait: an action that changes nothing costs none, and one whose
     # effect comes in parts (a pane laid out anew) is waited for whole, which
-    # the first change on the screen does not tell on a loaded machine.
+    # the first change on the screen does not tell on a loaded machine. Only
+    # a window without it needs its picture from before the action.
     if [ "$w" = "${frame:-}" ] && [ -n "${LUMORA_CHECK_DIR:-}" ] &&
         [ -s "$LUMORA_CHECK_DIR/guide.txt" ]; then
+        "$@"
         x_ask_settled
         end=$((SECONDS + X_TIMEOUT / 10))
         while [ $SECONDS -le $end ] && ! x_is_settled; do
@@ -376,6 +376,8 @@ x_act() { # window id command...
             sleep 0.1
         done
     else
+        before=$(x_sum "$w")
+        "$@"
         X_TIMEOUT=100 x_changed "$w" "$before"
     fi
     x_settled "$w"
