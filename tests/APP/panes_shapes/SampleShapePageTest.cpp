@@ -3,12 +3,12 @@
 // file picked there goes into the selected sample shape (or the next new
 // one) as one undo step, and fill pattern and colour are one step each.
 #include "PaneFixture.h"
+#include "../shell/PreviewClicks.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
-#include "framework/catalog/FileItem.h"
 #include "framework/pickers/BrushPicker.h"
 #include "framework/pickers/ColorTable.h"
 #include "objects/model/ParaShape.h"
@@ -36,30 +36,6 @@ protected:
         std::error_code ec;
         return fs::equivalent(a, b, ec);
     }
-    std::vector<std::string> Titles() {
-        std::vector<std::string> out;
-        CFileLB2& list = page->GetPreviewList();
-        for (int i = 0; i < list.GetCount(); ++i)
-            out.push_back(list.GetFileItem(i)->GetTitle());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    // A press on the item of the preview list; twice is a double click.
-    void Press(const std::string& title, bool twice = false) {
-        CFileLB2& list = page->GetPreviewList();
-        const int index = list.FindItem(title);
-        ASSERT_GE(index, 0) << title;
-        RECT r;
-        list.GetHitRect(index, &r);
-        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        list.SendMessage(WM_LBUTTONUP, 0, at);
-        if (twice) {
-            list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-            list.SendMessage(WM_LBUTTONUP, 0, at);
-        }
-        Pump();
-    }
     bool Enabled(int id) { return ::IsWindowEnabled(::GetDlgItem(page->m_hWnd, id)); }
     CObjShapeSmpl* Shape(uint32_t id) {
         return dynamic_cast<CObjShapeSmpl*>(doc->FindObject(view->GetLabelNo(), id));
@@ -77,7 +53,7 @@ TEST_F(SampleShapes, TheSampleButtonShowsTheShapesAndUpAndOpenWalkTheFolders) {
 
     Click(page, IDC_TO_SAMPLE_SHAPES);
     EXPECT_TRUE(Same(page->GetLastPath(), Masks())) << page->GetLastPath();
-    EXPECT_EQ(Titles(), shapes);
+    EXPECT_EQ(PreviewTitles(*page), shapes);
     EXPECT_EQ(page->GetKeptItem(), nullptr);
     EXPECT_FALSE(Enabled(IDC_PREVIEW_OPEN));
 
@@ -86,15 +62,23 @@ TEST_F(SampleShapes, TheSampleButtonShowsTheShapesAndUpAndOpenWalkTheFolders) {
     Click(page, IDC_PREVIEW_UP);
     EXPECT_TRUE(Same(page->GetLastPath(), Masks().parent_path())) << page->GetLastPath();
     const int steps = Steps();
-    Press("MASK");
+    ClickPreviewItem(*page, "MASK");
     EXPECT_EQ(Steps(), steps);
     EXPECT_TRUE(Enabled(IDC_PREVIEW_OPEN));
     Click(page, IDC_PREVIEW_OPEN);
     EXPECT_TRUE(Same(page->GetLastPath(), Masks()));
-    EXPECT_EQ(Titles(), shapes);
+    EXPECT_EQ(PreviewTitles(*page), shapes);
     Click(page, IDC_PREVIEW_UP);
-    Press("MASK", true);
+    ClickPreviewItem(*page, "MASK", true);
     EXPECT_TRUE(Same(page->GetLastPath(), Masks()));
+    // From wherever the preview is, the button comes back to the shapes.
+    Click(page, IDC_PREVIEW_UP);
+    Click(page, IDC_PREVIEW_UP);
+    EXPECT_TRUE(Same(page->GetLastPath(), LUMORA_APPDIR)) << page->GetLastPath();
+    ClickPreviewItem(*page, "OBJFRM");
+    Click(page, IDC_TO_SAMPLE_SHAPES);
+    EXPECT_TRUE(Same(page->GetLastPath(), Masks()));
+    EXPECT_EQ(page->GetKeptItem(), nullptr);
 
     for (int id :
          {IDC_PREVIEW_UP, IDC_PREVIEW_COLUMNS5, IDC_PREVIEW_COLUMNS4, IDC_PREVIEW_COLUMNS2})
@@ -106,7 +90,7 @@ TEST_F(SampleShapes, TheSampleButtonShowsTheShapesAndUpAndOpenWalkTheFolders) {
 TEST_F(SampleShapes, APickedFileGoesIntoTheShapeAsOneStepAndIntoTheSavedDocument) {
     // With nothing selected the pick waits for the next new shape.
     Click(page, IDC_TO_SAMPLE_SHAPES);
-    Press("MSK0003");
+    ClickPreviewItem(*page, "MSK0003");
     EXPECT_EQ(Steps(), 0);
     Click(dialog, IDC_PASTE_NEW);
     CObjShapeSmpl* shape = dynamic_cast<CObjShapeSmpl*>(view->GetFirstSelectedObj());
@@ -150,7 +134,7 @@ TEST_F(SampleShapes, APickedFileGoesIntoTheShapeAsOneStepAndIntoTheSavedDocument
         SCOPED_TRACE(pick.what);
         const int before = Steps();
         pick.go();
-        Press(pick.title);
+        ClickPreviewItem(*page, pick.title);
         shape = Shape(id);
         ASSERT_NE(shape, nullptr);
         EXPECT_TRUE(Same(shape->GetNativePath(), pick.native)) << shape->GetPath();
