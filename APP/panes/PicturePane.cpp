@@ -79,6 +79,14 @@ BOOL CPictureBasePage::IsExistingFile(const std::string& nativePath) {
     return !nativePath.empty() && std::filesystem::is_regular_file(nativePath, ec);
 }
 
+std::string CPictureBasePage::AppDataFolder(UINT formatStringId) {
+    CVRNApp* app = GetVRNApp();
+    if (!app) return {};
+    char text[1024];
+    std::snprintf(text, sizeof text, LoadResourceString(formatStringId).c_str(), "");
+    return StoredPathToNative(Utf8ToCp932(text), app->GetExeDir());
+}
+
 void CPictureBasePage::SetColumns(int columns) {
     Columns() = columns;
     CVRNFilePreviewPage::SetColumns(columns);
@@ -173,11 +181,7 @@ CPictureSelectPage::CPictureSelectPage()
 CPictureSelectPage::~CPictureSelectPage() = default;
 
 std::string CPictureSelectPage::MaterialsFolder() {
-    CVRNApp* app = GetVRNApp();
-    if (!app) return {};
-    char text[1024];
-    std::snprintf(text, sizeof text, LoadResourceString(IDS_MATERIALS_FOLDER).c_str(), "");
-    return StoredPathToNative(Utf8ToCp932(text), app->GetExeDir());
+    return AppDataFolder(IDS_MATERIALS_FOLDER);
 }
 
 CObjParaGraph& CPictureSelectPage::Copy() {

@@ -45,6 +45,9 @@ protected:
     void OnOpenButton();
     void OnOpenFile();
     static BOOL IsExistingFile(const std::string& nativePath);
+    // A folder of the application's data tree, named by a string resource
+    // whose "%s" stands for the application folder; native.
+    static std::string AppDataFolder(UINT formatStringId);
 
     UINT m_filterStringId;
     // The folder the preview shows next, for every page of the kind.

@@ -15,31 +15,21 @@
 
 namespace {
 
-bool IsFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec);
 }
 
-} // namespace
-
+// The application folder's built-in shape file n (1-based), native; empty
+// without an application folder.
 std::string SampleShapeFile(int number) {
     return CDMObjDrawer::MaskFilePath(number);
 }
 
-int CountSampleShapes() {
-    int n = 0;
-    while (n < 9999 && IsFile(SampleShapeFile(n + 1)))
-        ++n;
-    return n;
-}
+} // namespace
 
 CPictureSamplePage::CPictureSamplePage() : CPictureBasePage(IDD_SAMPLE_SHAPE, IDS_METAFILE_FILTER) {
-    MapCommand(IDC_SAMPLE_LIST, [this] { OnListChoice(); });
+    MapCommand(IDC_TO_SAMPLE_SHAPES, [this] { OnToSampleShapes(); });
     MapCommand(IDC_PATTERN_DROP, [this] { OnPatternButton(); });
     MapCommand(IDC_FILL_COLOR, [this] { OnColorButton(); });
     MapCommand(IDC_SAMPLE_FILL_COLOR_DROP, [this] { OnColorDrop(); });
@@ -74,18 +64,6 @@ std::string CPictureSamplePage::GetShapeFile() {
 }
 
 BOOL CPictureSamplePage::OnInitDialog() {
-    if (HWND holder = ::GetDlgItem(m_hWnd, IDC_SAMPLE_LIST)) {
-        // The grid takes the place of its placeholder.
-        RECT r;
-        ::GetWindowRect(holder, &r);
-        ScreenToClient(&r);
-        ::DestroyWindow(holder);
-        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP, r, this,
-                      IDC_SAMPLE_LIST);
-        m_list.SetColumnCount(4);
-        m_list.SetItemCount(CountSampleShapes());
-        m_list.SetCurSel(-1);
-    }
     auto subclass = [this](CWnd& control, int id) {
         if (::GetDlgItem(m_hWnd, id)) control.SubclassDlgItem(id, this);
     };
@@ -106,23 +84,17 @@ void CPictureSamplePage::DoDataExchange(CDataExchange* dx) {
     const COLORREF fill = copy.GetHeader().color2;
     if (m_colorBar.m_hWnd) m_colorBar.SetColor(&fill);
     if (m_patternView.m_hWnd) m_patternView.SetKind(copy.Data().fillKind);
+    // The preview opens the shape's own folder with its file chosen; a file
+    // that has gone leaves the preview where the user was.
     const std::string file = GetShapeFile();
-    m_selectedPath = file;
-    if (m_list.m_hWnd) {
-        int item = -1;
-        for (int i = 0; i < m_list.m_count && item < 0; ++i)
-            if (SameFile(file, SampleShapeFile(i + 1))) item = i;
-        m_list.SetCurSel(item);
-    }
-    if (::GetDlgItem(m_hWnd, IDC_FILE_NAME))
-        SetDlgItemText(IDC_FILE_NAME, std::filesystem::path(file).filename().string().c_str());
+    if (IsExistingFile(file) && !SameFile(file, GetSelectedPath())) SelectFile(file);
     if (m_angleEdit.m_hWnd) m_angleEdit.SetValue(copy.GetAngle());
 }
 
 void CPictureSamplePage::OnOK() {
     const std::string path = GetSelectedPath();
     LoadFromObject();
-    if (!IsFile(path) || SameFile(path, GetShapeFile())) return;
+    if (!IsExistingFile(path) || SameFile(path, GetShapeFile())) return;
     CObjParaShapeSmpl& copy = Copy();
     CObjShapeSmpl probe;
     probe.SetPath(path);
@@ -132,11 +104,8 @@ void CPictureSamplePage::OnOK() {
     UpdateData(FALSE);
 }
 
-void CPictureSamplePage::OnListChoice() {
-    const int item = m_list.GetCurSel();
-    if (item < 0) return;
-    SelectFile(SampleShapeFile(item + 1));
-    OnOK();
+void CPictureSamplePage::OnToSampleShapes() {
+    ShowFolder(AppDataFolder(IDS_SAMPLE_SHAPE_FOLDER));
 }
 
 void CPictureSamplePage::Change(ShapeValue what, int value) {

@@ -260,7 +260,6 @@
 
 // APP/panes/SampleShapePage.h
 #define IDD_SAMPLE_SHAPE 7583
-#define IDC_SAMPLE_LIST 1661
 
 // APP/panes/FigurePane.cpp
 #define IDC_FILL_KIND_VIEW 1084
@@ -302,7 +301,8 @@
 #define IDC_PATTERN_DROP 2086
 #define IDC_FILL_COLOR 2087
 #define IDC_SAMPLE_FILL_COLOR_DROP 2088
-#define IDC_FILE_NAME 2243
+#define IDC_TO_SAMPLE_SHAPES 2084
+#define IDS_SAMPLE_SHAPE_FOLDER 831
 
 // APP/panes/BarcodePage.h
 #define IDD_BARCODE_PAGE 7594

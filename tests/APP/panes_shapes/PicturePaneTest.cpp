@@ -2,6 +2,7 @@
 // thumbnail list goes into the selected picture as one undo step or is
 // pasted as a new picture; the options, mirroring and trimming change the
 // selected picture one step at a time.
+#include "../shell/PreviewClicks.h"
 #include "../views/ViewFixture.h"
 
 #include <algorithm>
@@ -438,32 +439,6 @@ TEST_F(PicturePane, ThePreviewWalksFoldersAndKeepsItsColumnsForThePageKind) {
     std::ofstream(folder / "note.txt") << "x";
     MakePicture("inner/c.png", 10, 10);
     auto enabled = [&](int id) { return ::IsWindowEnabled(::GetDlgItem(page->m_hWnd, id)); };
-    auto titles = [&] {
-        std::vector<std::string> out;
-        CFileLB2& list = page->GetPreviewList();
-        for (int i = 0; i < list.GetCount(); ++i)
-            out.push_back(list.GetFileItem(i)->GetTitle());
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    auto press = [&](int index, bool twice) {
-        CFileLB2& list = page->GetPreviewList();
-        RECT r;
-        list.GetHitRect(index, &r);
-        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        list.SendMessage(WM_LBUTTONUP, 0, at);
-        if (twice) {
-            // Aimed again: the item's thumbnail may have arrived in between.
-            Pump();
-            list.GetHitRect(index, &r);
-            const LPARAM again = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, again);
-            list.SendMessage(WM_LBUTTONUP, 0, again);
-        }
-        Pump();
-    };
-
     // The materials button shows the program's pictures with nothing chosen.
     Click(2020);
     EXPECT_EQ(fs::weakly_canonical(page->GetLastPath()),
@@ -473,23 +448,23 @@ TEST_F(PicturePane, ThePreviewWalksFoldersAndKeepsItsColumnsForThePageKind) {
 
     // The user's pictures: its pictures and folders, not other files.
     Open((folder / "a.png").string());
-    EXPECT_EQ(titles(), (std::vector<std::string>{"a", "b", "inner"}));
+    EXPECT_EQ(PreviewTitles(*page), (std::vector<std::string>{"a", "b", "inner"}));
     EXPECT_TRUE(enabled(IDC_PREVIEW_UP));
     // Choosing a folder takes nothing into the page; Open opens it.
     const int steps = Steps();
-    press(page->GetPreviewList().FindItem("inner"), false);
+    ClickPreviewItem(*page, "inner");
     EXPECT_EQ(Steps(), steps);
     EXPECT_TRUE(enabled(IDC_PREVIEW_OPEN));
     Click(IDC_PREVIEW_OPEN);
     EXPECT_EQ(fs::path(page->GetLastPath()), inner);
-    EXPECT_EQ(titles(), std::vector<std::string>{"c"});
+    EXPECT_EQ(PreviewTitles(*page), std::vector<std::string>{"c"});
     // Up comes back with nothing chosen; a double click opens the folder too.
     Click(IDC_PREVIEW_UP);
     EXPECT_EQ(fs::path(page->GetLastPath()), folder);
     EXPECT_EQ(page->GetKeptItem(), nullptr);
     EXPECT_FALSE(enabled(IDC_PREVIEW_OPEN));
-    press(page->GetPreviewList().FindItem("inner"), true);
-    EXPECT_EQ(titles(), std::vector<std::string>{"c"});
+    ClickPreviewItem(*page, "inner", true);
+    EXPECT_EQ(PreviewTitles(*page), std::vector<std::string>{"c"});
 
     // Columns: a list 400 pixels wide with 4 columns has cells of 100 with
     // thumbnails of 70 and labels of 100 x 28; the count stays for the kind.

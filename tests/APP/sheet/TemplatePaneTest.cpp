@@ -2,6 +2,7 @@
 // page hands the chosen template and paste mode to the label view; the
 // background page sets the label's background, one undo step per change.
 #include "SheetFixture.h"
+#include "../shell/PreviewClicks.h"
 
 #include <QtGui/QImage>
 
@@ -45,32 +46,6 @@ struct TemplateSpy {
             ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
     }
 };
-
-// Clicks (or double-clicks) the item of that title in a preview page's list.
-void ClickItem(CFilePreviewUIImpl& page, const std::string& title, bool twice = false) {
-    CFileLB2& list = page.GetPreviewList();
-    const int index = list.FindItem(title);
-    ASSERT_GE(index, 0) << title;
-    RECT r;
-    list.GetHitRect(index, &r);
-    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    list.SendMessage(WM_LBUTTONUP, 0, at);
-    if (twice) {
-        list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        list.SendMessage(WM_LBUTTONUP, 0, at);
-    }
-    Pump(1);
-}
-
-std::vector<std::string> Titles(CFilePreviewUIImpl& page) {
-    std::vector<std::string> out;
-    CFileLB2& list = page.GetPreviewList();
-    for (int i = 0; i < list.GetCount(); ++i)
-        out.push_back(list.GetFileItem(i)->GetTitle());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 void Press(CWnd* page, UINT id) {
     CWnd* button = page->GetDlgItem(static_cast<int>(id));
@@ -126,7 +101,7 @@ TEST_F(TemplatePane, TheTemplatePageHandsTheTemplateAndModeToTheLabelView) {
     CTemplatePropPage& page = dialog->GetTemplatePage();
     ASSERT_TRUE(page.m_hWnd);
     // The folder's templates only, as thumbnails; the stored mode is checked.
-    EXPECT_EQ(Titles(page), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(PreviewTitles(page), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(page.IsDlgButtonChecked(CTemplatePropPage::IDC_REPLACE));
 
     TemplateSpy spy(label->m_hWnd);
@@ -134,7 +109,7 @@ TEST_F(TemplatePane, TheTemplatePageHandsTheTemplateAndModeToTheLabelView) {
     Press(&page, CTemplatePropPage::IDC_PASTE);
     EXPECT_EQ(TemplateSpy::calls, 0);
     // Choosing a template only selects it.
-    ClickItem(page, "b");
+    ClickPreviewItem(page, "b");
     EXPECT_EQ(TemplateSpy::calls, 0);
     Press(&page, CTemplatePropPage::IDC_BEHIND);
     EXPECT_EQ(GetTemplatePaneState().pasteMode, 0);
@@ -143,7 +118,7 @@ TEST_F(TemplatePane, TheTemplatePageHandsTheTemplateAndModeToTheLabelView) {
     EXPECT_EQ(TemplateSpy::path, (folder / "b.qvt").string());
     EXPECT_EQ(TemplateSpy::mode, 0);
     Press(&page, CTemplatePropPage::IDC_FRONT);
-    ClickItem(page, "a", true);
+    ClickPreviewItem(page, "a", true);
     EXPECT_EQ(TemplateSpy::calls, 2);
     EXPECT_EQ(TemplateSpy::path, (folder / "a.qvt").string());
     EXPECT_EQ(TemplateSpy::mode, 1);
@@ -164,7 +139,7 @@ TEST_F(TemplatePane, TheBackgroundPageSetsTheLabelsBackground) {
     EXPECT_TRUE(page.IsDlgButtonChecked(CTemplateBgPage::IDC_NONE));
 
     // The pictures only; the list is for picture kinds.
-    EXPECT_EQ(Titles(page), std::vector<std::string>{"blue"});
+    EXPECT_EQ(PreviewTitles(page), std::vector<std::string>{"blue"});
     EXPECT_FALSE(page.GetPreviewList().IsWindowEnabled());
     // Centred at 50 %, then the picture chosen: a step each, the picture's
     // square of 50.
@@ -173,7 +148,7 @@ TEST_F(TemplatePane, TheBackgroundPageSetsTheLabelsBackground) {
     Press(&page, CTemplateBgPage::IDC_CENTRED);
     EXPECT_EQ(Background()->Data().kind, 2);
     EXPECT_TRUE(page.GetPreviewList().IsWindowEnabled());
-    ClickItem(page, "blue");
+    ClickPreviewItem(page, "blue");
     edge = Background();
     EXPECT_EQ(edge->Data().kind, 2);
     EXPECT_EQ(edge->Data().scale, 50);
