@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,48 @@ bool Before(const timespec& a, const timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// The path through which the system names the open file fd.
+std::string OpenFilePath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A file of no name in folder, opened for writing, or -1 where the file
+// system has none (or the open file cannot be named later).
+int OpenUnnamedFile(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (::access(OpenFilePath(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Gives the unnamed file fd in folder a save's temporary name there, from
+// prefix or, where that makes it too long, from ".vrn"; the name, or empty
+// with errno set.
+std::string NameUnnamedFile(int fd, const std::string& folder, const std::string& prefix) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string head = prefix;
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string name = folder + "/" + head;
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        name += ".tmp";
+        if (::linkat(AT_FDCWD, OpenFilePath(fd).c_str(), AT_FDCWD, name.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0)
+            return name;
+        if (errno == ENAMETOOLONG && head != ".vrn")
+            head = ".vrn";
+        else if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
 } // namespace
 
 bool IsSaveTemporaryName(const std::string& name) {
@@ -154,29 +197,36 @@ std::string ResolveSaveTarget(const std::string& path) {
     throw CFileException(CFileException::badPath, ELOOP, path);
 }
 
-void SaveFileAtomically(const std::string& path, const std::function<void(CFile&)>& write) {
+void SaveFileAtomically(const std::string& path, const std::function<void(CFile&)>& write,
+                        SaveTemporary how) {
     const std::string target = ResolveSaveTarget(path);
     const std::string folder = FolderOf(target);
 
     // Saves killed before their rename left their temporary files here.
     RemoveStaleSaveTemporaries(folder);
 
-    int fd = -1;
     // The temporary name shows whose file it is, unless that makes it too long.
     std::string prefix(1, '.');
     prefix += NameOf(target);
     prefix += '.';
-    std::string temp = CreatePrivateTempFile(prefix, ".tmp", &fd, folder);
-    if (temp.empty() && errno == ENAMETOOLONG)
-        temp = CreatePrivateTempFile(".vrn", ".tmp", &fd, folder);
-    if (temp.empty()) CFileException::ThrowOsError(errno ? errno : EACCES, target);
+    // Written without a name where it can be: a save killed while it writes
+    // then leaves nothing behind, and the file has a name only for the
+    // moment before the rename.
+    int fd = how == SaveTemporary::Unnamed ? OpenUnnamedFile(folder) : -1;
+    std::string temp;
+    if (fd < 0) {
+        temp = CreatePrivateTempFile(prefix, ".tmp", &fd, folder);
+        if (temp.empty() && errno == ENAMETOOLONG)
+            temp = CreatePrivateTempFile(".vrn", ".tmp", &fd, folder);
+        if (temp.empty()) CFileException::ThrowOsError(errno ? errno : EACCES, target);
+    }
 
     // Held until the file is renamed or removed, so that no other save's sweep
     // takes it for the leftover of a killed one.
     ::flock(fd, LOCK_EX | LOCK_NB);
     CFile file;
     file.m_hFile = fd;
-    file.SetFilePath(temp);
+    file.SetFilePath(temp.empty() ? target : temp);
     try {
         struct stat old;
         if (::stat(target.c_str(), &old) == 0) {
@@ -193,12 +243,25 @@ void SaveFileAtomically(const std::string& path, const std::function<void(CFile&
         }
         write(file);
         if (::fsync(file.m_hFile) != 0) CFileException::ThrowOsError(errno, target);
-        file.Close();
+        const bool unnamed = temp.empty();
+        if (unnamed) {
+            // Named and renamed at once, the file closed after: a kill between
+            // the two calls is all that can leave it behind. Unlocked first, so
+            // that no reader of the target meets the save's lock on it; for that
+            // moment its fresh time keeps any sweep away.
+            ::flock(file.m_hFile, LOCK_UN);
+            temp = NameUnnamedFile(file.m_hFile, folder, prefix);
+            if (temp.empty()) CFileException::ThrowOsError(errno, target);
+        } else {
+            file.Close();
+        }
         if (::rename(temp.c_str(), target.c_str()) != 0)
             CFileException::ThrowOsError(errno, target);
+        temp.clear();
+        if (unnamed) file.Close();
     } catch (...) {
         file.Abort();
-        ::unlink(temp.c_str());
+        if (!temp.empty()) ::unlink(temp.c_str());
         throw;
     }
     SyncFolder(folder);

@@ -10,11 +10,19 @@
 
 class CFile;
 
+// Where the new contents wait for the rename: in a file of no name, which a
+// save killed half-way never leaves behind, where the file system has such
+// files (a network share, a FAT stick have none); else, and when Named is
+// asked for, in a hidden file named for the target, ".<target>.XXXXXX.tmp",
+// which the next save or open in that folder takes away after a kill.
+enum class SaveTemporary { Unnamed, Named };
+
 // Calls write with the open temporary file (positioned at 0) and then puts it
 // in place. Whatever write throws, or a failure of the file system, removes
 // the temporary file, leaves the old target untouched and is thrown on
 // (file system failures as CFileException).
-void SaveFileAtomically(const std::string& path, const std::function<void(CFile&)>& write);
+void SaveFileAtomically(const std::string& path, const std::function<void(CFile&)>& write,
+                        SaveTemporary how = SaveTemporary::Unnamed);
 
 // The file a save of path writes: path itself, or the end of its chain of
 // symbolic links (at most 40 links are followed).

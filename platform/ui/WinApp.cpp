@@ -133,16 +133,16 @@ BOOL CWinApp::OnOpenRecentFile(UINT id) {
 
 // ---- the command line --------------------------------------------------------------------
 
-void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
-    for (size_t i = 0; i < m_args.size(); ++i) {
-        const std::string& arg = m_args[i];
-        const bool last = i + 1 == m_args.size();
+void CWinApp::ParseCommandLine(const std::vector<std::string>& args, CCommandLineInfo& info) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool last = i + 1 == args.size();
         // "/p" and "-p" are flags; a lone "-" or "/" is a name.
         const bool flag = arg.size() > 1 && (arg[0] == '/' || arg[0] == '-') &&
                           arg.find('/', 1) == std::string::npos;
         info.ParseParam(flag ? arg.c_str() + 1 : arg.c_str(), flag, last);
     }
-    if (m_args.empty()) info.ParseParam("", FALSE, TRUE);
+    if (args.empty()) info.ParseParam("", FALSE, TRUE);
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {

@@ -56,7 +56,10 @@ public:
 
     // ---- the command line ----
     // Splits the program's arguments (set with SetCommandLine) into the info.
-    void ParseCommandLine(CCommandLineInfo& info);
+    void ParseCommandLine(CCommandLineInfo& info) { ParseCommandLine(m_args, info); }
+    // The same for arguments of no application object: what a start asks
+    // for, before there is one.
+    static void ParseCommandLine(const std::vector<std::string>& args, CCommandLineInfo& info);
     // Runs what the command line asked for; FALSE when that failed.
     BOOL ProcessShellCommand(CCommandLineInfo& info);
     void SetCommandLine(std::vector<std::string> args) { m_args = std::move(args); }

@@ -226,8 +226,11 @@ TEST_F(SaveSafety, FullDiskKeepsBothDocumentsWhole) {
 }
 
 // Saves killed at random moments, 200 saves in all of a document of about
-// 1 MB: the target is always one whole document, old or new, and the next
-// program to save there takes away the temporary files the killed ones left.
+// 1 MB: the target is always one whole document, old or new; a kill inside a
+// save leaves its temporary file behind only in the moment between its
+// naming and its rename, where the file system lets a save write without a
+// name; and the next program to save there takes away what the killed ones
+// left.
 // (At 10 MB a save takes more than a second in the sanitizer build: the
 // size is cut to keep the run well under a minute.)
 TEST_F(SaveSafety, KilledSavesLeaveAWholeDocumentAndNoTemporaryFiles) {
@@ -277,7 +280,7 @@ TEST_F(SaveSafety, KilledSavesLeaveAWholeDocumentAndNoTemporaryFiles) {
     const auto firstSave = std::chrono::microseconds(std::stoll(first.at("us")));
 
     std::mt19937 random(38);
-    int saves = 0, kills = 0, leftovers = 0;
+    int saves = 0, kills = 0, leftovers = 0, inside = 0;
     // The bound on kills only keeps a machine where no save ever ends from
     // running for ever; the count of saves is the measure.
     while (saves < 200 && kills < 2000) {
@@ -288,6 +291,7 @@ TEST_F(SaveSafety, KilledSavesLeaveAWholeDocumentAndNoTemporaryFiles) {
             ::close(fds[0]);
             for (int i = saves;; ++i) {
                 variant(i + 1);
+                Say(fds[1], "b");
                 if (doc.OnSaveDocument(path)) Say(fds[1], "s");
             }
         }
@@ -300,10 +304,15 @@ TEST_F(SaveSafety, KilledSavesLeaveAWholeDocumentAndNoTemporaryFiles) {
         ::waitpid(pid, &status, 0);
         char buffer[256];
         ssize_t n;
-        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        char last = 0;
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) {
             saves += static_cast<int>(std::count(buffer, buffer + n, 's'));
+            for (ssize_t i = 0; i < n; ++i)
+                if (buffer[i] != '\n') last = buffer[i];
+        }
         ::close(fds[0]);
         ++kills;
+        if (last == 'b') ++inside;
         const std::vector<char> now = ReadBytes(path);
         ASSERT_TRUE(now == older || now == newer)
             << "after kill " << kills << ", " << saves << " saves: " << now.size() << " bytes";
@@ -311,7 +320,15 @@ TEST_F(SaveSafety, KilledSavesLeaveAWholeDocumentAndNoTemporaryFiles) {
     }
     ASSERT_GE(saves, 200) << kills << " kills, and no more saves ended between them";
     EXPECT_GT(kills, 20);
-    EXPECT_GT(leftovers, 0) << "no kill fell inside a save";
+    EXPECT_GT(inside, 0) << "no kill fell inside a save";
+    // The moment before the rename is short, but a loaded machine stretches
+    // it: about one kill in a hundred falls there.
+    if (const int unnamed = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        unnamed >= 0) {
+        ::close(unnamed);
+        EXPECT_LE(leftovers * 10, inside)
+            << leftovers << " of " << inside << " kills inside a save left a temporary file";
+    }
 
     // The next run of the program: a process started after every kill.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

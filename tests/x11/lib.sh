@@ -102,13 +102,17 @@ x_out() { # [name] -> out
 # ---- the X server ------------------------------------------------------------------
 # An X server that picks a free display itself and writes its number once it
 # takes connections: no search for a free lock file that two servers starting
-# at once can both win, no sleep for it to come up.
+# at once can both win, no sleep for it to come up. It does not reset when its
+# last client leaves, unless X_RESETS=1 asks for a server as one started bare
+# is: it then drops every connection still in its handshake at that moment.
 x_start() { # [screen WxHxD] [server options...] -> DISPLAY
     local screen=${1:-1280x1024x24} f=$tmp/.display.$RANDOM log=$tmp/xvfb.$RANDOM.txt n="" i
+    local reset=-noreset
+    [ "${X_RESETS:-0}" = 1 ] && reset=""
     shift || true
     x_need Xvfb xdotool
     : > "$f"
-    Xvfb -displayfd 9 -nolisten tcp -noreset -screen 0 "$screen" "$@" 9> "$f" 2> "$log" &
+    Xvfb -displayfd 9 -nolisten tcp ${reset:+"$reset"} -screen 0 "$screen" "$@" 9> "$f" 2> "$log" &
     X_SERVER=$!
     X_PIDS+=("$X_SERVER")
     for ((i = 0; i < X_TIMEOUT; i++)); do

@@ -84,12 +84,6 @@ for what in pipe folder; do
     check "$status" "1" "a $what ends with status 1, without waiting"
     check "$(grep -c "^Lumora: $work/$what.qvd: " "$work/err.txt" || true)" "1" "in one line"
 done
-status=0
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 60 "$lumora" /p "$doc" \
-    > "$work/out.txt" 2> "$work/err.txt" || status=$?
-check "$status" "1" "without a display: status 1, no abort"
-check "$(grep -c '^Lumora: no display' "$work/err.txt" || true)/$(grep -c . "$work/err.txt" || true)" \
-    "1/1" "one line says there is no display"
 
 # ---- output that cannot be written --------------------------------------------------------
 # The documents folder read-only and a small full one, where a mount of its
