@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "APP/OpenFiles.h"
 #include "APP/panes/LinkTextGrid.h"
@@ -26,6 +27,7 @@
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
 #include "platform/sys/ShellFolders.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/dialogs/FileDialogFace.h"
 #include "resources/lumora/LumoraIds.h"
 
@@ -228,6 +230,56 @@ TEST_F(FileDialogs, TheCatalogueOpensFoldersGoesUpAndStopsAtTheTop) {
     EXPECT_TRUE(fs::equivalent(afterUp, folder));
     EXPECT_FALSE(upAtRoot);
     EXPECT_TRUE(fs::equivalent(ActivePath(), alpha)) << ActivePath();
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+// Both catalogues' help button shows its picture, and its click opens the
+// help while the catalogue still waits for the user.
+TEST_F(FileDialogs, TheCataloguesHelpButtonShowsItsPictureAndOpensTheHelpAtOnce) {
+    struct Seen {
+        bool picture = false, drawn = false, help = false;
+    };
+    auto look = [](const ModalRequest& r, Seen& seen) {
+        HWND dialog = WindowOfWidget(r.widget);
+        HWND button = ::GetDlgItem(dialog, IDC_FOD_HELP);
+        if (!button) return IDCANCEL;
+        const LRESULT picture = ::SendMessage(button, BM_GETIMAGE, IMAGE_BITMAP, 0);
+        seen.picture = picture != 0;
+        // The face shows it: without it the button looks otherwise.
+        const QImage shown = GrabWindowImage(button);
+        ::SendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, 0);
+        seen.drawn = !shown.isNull() && shown != GrabWindowImage(button);
+        ::SendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, picture);
+        CloseHelpWindow();
+        ::SendMessage(button, BM_CLICK, 0, 0);
+        seen.help = GetHelpWindow() && GetHelpWindow()->isVisible();
+        return IDCANCEL;
+    };
+    Seen files, pictures;
+    responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
+        auto* standard = qobject_cast<QFileDialog*>(r.widget);
+        if (!standard) return IDCANCEL;
+        ::SendMessage(PanelControl(standard, IDC_FOD_CATALOGUE), BM_CLICK, 0, 0);
+        return IDOK;
+    });
+    responses.responder->AnswerDialog(IDD_FILESELECT,
+                                      [&](const ModalRequest& r) { return look(r, files); });
+    CtrlO();
+    TextLinkTableWnd* grid = ShowMergeGrid();
+    ASSERT_NE(grid, nullptr);
+    grid->GetGrid().SetRow(1);
+    grid->GetGrid().SetCol(2);
+    COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
+    responses.responder->AnswerDialog(CPictCatarogDlg::IDD,
+                                      [&](const ModalRequest& r) { return look(r, pictures); });
+    grid->SendMessage(WM_COMMAND, TextLinkTableWnd::ID_PICTURE_FILE, 0);
+    Pump();
+    for (const auto& [what, seen] : {std::pair{"files", files}, std::pair{"pictures", pictures}}) {
+        EXPECT_TRUE(seen.picture) << what;
+        EXPECT_TRUE(seen.drawn) << what;
+        EXPECT_TRUE(seen.help) << what;
+    }
+    CloseHelpWindow();
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
