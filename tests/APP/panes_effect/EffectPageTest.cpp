@@ -35,6 +35,14 @@ public:
         obj->SetTransform(CreateTextTrans(obj, kind));
         return obj;
     }
+    // A new effect text, selected, with the kind page and its preview in front.
+    uint32_t ShowKindPageOf(const std::string& text, DWORD kind = 1) {
+        const int b = view->GetBleed();
+        CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, text, kind);
+        Select(obj);
+        Show(Page().KindPage());
+        return obj->GetId();
+    }
     // The sub-page of the effect page's own sheet by its tab.
     void Show(CPropertyPage& sub) {
         CVRNPropertySheet& sheet = Page().SubSheet();
@@ -362,11 +370,8 @@ TEST_F(EffectPane, WithTwoSelectedTheEffectGoesToTheShownOneAsOneStep) {
 // The preview's picture of every kind is the effect drawer's own picture of
 // the object, scaled to the preview.
 TEST_F(EffectPane, ThePreviewOfEachKindIsTheDrawersPicture) {
-    const int b = view->GetBleed();
-    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "Ab字");
-    const uint32_t id = obj->GetId();
-    Select(obj);
-    Show(Page().KindPage());
+    const uint32_t id = ShowKindPageOf("Ab字");
+    CObjTextTrf* obj = Find(id);
     COMFreeTextPreview& preview = Page().KindPage().Preview();
     RECT client;
     preview.GetClientRect(&client);
@@ -433,11 +438,7 @@ TEST_F(EffectPane, ThePreviewOfEachKindIsTheDrawersPicture) {
 // Every kind has a point to drag; the window shows each as a yellow square
 // where the mouse finds it, and none with the handles off.
 TEST_F(EffectPane, ThePreviewShowsEachKindsHandlesWhereTheyAreDragged) {
-    const int b = view->GetBleed();
-    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "Ab字");
-    const uint32_t id = obj->GetId();
-    Select(obj);
-    Show(Page().KindPage());
+    const uint32_t id = ShowKindPageOf("Ab字");
     COMFreeTextPreview& preview = Page().KindPage().Preview();
     RECT client;
     preview.GetClientRect(&client);
@@ -453,7 +454,7 @@ TEST_F(EffectPane, ThePreviewShowsEachKindsHandlesWhereTheyAreDragged) {
     for (int kind = 1; kind <= kEffectKindCount; ++kind) {
         SCOPED_TRACE(kind);
         Click(Page().KindPage(), 1433 + kind);
-        obj = Find(id);
+        CObjTextTrf* obj = Find(id);
         ASSERT_NE(obj, nullptr);
         preview.Repaint();
         Pump(1);
@@ -483,11 +484,8 @@ TEST_F(EffectPane, ThePreviewShowsEachKindsHandlesWhereTheyAreDragged) {
 }
 
 TEST_F(EffectPane, DraggingAHandleIsOneStepAndUndoGivesTheShapeBack) {
-    const int b = view->GetBleed();
-    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "Arc", 17);
-    const uint32_t id = obj->GetId();
-    Select(obj);
-    Show(Page().KindPage());
+    const uint32_t id = ShowKindPageOf("Arc", 17);
+    CObjTextTrf* obj = Find(id);
     COMFreeTextPreview& preview = Page().KindPage().Preview();
     QWidget* w = WidgetOfWindow(preview.m_hWnd);
     ASSERT_NE(w, nullptr);

@@ -99,6 +99,16 @@ protected:
         auto* linkPane = dynamic_cast<CLinkTextPropView*>(frame->GetLeftPane());
         return linkPane ? linkPane->GetActivePage() : nullptr;
     }
+    // The merge grid with its first cell of column A current, the picture
+    // flow starting in the catalogue.
+    TextLinkTableWnd* PictureGrid() {
+        TextLinkTableWnd* grid = ShowMergeGrid();
+        if (!grid) return nullptr;
+        grid->GetGrid().SetRow(1);
+        grid->GetGrid().SetCol(2);
+        COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
+        return grid;
+    }
     std::string ActivePath() {
         CDocument* active = frame->GetActiveDocument();
         return active ? active->GetPathName() : std::string();
@@ -265,11 +275,8 @@ TEST_F(FileDialogs, TheCataloguesHelpButtonShowsItsPictureAndOpensTheHelpAtOnce)
     responses.responder->AnswerDialog(IDD_FILESELECT,
                                       [&](const ModalRequest& r) { return look(r, files); });
     CtrlO();
-    TextLinkTableWnd* grid = ShowMergeGrid();
+    TextLinkTableWnd* grid = PictureGrid();
     ASSERT_NE(grid, nullptr);
-    grid->GetGrid().SetRow(1);
-    grid->GetGrid().SetCol(2);
-    COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
     responses.responder->AnswerDialog(CPictCatarogDlg::IDD,
                                       [&](const ModalRequest& r) { return look(r, pictures); });
     grid->SendMessage(WM_COMMAND, TextLinkTableWnd::ID_PICTURE_FILE, 0);
@@ -352,11 +359,8 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     // in the catalogue; switching to the standard face keeps that face for
     // the next request, where a picture that cannot be read is reported and
     // a chosen one goes into the current cell.
-    TextLinkTableWnd* grid = ShowMergeGrid();
+    TextLinkTableWnd* grid = PictureGrid();
     ASSERT_NE(grid, nullptr);
-    grid->GetGrid().SetRow(1);
-    grid->GetGrid().SetCol(2);
-    COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
     responses.responder->AnswerDialog(CPictCatarogDlg::IDD,
                                       static_cast<int>(CPictCatarogDlg::IDC_STANDARD));
     responses.responder->AnswerFileDialog([](const ModalRequest&) { return IDCANCEL; });
