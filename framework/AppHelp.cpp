@@ -1,5 +1,8 @@
 #include "framework/AppHelp.h"
 
+#include "platform/ui/Images.h"
+#include "platform/ui/Wnd.h"
+
 namespace {
 std::string& HelpPath() {
     static std::string path = "Lumora.CHM";
@@ -30,6 +33,21 @@ void AppWinHelp(DWORD_PTR data, UINT command) {
     }
     if (command == HELP_CONTEXT && data == 0x20000) return;
     HtmlHelp(nullptr, GetAppHelpFilePath().c_str(), HH_HELP_CONTEXT, data);
+}
+
+void SetHelpButtonPicture(HWND dialog, int buttonId) {
+    // Shared: the picture stays with the program, not with one dialog.
+    HANDLE picture = ::LoadImage(AfxGetResourceHandle(), 400, IMAGE_BITMAP, 0, 0,
+                                 LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_DEFAULTSIZE |
+                                     LR_LOADTRANSPARENT | LR_SHARED);
+    if (picture)
+        ::SendDlgItemMessage(dialog, buttonId, BM_SETIMAGE, IMAGE_BITMAP,
+                             reinterpret_cast<LPARAM>(picture));
+}
+
+void OnHelpButtonClicked() {
+    if (CWnd* main = AfxGetMainWnd())
+        ::SendMessage(main->m_hWnd, WM_COMMAND, MAKEWPARAM(0xE142, 1), 0);
 }
 
 BOOL RunContextHelp(HWND window, const HELPINFO* info, const std::function<void()>& topic) {

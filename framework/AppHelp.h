@@ -14,6 +14,13 @@ void SetAppHelpFilePath(const std::string& path);
 void AppWinHelp(DWORD_PTR data, UINT command);
 void SetAppWinHelpHandler(std::function<void(DWORD_PTR, UINT)> handler);
 
+// The help button that the file dialogs and the picture catalogue share
+// (control 1608): its picture, bitmap 400; and its click, the main window's
+// help contents command sent at once, so that the help opens over the
+// dialog that waits for the user (posted, it would wait with the dialog).
+void SetHelpButtonPicture(HWND dialog, int buttonId);
+void OnHelpButtonClicked();
+
 // The context-help rule of the program's dialogs, pages and panes: nothing
 // for a static label; the text popup of a control whose id is IDOK, IDCANCEL
 // or from 1000 up when asked with the help cursor or Shift+F1; otherwise (or

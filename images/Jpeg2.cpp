@@ -42,7 +42,6 @@ struct Source {
     JOCTET* buffer;
     size_t bufferSize;
     uint64_t remaining;
-    int scaleDenom; // 1, 2, 4 or 8: the library's reduced decoding
 };
 
 void InitSource(j_decompress_ptr) {}
@@ -144,10 +143,6 @@ HGLOBAL Run(Decode& d, const Source& input, bool accurate) {
         d.Cleanup();
         return nullptr;
     }
-    if (input.scaleDenom > 1) {
-        cinfo.scale_num = 1;
-        cinfo.scale_denom = static_cast<unsigned>(input.scaleDenom);
-    }
     if (!accurate) {
         cinfo.two_pass_quantize = FALSE;
         cinfo.do_fancy_upsampling = FALSE;
@@ -234,13 +229,11 @@ HGLOBAL Decompress(const Source& input, bool accurate) {
 
 } // namespace
 
-HGLOBAL CJpeg2::DecompressToDib(const unsigned char* start, size_t length, bool accurate,
-                                int scaleDenom) {
+HGLOBAL CJpeg2::DecompressToDib(const unsigned char* start, size_t length, bool accurate) {
     if (!start || length == 0) return nullptr;
     Source input{};
     input.start = start;
     input.length = length;
-    input.scaleDenom = scaleDenom;
     return Decompress(input, accurate);
 }
 
@@ -258,7 +251,7 @@ BOOL CJpeg2::ReadBody(int, RECT* rect) {
     const bool buffered = m_fastRead && m_wholeFileInBuffer;
     m_wholeFileInBuffer = false;
     if (buffered) {
-        HGLOBAL dib = DecompressToDib(m_buffer.get(), m_bufferFill, !m_fastRead, m_scaleDenom);
+        HGLOBAL dib = DecompressToDib(m_buffer.get(), m_bufferFill, !m_fastRead);
         m_bufferPos = m_bufferFill = 0;
         return dib ? Install(dib, rect) : FALSE;
     }
@@ -272,47 +265,10 @@ BOOL CJpeg2::ReadBody(int, RECT* rect) {
     input.buffer = InputBuffer();
     input.bufferSize = kInputBuffer;
     input.remaining = length;
-    input.scaleDenom = m_scaleDenom;
     HGLOBAL dib = Decompress(input, !m_fastRead);
     m_bufferPos = m_bufferFill = 0;
     if (!dib) return FALSE;
     return Install(dib, rect);
-}
-
-BOOL CJpeg2::OpenAndReadReduced(const char* path, double pixelLimit) {
-    if (!path) return FALSE;
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
-    m_file = &file;
-    BOOL ok = FALSE;
-    try {
-        m_width = m_height = 0;
-        if (ParseHeader()) {
-            // The library's reduced sizes round up; the limit counts the
-            // width rounded up to 4, like the guarded read's.
-            const int64_t w = std::llabs(static_cast<int64_t>(m_width));
-            const int64_t h = std::llabs(static_cast<int64_t>(m_height));
-            int denom = 1;
-            for (; denom <= 8; denom *= 2) {
-                const int64_t rw = (w + denom - 1) / denom, rh = (h + denom - 1) / denom;
-                if (rw > 0 && rh > 0 &&
-                    static_cast<double>(rh) * static_cast<double>((rw + 3) / 4 * 4) <= pixelLimit)
-                    break;
-            }
-            if (w > 0 && h > 0 && denom <= 8) {
-                m_scaleDenom = denom;
-                m_fastRead = TRUE;
-                ok = ReadBody(0, nullptr);
-            }
-        }
-    } catch (CFileException&) {
-        ok = FALSE;
-    }
-    m_fastRead = FALSE;
-    m_scaleDenom = 1;
-    file.Abort();
-    m_file = nullptr;
-    return ok;
 }
 
 BOOL CJpeg2::Install(HGLOBAL dib, RECT* rect) {

@@ -191,13 +191,7 @@ HBITMAP LoadThumbnailDIB(const char* path, int width, int height, HPALETTE palet
         if (renderer != Renderers().end()) return renderer->second(path, width, height, dc);
 
         Picture picture;
-        if (code == kJPG || code == kJPEG) {
-            // Camera photographs are over the thumbnail limit: they are
-            // decoded at the library's reduced scale that brings them under.
-            CJpeg2 jpeg;
-            if (!jpeg.OpenAndReadReduced(path, kThumbnailPixelLimit)) return nullptr;
-            picture.h = FitDibKeepAspect(jpeg.GetDib(FALSE), width, height, FALSE);
-        } else if (std::unique_ptr<CImageBase> codec = CodecFor(code)) {
+        if (std::unique_ptr<CImageBase> codec = CodecFor(code)) {
             if (!codec->OpenAndRead(path)) return nullptr;
             picture.h = FitDibKeepAspect(codec->GetDib(FALSE), width, height, FALSE);
         } else if (code == kPNG) {

@@ -31,8 +31,7 @@ void RegisterThumbnailRenderer(uint32_t extensionCode, ThumbnailRenderer rendere
 // documents, which only the GUI thread may do.
 bool HasThumbnailRenderer(const char* path);
 
-// Pictures over this many pixels (width rounded up to 4) get no thumbnail,
-// except JPEG files, which are decoded reduced to fit under it.
+// Pictures over this many pixels (width rounded up to 4) get no thumbnail.
 constexpr double kThumbnailPixelLimit = 4320000.0;
 
 // The width and height a BMP, PNG or JPEG file's header gives, read without

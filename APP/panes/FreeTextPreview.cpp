@@ -142,8 +142,11 @@ void COMFreeTextPreview::OnPaint() {
     m_clean->BitBlt(0, 0, client.cx, client.cy, image.get(), 0, 0, SRCCOPY);
     if (m_handles && m_object && m_object->TrfData().decoration < 2 &&
         PrepareMapping(image.get(), client))
-        if (CTextTransBase* transform = m_object->GetTransform())
+        if (CTextTransBase* transform = m_object->GetTransform()) {
+            // The rubber band places the handles; they go over it.
             transform->DrawRubber(image.get());
+            transform->DrawHandles(image.get());
+        }
     image->SetMapMode(MM_TEXT);
     image->SetViewportOrg(0, 0);
     dc.BitBlt(0, 0, client.cx, client.cy, image.get(), 0, 0, SRCCOPY);

@@ -14,6 +14,7 @@
 #include "APP/panes/LinkDialogs.h"
 #include "document/VRNDoc.h"
 #include "merge/SerialMaker.h"
+#include "objects/model/ObjBase.h"
 #include "merge/TextTable.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/TextCodec.h"
@@ -751,12 +752,27 @@ void TextLinkTableWnd::OnMouseUp(int button, int, int, int) {
     SelectionBounds(r1, c1, r2, c2);
     if (r < r1 || r > r2 || c < c1 || c > c2) m_grid.SetCurrentFromUser(r, c, false);
     CMenu menu;
-    if (!menu.LoadMenu(IDR_MENU)) return;
+    if (!menu.LoadMenu(ContextMenuFor(c))) return;
     if (CMenu* popup = menu.GetSubMenu(1)) {
         POINT pt{};
         ::GetCursorPos(&pt);
         popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
     }
+}
+
+// Ctrl+O puts a picture file's path into the cell. Where the column feeds
+// only texts and codes, the path is a file name like any other text, and
+// the menu says so.
+UINT TextLinkTableWnd::ContextMenuFor(int column) {
+    CVRNDoc* doc = GetActiveDoc();
+    if (!doc) return IDR_MENU;
+    bool feedsOthers = false;
+    for (CObjBase* obj : doc->CollectLinkable(FALSE)) {
+        if (obj->GetLink().GetColumn() != column - 2) continue;
+        if (obj->GetType() == OBJ_GRAPHIC) return IDR_MENU;
+        feedsOthers = true;
+    }
+    return feedsOthers ? IDR_FILENAME_MENU : IDR_MENU;
 }
 
 // ---- window ---------------------------------------------------------------------------

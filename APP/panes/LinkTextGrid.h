@@ -44,6 +44,7 @@ public:
         ID_PASTE = 57637,
         ID_SELECT_ALL = 57642,
         IDR_MENU = 453,
+        IDR_FILENAME_MENU = 485,
     };
     static constexpr UINT WM_VRN_RELOAD = 0x8066;
     static constexpr int kRows = 1001;
@@ -137,6 +138,8 @@ private:
     bool ReadImeOpen() const;
     void OnKeyDown(short& key, int shift);
     void OnMouseUp(int button, int shift, int x, int y);
+    // The menu of a cell's right click, by what the column feeds.
+    UINT ContextMenuFor(int column);
     void OnMouseDown(int button, int shift, int x, int y);
 
     CVSFlexGrid m_grid;

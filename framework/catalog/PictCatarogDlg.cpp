@@ -20,10 +20,7 @@ CPictCatarogDlg::CPictCatarogDlg(CWnd* parent) : CTabDialog(IDD, parent) {
         ShowModel(true);
     });
     // The file dialogs' shared help button.
-    MapCommand(IDC_HELPBUTTON, [] {
-        if (CWnd* main = AfxGetMainWnd())
-            ::PostMessage(main->m_hWnd, WM_COMMAND, MAKEWPARAM(0xE142, 1), 0);
-    });
+    MapCommand(IDC_HELPBUTTON, [] { OnHelpButtonClicked(); });
     MapCommand(IDC_UP, [this] {
         m_model.OnUp();
         ShowModel(true);
@@ -39,9 +36,7 @@ CPictCatarogDlg::CPictCatarogDlg(CWnd* parent) : CTabDialog(IDD, parent) {
     });
 }
 
-CPictCatarogDlg::~CPictCatarogDlg() {
-    if (m_helpBitmap) ::DeleteObject(m_helpBitmap);
-}
+CPictCatarogDlg::~CPictCatarogDlg() = default;
 
 void CPictCatarogDlg::SetFolder(const std::string& path) {
     m_model.SetFolder(path);
@@ -71,14 +66,7 @@ BOOL CPictCatarogDlg::OnInitDialog() {
     if (m_folderBox.m_hWnd) m_folderBox.Init(m_model.GetFolder());
     m_model.Show();
     ShowModel(true);
-
-    if (!m_helpBitmap)
-        m_helpBitmap = static_cast<HBITMAP>(LoadImage(
-            AfxGetResourceHandle(), kHelpBitmap, IMAGE_BITMAP, 0, 0,
-            LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_DEFAULTSIZE | LR_LOADTRANSPARENT));
-    if (m_helpBitmap)
-        SendDlgItemMessage(IDC_HELPBUTTON, BM_SETIMAGE, IMAGE_BITMAP,
-                           reinterpret_cast<LPARAM>(m_helpBitmap));
+    SetHelpButtonPicture(m_hWnd, IDC_HELPBUTTON);
     return TRUE;
 }
 

@@ -19,7 +19,6 @@ public:
         IDC_STANDARD = 16191,
         IDC_UP = 1985,
         IDC_HELPBUTTON = 1608,
-        kHelpBitmap = 400,
     };
 
     explicit CPictCatarogDlg(CWnd* parent);
@@ -48,5 +47,4 @@ protected:
     CPictCatarogModel m_model;
     CFolderCB m_folderBox;
     CFileLB m_list;
-    HBITMAP m_helpBitmap = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "framework/dialogs/FileOpenDlg.h"
 
+#include "framework/AppHelp.h"
 #include "framework/WindowUtil.h"
 #include "framework/catalog/FileItem.h"
 #include "platform/ui/Cursors.h"
@@ -17,10 +18,6 @@
 #include <functional>
 
 BOOL CFileOpenDlg::s_bPreview = TRUE;
-
-namespace {
-constexpr UINT kHelpButtonBitmap = 400;
-}
 
 namespace {
 
@@ -145,17 +142,8 @@ void CFileOpenDlg::OnDialogReady(QFileDialog& dialog) {
         AdjustBand();
         for (int id : {IDC_FOD_CATALOGUE, IDC_FOD_NEWDOC, IDC_FOD_PAPER, IDC_FOD_PURPOSE})
             panel->MapCommand(static_cast<UINT>(id), [this, id] { EndWith(id); });
-        panel->MapCommand(IDC_FOD_HELP, [] {
-            if (CWnd* main = AfxGetMainWnd())
-                ::PostMessage(main->m_hWnd, WM_COMMAND, MAKEWPARAM(0xE142, 1), 0);
-        });
-        // The help button shows its picture; the resource stays with the program.
-        if (HANDLE picture =
-                ::LoadImage(AfxGetResourceHandle(), kHelpButtonBitmap, IMAGE_BITMAP, 0, 0,
-                            LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_DEFAULTSIZE |
-                                LR_LOADTRANSPARENT | LR_SHARED))
-            ::SendDlgItemMessage(child, IDC_FOD_HELP, BM_SETIMAGE, IMAGE_BITMAP,
-                                 reinterpret_cast<LPARAM>(picture));
+        panel->MapCommand(IDC_FOD_HELP, [] { OnHelpButtonClicked(); });
+        SetHelpButtonPicture(child, IDC_FOD_HELP);
         ::SetWindowLongPtr(child, GWLP_ID, IDD_FILEOPEN_OPEN);
         if (QWidget* side = WidgetOfWindow(child)) {
             if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {

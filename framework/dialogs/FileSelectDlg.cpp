@@ -1,5 +1,6 @@
 #include "framework/dialogs/FileSelectDlg.h"
 
+#include "framework/AppHelp.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "platform/sys/ShellNamespace.h"
@@ -28,10 +29,7 @@ CFileSelectDlg::CFileSelectDlg(CWnd* parent, UINT templateId)
     });
     MapCommand(IDC_FSD_UP, [this] { GoUp(); });
     MapCommand(IDC_FOD_STANDARD, [this] { EndDialog(IDC_FOD_STANDARD); });
-    MapCommand(IDC_FOD_HELP, [] {
-        if (CWnd* main = AfxGetMainWnd())
-            ::PostMessage(main->m_hWnd, WM_COMMAND, MAKEWPARAM(0xE142, 1), 0);
-    });
+    MapCommand(IDC_FOD_HELP, [] { OnHelpButtonClicked(); });
     for (const ThumbSize& size : kThumbSizes)
         MapCommand(static_cast<UINT>(size.radio), [this, r = size.radio] { ApplyThumbSize(r); });
     MapControl(ILBN_SELCHANGE, IDC_FSD_LIST, [this] { KeepSelection(); });
@@ -85,6 +83,7 @@ BOOL CFileSelectDlg::OnInitDialog() {
         m_folder = std::filesystem::current_path(ec).string();
     }
     if (m_folderBox.m_hWnd) m_folderBox.Init(m_folder);
+    SetHelpButtonPicture(m_hWnd, IDC_FOD_HELP);
     Refresh();
 
     struct {

@@ -1,10 +1,12 @@
 #pragma once
-// One blocking HTTP GET on the calling thread. Each call runs its own
-// QNetworkAccessManager in a local event loop, so the GUI thread and the news
-// thread can both download without sharing anything. Requests always go to
-// the server (no cache), through the system's proxy settings, without
-// content encoding; redirects are followed at most ten times and never from
-// https to http. Certificates and host names are always verified.
+// One blocking HTTP GET on the calling thread. Each call opens its own
+// connection for each hop and runs a local event loop, so the GUI thread and
+// the news thread can both download without sharing anything. The address's
+// path and query go out exactly as written: escapes keep their own form and
+// case. Requests always go to the server (no cache), through the system's
+// proxy settings, without content encoding; redirects are followed at most
+// ten times and never from https to http. Certificates and host names are
+// always verified.
 #include <cstddef>
 #include <cstdint>
 #include <string>

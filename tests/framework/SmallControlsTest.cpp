@@ -9,7 +9,13 @@
 #include "platform/ui/WindowGrab.h"
 #include "resources/lumora/LumoraResources.h"
 
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QScreen>
+#include <QtWidgets/QLabel>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +68,61 @@ TEST(LumoraDialog, TextReplacesTheTemplates) {
     ASSERT_TRUE(dlg.Create(IDD_PRINTER_NOTICE));
     EXPECT_EQ(dlg.GetDlgItemText(IDC_PRINTER_NOTICE_TEXT), "このプリンタでは使えません。");
     dlg.DestroyWindow();
+}
+
+// The notice grows to the text it is given: as wide as the text's line up to
+// the widest a box may be on the screen, as high as the wrapped lines need,
+// its button still centred below the text.
+TEST(LumoraDialog, GrowsToTheTextItIsGiven) {
+    ScopedResourceModule lumora(LumoraResourceModule());
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const std::string sentence = "選択されているプリンタでは、かんたん設定は使用できません。";
+    const struct {
+        const char* what;
+        std::string text;
+        bool grows;
+    } cases[] = {
+        {"a short text keeps the template's size", "使えません。", false},
+        {"one line wider than the template", sentence, true},
+        {"a paragraph wider than any box", sentence + sentence + sentence + sentence, true},
+    };
+    CLumoraDialog plain(nullptr);
+    ASSERT_TRUE(plain.Create(IDD_PRINTER_NOTICE));
+    RECT templateSize;
+    plain.GetClientRect(&templateSize);
+    plain.DestroyWindow();
+    auto place = [](CWnd& dlg, int id) {
+        RECT r;
+        ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, id), &r);
+        ::MapWindowPoints(nullptr, dlg.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLumoraDialog dlg(nullptr);
+        dlg.m_text = c.text;
+        ASSERT_TRUE(dlg.Create(IDD_PRINTER_NOTICE));
+        RECT client;
+        dlg.GetClientRect(&client);
+        EXPECT_EQ(client.right > templateSize.right, c.grows);
+        auto* label = qobject_cast<QLabel*>(
+            WidgetOfWindow(::GetDlgItem(dlg.m_hWnd, IDC_PRINTER_NOTICE_TEXT)));
+        ASSERT_NE(label, nullptr);
+        const RECT text = place(dlg, IDC_PRINTER_NOTICE_TEXT);
+        const int width = text.right - text.left;
+        const int advance =
+            QFontMetrics(label->font()).horizontalAdvance(QString::fromStdString(c.text));
+        // A line that has room stays whole; a longer one wraps at the widest.
+        EXPECT_EQ(width >= advance, advance <= screen * 5 / 8);
+        EXPECT_LE(width, screen * 5 / 8 + 2);
+        EXPECT_LE(label->heightForWidth(width), text.bottom - text.top);
+        const RECT ok = place(dlg, IDOK);
+        EXPECT_GE(ok.top, text.bottom);
+        EXPECT_LE(ok.bottom, client.bottom);
+        EXPECT_LE(std::abs(ok.left + ok.right - client.right), 3);
+        EXPECT_LE(text.right, client.right);
+        dlg.DestroyWindow();
+    }
 }
 
 TEST(MemDC, CopiesToTheOriginWhenDone) {

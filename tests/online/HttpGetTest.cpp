@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstring>
+#include <iterator>
+
 #include "OnlineTestSupport.h"
 #include "online/EncodeUrl.h"
 #include "online/HttpStatusCode.h"
@@ -135,14 +138,14 @@ TEST_F(HttpGetTest, FailuresLeaveTheOldFileAsItWas) {
     EXPECT_EQ(Local("old.bin"), "hello");
 }
 
-// A chunked body is taken whole. One whose connection drops before its last
-// chunk cannot be told from it reliably: the toolkit's HTTP stack ends such a
-// reply without an error when the drop is handled after the last bytes it
-// read, which depends on timing. What is fetched that way answers for itself:
-// packages are signed, lists must parse, pictures must decode.
+// A chunked body is taken whole; one whose connection drops before its last
+// chunk is cut, and keeps nothing.
 TEST_F(HttpGetTest, ChunkedBodiesAreTakenWhole) {
     EXPECT_EQ(Get("/x/chunked/c.bin").GetStatus(), 200);
     EXPECT_EQ(Local("c.bin"), std::string(3 * 65536, 'c'));
+    m_tree.WriteFile("dl/cut.bin", "previous");
+    EXPECT_EQ(Get("/x/cutchunked/cut.bin").GetStatus(), 0);
+    EXPECT_EQ(Local("cut.bin"), "previous");
 }
 
 TEST_F(HttpGetTest, BodiesOverTheCeilingAndTransfersPastTheDeadlineFail) {
@@ -249,15 +252,29 @@ TEST_F(HttpGetTest, SchemesHttpAndHttpsOnlyInAnyCase) {
 }
 
 TEST_F(HttpGetTest, RequestCarriesAgentIdentityEncodingAndEscapedPath) {
-    ASSERT_EQ(Get("/dir/a b.txt").GetStatus(), 200);
-    ASSERT_EQ(Get("/dir/\xE3\x81\x82.txt").GetStatus(), 200);
-    EXPECT_EQ(Local("a b.txt"), "blank");
-    EXPECT_EQ(Local("\xE3\x81\x82.txt"), "japanese");
+    m_tree.WriteFile("www/ok/Ax.txt", "escaped");
+    // The path as the server receives it: new escapes in lower-case hex, the
+    // address's own escapes as they were written, no fragment.
+    const struct {
+        const char* path;
+        const char* local;
+        const char* body;
+        const char* arrives;
+    } cases[] = {
+        {"/dir/a b.txt", "a b.txt", "blank", "/dir/a%20b.txt"},
+        {"/dir/\xE3\x81\x82.txt", "\xE3\x81\x82.txt", "japanese", "/dir/%e3%81%82.txt"},
+        {"/ok/%41x.txt", "%41x.txt", "escaped", "/ok/%41x.txt"},
+        {"/ok/%41x.txt?q=%7e&r=%2F#top", "s.txt", "escaped", "/ok/%41x.txt?q=%7e&r=%2F"},
+    };
+    for (const auto& c : cases) {
+        const char* name = std::strcmp(c.local, "s.txt") == 0 ? c.local : nullptr;
+        EXPECT_EQ(Get(c.path, name).GetStatus(), 200) << c.path;
+        EXPECT_EQ(Local(c.local), c.body) << c.path;
+    }
     const auto requests = m_server->Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].path, "/dir/a%20b.txt");
-    // Qt writes the escapes with capital hex digits; the bytes are the same.
-    EXPECT_EQ(AsciiToLower(requests[1].path), "/dir/%e3%81%82.txt");
+    ASSERT_EQ(requests.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(requests[i].path, cases[i].arrives);
     for (const auto& r : requests) {
         EXPECT_EQ(r.Header("user-agent"),
                   "Mozilla/5.0 (Windows; U; Windows NT 5.1; ja-JP) Lumora/8.0 Lumora/8.0");

@@ -13,6 +13,7 @@ with 304 itself) and misbehaves on cue under /x/:
   /x/endless/<name>         a chunked body of 64 MiB that never ends in a last chunk
   /x/drip/<name>            100 bytes declared, one every 0.3 s
   /x/chunked/<name>         a complete chunked body
+  /x/cutchunked/<name>      the same, closed before its last chunk
   /x/redirect?to=<url>      302 to the address
   /x/loop/<n>               redirects to /x/loop/<n+1> for ever
   /x/loop/<n>?upto=<m>      the same up to /x/loop/<m>, which redirects to /file.txt
@@ -109,12 +110,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 pass
             self.close_connection = True
             return
-        if kind in ("endless", "chunked"):
+        if kind in ("endless", "chunked", "cutchunked"):
             self.send_response(200)
             self.send_header("Transfer-Encoding", "chunked")
             self.end_headers()
             piece = b"c" * 65536
-            count = {"endless": 1 << 10, "chunked": 3}[kind]
+            count = {"endless": 1 << 10, "chunked": 3, "cutchunked": 3}[kind]
             try:
                 for _ in range(count):
                     self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")

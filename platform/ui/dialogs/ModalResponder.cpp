@@ -3,6 +3,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowInternal.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/MessageLayout.h"
 #include "platform/ui/dialogs/ModalWidget.h"
 
 #include <QtCore/QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -165,6 +167,12 @@ int ShowMessageBox(const ModalRequest& request) {
         box.winId();
         if (QWindow* handle = box.windowHandle()) handle->setTransientParent(owner->windowHandle());
     }
+    // The box is as wide as the text's lines, up to the widest it may be:
+    // left to itself it wraps at a fixed width and can leave a line's last
+    // word or two on a line of their own.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(MessageTextWidth(
+            *label, box.text(), MessageTextLimit(owner ? owner->screen() : box.screen())));
     for (int i = 0; i < buttons.count; ++i) {
         QPushButton* b = box.addButton(StandardButtonFor(buttons.ids[i]));
         b->setText(QString::fromUtf8(ButtonText(buttons.ids[i])));

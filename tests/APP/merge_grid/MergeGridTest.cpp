@@ -13,10 +13,12 @@
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTableView>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 
 #include "../shell/AppTestSupport.h"
 #include "APP/AppProfile.h"
+#include "APP/OpenFiles.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "APP/panes/LinkTextPane.h"
@@ -34,6 +37,7 @@
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjSet.h"
 #include "platform/ui/Ime.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
@@ -437,6 +441,60 @@ TEST_F(MergeGridFixture, FilesDroppedFromTheShellFillTheColumnUnderTheMouse) {
     text.setText("plain");
     EXPECT_FALSE(dragDrop(Viewport(), CellCentre(6, 3), text));
     EXPECT_STREQ(Table().GetCell(1, 5), "");
+}
+
+// A right click on a cell opens the edit menu, whose Ctrl+O item names what
+// the path it writes is to the column: a picture's file, or a file name
+// that texts and codes read. Either item puts the chosen file into the cell.
+TEST_F(MergeGridFixture, TheCellMenuNamesCtrlOAfterWhatTheColumnFeeds) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const std::string png = QTemporaryDir().path().toStdString() + ".png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    CObjBase* photo = doc->CreateObject(nullptr, OBJ_GRAPHIC, 1);
+    CObjBase* text = doc->CreateObject(nullptr, OBJ_TEXT, 1);
+    ASSERT_NE(photo, nullptr);
+    ASSERT_NE(text, nullptr);
+    photo->GetLink().SetColumn(0);
+    text->GetLink().SetColumn(1);
+    COpenGrpFile::PictureMode() = COpenGrpFile::kStandard;
+    const struct {
+        const char* what;
+        int column; // of the grid
+        const char* item;
+    } cases[] = {
+        {"a picture's column", 2, "画像ファイルの指定(&F)\tCtrl+O"},
+        {"a text's column", 3, "ファイル名の入力(&F)\tCtrl+O"},
+        {"a column nothing reads", 4, "画像ファイルの指定(&F)\tCtrl+O"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string item;
+        responses.responder->AnswerNext([&](const ModalRequest& r) {
+            EXPECT_EQ(r.kind, ModalKind::Menu);
+            char text[128] = {};
+            ::GetMenuString(r.menu, TextLinkTableWnd::ID_PICTURE_FILE, text, sizeof text,
+                            MF_BYCOMMAND);
+            item = text;
+            return static_cast<int>(TextLinkTableWnd::ID_PICTURE_FILE);
+        });
+        responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
+            auto* files = qobject_cast<QFileDialog*>(r.widget);
+            if (!files) return IDCANCEL;
+            files->selectFile(QString::fromStdString(png));
+            return IDOK;
+        });
+        const QPoint at = CellCentre(3, c.column);
+        QTest::mousePress(Viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(Viewport(), Qt::RightButton, {}, at);
+        Pump();
+        EXPECT_EQ(item, c.item);
+        EXPECT_EQ(grid->GetGrid().GetTextMatrix(3, c.column), png);
+        EXPECT_STREQ(Table().GetCell(c.column - 2, 2), png.c_str());
+    }
+    std::remove(png.c_str());
+    EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
 TEST_F(MergeGridFixture, ClipTextReadsSpreadsheetForms) {

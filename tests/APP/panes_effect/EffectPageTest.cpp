@@ -35,6 +35,14 @@ public:
         obj->SetTransform(CreateTextTrans(obj, kind));
         return obj;
     }
+    // A new effect text, selected, with the kind page and its preview in front.
+    uint32_t ShowKindPageOf(const std::string& text, DWORD kind = 1) {
+        const int b = view->GetBleed();
+        CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, text, kind);
+        Select(obj);
+        Show(Page().KindPage());
+        return obj->GetId();
+    }
     // The sub-page of the effect page's own sheet by its tab.
     void Show(CPropertyPage& sub) {
         CVRNPropertySheet& sheet = Page().SubSheet();
@@ -362,11 +370,8 @@ TEST_F(EffectPane, WithTwoSelectedTheEffectGoesToTheShownOneAsOneStep) {
 // The preview's picture of every kind is the effect drawer's own picture of
 // the object, scaled to the preview.
 TEST_F(EffectPane, ThePreviewOfEachKindIsTheDrawersPicture) {
-    const int b = view->GetBleed();
-    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "Ab字");
-    const uint32_t id = obj->GetId();
-    Select(obj);
-    Show(Page().KindPage());
+    const uint32_t id = ShowKindPageOf("Ab字");
+    CObjTextTrf* obj = Find(id);
     COMFreeTextPreview& preview = Page().KindPage().Preview();
     RECT client;
     preview.GetClientRect(&client);
@@ -430,12 +435,57 @@ TEST_F(EffectPane, ThePreviewOfEachKindIsTheDrawersPicture) {
     EXPECT_EQ(outside, 0);
 }
 
+// Every kind has a point to drag; the window shows each as a yellow square
+// where the mouse finds it, and none with the handles off.
+TEST_F(EffectPane, ThePreviewShowsEachKindsHandlesWhereTheyAreDragged) {
+    const uint32_t id = ShowKindPageOf("Ab字");
+    COMFreeTextPreview& preview = Page().KindPage().Preview();
+    RECT client;
+    preview.GetClientRect(&client);
+    const QRect inside(0, 0, client.right, client.bottom);
+    const QRgb yellow = qRgb(255, 255, 0);
+    auto yellowPixels = [&](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == (yellow & 0xFFFFFF);
+        return n;
+    };
+    for (int kind = 1; kind <= kEffectKindCount; ++kind) {
+        SCOPED_TRACE(kind);
+        Click(Page().KindPage(), 1433 + kind);
+        CObjTextTrf* obj = Find(id);
+        ASSERT_NE(obj, nullptr);
+        preview.Repaint();
+        Pump(1);
+        const QImage shown = BackBufferOf(preview.m_hWnd);
+        CTextTransBase* transform = obj->GetTransform();
+        ASSERT_NE(transform, nullptr);
+        ASSERT_GT(transform->GetHandleCount(), 0);
+        COwnedImageDC probe(client.right, client.bottom);
+        ASSERT_TRUE(preview.PrepareMapping(&probe, {client.right, client.bottom}));
+        for (int i = 0; i < transform->GetHandleCount(); ++i) {
+            POINT handle;
+            transform->GetHandlePoint(&handle, i);
+            probe.LPtoDP(&handle);
+            ASSERT_TRUE(inside.contains(handle.x, handle.y)) << i;
+            EXPECT_EQ(shown.pixel(handle.x, handle.y) & 0xFFFFFF, yellow & 0xFFFFFF) << i;
+            // The mouse takes the handle at the point it is drawn.
+            POINT logical{handle.x, handle.y};
+            probe.DPtoLP(&logical);
+            EXPECT_EQ(transform->HitTestHandle(logical.x, logical.y), i);
+        }
+    }
+    preview.m_handles = false;
+    preview.Repaint();
+    Pump(1);
+    EXPECT_EQ(yellowPixels(BackBufferOf(preview.m_hWnd)), 0);
+    preview.m_handles = true;
+}
+
 TEST_F(EffectPane, DraggingAHandleIsOneStepAndUndoGivesTheShapeBack) {
-    const int b = view->GetBleed();
-    CObjTextTrf* obj = AddEffect({b + 50, b + 50, b + 450, b + 200}, "Arc", 17);
-    const uint32_t id = obj->GetId();
-    Select(obj);
-    Show(Page().KindPage());
+    const uint32_t id = ShowKindPageOf("Arc", 17);
+    CObjTextTrf* obj = Find(id);
     COMFreeTextPreview& preview = Page().KindPage().Preview();
     QWidget* w = WidgetOfWindow(preview.m_hWnd);
     ASSERT_NE(w, nullptr);

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "APP/OpenFiles.h"
 #include "APP/panes/LinkTextGrid.h"
@@ -26,6 +27,7 @@
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
 #include "platform/sys/ShellFolders.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/dialogs/FileDialogFace.h"
 #include "resources/lumora/LumoraIds.h"
 
@@ -96,6 +98,16 @@ protected:
         Pump();
         auto* linkPane = dynamic_cast<CLinkTextPropView*>(frame->GetLeftPane());
         return linkPane ? linkPane->GetActivePage() : nullptr;
+    }
+    // The merge grid with its first cell of column A current, the picture
+    // flow starting in the catalogue.
+    TextLinkTableWnd* PictureGrid() {
+        TextLinkTableWnd* grid = ShowMergeGrid();
+        if (!grid) return nullptr;
+        grid->GetGrid().SetRow(1);
+        grid->GetGrid().SetCol(2);
+        COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
+        return grid;
     }
     std::string ActivePath() {
         CDocument* active = frame->GetActiveDocument();
@@ -231,6 +243,53 @@ TEST_F(FileDialogs, TheCatalogueOpensFoldersGoesUpAndStopsAtTheTop) {
     EXPECT_TRUE(responses.responder->Problems().empty());
 }
 
+// Both catalogues' help button shows its picture, and its click opens the
+// help while the catalogue still waits for the user.
+TEST_F(FileDialogs, TheCataloguesHelpButtonShowsItsPictureAndOpensTheHelpAtOnce) {
+    struct Seen {
+        bool picture = false, drawn = false, help = false;
+    };
+    auto look = [](const ModalRequest& r, Seen& seen) {
+        HWND dialog = WindowOfWidget(r.widget);
+        HWND button = ::GetDlgItem(dialog, IDC_FOD_HELP);
+        if (!button) return IDCANCEL;
+        const LRESULT picture = ::SendMessage(button, BM_GETIMAGE, IMAGE_BITMAP, 0);
+        seen.picture = picture != 0;
+        // The face shows it: without it the button looks otherwise.
+        const QImage shown = GrabWindowImage(button);
+        ::SendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, 0);
+        seen.drawn = !shown.isNull() && shown != GrabWindowImage(button);
+        ::SendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, picture);
+        CloseHelpWindow();
+        ::SendMessage(button, BM_CLICK, 0, 0);
+        seen.help = GetHelpWindow() && GetHelpWindow()->isVisible();
+        return IDCANCEL;
+    };
+    Seen files, pictures;
+    responses.responder->AnswerFileDialog([&](const ModalRequest& r) {
+        auto* standard = qobject_cast<QFileDialog*>(r.widget);
+        if (!standard) return IDCANCEL;
+        ::SendMessage(PanelControl(standard, IDC_FOD_CATALOGUE), BM_CLICK, 0, 0);
+        return IDOK;
+    });
+    responses.responder->AnswerDialog(IDD_FILESELECT,
+                                      [&](const ModalRequest& r) { return look(r, files); });
+    CtrlO();
+    TextLinkTableWnd* grid = PictureGrid();
+    ASSERT_NE(grid, nullptr);
+    responses.responder->AnswerDialog(CPictCatarogDlg::IDD,
+                                      [&](const ModalRequest& r) { return look(r, pictures); });
+    grid->SendMessage(WM_COMMAND, TextLinkTableWnd::ID_PICTURE_FILE, 0);
+    Pump();
+    for (const auto& [what, seen] : {std::pair{"files", files}, std::pair{"pictures", pictures}}) {
+        EXPECT_TRUE(seen.picture) << what;
+        EXPECT_TRUE(seen.drawn) << what;
+        EXPECT_TRUE(seen.help) << what;
+    }
+    CloseHelpWindow();
+    EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
 // The preview beside the standard face: a document and a picture show their
 // thumbnails, a file that cannot be read reports once in the picture flow,
 // and switching the preview off clears it for the rest of the run.
@@ -300,11 +359,8 @@ TEST_F(FileDialogs, ThePreviewShowsEachKindAndItsSwitchLastsTheRun) {
     // in the catalogue; switching to the standard face keeps that face for
     // the next request, where a picture that cannot be read is reported and
     // a chosen one goes into the current cell.
-    TextLinkTableWnd* grid = ShowMergeGrid();
+    TextLinkTableWnd* grid = PictureGrid();
     ASSERT_NE(grid, nullptr);
-    grid->GetGrid().SetRow(1);
-    grid->GetGrid().SetCol(2);
-    COpenGrpFile::PictureMode() = COpenGrpFile::kCatalogue;
     responses.responder->AnswerDialog(CPictCatarogDlg::IDD,
                                       static_cast<int>(CPictCatarogDlg::IDC_STANDARD));
     responses.responder->AnswerFileDialog([](const ModalRequest&) { return IDCANCEL; });

@@ -122,10 +122,13 @@ TEST(Thumbnails, SizesInTheBox) {
     };
     const Case cases[] = {
         {"small.bmp", 100, 100, CSize(100, 50)}, {"wide.bmp", 100, 100, CSize(100, 25)},
-        {"half.emf", 80, 60, CSize(80, 60)},     {"photo.jpg", 160, 160, CSize(160, 107)},
+        {"half.emf", 80, 60, CSize(80, 60)},     {"photo.jpg", 160, 160, CSize(0, 0)},
         {"photo.png", 160, 160, CSize(0, 0)},    {"photo.bmp", 160, 160, CSize(0, 0)},
         {"photo.tif", 160, 160, CSize(0, 0)},    {"tiny.jpe", 100, 100, CSize(0, 0)},
         {"missing.emf", 80, 60, CSize(80, 60)},
+        // The limit counts the width rounded up to 4: 2400 x 1800 is right at
+        // it, 2401 x 1800 counts as 2404 x 1800 and is past it.
+        {"edge.jpg", 160, 160, CSize(160, 120)}, {"over.jpg", 160, 160, CSize(0, 0)},
     };
     COwnedImageDC screen(4, 4);
     for (const Case& c : cases) {
@@ -137,7 +140,7 @@ TEST(Thumbnails, SizesInTheBox) {
 
 TEST(Thumbnails, AgreeWithPillow) {
     COwnedImageDC screen(4, 4);
-    for (const char* name : {"wide.bmp", "photo.jpg"}) {
+    for (const char* name : {"wide.bmp", "edge.jpg"}) {
         HBITMAP thumb = LoadThumbnailDIB(Pic(name).c_str(), 160, 160, nullptr, &screen);
         ASSERT_NE(thumb, nullptr) << name;
         EXPECT_EQ(PillowThumbnail(thumb, Pic(name), 160, 160), "") << name;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the pictures of the loader tests into a folder (Pillow):
 small.bmp 40 x 20, wide.bmp 400 x 100, w254.bmp 254 x 10, photo.jpg, photo.png,
-photo.bmp and photo.tif 3000 x 2000, tiny.jpg 64 x 48 also as tiny.JPG, tiny.Jpeg,
+photo.bmp and photo.tif 3000 x 2000, edge.jpg 2400 x 1800 and over.jpg 2401 x 1800
+(at the thumbnail limit and just past it), tiny.jpg 64 x 48 also as tiny.JPG, tiny.Jpeg,
 tiny.jpe and tiny (no extension)."""
 import os
 import shutil
@@ -30,6 +31,9 @@ def main(folder):
     photo.save(os.path.join(folder, "photo.png"))
     photo.save(os.path.join(folder, "photo.bmp"))
     photo.save(os.path.join(folder, "photo.tif"))
+    for name, w in (("edge.jpg", 2400), ("over.jpg", 2401)):
+        photo.resize((w, 1800), Image.Resampling.BILINEAR).save(os.path.join(folder, name),
+                                                                quality=92)
     tiny = os.path.join(folder, "tiny.jpg")
     gradient(64, 48).save(tiny, quality=95)
     for name in ("tiny.JPG", "tiny.Jpeg", "tiny.jpe", "tiny"):

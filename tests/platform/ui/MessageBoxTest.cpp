@@ -7,13 +7,19 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QScreen>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 #include <thread>
 
 TEST(MessageBoxButtons, FollowTheBoxType) {
@@ -202,4 +208,87 @@ TEST(InteractiveResponder, ShowsAQMessageBoxWithTheBoxTypesButtons) {
     EXPECT_TRUE(seenButtons.contains("いいえ(&N)"));
     EXPECT_EQ(seenButtons.size(), 2);
     EXPECT_EQ(seenDefault, "いいえ(&N)");
+}
+
+// The lines a label shows its text in at its width, as the toolkit lays
+// them out.
+std::vector<QString> ShownLines(const QLabel& label) {
+    std::vector<QString> lines;
+    const int width = label.contentsRect().width();
+    for (const QString& paragraph : label.text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label.font());
+        QTextOption option;
+        option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// A box is as wide as its text's lines: a line breaks only where the box
+// has grown as wide as it may, and there only when the next character
+// would not fit.
+TEST(InteractiveResponder, MessageLinesBreakOnlyWhereTheBoxIsFull) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const QString sentence = QString::fromUtf8("選択されているプリンタでは、かんたん設定は使用できません。");
+    const struct {
+        const char* what;
+        QString text;
+        size_t lines; // 0: wraps, every line but the last full
+    } cases[] = {
+        {"a short line", sentence, 1},
+        {"a line a fixed-width box wraps",
+         QString::fromUtf8("テキストファイルの読み込みに失敗しました。ファイルの形式を確認してください。"), 1},
+        {"two lines of its own", sentence + "\n" + sentence, 2},
+        {"a paragraph wider than any box", sentence.repeated(4), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QString> shown;
+        int labelWidth = 0, boxRight = 0;
+        QString text;
+        QFont font;
+        std::function<void()> look = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                QTimer::singleShot(10, look);
+                return;
+            }
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                shown = ShownLines(*label);
+                labelWidth = label->contentsRect().width();
+                font = label->font();
+                text = label->text();
+            }
+            boxRight = box->frameGeometry().width();
+            box->button(QMessageBox::Ok)->click();
+        };
+        QTimer::singleShot(0, look);
+        EXPECT_EQ(AfxMessageBox(c.text.toStdString(), MB_OK | MB_ICONINFORMATION), IDOK);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(text, c.text);
+        EXPECT_LE(boxRight, screen);
+        EXPECT_LE(labelWidth, screen * 5 / 8 + 2);
+        if (c.lines) {
+            EXPECT_EQ(shown.size(), c.lines);
+            continue;
+        }
+        EXPECT_GT(shown.size(), 2u);
+        const QFontMetrics metrics(font);
+        QString rest = c.text;
+        for (size_t i = 0; i + 1 < shown.size(); ++i) {
+            rest = rest.mid(shown[i].size());
+            EXPECT_GT(metrics.horizontalAdvance(shown[i] + rest.left(1)), labelWidth) << i;
+        }
+    }
 }
