@@ -144,8 +144,8 @@ def design(name):
         # the state after a file was read into the columns in the wrong order.
         code = records.barcode(144, obj_id=11, symbology=7, angle=0, module=250, height=1000,
                                rect=(20, 10, 640, 200), link=0)
-        t = text("Text", common=dict(UNBOUND, link=1, rect=(20, 210, 640, 320)), size=100,
-                 auto_fit=0)
+        t = text("Text", common=dict(lock=0, link=1, rect=(20, 210, 640, 320)), size=100,
+                 auto_fit=0, anchor=(20, 210))
         cells = {}
         for r, (person, number) in enumerate(SWAP_ROWS):
             cells[(0, r)], cells[(1, r)] = person, number
