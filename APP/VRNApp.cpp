@@ -89,7 +89,7 @@ public:
     }
     void SendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, bool frameToo) override {
         CMainFrame* frame = m_app.GetMainFrame();
-        if (!frame || !frame->m_hWnd) return;
+        if (!frame || !frame->m_hWnd || !frame->IsWindowEnabled()) return;
         if (frameToo) frame->SendMessage(message, wParam, lParam);
         frame->SendMessageToDescendants(message, wParam, lParam, TRUE, TRUE);
     }
@@ -692,18 +692,36 @@ void CVRNApp::OnPdfWritten(const std::string& path) {
     if (CMainFrame* frame = GetMainFrame(); frame && frame->m_hWnd) {
         frame->ShowFinishedMessage(text);
         if (auto* pane = dynamic_cast<CPrintPropView*>(frame->GetLeftPane()))
-            if (CPrintPropDialog* dialog = pane->GetPrintDialog()) dialog->ShowPdfOutput(path);
+            if (CPrintPropDialog* dialog = pane->GetPrintDialog()) dialog->ShowPdfOutput();
         // Without a documents folder the file went where the user would not
         // look for it: say so where it cannot be missed.
         bool homeForDocuments = false;
         const std::string folder = DefaultPdfFolder(&homeForDocuments);
         std::error_code ec;
         if (!m_shellPrint && homeForDocuments &&
-            std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder, ec))
-            AfxMessageBox("書類フォルダーがないため、PDF ファイルをホームフォルダーに保存しました。\n" +
-                              path,
-                          MB_OK | MB_ICONINFORMATION);
+            std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder, ec)) {
+            m_pdfNotices.push_back(path);
+            ShowPdfNotices();
+        }
     }
+}
+
+UINT CVRNApp::PdfNoticesMessage() {
+    static const UINT message = ::RegisterWindowMessage("LumoraPdfNotices");
+    return message;
+}
+
+void CVRNApp::ShowPdfNotices() {
+    // Said over the print run's status window, the notice left it standing
+    // behind until its OK: it waits for the run's end.
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || !frame->m_hWnd || !frame->IsWindowEnabled()) return;
+    std::vector<std::string> notices;
+    notices.swap(m_pdfNotices);
+    for (const std::string& path : notices)
+        AfxMessageBox("書類フォルダーがないため、PDF ファイルをホームフォルダーに保存しました。\n" +
+                          path,
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 BOOL CVRNApp::SaveAllModified() {

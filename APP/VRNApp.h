@@ -123,6 +123,11 @@ public:
     // Tells the user where a job's PDF file went: the status bar, the log,
     // the print pane, and in a shell print the standard output.
     void OnPdfWritten(const std::string& path);
+    // The notices of PDF files put where the user would not look, shown once
+    // the frame takes input (a print run holds it disabled with its status
+    // window up); the frame posts this message when it is enabled again.
+    void ShowPdfNotices();
+    static UINT PdfNoticesMessage();
     CAboutDlg* GetSplash() const { return m_splash.get(); }
     void ReleaseSplash();
 
@@ -179,6 +184,7 @@ private:
     void RestoreResponderAfterPrint();
     bool m_shellPrint = false;
     std::string m_lastPdfOutput;
+    std::vector<std::string> m_pdfNotices;
     bool m_printStarted = false;
     bool m_printTrouble = false;
     // What a shell print says of failures no box reports; shared with the

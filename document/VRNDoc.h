@@ -181,6 +181,10 @@ public:
     BOOL ToggleLinkMode(BOOL interactive);
     BOOL SetLinkTableCursor(int column, int row);
     int RelinkByTitles();
+    // After the merge table's titles were rearranged in that order (new
+    // column i took its title from column titleOrder[i]), every object bound
+    // to a column follows that column's title; a partial order moves nothing.
+    void MoveLinksWithTitles(const std::vector<int32_t>& titleOrder);
     void LoadColumnTitles(const std::string& path);
     int GetLinkGridColumn() const { return m_linkGridColumn; }
     int GetLinkGridRow() const { return m_linkGridRow; }

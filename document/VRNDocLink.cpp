@@ -179,6 +179,23 @@ int CVRNDoc::RelinkByTitles() {
     return linked;
 }
 
+void CVRNDoc::MoveLinksWithTitles(const std::vector<int32_t>& titleOrder) {
+    // A column's title names what it feeds (the automatic assignment titles
+    // each column after its object), and the grid, the link dialogs and the
+    // user read the pairing by it: a binding left at its place would print
+    // the data of the title now standing there.
+    if (!CTextTable::IsPermutation(titleOrder)) return;
+    LinkableCollector collector(FALSE);
+    for (int i = 0; i < m_objSets.GetSetCount(); ++i)
+        if (CDMObjSet* set = m_objSets.GetSetAt(i)) set->Accept(collector);
+    for (CObjBase* obj : collector.found) {
+        const int column = obj->GetLink().GetColumn();
+        const auto at = std::find(titleOrder.begin(), titleOrder.end(), column);
+        if (at != titleOrder.end())
+            obj->GetLink().SetColumn(static_cast<int>(at - titleOrder.begin()));
+    }
+}
+
 void CVRNDoc::LoadColumnTitles(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return;

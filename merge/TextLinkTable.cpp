@@ -120,6 +120,7 @@ void TextLinkTable::ImportText(const std::string& path, char separator) {
         if (ok) {
             table->CopyTitles(scratch);
             table->CopyCells(scratch);
+            m_host.MoveLinksWithTitles(scratch.TitleOrder());
             table->BuildPrintRows();
             m_host.SetModifiedFlag();
         }
@@ -210,6 +211,7 @@ void TextLinkTable::ImportMatrix(const Matrix& matrix) {
         if (m_host.RunBindDialog(scratch, CMergeCommandHost::BindFromWorkbook)) {
             table->CopyTitles(scratch);
             table->CopyCells(scratch);
+            m_host.MoveLinksWithTitles(scratch.TitleOrder());
             m_host.SetModifiedFlag();
         }
         m_host.ReloadGrid();

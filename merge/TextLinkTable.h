@@ -3,6 +3,7 @@
 // the grid window: everything the commands need of the window, the active
 // document and their dialogs comes through CMergeCommandHost, which the grid
 // window implements and tests script.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     // The column-binding dialog over the scratch table; true on OK.
     enum BindSource { BindFromText, BindFromWorkbook };
     virtual bool RunBindDialog(CTextTable& scratch, BindSource source) = 0;
+    // The column titles were rearranged in that order (the column each new
+    // place took its title from): the objects bound by title move with them.
+    virtual void MoveLinksWithTitles(const std::vector<int32_t>& titleOrder) = 0;
     // The sheet dialog: the chosen 1-based index, or 0 on Cancel.
     virtual int RunSheetSelectDialog(const std::vector<std::string>& names, int preselected) = 0;
     // The sort dialog: false on Cancel.

@@ -116,6 +116,8 @@ public:
     std::vector<int32_t>& DataColumnOrder() { return m_dataOrder; }
     std::vector<int32_t>& TitleOrder() { return m_titleOrder; }
     void ApplyColumnOrder();
+    // Whether the order names each of the 26 columns once.
+    static bool IsPermutation(const std::vector<int32_t>& order);
 
     // --- print flags, widths and the print run ------------------------------
     int32_t GetPrintFlag(int row) const;
@@ -151,7 +153,6 @@ private:
     const Cell& At(int column, int row) const {
         return m_cells[static_cast<size_t>(row) * kColumns + column];
     }
-    static bool IsPermutation(const std::vector<int32_t>& order);
 
     std::vector<int32_t> m_dataOrder;
     std::vector<int32_t> m_titleOrder;

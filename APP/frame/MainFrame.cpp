@@ -28,6 +28,7 @@
 #include "APP/frame/SiblingListener.h"
 #include "APP/frame/TopMenuDlg2.h"
 #include "APP/panes/LinkDialogs.h"
+#include "APP/panes/PrintPane.h"
 #include "APP/panes/PrintPanePreview.h"
 #include "APP/panes/PropViews.h"
 #include "APP/papers/DlgPaperInfo.h"
@@ -568,6 +569,10 @@ void CMainFrame::UpdateTitle(BOOL) {
     std::snprintf(text, sizeof text, "%s - %s (%d%%)", GetTitle().c_str(), doc->GetTitle().c_str(),
                   zoom);
     SetWindowText(text);
+    // The print pane names the PDF of the document's name: a new name is
+    // another file.
+    if (auto* print = dynamic_cast<CPrintPropView*>(GetLeftPane()))
+        if (CPrintPropDialog* dialog = print->GetPrintDialog()) dialog->ShowPdfOutput();
     if (m_pPaperGuide && m_pPaperGuide->m_hWnd) {
         const CVRNDoc* label = dynamic_cast<CVRNDoc*>(doc);
         const std::string caption =
@@ -1127,6 +1132,14 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     if (CVRNApp* app = GetVRNApp(); app && message != 0 && message == app->GetSiblingMessage()) {
         OnSiblingMessage();
         out = 1;
+        return TRUE;
+    }
+    // A print run holds the frame disabled to its end: what the run left to
+    // be told comes once the frame takes input again.
+    if (message == WM_ENABLE && wParam) PostMessage(CVRNApp::PdfNoticesMessage());
+    if (message == CVRNApp::PdfNoticesMessage()) {
+        if (CVRNApp* app = GetVRNApp()) app->ShowPdfNotices();
+        out = 0;
         return TRUE;
     }
     return CPersistentFrame::OnWndMsg(message, wParam, lParam, result);

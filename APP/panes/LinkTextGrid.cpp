@@ -603,7 +603,10 @@ void TextLinkTableWnd::OnRearrangeColumns() {
     table->BuildPrintRows();
     CLinkBindDlg dlg(this, 0, table);
     dlg.SetMessage(std::make_unique<CLinkBindMessageNormal>());
-    if (dlg.DoModal() == IDOK) SetModifiedFlag();
+    if (dlg.DoModal() == IDOK) {
+        MoveLinksWithTitles(table->TitleOrder());
+        SetModifiedFlag();
+    }
     table->BuildPrintRows();
     Refresh(false);
     SendUpdateHint(0, kHintData);
@@ -827,6 +830,10 @@ bool TextLinkTableWnd::RunBindDialog(CTextTable& scratch, BindSource source) {
     else
         dlg.SetMessage(std::make_unique<CLinkBindMessageCsv>());
     return dlg.DoModal() == IDOK;
+}
+
+void TextLinkTableWnd::MoveLinksWithTitles(const std::vector<int32_t>& titleOrder) {
+    if (CVRNDoc* doc = GetActiveDoc()) doc->MoveLinksWithTitles(titleOrder);
 }
 
 int TextLinkTableWnd::RunSheetSelectDialog(const std::vector<std::string>& names, int preselected) {

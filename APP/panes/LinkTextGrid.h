@@ -114,6 +114,7 @@ public:
     bool AskSaveFile(const std::string& filter, const std::string& defaultExtension,
                      const std::string& fileName, std::string& path, int& filterIndex) override;
     bool RunBindDialog(CTextTable& scratch, BindSource source) override;
+    void MoveLinksWithTitles(const std::vector<int32_t>& titleOrder) override;
     int RunSheetSelectDialog(const std::vector<std::string>& names, int preselected) override;
     bool RunSortDialog(const std::vector<std::string>& keys, int preselectedEntry,
                        bool allRowsPreset, MergeSortChoice& choice) override;

@@ -22,6 +22,7 @@
 #include "framework/pickers/PaletteWnd.h"
 #include "framework/printing/PRUILabelDlg.h"
 #include "framework/printing/ViewIsotropicPrinting.h"
+#include "platform/print/PrinterDC.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "resources/lumora/LumoraIds.h"
@@ -426,11 +427,18 @@ void CPrintPropDialog::FillControls() {
     SetDlgItemText(IDC_PRINTER, config.GetDeviceName().c_str());
     SetDlgItemInt(IDC_COPIES, static_cast<UINT>(config.m_copies), FALSE);
     m_filling = false;
-    if (CVRNApp* app = GetVRNApp()) ShowPdfOutput(app->GetLastPdfOutput());
+    ShowPdfOutput();
 }
 
-void CPrintPropDialog::ShowPdfOutput(const std::string& path) {
+void CPrintPropDialog::ShowPdfOutput() {
     if (!m_hWnd) return;
+    CVRNApp* app = GetVRNApp();
+    CVRNDoc* doc = GetPrintDocument();
+    std::string path = app ? app->GetLastPdfOutput() : std::string();
+    // A file of another name (an earlier document's, or this one's before it
+    // was saved under a new name) would read as where the next print goes.
+    if (!doc || !IsDefaultPdfOutputOf(path, PrintJobName(doc->GetTitle()))) path.clear();
+    if (GetDlgItemText(IDC_PDF_OUTPUT) == path) return;
     SetDlgItemText(IDC_PDF_OUTPUT, path.c_str());
     // The end of a long path is its file name: that is the part to see.
     if (HWND edit = ::GetDlgItem(m_hWnd, IDC_PDF_OUTPUT)) {

@@ -129,8 +129,9 @@ public:
     void OnDriverPage();
     // The printer name and the copies from the settings.
     void FillControls();
-    // The file the last PDF job went to, where the user can read and copy it.
-    void ShowPdfOutput(const std::string& path);
+    // The file the last PDF job went to, where the user can read and copy
+    // it, while it is the file of the document's present name.
+    void ShowPdfOutput();
 
 private:
     std::unique_ptr<CPrintSetupPage> m_setup;

@@ -5,6 +5,7 @@
 // undoable change.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -507,7 +508,15 @@ void COMUIObjCreatSelect::ApplyCopy(CVRNLabelView* view, CObjBase* obj, CObjPara
         guard.Cancel(&m_pressRect);
         POINT centre{};
         // The outline's corners are top-left, top-right, bottom-right, bottom-left.
-        if (!IntersectLineSegment(&centre, corners[0], corners[2], corners[1], corners[3]))
+        // An upright outline's diagonals meet at its midpoint, worked out in
+        // whole numbers: through the turned lines a rounding error truncated
+        // to one unit less, and a drag of a bottom edge moved the frame left.
+        const bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
+                             corners[0].x == corners[3].x && corners[1].x == corners[2].x;
+        if (upright)
+            centre = {static_cast<LONG>((int64_t(corners[0].x) + corners[2].x) / 2),
+                      static_cast<LONG>((int64_t(corners[0].y) + corners[2].y) / 2)};
+        else if (!IntersectLineSegment(&centre, corners[0], corners[2], corners[1], corners[3]))
             centre = CRect(rr).CenterPoint();
         const LONG hw = std::abs(rect.Width()) / 2, hh = std::abs(rect.Height()) / 2;
         CRect placed(centre.x - hw, centre.y - hh, centre.x + hw, centre.y + hh);

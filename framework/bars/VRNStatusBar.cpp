@@ -16,6 +16,11 @@ CVRNStatusBar::ObjSizeBarMaker& Maker() {
 
 // The object-size bar's pane is as wide as this text.
 constexpr const char* kObjSizeExtent = "588.88588.88588.885888";
+
+// The room an icon takes before a pane's text.
+int IconRoom(CStatusBar& bar) {
+    return std::max<int>(bar.CalcFixedLayout(FALSE, TRUE).cy, 16) + 2;
+}
 } // namespace
 
 UINT CVRNStatusBar::PaneWidthMessage() {
@@ -80,7 +85,7 @@ BOOL CVRNStatusBar::SetupPanes() {
     };
     // A pane with an icon shows it before its text: the extent text
     // alone would leave the text's end under the next pane.
-    const int iconRoom = std::max<int>(CalcFixedLayout(FALSE, TRUE).cy, 16) + 2;
+    const int iconRoom = IconRoom(*this);
     for (const auto& p : panes) {
         int width = TextWidth(p.extent);
         if (p.pane == PANE_POSITION || p.pane == PANE_ANGLE) width += iconRoom;
@@ -96,8 +101,23 @@ BOOL CVRNStatusBar::SetupPanes() {
     };
     ctrl.SetIcon(PANE_POSITION, icon(IDI_MOUSE));
     ctrl.SetIcon(PANE_ANGLE, icon(IDI_ANGLE));
+    SetStatusText(GetPaneText(PANE_STATUS));
     PlaceObjSizeBar();
     return TRUE;
+}
+
+void CVRNStatusBar::SetStatusText(const std::string& text) {
+    // The status pane is as wide as its text, up to a quarter of the screen:
+    // a quarter kept for it while it holds nothing left the prompts and the
+    // frame's messages some 50 pixels on a 1024-pixel screen.
+    const int room = IconRoom(*this);
+    const int width =
+        std::clamp(TextWidth(text), room, std::max(room, GetSystemMetrics(SM_CXSCREEN) / 4));
+    UINT id = 0, style = 0;
+    int now = 0;
+    GetPaneInfo(PANE_STATUS, id, style, now);
+    if (now != width) SetPaneInfo(PANE_STATUS, id, style, width);
+    SetPaneText(PANE_STATUS, text);
 }
 
 void CVRNStatusBar::SetSidePaneText(const char* text) {
@@ -109,7 +129,6 @@ BOOL CVRNStatusBar::OnEvent() {
     if (!e || static_cast<int>(m_panes.size()) < PANE_COUNT) return TRUE;
     if (e->m_flags & SBE_NUMBER) SetPaneText(PANE_ANGLE, std::to_string(e->m_number));
     if (e->m_flags & SBE_CLEAR_NUMBER) SetPaneText(PANE_ANGLE, "");
-    if (e->m_flags & SBE_TEXT) SetPaneText(PANE_STATUS, e->m_text);
-    if (e->m_flags & SBE_TEXT2) SetPaneText(PANE_STATUS, e->m_text);
+    if (e->m_flags & (SBE_TEXT | SBE_TEXT2)) SetStatusText(e->m_text);
     return TRUE;
 }

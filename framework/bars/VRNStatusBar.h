@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CVRNStatusBar : public CStatusBar, public CVRNEventHandler {
     DECLARE_DYNCREATE(CVRNStatusBar)
@@ -46,6 +47,9 @@ public:
     // Seven panes with the ids, widths and icons of the table; TRUE.
     BOOL SetupPanes();
     void SetSidePaneText(const char* text);
+    // Pane 6's text; the pane takes the room the text needs, the prompts
+    // the rest.
+    void SetStatusText(const std::string& text);
     CWnd* GetObjSizeBar() const { return m_objSizeBar.get(); }
 
     // Status events: 0x08 puts the number in pane 5, 0x80 clears it, 0x01

@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
@@ -421,6 +422,17 @@ std::string DefaultPdfOutput(const std::string& jobName) {
         if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20) c = u'_';
     if (name.isEmpty() || name == u"." || name == u"..") name = QStringLiteral("Lumora");
     return (dir + u'/' + name + QStringLiteral(".pdf")).toStdString();
+}
+
+bool IsDefaultPdfOutputOf(const std::string& path, const std::string& jobName) {
+    const QFileInfo wanted(QString::fromStdString(DefaultPdfOutput(jobName)));
+    const QFileInfo file(QString::fromStdString(path));
+    if (file.absolutePath() != wanted.absolutePath()) return false;
+    if (file.fileName() == wanted.fileName()) return true;
+    // The names ClaimFreePdfName takes beside it.
+    static const QRegularExpression taken(QStringLiteral("^ \\([0-9]+\\)\\.pdf$"));
+    const QString stem = wanted.completeBaseName(), name = file.fileName();
+    return name.startsWith(stem) && taken.match(name.mid(stem.size())).hasMatch();
 }
 
 BOOL CPrinterDC::Create(const PrinterSettings& settings, const std::string& output) {

@@ -27,6 +27,9 @@ public:
 // "<documents folder>/<job name>.pdf", the job name's extension (".qvd")
 // left out. When that file exists the job takes "<job name> (2).pdf", (3), ...
 std::string DefaultPdfOutput(const std::string& jobName);
+// Whether a file is one a job of that name wrote there: DefaultPdfOutput's
+// file, or one of the "(2)", "(3)", ... names taken beside it.
+bool IsDefaultPdfOutputOf(const std::string& path, const std::string& jobName);
 // The folder DefaultPdfOutput writes into, and whether that is the home
 // folder standing in for a documents folder that is not there.
 std::string DefaultPdfFolder(bool* homeForDocuments = nullptr);

@@ -21,6 +21,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -659,9 +660,16 @@ BOOL DestroyWindow(HWND h) {
     if (QWidget* w = h->widget.data()) {
         w->setProperty("lumora_hwnd", QVariant());
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(0);
+        const bool topLevel = w->isWindow();
         // Qt may still be inside an event of this widget (a click that ended a
         // dialog): let the event loop delete it.
         w->setParent(nullptr);
+        // A top-level's window on the server goes now, though: one shown
+        // while the program was busy and hidden before a window manager had
+        // taken it on stayed mapped, unmanaged and unpainted, until the
+        // widget's deletion came, which could be as late as the next print.
+        if (topLevel)
+            if (QWindow* native = w->windowHandle()) native->destroy();
         w->deleteLater();
     }
     delete h;

@@ -83,6 +83,46 @@ TEST_F(LinkMode, OnWithoutWarningAssignsInReadingOrder) {
     EXPECT_EQ(doc.GetLabelObjects(1)->GetSize(), 4);
 }
 
+// The rearranging dialog's titles name the objects: a swap of two titles
+// takes the bindings along, so that each object reads the data its title
+// stands over (what the grid shows is what prints); an unbound object and
+// an order that is no whole permutation move nothing.
+TEST_F(LinkMode, RearrangedTitlesTakeTheirObjectsAlong) {
+    CObjText* text = AddText(doc, 1, {50, 10}, "t", "テキスト１");
+    CObjText* code = AddText(doc, 1, {10, 10}, "c", "バーコード１");
+    CObjText* loose = AddText(doc, 1, {10, 40}, "l", "ほか");
+    m_responder.AnswerMessage(846, IDYES);
+    ASSERT_TRUE(doc.ToggleLinkMode(TRUE));
+    loose->GetLink().SetColumn(-1);
+    CTextTable& t = doc.GetMergeTable();
+    ASSERT_EQ(code->GetLink().GetColumn(), 0);
+    ASSERT_EQ(text->GetLink().GetColumn(), 1);
+    const char* names[] = {"山田太郎", "佐藤花子"};
+    const char* places[] = {"東京都", "大阪府"};
+    for (int r = 0; r < 2; ++r) {
+        t.SetCell(0, r, names[r]);
+        t.SetCell(1, r, places[r]);
+    }
+    std::vector<int32_t> order(CTextTable::kColumns);
+    for (int c = 0; c < CTextTable::kColumns; ++c)
+        order[c] = c;
+    std::swap(order[0], order[1]); // テキスト１ dragged onto バーコード１
+    t.TitleOrder() = order;
+    t.ApplyColumnOrder();
+    doc.MoveLinksWithTitles(order);
+    EXPECT_STREQ(t.GetColumnTitle(0), "テキスト１");
+    for (CObjBase* obj : {static_cast<CObjBase*>(text), static_cast<CObjBase*>(code)})
+        EXPECT_STREQ(obj->GetLink().GetColumnTitle(&t), obj->GetName().c_str());
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_STREQ(text->GetLink().GetCellText(&t, r), names[r]) << "the text under its title";
+        EXPECT_STREQ(code->GetLink().GetCellText(&t, r), places[r]);
+    }
+    EXPECT_EQ(loose->GetLink().GetColumn(), -1);
+    order.pop_back();
+    doc.MoveLinksWithTitles(order);
+    EXPECT_EQ(text->GetLink().GetColumn(), 0) << "a partial order moves nothing";
+}
+
 TEST_F(LinkMode, WarningWhenOtherLabelsHoldObjects) {
     AddText(doc, 1, {10, 10}, "a", "a");
     AddText(doc, 2, {10, 10}, "b", "b");

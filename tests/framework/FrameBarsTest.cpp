@@ -156,6 +156,44 @@ TEST(VRNStatusBar, StatusEventFlagsFillTheAngleAndStatusPanes) {
     EXPECT_EQ(bar.GetPaneText(CVRNStatusBar::PANE_STATUS), "before");
 }
 
+// The status pane takes the room its text needs (a quarter of the screen
+// at most), the prompts and the frame's messages in pane 0 the rest: on a
+// 1024-pixel screen a quarter kept for an empty pane left them 50 pixels.
+TEST(VRNStatusBar, ThePromptsTakeTheRoomTheStatusPaneDoesNotNeed) {
+    ScopedResourceModule lumora(LumoraResourceModule());
+    Host host;
+    CVRNStatusBar bar;
+    ASSERT_TRUE(bar.Create(&host));
+    ASSERT_TRUE(bar.SetupPanes());
+    bar.MoveWindow(0, 0, 1000, 24);
+    const QFontMetrics metrics(WidgetOfWindow(bar.m_hWnd)->font());
+    const auto width = [&](int pane) {
+        RECT r;
+        bar.GetItemRect(pane, &r);
+        return int(r.right - r.left);
+    };
+    int fixed = 0;
+    for (int pane = CVRNStatusBar::PANE_PRODUCT; pane <= CVRNStatusBar::PANE_ANGLE; ++pane)
+        fixed += width(pane);
+    const int empty = width(CVRNStatusBar::PANE_STATUS);
+    EXPECT_LT(empty, 40);
+    EXPECT_GE(width(CVRNStatusBar::PANE_PROMPT), 1000 - fixed - empty - 20);
+    const struct {
+        const char* text;
+        int least, most;
+    } cases[] = {
+        {"2個のｵﾌﾞｼﾞｪｸﾄ", metrics.horizontalAdvance(QString::fromUtf8("2個のｵﾌﾞｼﾞｪｸﾄ")),
+         GetSystemMetrics(SM_CXSCREEN) / 4 + 10},
+        {"", 0, 40},
+    };
+    for (const auto& c : cases) {
+        Post(SBE_TEXT, 0, c.text);
+        EXPECT_GE(width(CVRNStatusBar::PANE_STATUS), c.least) << c.text;
+        EXPECT_LE(width(CVRNStatusBar::PANE_STATUS), c.most) << c.text;
+        EXPECT_EQ(bar.GetStatusBarCtrl().GetText(CVRNStatusBar::PANE_STATUS), c.text);
+    }
+}
+
 TEST(VRNStatusBar, ObjectSizeBarLivesOnPaneFour) {
     ScopedResourceModule lumora(LumoraResourceModule());
     UINT askedId = 0;

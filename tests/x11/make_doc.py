@@ -104,6 +104,11 @@ def colour_block(colour):
 
 UNBOUND = dict(lock=0, color1=0, color2=0xFFFFFF, frame=0, shape=0, link=-1)
 
+# The rows of the link-swap design: a name for the text, a number for the
+# barcode.
+SWAP_ROWS = [("山田太郎", "1001"), ("佐藤花子", "1002"), ("鈴木一郎", "1003"),
+             ("高橋次郎", "1004"), ("田中三郎", "1005")]
+
 
 def design(name):
     """The checks' own designs, with the print settings a new document has
@@ -133,6 +138,20 @@ def design(name):
                  (1, 2): "b3"}
         return docfile.document(144, PAPER, [(n, [], 0) for n in LABELS], cells=cells,
                                 link_mode=1)
+    if name == "link-swap":
+        # Link mode with the barcode bound to column A and the text to B, the
+        # titles named after them, but the names in A and the numbers in B:
+        # the state after a file was read into the columns in the wrong order.
+        code = records.barcode(144, obj_id=11, symbology=7, angle=0, module=250, height=1000,
+                               rect=(20, 10, 640, 200), link=0)
+        t = text("Text", common=dict(lock=0, link=1, rect=(20, 210, 640, 320)), size=100,
+                 auto_fit=0, anchor=(20, 210))
+        cells = {}
+        for r, (person, number) in enumerate(SWAP_ROWS):
+            cells[(0, r)], cells[(1, r)] = person, number
+        return plain_print(docfile.document(
+            144, PAPER, [(n, [code, t] if n == 1 else [], 0) for n in LABELS], cells=cells,
+            titles={0: "バーコード", 1: "テキスト1"}, link_mode=1))
     if name == "filled-rects":
         return docfile.document(144, PAPER, [(n, [filled_rect()], 0) for n in LABELS])
     if name == "red-rect":

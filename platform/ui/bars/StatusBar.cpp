@@ -113,6 +113,11 @@ protected:
             QStringList pieces = QString::fromStdString(part.text).split('\t');
             if (part.type & SBT_NOTABPARSING)
                 pieces = QStringList{QString::fromStdString(part.text)};
+            // The first part holds the frame's messages (SetMessageText): one
+            // too long for it keeps both ends, what happened and the end of
+            // the file name it names. The other parts are cut as they were.
+            if (i == 0 && pieces.size() == 1)
+                pieces[0] = p.fontMetrics().elidedText(pieces[0], Qt::ElideMiddle, r.width());
             const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
             for (int k = 0; k < pieces.size() && k < 3; ++k)
                 p.drawText(r, aligns[k] | Qt::AlignVCenter, pieces[k]);

@@ -19,7 +19,9 @@
 #include <QtWidgets/QTableView>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +32,18 @@
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "APP/panes/LinkTextPane.h"
+#include "APP/panes/PrintPane.h"
 #include "APP/panes/TextPropView.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "merge/TextTable.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjSet.h"
+#include "objects/text/ObjText.h"
+#include "platform/print/PrinterBlocks.h"
+#include "platform/print/PrinterDC.h"
+#include "platform/print/Printers.h"
 #include "platform/ui/Ime.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
@@ -597,6 +605,27 @@ TEST_F(MergeGridFixture, FontCommandsGoBelowZeroAndBack) {
     EXPECT_EQ(grid->GetFontSize(), 10);
 }
 
+// The rearranging dialog's answer: title entry `from` dragged onto entry
+// `to`, then OK.
+std::function<int(const ModalRequest&)> DragTitleThenOk(int from, int to) {
+    return [from, to](const ModalRequest& r) {
+        HWND h = WindowOfWidget(r.widget);
+        auto* titles = qobject_cast<QListWidget*>(WidgetOfWindow(GetDlgItem(h, 1947)));
+        EXPECT_NE(titles, nullptr);
+        if (!titles) return IDCANCEL;
+        const QString moved = titles->item(from)->text();
+        const QPoint a = titles->visualItemRect(titles->item(from)).center();
+        const QPoint b = titles->visualItemRect(titles->item(to)).center();
+        QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, a);
+        QTest::mouseMove(titles->viewport(), b);
+        QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, b);
+        EXPECT_EQ(titles->item(to)->text(), moved);
+        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return IDOK;
+    };
+}
+
 TEST_F(MergeGridFixture, RearrangingSwapsTitlesAndKeepsDataOnCancel) {
     ASSERT_NE(OpenGrid(), nullptr);
     for (int c = 0; c < 3; ++c) {
@@ -606,21 +635,12 @@ TEST_F(MergeGridFixture, RearrangingSwapsTitlesAndKeepsDataOnCancel) {
     grid->Refresh(false);
     responses.responder->AnswerDialog(CLinkBindDlg::IDD, [](const ModalRequest& r) {
         HWND h = WindowOfWidget(r.widget);
-        auto* titles = qobject_cast<QListWidget*>(WidgetOfWindow(GetDlgItem(h, 1947)));
-        EXPECT_NE(titles, nullptr);
-        if (!titles) return IDCANCEL;
         EXPECT_EQ(GetWindowTextUtf8(GetDlgItem(h, 1950)), "列データ (1 行目)");
         // The third title dragged onto the first.
-        const QPoint from = titles->visualItemRect(titles->item(2)).center();
-        const QPoint to = titles->visualItemRect(titles->item(0)).center();
-        QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(titles->viewport(), to);
-        QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, to);
-        EXPECT_EQ(titles->item(0)->text().toStdString(), "T2");
-        EXPECT_EQ(titles->item(1)->text().toStdString(), "T1");
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
-        return IDOK;
+        const int answer = DragTitleThenOk(2, 0)(r);
+        auto* titles = qobject_cast<QListWidget*>(WidgetOfWindow(GetDlgItem(h, 1947)));
+        EXPECT_TRUE(titles && titles->item(1)->text() == "T1");
+        return answer;
     });
     doc->SetModifiedFlag(FALSE);
     frame->SendCommand(TextLinkTableWnd::ID_REARRANGE);
@@ -633,6 +653,67 @@ TEST_F(MergeGridFixture, RearrangingSwapsTitlesAndKeepsDataOnCancel) {
     frame->SendCommand(TextLinkTableWnd::ID_REARRANGE);
     EXPECT_STREQ(Table().GetColumnTitle(0), "T2");
     EXPECT_TRUE(responses.responder->Problems().empty());
+}
+
+// A swap of link columns, as in the rearranging dialog, then a print: the
+// PDF's text is the grid's column headed by the text object's name, not the
+// data that came to stand at the object's old place.
+TEST_F(MergeGridFixture, ASwappedLinkColumnPrintsWhatTheGridShowsUnderItsTitle) {
+    ASSERT_NE(OpenGrid(), nullptr);
+    auto* text = static_cast<CObjText*>(doc->CreateObject(nullptr, OBJ_TEXT, 1));
+    ASSERT_NE(text, nullptr);
+    text->SetRect(RECT{20, 20, 400, 120});
+    text->SetName("テキスト１");
+    text->GetLink().SetColumn(1);
+    Table().SetColumnTitle(0, "バーコード１");
+    Table().SetColumnTitle(1, "テキスト１");
+    const char* names[] = {"Yamada", "Sato", "Suzuki"};
+    const char* places[] = {"Tokyo", "Osaka", "Nagoya"};
+    for (int r = 0; r < 3; ++r) {
+        Table().SetCell(0, r, names[r]);
+        Table().SetCell(1, r, places[r]);
+    }
+    Table().BuildPrintRows();
+    grid->Refresh(false);
+    responses.responder->AnswerDialog(CLinkBindDlg::IDD, DragTitleThenOk(1, 0));
+    frame->SendCommand(TextLinkTableWnd::ID_REARRANGE);
+    CVSFlexGrid& g = grid->GetGrid();
+    int shown = -1;
+    for (int c = 2; c < TextLinkTableWnd::kColumns; ++c)
+        if (g.GetTextMatrix(0, c) == text->GetName()) shown = c;
+    ASSERT_EQ(shown, 2) << "the grid heads column A with the text's name";
+    std::vector<std::string> gridText;
+    for (int r = 1; r <= 3; ++r)
+        gridText.push_back(g.GetTextMatrix(r, shown));
+    EXPECT_EQ(gridText, (std::vector<std::string>{"Yamada", "Sato", "Suzuki"}));
+
+    // The print road: the print step's button, the built-in PDF printer.
+    HGLOBAL devNames = CreateDevNamesBlock(kPdfPrinterName, GetPrinterPorts(kPdfPrinterName), true);
+    HGLOBAL devMode = CreateDevModeBlock(kPdfPrinterName);
+    SetAppPrinterBlocks(devNames, devMode);
+    GlobalFree(devNames);
+    GlobalFree(devMode);
+    doc->SetTitle("swapped");
+    const std::string pdf = DefaultPdfOutput(PrintJobName(doc->GetTitle()));
+    std::filesystem::remove(pdf);
+    frame->SendCommand(ID_STEP_PRINT);
+    Pump();
+    auto* printPane = dynamic_cast<CPrintPropView*>(frame->GetLeftPane());
+    ASSERT_TRUE(printPane && printPane->GetPrintDialog());
+    CWnd* button = printPane->GetPrintDialog()->GetDlgItem(CPrintPropDialog::IDC_PRINT);
+    ASSERT_NE(button, nullptr);
+    button->SendMessage(BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(pdf); }));
+    Pump();
+    QProcess reader;
+    reader.start("pdftotext", {"-enc", "UTF-8", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const std::string& cell : gridText)
+        EXPECT_TRUE(printed.contains(QString::fromStdString(cell))) << cell << printed.toStdString();
+    for (const char* place : places)
+        EXPECT_FALSE(printed.contains(place)) << place;
+    std::filesystem::remove(pdf);
 }
 
 TEST_F(MergeGridFixture, SortAndSerialDialogsDriveTheTable) {

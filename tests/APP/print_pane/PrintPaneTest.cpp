@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "framework/printing/MyPrintingDialog.h"
 #include "framework/printing/PRUILabelDlg.h"
 #include "framework/printing/ViewIsotropicPrintCfg.h"
 #include "framework/dialogs/LumoraDialog.h"
@@ -133,8 +134,9 @@ TEST_F(PrintPane, EasySetupOfAnUnknownPrinterShowsTheNotice) {
 }
 
 // The PDF printer writes into the documents folder; without one, into the
-// home folder, and a notice names the file at once. It makes no folder.
-TEST_F(PrintPane, WithoutADocumentsFolderThePdfsPlaceIsSaidAtOnce) {
+// home folder, and a notice names the file once the run is over. It makes
+// no folder.
+TEST_F(PrintPane, WithoutADocumentsFolderThePdfsPlaceIsSaidAfterTheRun) {
     namespace fs = std::filesystem;
     const fs::path home = GetHomeFolder();
     const fs::path documents = home / "Documents";
@@ -147,7 +149,16 @@ TEST_F(PrintPane, WithoutADocumentsFolderThePdfsPlaceIsSaidAtOnce) {
         fs::remove(pdf);
         const std::string notice =
             "書類フォルダーがないため、PDF ファイルをホームフォルダーに保存しました。\n" + pdf;
-        if (!withDocuments) responses.responder->AnswerText(notice, IDOK);
+        // Said after the run, its status window gone: not over it.
+        bool afterTheRun = false;
+        if (!withDocuments)
+            responses.responder->AnswerNext([&](const ModalRequest&) {
+                afterTheRun = frame->IsWindowEnabled();
+                for (HWND h : GetTopLevelWindows())
+                    if (::IsWindowVisible(h) && ::GetDlgItem(h, AFX_IDC_PRINT_PAGENUM))
+                        afterTheRun = false; // the run's status window
+                return IDOK;
+            });
         const size_t before = responses.responder->Shown().size();
         ClickButton(pane, CPrintPropDialog::IDC_PRINT);
         // The notice follows the finished file.
@@ -163,6 +174,7 @@ TEST_F(PrintPane, WithoutADocumentsFolderThePdfsPlaceIsSaidAtOnce) {
         } else {
             ASSERT_EQ(shown.size(), before + 1);
             EXPECT_EQ(shown.back().text, notice);
+            EXPECT_TRUE(afterTheRun);
             EXPECT_FALSE(fs::exists(documents)) << "the printer made no folder";
             EXPECT_FALSE(fs::exists(home / "Lumora"));
         }

@@ -135,6 +135,29 @@ TEST_F(SelectTool, CornerAndEdgeHandlesResizeWithTheMinimumAndKeepAspect) {
     EXPECT_EQ(kept.TopLeft(), CPoint(b() + 100, b() + 300));
 }
 
+// The bottom-middle handle of an auto-sized text, dragged down and up with
+// the pointer wandering sideways: only the bottom edge moves, drag after
+// drag (the frame's centre was once found a unit short, moving it left).
+TEST_F(SelectTool, ABottomEdgeDragLeavesAnAutoSizedTextsSidesInPlace) {
+    auto* t = static_cast<CObjText*>(doc->CreateObject(nullptr, OBJ_TEXT, 1));
+    t->SetText("ここに文字を入力してください");
+    t->Data().autoFit = 1;
+    t->SetRect(RECT{0, 168, 864, 254});
+    view->SelectObj(t, FALSE);
+    Pump();
+    const QPoint drags[] = {{1, 30}, {7, -40}, {-28, 80}, {13, -20}, {-9, 50}};
+    for (const QPoint& d : drags) {
+        const CRect before = view->GetFirstSelectedObj()->GetRect();
+        const QPoint bottom = Device(POINT{(before.left + before.right) / 2, before.bottom});
+        DragDevice(bottom, bottom + d);
+        const CRect after = view->GetFirstSelectedObj()->GetRect();
+        EXPECT_EQ(after.left, 0) << d.x() << "," << d.y();
+        EXPECT_EQ(after.right, 864) << d.x() << "," << d.y();
+        EXPECT_EQ(after.top, 168);
+        EXPECT_NEAR(after.bottom, Logical(bottom + d).y, 1);
+    }
+}
+
 TEST_F(SelectTool, ATurnedOrMirroredRectangleKeepsItsOppositeCornerOnScreen) {
     struct Case {
         int angle;

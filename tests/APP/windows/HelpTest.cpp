@@ -12,13 +12,17 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../shell/AppTestSupport.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkEnableWarnDlg.h"
 #include "document/VRNDoc.h"
 #include "framework/controls/IHelpButton.h"
+#include "framework/dialogs/VRNPropertyPage.h"
+#include "framework/views/VRNPropertyView.h"
 #include "objects/model/ObjBase.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/WinApi.h"
@@ -46,9 +50,10 @@ protected:
         QWidget* w = GetHelpWindow();
         return w ? w->findChild<T*>(name) : nullptr;
     }
-    // The first control of the pane that takes the keyboard focus.
-    QWidget* FocusInPane() {
-        CWnd* pane = frame->GetLeftPane();
+    // The first control of the pane (or of a window in it) that takes the
+    // keyboard focus.
+    QWidget* FocusInPane(CWnd* in = nullptr) {
+        CWnd* pane = in ? in : frame->GetLeftPane();
         if (!pane) return nullptr;
         QWidget* root = WidgetOfWindow(pane->m_hWnd);
         if (!root) return nullptr;
@@ -91,23 +96,43 @@ TEST_F(Help, TheHelpButtonSitsAtTheMenuBarsRightEndAndOpensThePanesTopic) {
     }
 }
 
+// Every step's pane, and every page of a pane with pages: F1 opens the
+// page of the step shown (a page with a help page of its own, that one).
 TEST_F(Help, F1InAPaneOpensItsPage) {
     struct Case {
         UINT step;
-        const char* page;
+        std::vector<const char*> pages; // by page of the pane; the last for the rest
     };
-    for (const Case& c : {Case{kTextStep, "text.html"}, Case{kPrintStep, "print.html"},
-                          Case{kLinkTextStep, "link.html"}}) {
-        CloseHelpWindow();
+    const Case cases[] = {
+        {ID_STEP_SHEET, {"sheet.html"}},     {ID_STEP_BACKGROUND, {"background.html"}},
+        {kTextStep, {"text.html", "effect.html", "circletext.html"}},
+        {ID_STEP_PICTURE, {"picture.html"}},
+        {ID_STEP_FIGURE, {"figure.html"}},   {kLayoutStep, {"layout.html"}},
+        {kPrintStep, {"print.html", "printoffset.html"}}, {kLinkTextStep, {"link.html"}},
+    };
+    for (const Case& c : cases) {
         frame->SendCommand(c.step);
         Pump();
-        QWidget* focus = FocusInPane();
-        ASSERT_NE(focus, nullptr) << c.page;
-        focus->setFocus();
-        QTest::keyClick(focus, Qt::Key_F1);
-        Pump();
-        ASSERT_NE(GetHelpWindow(), nullptr) << c.page;
-        EXPECT_EQ(GetHelpWindowPage(), c.page) << "F1 on " << focus->metaObject()->className();
+        auto* pane = dynamic_cast<CVRNPropertyView*>(frame->GetLeftPane());
+        ASSERT_NE(pane, nullptr) << c.step;
+        auto* tabs = dynamic_cast<CVRNTabDialog*>(pane->GetDialog());
+        const int pages = tabs && tabs->m_sheet.m_hWnd ? tabs->m_sheet.GetPageCount() : 0;
+        for (int n = 0; n < std::max(pages, 1); ++n) {
+            if (pages > 0) {
+                tabs->m_sheet.SetActivePage(n);
+                Pump();
+            }
+            CloseHelpWindow();
+            QWidget* focus = FocusInPane(pages > 0 ? tabs->m_sheet.GetActivePage() : nullptr);
+            ASSERT_NE(focus, nullptr) << c.step << " page " << n;
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_F1);
+            Pump();
+            ASSERT_NE(GetHelpWindow(), nullptr) << c.step;
+            const char* want = c.pages[std::min<size_t>(size_t(n), c.pages.size() - 1)];
+            EXPECT_EQ(GetHelpWindowPage(), want)
+                << "F1 on " << focus->metaObject()->className() << " of page " << n;
+        }
     }
 }
 

@@ -362,6 +362,9 @@ public:
     std::string lastFilter, proposedName;
     std::vector<CMergeCommandHost::BindSource> binds;
     bool bindOk = true;
+    // The user's arrangement in the binding dialog: the title order it leaves.
+    std::vector<int32_t> titleOrder;
+    std::vector<std::vector<int32_t>> linksMoved;
     std::vector<std::pair<std::vector<std::string>, int>> sheetDialogs;
     int sheetAnswer = 0;
     std::vector<std::string> sortKeys;
@@ -410,9 +413,16 @@ public:
         index = filterIndex;
         return dialogOk;
     }
-    bool RunBindDialog(CTextTable&, BindSource source) override {
+    bool RunBindDialog(CTextTable& scratch, BindSource source) override {
         binds.push_back(source);
+        if (!titleOrder.empty()) {
+            scratch.TitleOrder() = titleOrder;
+            scratch.ApplyColumnOrder();
+        }
         return bindOk;
+    }
+    void MoveLinksWithTitles(const std::vector<int32_t>& order) override {
+        linksMoved.push_back(order);
     }
     int RunSheetSelectDialog(const std::vector<std::string>& names, int pre) override {
         sheetDialogs.push_back({names, pre});
@@ -448,12 +458,27 @@ TEST_F(MergeTest, ImportTextThroughTheBindingDialog) {
     EXPECT_EQ(host.modified, 1);
     EXPECT_EQ(host.hints, std::vector<LPARAM>{0x70000});
 
+    // Titles swapped in the dialog: the document's objects are told the order.
+    FakeHost swapped;
+    swapped.table.SetColumnTitle(0, "テキスト１");
+    swapped.table.SetColumnTitle(1, "バーコード１");
+    std::vector<int32_t> order(CTextTable::kColumns);
+    for (int c = 0; c < CTextTable::kColumns; ++c)
+        order[c] = c;
+    std::swap(order[0], order[1]);
+    swapped.titleOrder = order;
+    TextLinkTable(swapped).ImportText(dir + "/in.csv", ',');
+    EXPECT_STREQ(swapped.table.GetColumnTitle(0), "バーコード１");
+    EXPECT_STREQ(swapped.table.GetCell(0, 0), "a") << "the data stays in the file's order";
+    EXPECT_EQ(swapped.linksMoved, std::vector<std::vector<int32_t>>{order});
+
     // Cancel in the binding dialog keeps the document's data.
     FakeHost cancel;
     cancel.table.SetCell(0, 0, "mine");
     cancel.bindOk = false;
     TextLinkTable(cancel).ImportText(dir + "/in.csv", ',');
     EXPECT_STREQ(cancel.table.GetCell(0, 0), "mine");
+    EXPECT_TRUE(cancel.linksMoved.empty());
     EXPECT_EQ(cancel.modified, 0);
     EXPECT_EQ(cancel.reloads, 1);
     EXPECT_TRUE(cancel.hints.empty());
@@ -728,6 +753,7 @@ TEST_F(MergeTest, WorkbookImportFlow) {
               std::vector<CMergeCommandHost::BindSource>{CMergeCommandHost::BindFromWorkbook});
     EXPECT_STREQ(host.table.GetCell(1, 0), "only");
     EXPECT_STREQ(host.table.GetCell(0, 0), "");
+    EXPECT_EQ(host.linksMoved.size(), 1u) << "the objects follow the titles as they left it";
 
     // Several: the dialog gets the names and the active sheet; Cancel reads nothing.
     FakeHost several;

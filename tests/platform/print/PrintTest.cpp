@@ -920,6 +920,14 @@ TEST(PrintPdf, DefaultFileIsNamedAfterTheTitleAndNeverReplacesOne) {
     EXPECT_TRUE(QFile::exists(third));
     EXPECT_EQ(told, (std::vector<std::string>{first.toStdString(), second.toStdString(),
                                               third.toStdString()}));
+    // Each is known for a file of the job's name; others are not.
+    for (const std::string& path : told) {
+        EXPECT_TRUE(IsDefaultPdfOutputOf(path, job)) << path;
+        EXPECT_FALSE(IsDefaultPdfOutputOf(path, "numbered.qvd")) << path;
+    }
+    for (const QString& other : {folder + "/numbered-job (x).pdf", folder + "/numbered-jobs.pdf",
+                                 folder + "/sub/numbered-job.pdf", QString()})
+        EXPECT_FALSE(IsDefaultPdfOutputOf(other.toStdString(), job)) << other.toStdString();
     // A job without pages leaves no file (nor an empty name) behind.
     const QString fourth = folder + "/numbered-job (4).pdf";
     {

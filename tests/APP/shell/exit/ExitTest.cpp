@@ -476,6 +476,17 @@ TEST_F(ExitTest, ThePrintPaneAndTheStatusBarTellWhereThePdfWent) {
     char text[1024] = {};
     ::SendMessage(bar->m_hWnd, SB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_NE(std::string(text).find(second), std::string::npos) << text;
+    // Saved under another name, the document's PDF is another file: the
+    // one of the old name is not where the next print goes.
+    const std::string renamed = std::string(LUMORA_TEST_TMPDIR) + "/住所ラベル.qvd";
+    ASSERT_TRUE(doc->DoSave(renamed));
+    Pump();
+    EXPECT_EQ(print->GetDlgItemText(CPrintPropDialog::IDC_PDF_OUTPUT), "");
+    ASSERT_TRUE(doc->DoSave(path));
+    Pump();
+    EXPECT_EQ(print->GetDlgItemText(CPrintPropDialog::IDC_PDF_OUTPUT), second)
+        << "the file of the name again";
+    fs::remove(renamed);
     fs::remove(first);
     fs::remove(second);
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+#include <QtGui/QWindow>
+#include <QtWidgets/QWidget>
+
 namespace {
 
 std::vector<UINT> MessagesOf(HWND h, UINT lo, UINT hi) {
@@ -194,6 +198,27 @@ TEST(BackBuffer, MadeWhenFirstDrawnOrShown) {
     EXPECT_GE(MessagesOf(shown, WM_PAINT, WM_PAINT).size(), 1u);
     DestroyWindow(drawn);
     DestroyWindow(shown);
+}
+
+} // namespace
+
+namespace {
+
+// A destroyed top-level window leaves the server at once, though its widget
+// waits for the event loop to delete it: a window hidden while a window
+// manager was still taking it on could otherwise stay up, unmanaged.
+TEST(Destroy, ATopLevelsWindowOnTheServerGoesAtOnce) {
+    HWND top = MakeRecorder();
+    ShowWindow(top, SW_SHOWNA);
+    QPointer<QWidget> widget = WidgetOfWindow(top);
+    ASSERT_TRUE(widget && widget->windowHandle());
+    QPointer<QWindow> native = widget->windowHandle();
+    ASSERT_NE(native->handle(), nullptr);
+    DestroyWindow(top);
+    ASSERT_TRUE(widget) << "the widget itself goes with the event loop";
+    EXPECT_TRUE(!native || !native->handle());
+    PumpMessages();
+    EXPECT_FALSE(widget);
 }
 
 } // namespace
