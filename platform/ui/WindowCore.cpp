@@ -1235,7 +1235,10 @@ BOOL EnableWindow(HWND h, BOOL enable) {
             ApplyEnabledToChildren(h);
             if (enable && h->keptFocus) {
                 const QPointer<QWidget> kept = std::exchange(h->keptFocus, nullptr);
-                if (HWND back = kept->isEnabled() && kept->isVisible() ? winlayer::NearestHandle(kept) : nullptr) {
+                HWND back = kept && kept->isEnabled() && kept->isVisible()
+                                ? winlayer::NearestHandle(kept)
+                                : nullptr;
+                if (back) {
                     kept->setFocus(Qt::OtherFocusReason);
                     SetFocus(back);
                 }

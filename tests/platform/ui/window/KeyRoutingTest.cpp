@@ -170,7 +170,8 @@ TEST(KeyRouting, TheLetterAfterAltGoesToTheOpenMenuAndNoAltChordTypes) {
     PumpMessages();
     bool chosen = false;
     for (const SeenMessage& m : Seen())
-        chosen = chosen || (m.hwnd == f.frame && m.message == WM_COMMAND && LOWORD(m.wParam) == 102);
+        chosen = chosen ||
+                 (m.hwnd == f.frame && m.message == WM_COMMAND && LOWORD(m.wParam) == 102);
     EXPECT_TRUE(chosen);
     // Alt and letters no title marks, a digit, Shift: nothing opens, nothing
     // is typed.
