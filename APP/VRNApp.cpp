@@ -594,21 +594,39 @@ bool CVRNApp::IsGlobalShortcut(const MSG* msg) const {
     return key == 'K' || key == 'N' || key == 'S' || key == 'P' || key == 'Q' || key == 'O';
 }
 
+CWnd* CVRNApp::FrameForKey(const MSG* msg) const {
+    CWnd* main = m_pMainWnd ? m_pMainWnd : AfxGetMainWnd();
+    // The frame's keys act from any window inside the frame, but never
+    // from a window of its own (a dialog, a message box) nor while a
+    // modal window waits for an answer: the command could destroy the
+    // window that the modal loop runs in.
+    if (main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) && !g_bInAccelerator &&
+        !IsModalLoopRunning() && ::GetAncestorTopLevel(msg->hwnd) == main->m_hWnd)
+        return main;
+    return nullptr;
+}
+
 BOOL CVRNApp::PreTranslateMessage(MSG* msg) {
     if (!msg) return FALSE;
     if (msg->message >= WM_KEYDOWN && msg->message <= 0x108 && IsGlobalShortcut(msg)) {
-        CWnd* main = m_pMainWnd ? m_pMainWnd : AfxGetMainWnd();
-        // The frame's keys act from any window inside the frame, but never
-        // from a window of its own (a dialog, a message box) nor while a
-        // modal window waits for an answer: the command could destroy the
-        // window that the modal loop runs in.
-        if (main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) && !g_bInAccelerator &&
-            !IsModalLoopRunning() && ::GetAncestorTopLevel(msg->hwnd) == main->m_hWnd) {
+        if (CWnd* main = FrameForKey(msg)) {
             g_bInAccelerator = true;
             const BOOL done = GetDocAccelerator().Translate(main->m_hWnd, msg);
             g_bInAccelerator = false;
             if (done) return TRUE;
         }
+    }
+    // The menu bar's letters open its menus from every pane, before a
+    // pane's own mark of the same letter (the text pane marks four of its
+    // controls with F): the menus are the same in every step, while a
+    // pane's letters change with the step and a control taken by surprise
+    // edits the label. The letters no title marks stay the pane's.
+    if (msg->message == WM_SYSKEYDOWN && ::GetKeyState(VK_CONTROL) >= 0) {
+        const UINT key = static_cast<UINT>(msg->wParam);
+        const bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+        if (CWnd* main = letter ? FrameForKey(msg) : nullptr;
+            main && ::OpenMenuBarByKey(main->m_hWnd, key))
+            return TRUE;
     }
     return CWinApp::PreTranslateMessage(msg);
 }

@@ -152,6 +152,8 @@ private:
     void OnAppAbout();
     void OnFilePrintSetup();
     bool IsGlobalShortcut(const MSG* msg) const;
+    // The main frame, when a key typed in that window may act as its key.
+    CWnd* FrameForKey(const MSG* msg) const;
 
     std::unique_ptr<CAboutDlg> m_splash;
     std::string m_strExePath;

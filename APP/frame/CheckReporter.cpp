@@ -25,6 +25,7 @@
 #include "framework/pickers/ColorTableView.h"
 #include "framework/thumbs/FileLB.h"
 #include "framework/views/VRNView.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WindowGrab.h"
 
 std::unique_ptr<CCheckReporter> CCheckReporter::Start(CMainFrame& frame) {
@@ -198,6 +199,18 @@ void CCheckReporter::WritePane(const std::string& stem) {
                              static_cast<int>(button.bottom));
             }
         }
+        // The menu bar's titles by position, under which their menus open,
+        // and the control that has the keyboard.
+        if (HMENU menu = ::GetMenu(m_frame.m_hWnd)) {
+            for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+                RECT title{};
+                if (::GetMenuItemRect(m_frame.m_hWnd, menu, static_cast<UINT>(i), &title))
+                    std::fprintf(f, "MENU %d %d %d %d %d\n", i, static_cast<int>(title.left),
+                                 static_cast<int>(title.top), static_cast<int>(title.right),
+                                 static_cast<int>(title.bottom));
+            }
+        }
+        if (HWND focus = ::GetFocus()) std::fprintf(f, "FOCUS %d\n", ::GetDlgCtrlID(focus));
         // The views beside the pane, where a check clicks into the labels.
         if (CWnd* right = m_frame.m_wndSplitter.GetPane(0, 1); right && right->m_hWnd) {
             RECT view;

@@ -128,6 +128,10 @@ void CFileOpenDlg::OnDialogReady(QFileDialog& dialog) {
     // A child window needs a parent to be made; its widget then moves into
     // Qt's dialog.
     CWnd* host = m_pParentWnd && ::IsWindow(m_pParentWnd->m_hWnd) ? m_pParentWnd : AfxGetMainWnd();
+    // Made there, the panel takes the focus from the window that had it; once
+    // it moves, the toolkit hands the focus on along the host's own chain (a
+    // field of the status bar), where the keys went after the dialog.
+    const HWND focus = ::GetFocus();
     if (host && panel->Create(m_templateId, host)) {
         HWND child = m_child->m_hWnd;
         if (HWND place = ::GetDlgItem(child, IDC_FOD_STDPLACE)) ::ShowWindow(place, SW_HIDE);
@@ -157,6 +161,7 @@ void CFileOpenDlg::OnDialogReady(QFileDialog& dialog) {
             }
             side->show();
         }
+        if (::IsWindow(focus) && ::GetFocus() != focus) ::SetFocus(focus);
     }
     QObject::connect(&dialog, &QFileDialog::currentChanged,
                      [this](const QString& path) { OnFileNameChange(path.toStdString()); });

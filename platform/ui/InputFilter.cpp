@@ -29,6 +29,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenuBar>
 
 namespace winlayer {
 
@@ -535,6 +536,15 @@ private:
         case QEvent::KeyRelease:
             return HandleKey(w, static_cast<QKeyEvent*>(e));
         case QEvent::ShortcutOverride:
+            // Keys typed in our windows go the road of messages alone. The
+            // toolkit's shortcut map knows the marked letters of our buttons
+            // and of the menu bar, and hands a letter that several of them
+            // mark to each in turn: Alt+F opened the file menu once and
+            // moved into the pane the next time.
+            if (NearestHandle(w) && HandleOf(w->window())) {
+                e->accept();
+                return true;
+            }
             return false;
         case QEvent::InputMethod:
             return HandleInputMethod(w, static_cast<QInputMethodEvent*>(e));
@@ -620,6 +630,10 @@ void EnsureInputFilter() {
     EnsureBlockedCloseFilter();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QObject::connect(app, &QApplication::focusChanged, filter, [](QWidget*, QWidget* now) {
+            // The menu bar holds the keyboard only while the user walks its
+            // menus, as the platform's menu loop does: the window that had
+            // the focus keeps it, and gets the keyboard back at the end.
+            if (qobject_cast<QMenuBar*>(now)) return;
             HWND to = NearestHandle(now);
             if (to && to != GetFocus()) ChangeFocus(GetFocus(), to);
         });

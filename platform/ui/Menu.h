@@ -97,6 +97,13 @@ BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL SetMenuBarCornerWindow(HWND frame, HWND child);
 HMENU GetMenu(HWND hwnd);
 BOOL DrawMenuBar(HWND hwnd);
+// The keyboard's way into the menu bar (SC_KEYMENU): the popup whose title
+// marks the character opens with its first item highlighted; with 0, the
+// first popup opens and the bar takes the keyboard. FALSE when the window
+// shows no menu bar or none of its titles marks the character.
+BOOL OpenMenuBarByKey(HWND hwnd, UINT ch);
+// Where the menu bar shows the item at that position, in screen coordinates.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect);
 
 // Accelerator tables of the resource modules. A key press that matches an
 // entry sends WM_COMMAND with the entry's command and 1 in the high word.

@@ -4,11 +4,14 @@
 #include "platform/ui/WindowInternal.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
+#include <cctype>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -111,23 +114,57 @@ std::unordered_set<const AcceleratorTable*>& HandedOut() {
 } // namespace
 
 namespace winlayer {
-bool ActivateMenuBar(HWND h) {
-    QMenuBar* bar = BarOf(h);
-    if (!bar || !bar->isVisible()) return false;
-    for (QAction* a : bar->actions()) {
-        if (!a->isVisible() || !a->isEnabled() || a->isSeparator()) continue;
-        bar->setFocus(Qt::MenuBarFocusReason);
-        bar->setActiveAction(a);
-        return true;
-    }
-    return false;
-}
-
 int MenuBarHeight(HWND h) {
     QMenuBar* bar = BarOf(h);
     return bar && !bar->isHidden() ? bar->height() : 0;
 }
 } // namespace winlayer
+
+BOOL OpenMenuBarByKey(HWND h, UINT ch) {
+    QMenuBar* bar = BarOf(h);
+    if (!bar || !bar->isVisible()) return FALSE;
+    const char32_t wanted = ch < 0x80 ? static_cast<char32_t>(std::toupper(static_cast<int>(ch)))
+                                      : static_cast<char32_t>(ch);
+    for (QAction* a : bar->actions()) {
+        if (!a->isVisible() || !a->isEnabled() || a->isSeparator()) continue;
+        if (ch && winlayer::MnemonicOf(a->text().toStdString()) != wanted) continue;
+        QMenu* popup = a->menu();
+        if (!popup) {
+            a->trigger();
+            return TRUE;
+        }
+        // F10 hands the keyboard to the bar; a letter leaves the focus where
+        // it was, for the menu to give back when it closes.
+        if (!ch) bar->setFocus(Qt::MenuBarFocusReason);
+        bar->setActiveAction(a);
+        // Opened from the keyboard, the menu shows its first item lit, as
+        // the toolkit's own Down key lights it: choosing the item would open
+        // a submenu there, where the next letter meant for this menu is lost.
+        if (ch && popup->isVisible()) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(popup, &down);
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL GetMenuItemRect(HWND h, HMENU menu, UINT item, RECT* rect) {
+    QMenuBar* bar = BarOf(h);
+    if (!rect || !bar || !bar->isVisible() || !IsLiveMenu(menu) || h->menu != menu) return FALSE;
+    const int count = GetMenuItemCount(menu);
+    if (item >= static_cast<UINT>(count) || (menu->items[item].flags & MF_SEPARATOR)) return FALSE;
+    // The bar has an action for every item but the separators.
+    int action = 0;
+    for (UINT i = 0; i < item; ++i)
+        if (!(menu->items[i].flags & MF_SEPARATOR)) ++action;
+    const QList<QAction*> actions = bar->actions();
+    if (action >= actions.size()) return FALSE;
+    const QRect r = bar->actionGeometry(actions[action]);
+    const QPoint at = bar->mapToGlobal(r.topLeft());
+    *rect = RECT{at.x(), at.y(), at.x() + r.width(), at.y() + r.height()};
+    return TRUE;
+}
 
 HMENU GetMenu(HWND h) {
     if (!IsWindow(h) || (h->style & WS_CHILD)) return nullptr;

@@ -34,6 +34,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -1174,6 +1175,10 @@ void winlayer::SetKeyboardFocusReason(bool keyboard) {
 HWND SetFocus(HWND h) {
     HWND prev = g_focus;
     if (h && !IsWindow(h)) return nullptr;
+    // The program's choice made while the window is disabled is the one it
+    // gets back.
+    if (HWND top = h ? GetAncestorTopLevel(h) : nullptr; top && top->keptFocus && h->widget)
+        top->keptFocus = h->widget;
     if (h == prev) return prev;
     if (h && h->widget) {
         QWidget* w = h->widget;
@@ -1224,14 +1229,30 @@ BOOL EnableWindow(HWND h, BOOL enable) {
     else
         h->style |= WS_DISABLED;
     if (h->widget) {
-        if (h->parent)
+        if (h->parent) {
             h->widget->setEnabled(enable);
-        else
+        } else {
+            // The toolkit moves the focus along the window's chain as its
+            // controls go grey one by one, and the window came back from a
+            // modal dialog with the keys going to a field of its status bar:
+            // the control that had the focus keeps it over the dialog.
+            if (!enable && !h->keptFocus) {
+                h->keptFocus = h->widget->focusWidget();
+                if (h->keptFocus) h->keptFocus->clearFocus();
+            }
             ApplyEnabledToChildren(h);
+            if (enable && h->keptFocus) {
+                const QPointer<QWidget> kept = std::exchange(h->keptFocus, nullptr);
+                HWND back = kept && kept->isEnabled() && kept->isVisible()
+                                ? winlayer::NearestHandle(kept)
+                                : nullptr;
+                if (back) {
+                    kept->setFocus(Qt::OtherFocusReason);
+                    SetFocus(back);
+                }
+            }
+        }
         KeepOwnedWindowsUsable();
-    }
-    if (!enable && g_focus && (g_focus == h || IsChild(h, g_focus))) {
-        // A disabled window cannot keep the focus.
     }
     if (wasDisabled == (enable ? TRUE : FALSE)) SendMessage(h, WM_ENABLE, enable, 0);
     return wasDisabled;

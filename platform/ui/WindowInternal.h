@@ -94,6 +94,9 @@ struct HWND__ {
     bool wantsAllKeys = false;
     HMENU menu = nullptr;
     HWND upDown = nullptr; // the up-down control whose buddy this window is
+    // A top-level disabled under a modal window: the control that had its
+    // focus, which gets it back once the window is enabled again.
+    QPointer<QWidget> keptFocus;
 };
 
 namespace winlayer {
@@ -179,9 +182,8 @@ void RegisterListViewClass();
 void RegisterToolTipClass();
 // The height of a top-level window's menu bar row (0 without a menu).
 int MenuBarHeight(HWND hwnd);
-// Opens the first menu of a top-level window's menu bar for the keyboard;
-// false without a bar to open.
-bool ActivateMenuBar(HWND hwnd);
+// The character after the single "&" of a caption, ASCII upper-cased; 0 for none.
+char32_t MnemonicOf(const std::string& text);
 // The height a status bar control takes for its font.
 int StatusBarHeight(HWND hwnd);
 // The picture of an icon or cursor handle, or null.

@@ -12,6 +12,7 @@
 #include "platform/gdi/GdiObjectData.h"
 #include "platform/gdi/ScreenDC.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 
 #include <QtGui/QIntValidator>
@@ -1741,7 +1742,7 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         else if ((w & 0xFFF0) == SC_CONTEXTHELP)
             SetHelpMode(true);
         else if ((w & 0xFFF0) == SC_KEYMENU)
-            ActivateMenuBar(h);
+            OpenMenuBarByKey(h, static_cast<UINT>(l));
         return 0;
     case WM_ERASEBKGND: {
         if (!h->paintsItself || !w) return 0;
@@ -1806,10 +1807,17 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             GetKeyState(VK_CONTROL) >= 0 && !(l & (1 << 30)))
             if (HWND top = GetAncestorTopLevel(h)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
+    case WM_SYSCHAR:
+        // Alt and a character that no window took: the keyboard's way into
+        // the menu bar of the window it is typed in, never a character for
+        // the toolkit to type.
+        if (w > ' ' && (l & (1 << 29)))
+            if (HWND top = GetAncestorTopLevel(h))
+                SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(w));
+        return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
     case WM_CHAR:
-    case WM_SYSCHAR:
     case WM_IME_CHAR:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

@@ -199,10 +199,7 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
     return previous ? group[(i + group.size() - 1) % group.size()] : group[(i + 1) % group.size()];
 }
 
-namespace {
-
-// The character after the single "&" of a caption, upper-cased; 0 for none.
-char32_t MnemonicOf(const std::string& text) {
+char32_t winlayer::MnemonicOf(const std::string& text) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
         if (text[i + 1] == '&') {
@@ -215,6 +212,8 @@ char32_t MnemonicOf(const std::string& text) {
     return 0;
 }
 
+namespace {
+
 // Focus moved by the keyboard shows the focus cue, as the platform does.
 void FocusByKeyboard(HWND target) {
     winlayer::SetKeyboardFocusReason(true);
@@ -222,39 +221,73 @@ void FocusByKeyboard(HWND target) {
     winlayer::SetKeyboardFocusReason(false);
 }
 
+// The focus given by the keyboard to a control; an edit's text is selected,
+// so that what is typed next replaces it.
+void FocusAndSelect(HWND target) {
+    FocusByKeyboard(target);
+    if (SendMessage(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessage(target, EM_SETSEL, 0, -1);
+}
+
 // Alt and a letter: the control whose caption marks that letter. A label
 // hands the focus to the control after it in the tab order; a button is
-// pressed.
+// pressed. Where several captions mark the letter, each press only moves the
+// focus on to the next of their controls, as the platform does: pressing
+// one of them could not be what the user meant for certain.
 bool RunMnemonic(HWND dlg, UINT vk) {
     const bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
     if (!letter) return false;
     std::vector<HWND> all;
     FlattenControls(dlg, all);
-    for (HWND c : all) {
-        const std::string cls = GetClassNameString(c);
+    struct Owner {
+        HWND caption;
+        HWND target; // the control that takes the focus; none for a label at the end
+        UINT code;
+    };
+    std::vector<Owner> owners;
+    for (auto c = all.begin(); c != all.end(); ++c) {
+        const std::string cls = GetClassNameString(*c);
         if (cls != "Static" && cls != "Button") continue;
-        if (cls == "Static" && (c->style & SS_NOPREFIX)) continue;
-        if (MnemonicOf(c->text) != vk || !IsWindowEnabled(c)) continue;
-        const UINT code = static_cast<UINT>(SendMessage(c, WM_GETDLGCODE, 0, 0));
+        if (cls == "Static" && ((*c)->style & SS_NOPREFIX)) continue;
+        if (MnemonicOf((*c)->text) != vk || !IsWindowEnabled(*c)) continue;
+        const UINT code = static_cast<UINT>(SendMessage(*c, WM_GETDLGCODE, 0, 0));
         if (code & DLGC_STATIC) {
-            auto at = std::find(all.begin(), all.end(), c);
-            for (auto p = std::next(at); p != all.end(); ++p) {
-                if (!IsTabStopCandidate(*p)) continue;
-                const UINT next = static_cast<UINT>(SendMessage(*p, WM_GETDLGCODE, 0, 0));
-                if (next & DLGC_STATIC) continue;
-                FocusByKeyboard(*p);
-                if (next & DLGC_HASSETSEL) SendMessage(*p, EM_SETSEL, 0, -1);
-                break;
-            }
-            return true;
-        }
-        if (code & DLGC_BUTTON) {
-            if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) FocusByKeyboard(c);
-            SendMessage(c, BM_CLICK, 0, 0);
-            return true;
+            HWND target = nullptr;
+            for (auto p = std::next(c); p != all.end() && !target; ++p)
+                if (IsTabStopCandidate(*p) &&
+                    !(SendMessage(*p, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+                    target = *p;
+            owners.push_back({*c, target, code});
+        } else if (code & DLGC_BUTTON) {
+            owners.push_back({*c, *c, code});
         }
     }
-    return false;
+    if (owners.empty()) return false;
+    if (owners.size() == 1) {
+        const Owner& only = owners.front();
+        if (only.code & DLGC_STATIC) {
+            if (only.target) FocusAndSelect(only.target);
+        } else {
+            if (!(only.code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+                FocusByKeyboard(only.caption);
+            SendMessage(only.caption, BM_CLICK, 0, 0);
+        }
+        return true;
+    }
+    HWND focus = GetFocus();
+    size_t at = owners.size() - 1;
+    for (size_t i = 0; i < owners.size(); ++i)
+        if (owners[i].target && owners[i].target == focus) {
+            at = i;
+            break;
+        }
+    for (size_t step = 1; step <= owners.size(); ++step) {
+        if (HWND next = owners[(at + step) % owners.size()].target) {
+            FocusAndSelect(next);
+            break;
+        }
+    }
+    return true;
 }
 
 // A child dialog placed inside a window of the toolkit's own (the panel of a
@@ -288,12 +321,8 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
     case VK_TAB: {
         if (code & DLGC_WANTTAB) return FALSE;
         if (GetKeyState(VK_CONTROL) < 0) return FALSE;
-        HWND next = GetNextDlgTabItem(dlg, msg->hwnd, GetKeyState(VK_SHIFT) < 0);
-        if (next) {
-            FocusByKeyboard(next);
-            if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-                SendMessage(next, EM_SETSEL, 0, -1);
-        }
+        if (HWND next = GetNextDlgTabItem(dlg, msg->hwnd, GetKeyState(VK_SHIFT) < 0))
+            FocusAndSelect(next);
         return TRUE;
     }
     case VK_RETURN: {

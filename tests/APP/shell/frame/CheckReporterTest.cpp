@@ -20,6 +20,7 @@
 #include "APP/frame/CheckReporter.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/TopMenuDlg2.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 #include "resources/lumora/LumoraIds.h"
@@ -103,6 +104,16 @@ TEST_F(CheckReporterTest, StepSwitchLeavesPicturesAndTheAccountOfItsPane) {
     // The text edit a check types into, with where it is on the screen.
     EXPECT_TRUE(HasLine(pane, "CTRL " + std::to_string(kTextEditId) + " "));
     EXPECT_TRUE(HasLine(pane, "TAB "));
+    // The menu bar's titles, the file menu's within the frame's top row,
+    // and the control with the keyboard.
+    RECT title{}, top{};
+    ASSERT_TRUE(::GetMenuItemRect(frame->m_hWnd, ::GetMenu(frame->m_hWnd), 0, &title));
+    ::GetWindowRect(frame->m_hWnd, &top);
+    EXPECT_TRUE(title.left >= top.left && title.right > title.left && title.top == top.top);
+    EXPECT_TRUE(HasLine(pane, "MENU 0 " + std::to_string(title.left) + " " +
+                                  std::to_string(title.top) + " "));
+    EXPECT_TRUE(HasLine(pane, "MENU 6 "));
+    EXPECT_TRUE(HasLine(pane, "FOCUS "));
 }
 
 // The frame's picture in the folder is the frame as it stands now.

@@ -190,6 +190,41 @@ TEST(DoModal, AScriptFillsTheDialogAndDataExchangeReadsIt) {
     EXPECT_EQ(dlg.DoModal(), 16191);
 }
 
+// The controls of the window behind a modal dialog go grey one by one; the
+// toolkit moved the focus along them to the last control, and the window came
+// back with the keys going there.
+TEST(DoModal, TheOwnerGetsTheFocusBackWhereItWas) {
+    HWND owner = MakeRecorder();
+    HWND first = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 4, 4, 120, 20,
+                                owner, reinterpret_cast<HMENU>(10), nullptr, nullptr);
+    HWND last = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 4, 30, 120, 20,
+                               owner, reinterpret_cast<HMENU>(11), nullptr, nullptr);
+    SetWindowPos(owner, nullptr, 0, 0, 300, 200, SWP_NOZORDER);
+    ShowWindow(owner, SW_SHOW);
+    WidgetOfWindow(owner)->activateWindow();
+    QApplication::setActiveWindow(WidgetOfWindow(owner));
+    SetFocus(first);
+    ScriptedResponder script;
+    ScopedModalResponder scope(script);
+    for (const char* how : {"answered", "programmed"}) {
+        SCOPED_TRACE(how);
+        // Where the program moves the focus while its window waits, it stays.
+        const bool programmed = std::string(how) == "programmed";
+        script.AnswerDialog(4242, [&](const ModalRequest&) {
+            if (programmed) SetFocus(last);
+            return IDCANCEL;
+        });
+        EXPECT_EQ(DialogBoxIndirectParam(nullptr, &TestDialogTemplate(), owner, nullptr, 0),
+                  IDCANCEL);
+        HWND want = programmed ? last : first;
+        EXPECT_EQ(GetFocus(), want);
+        EXPECT_EQ(WidgetOfWindow(owner)->focusWidget(), WidgetOfWindow(want));
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        SetFocus(first);
+    }
+    DestroyWindow(owner);
+}
+
 TEST(Grab, TwoGrabsOfOneStateAgree) {
     OpenDialog d;
     SetWindowText(d.Item(1001), "grab");

@@ -318,9 +318,49 @@ TEST(Mnemonics, LabelShowsItsMarkAndAltMovesToTheControlAfterIt) {
         }
     }
     EXPECT_TRUE(underline);
-    // A letter nobody marks does nothing.
+    // A letter nobody marks does nothing, and types nothing.
     d.Key(1101, Qt::Key_Q, Qt::AltModifier);
     EXPECT_EQ(GetFocus(), d.Item(1101));
+    EXPECT_EQ(GetWindowTextUtf8(d.Item(1101)), "");
+}
+
+// Letters several captions mark, as the text pane marks its spacings with I
+// and its underline, edge and shadow boxes with S, beside one only a box
+// marks.
+const DialogItemTemplate kSharedItems[] = {
+    {-1, "Static", "文字間 &I", kChild, 0, 4, 4, 30, 8, {}},
+    {1201, "Edit", "", kChild | WS_TABSTOP | WS_BORDER, 0, 40, 4, 30, 12, {}},
+    {-1, "Static", "行間 &I", kChild, 0, 4, 20, 30, 8, {}},
+    {1202, "Edit", "", kChild | WS_TABSTOP | WS_BORDER, 0, 40, 20, 30, 12, {}},
+    {1203, "Button", "下線 &S", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 4, 36, 50, 10, {}},
+    {1204, "Button", "影 &S", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 4, 50, 50, 10, {}},
+    {1205, "Button", "強調 &B", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 4, 64, 50, 10, {}},
+};
+const DialogTemplate kShared{902, "shared", "ＭＳ Ｐゴシック", 9, WS_POPUP | WS_CAPTION | DS_SETFONT,
+                             0,   0,        0,                 100, 80, kSharedItems};
+
+TEST(Mnemonics, ALetterSeveralCaptionsMarkMovesOnAmongThemAndPressesNothing) {
+    RecordingDialog dlg(&kShared);
+    ASSERT_TRUE(dlg.CreateIndirect(&kShared));
+    dlg.ShowWindow(SW_SHOW);
+    WidgetOfWindow(dlg.m_hWnd)->activateWindow();
+    SetFocus(GetDlgItem(dlg.m_hWnd, 1205));
+    const struct {
+        Qt::Key key;
+        int focus;
+    } cases[] = {{Qt::Key_I, 1201}, {Qt::Key_I, 1202}, {Qt::Key_I, 1201}, {Qt::Key_S, 1203},
+                 {Qt::Key_S, 1204}, {Qt::Key_S, 1203}, {Qt::Key_B, 1205}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        QTest::keyClick(WidgetOfWindow(GetFocus()), c.key, Qt::AltModifier);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focus);
+    }
+    // The shared letters only moved the focus; the letter one box owns pressed it.
+    for (int box : {1203, 1204, 1205})
+        EXPECT_EQ(IsDlgButtonChecked(dlg.m_hWnd, box), box == 1205 ? BST_CHECKED : BST_UNCHECKED)
+            << box;
+    EXPECT_EQ(GetDlgItemTextUtf8(dlg.m_hWnd, 1201) + GetDlgItemTextUtf8(dlg.m_hWnd, 1202), "");
+    dlg.DestroyWindow();
 }
 
 TEST(UpDownKeys, ArrowKeysInTheBuddyStepTheSpin) {
