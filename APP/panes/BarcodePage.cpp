@@ -6,6 +6,7 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "document/undo/CmdPacket.h"
 #include "merge/LinkType.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/DataExchange.h"
@@ -222,7 +223,7 @@ bool CBarcodePage::ApplyToSelection() {
     for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
         if (o->GetType() == OBJ_BARCODE) barcodes.push_back(o);
     if (barcodes.empty()) return false;
-    CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, view->GetLabelNo());
+    CStUndoMultiModifyRegister reg(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, view->GetLabelNo());
     reg.SetView(view);
     const CObjBarcodeBase& settings = BarcodePagePara();
     for (CObjBase* o : barcodes) {
@@ -306,7 +307,8 @@ void CBarcodePage::OnAdjustFrame() {
     const CRect frame(obj->GetRect());
     if (frame.Width() == 0 || frame.Height() == 0) return;
     if (frame.Width() == outline.Width() && frame.Height() == outline.Height()) return;
-    CStUndoModifyRegister reg(doc, 1, 4, 6, OBJ_BARCODE, static_cast<int>(obj->GetId()));
+    CStUndoModifyRegister reg(doc, 1, PACKET_OBJECT, OPERATION_GROUP, OBJ_BARCODE,
+                              static_cast<int>(obj->GetId()));
     reg.SetView(view);
     obj->ScaleAboutCenter(SIZE{outline.Width(), outline.Height()},
                           SIZE{frame.Width(), frame.Height()});

@@ -4,6 +4,7 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "document/undo/CmdPacket.h"
 #include "framework/pickers/ColorTable.h"
 #include "framework/pickers/PaletteWnd.h"
 #include "objects/model/ParaShape.h"
@@ -237,7 +238,7 @@ BOOL EditSelectedShapes(ShapeValue what, int value) {
     std::vector<CObjBase*> selected;
     for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
         selected.push_back(o);
-    CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, view->GetLabelNo());
+    CStUndoMultiModifyRegister reg(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, view->GetLabelNo());
     reg.SetView(view);
     bool changed = false;
     for (CObjBase* o : selected) {
@@ -479,7 +480,7 @@ void CFigureLinePage::ConvertSelected(WORD to) {
     view->ClearSelection();
     uint32_t newId = 0;
     {
-        CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, label);
+        CStUndoMultiModifyRegister reg(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, label);
         m_kind = to;
         if (to == OBJ_BEZIER) {
             RECT bounds;

@@ -11,6 +11,7 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "document/undo/CmdPacket.h"
 #include "images/PictureLoaders.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/model/ObjVisitors.h"
@@ -306,7 +307,8 @@ void CPictureSelectPage::OnOK() {
     CVRNLabelView* view = ActiveLabelView();
     CVRNDoc* doc = view ? view->GetDoc() : nullptr;
     if (!target || !doc) return;
-    CStUndoModifyRegister reg(doc, 1, 4, 6, target->GetType(), static_cast<int>(target->GetId()));
+    CStUndoModifyRegister reg(doc, 1, PACKET_OBJECT, OPERATION_GROUP, target->GetType(),
+                              static_cast<int>(target->GetId()));
     reg.SetView(view);
     CObjGraphic loaded;
     if (!loaded.LoadFile(path)) {
@@ -359,7 +361,8 @@ void CPictureSelectPage::OnTrimming() {
     CVRNLabelView* view = ActiveLabelView();
     CVRNDoc* doc = view ? view->GetDoc() : nullptr;
     if (!target || !doc) return;
-    CStUndoModifyRegister reg(doc, 1, 4, 6, target->GetType(), static_cast<int>(target->GetId()));
+    CStUndoModifyRegister reg(doc, 1, PACKET_OBJECT, OPERATION_GROUP, target->GetType(),
+                              static_cast<int>(target->GetId()));
     reg.SetView(view);
     COMGraphTrimDlg trim(this);
     trim.SetPicture(target->GetBitmap());

@@ -6,6 +6,7 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "document/undo/CmdPacket.h"
 #include "merge/LinkType.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/DataExchange.h"
@@ -233,7 +234,7 @@ bool CQRCodePage::ApplyToSelection() {
     for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
         if (o->GetType() == OBJ_QRCODE) codes.push_back(o);
     if (codes.empty()) return false;
-    CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, view->GetLabelNo());
+    CStUndoMultiModifyRegister reg(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, view->GetLabelNo());
     reg.SetView(view);
     for (CObjBase* o : codes) {
         CObjParaQRCode each;
@@ -365,7 +366,8 @@ void CQRCodePage::OnFitFrame() {
                        centre.y - extent / 2 + extent);
     if (!view->CheckPlaceableRect(square, TRUE)) return;
     if (frame.Width() == extent && frame.Height() == extent) return;
-    CStUndoModifyRegister reg(doc, 1, 4, 6, OBJ_QRCODE, static_cast<int>(obj->GetId()));
+    CStUndoModifyRegister reg(doc, 1, PACKET_OBJECT, OPERATION_GROUP, OBJ_QRCODE,
+                              static_cast<int>(obj->GetId()));
     reg.SetView(view);
     obj->ScaleAboutCenter(SIZE{extent, extent}, SIZE{frame.Width(), frame.Height()});
     view->InvalidateObj(obj, TRUE);
