@@ -216,29 +216,18 @@ void CBarcodePage::SaveControls() {
 }
 
 bool CBarcodePage::ApplyToSelection() {
-    CVRNLabelView* view = ActiveLabelView();
-    CVRNDoc* doc = view ? view->GetDoc() : nullptr;
-    if (!doc || view->GetSelectedCount() < 2) return false;
-    std::vector<CObjBase*> barcodes;
-    for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
-        if (o->GetType() == OBJ_BARCODE) barcodes.push_back(o);
-    if (barcodes.empty()) return false;
-    CStUndoMultiModifyRegister reg(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, view->GetLabelNo());
-    reg.SetView(view);
     const CObjBarcodeBase& settings = BarcodePagePara();
-    for (CObjBase* o : barcodes) {
-        CObjParaBarcode each;
-        each.LoadFromObject(o);
+    return EditSelection(OBJ_BARCODE, [&](CObjParaBase& para) {
+        auto* copy = dynamic_cast<CObjParaBarcode*>(&para);
+        if (!copy) return false;
+        CObjParaBarcode& each = *copy;
         // Each keeps its place, name and link, and its own data unless the
         // data was typed; the other barcode settings are the page's.
         const std::string ownText = each.GetText();
         static_cast<CObjBarcodeBase&>(each) = settings;
         if (!m_dataTyped) each.SetText(ownText);
-        view->InvalidateObj(o, TRUE);
-        each.StoreToObject(o);
-        view->InvalidateObj(o, TRUE);
-    }
-    return true;
+        return true;
+    }) != FALSE;
 }
 
 void CBarcodePage::LoadControls() {

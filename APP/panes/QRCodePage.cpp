@@ -227,18 +227,10 @@ void CQRCodePage::SaveControls() {
 }
 
 bool CQRCodePage::ApplyToSelection() {
-    CVRNLabelView* view = ActiveLabelView();
-    CVRNDoc* doc = view ? view->GetDoc() : nullptr;
-    if (!doc || view->GetSelectedCount() < 2) return false;
-    std::vector<CObjBase*> codes;
-    for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
-        if (o->GetType() == OBJ_QRCODE) codes.push_back(o);
-    if (codes.empty()) return false;
-    CStUndoMultiModifyRegister reg(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, view->GetLabelNo());
-    reg.SetView(view);
-    for (CObjBase* o : codes) {
-        CObjParaQRCode each;
-        each.LoadFromObject(o);
+    return EditSelection(OBJ_QRCODE, [&](CObjParaBase& para) {
+        auto* copy = dynamic_cast<CObjParaQRCode*>(&para);
+        if (!copy) return false;
+        CObjParaQRCode& each = *copy;
         // Each keeps its place, name and link, and its own payloads unless
         // the data or its kind was changed; the size settings are the page's.
         if (m_contentChanged) {
@@ -248,11 +240,8 @@ bool CQRCodePage::ApplyToSelection() {
             block.kind = each.GetBlock().kind;
             each.SetBlock(block);
         }
-        view->InvalidateObj(o, TRUE);
-        each.StoreToObject(o);
-        view->InvalidateObj(o, TRUE);
-    }
-    return true;
+        return true;
+    }) != FALSE;
 }
 
 void CQRCodePage::LoadControls() {
