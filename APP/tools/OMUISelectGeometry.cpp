@@ -143,8 +143,7 @@ void COMUIObjCreatSelect::MoveCopy(CObjParaBase* copy, POINT from, POINT to) {
         data.start.y += d.y;
         data.end.x += d.x;
         data.end.y += d.y;
-        RECT dummy;
-        line->GetBounds(&dummy);
+        line->FitFrameToPoints();
     } else if (auto* curve = dynamic_cast<CObjParaCurve*>(copy)) {
         for (POINT& p : curve->Data().p) {
             p.x += d.x;
@@ -413,16 +412,14 @@ void COMUIObjCreatSelect::DragPoint(CObjParaBase* copy, POINT pt) {
             if (IsShiftDownNow()) Snap45(d.start.x, d.start.y, pt);
             d.end = pt;
         }
-        RECT dummy;
-        line->GetBounds(&dummy);
+        line->FitFrameToPoints();
         m_outline[0] = d.start;
         m_outline[1] = d.end;
         m_outlineCount = 2;
     } else if (auto* curve = dynamic_cast<CObjParaCurve*>(copy)) {
         if (index < 0 || index > 3) return;
         curve->Data().p[index] = pt;
-        RECT dummy;
-        curve->GetBounds(&dummy);
+        curve->FitFrameToPoints();
         std::copy(curve->Data().p, curve->Data().p + 4, m_outline);
         m_outlineCount = 4;
     }

@@ -51,8 +51,7 @@ int DefiningPoints(CObjParaBase* para, POINT* out[4]) {
 }
 
 void RefreshBounds(CObjParaBase* para) {
-    RECT dummy;
-    para->GetBounds(&dummy);
+    para->FitFrameToPoints();
 }
 
 int16_t ClampPercent(int64_t v) {
