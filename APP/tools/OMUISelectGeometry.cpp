@@ -23,6 +23,7 @@
 #include "objects/shapes/GeometryFunctions.h"
 #include "objects/text/ObjText.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Cursors.h"
@@ -128,8 +129,7 @@ void COMUIObjCreatSelect::MoveCopy(CObjParaBase* copy, POINT from, POINT to) {
         const CRect r = trial.GetUprightRect();
         const POINT c = circle->CirData().centre;
         const double distance = std::hypot(double(r.left - c.x), double(r.top - c.y));
-        constexpr double kTwoPi = 2 * 3.1415926535;
-        if (r.Width() / kTwoPi < distance && r.Height() < distance) {
+        if (r.Width() / (2 * kPi) < distance && r.Height() < distance) {
             *circle = trial;
             const CPoint start =
                 m_ref.empty() ? CPoint(r.TopLeft()) : m_ref[0]->GetUprightRect().TopLeft();
@@ -258,7 +258,6 @@ void COMUIObjCreatSelect::ConstrainCorner(int id, POINT& pt, int angle, bool mir
                                           bool mirrorFirst) const {
     int16_t a = static_cast<int16_t>(-angle % 360);
     NormalizeAngle360(a);
-    constexpr double kPi = 3.1415926535;
     auto turn = [&] {
         if (a != 0) RotatePoint(&pt, pt, a * kPi / 180.0, m_pressCentre);
     };

@@ -24,6 +24,7 @@
 #include "objects/model/ObjVisitors.h"
 #include "objects/shapes/ObjShape.h"
 #include "objects/text/ObjText.h"
+#include "platform/core/Pi.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
@@ -571,9 +572,8 @@ void CVRNLabelView::AlignSelection(int mode) {
             auto* copy = dynamic_cast<CObjParaTextCir*>(para.get());
             if (!text || !copy) continue;
             const double rad = std::max<int>(1, text->CirData().radius);
-            const double pi = 3.1415926535897932;
-            const double bases[4] = {3 * pi / 2, pi / 2, 0, pi};
-            const double theta = bases[mode] - (r.Width() / (2 * rad)) * 3.1415926 * 0.319;
+            const double bases[4] = {3 * kPi / 2, kPi / 2, 0, kPi};
+            const double theta = bases[mode] - (r.Width() / (2 * rad)) * kPi * 0.319;
             const POINT c = text->CirData().centre;
             dx = static_cast<int>(std::trunc(rad * std::sin(theta))) + c.x - r.left;
             dy = c.y - static_cast<int>(std::trunc(rad * std::cos(theta))) - r.top;
