@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/VRNObjectView.h"
 #include "document/VRNDoc.h"

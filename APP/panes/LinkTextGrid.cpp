@@ -7,9 +7,9 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QTableView>
 
-#include "APP/AppProfile.h"
-#include "APP/OpenFiles.h"
-#include "APP/VRNApp.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/app/OpenFiles.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "document/VRNDoc.h"

@@ -1,6 +1,6 @@
 #include "APP/panes/LinkTextPane.h"
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"

@@ -1,8 +1,8 @@
 #include "APP/panes/PicturePane.h"
 
-#include "APP/AppUtil.h"
-#include "APP/OpenFiles.h"
-#include "APP/VRNApp.h"
+#include "APP/app/AppUtil.h"
+#include "APP/app/OpenFiles.h"
+#include "APP/app/VRNApp.h"
 #include "APP/catalogs/AppScanner.h"
 #include "APP/catalogs/WebSelectDlg.h"
 #include "APP/panes/FigurePane.h"

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <vector>
 
-#include "APP/AppProfile.h"
-#include "APP/AppUtil.h"
-#include "APP/ENVObject.h"
-#include "APP/VRNApp.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/app/AppUtil.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/PrintPaneEasy.h"
 #include "APP/panes/PrintPanePreview.h"

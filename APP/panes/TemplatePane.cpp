@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/catalogs/WebSelectDlg.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/StUndoRegister.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "APP/AppProfile.h"
-#include "APP/AppUtil.h"
-#include "APP/MultiPurpose.h"
-#include "APP/VRNApp.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/app/AppUtil.h"
+#include "APP/papers/MultiPurpose.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/papers/UFUIConfigDlg.h"
 #include "document/VRNDoc.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "platform/ui/EventBoundary.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"

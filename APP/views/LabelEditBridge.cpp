@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "APP/ENVObject.h"
-#include "APP/VRNApp.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/tools/OMUIObjCreat.h"
 #include "APP/tools/OMUIObjXform.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "APP/ENVObject.h"
-#include "APP/VRNApp.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/LabelUndoStep.h"
 #include "APP/views/ObjRenameDlg.h"

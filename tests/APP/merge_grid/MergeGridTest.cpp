@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "APP/panes/LinkTextPane.h"

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "APP/OpenFiles.h"
+#include "APP/app/OpenFiles.h"
 #include "APP/panes/LinkTextGrid.h"
 #include "APP/panes/LinkTextPane.h"
 #include "framework/catalog/FileItem.h"

@@ -1,6 +1,6 @@
-#include "APP/VRNApp.h"
-#include "APP/ThumbnailDiskCache.h"
-#include "APP/ZantorAutomation.h"
+#include "APP/app/VRNApp.h"
+#include "APP/cache/ThumbnailDiskCache.h"
+#include "APP/automation/ZantorAutomation.h"
 #include "APP/catalogs/WebSelectDlg.h"
 #include "APP/panes/LinkEnableWarnDlg.h"
 #include "APP/views/LabelEditBridge.h"
@@ -26,12 +26,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "APP/AppProfile.h"
-#include "APP/CommonEnv.h"
-#include "APP/ENVObject.h"
-#include "APP/FilterPlugins.h"
-#include "APP/VRNDocManager.h"
-#include "APP/VersionInfoHolder.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/CommonEnv.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/FilterPlugins.h"
+#include "APP/app/VRNDocManager.h"
+#include "APP/app/VersionInfoHolder.h"
 #include "APP/frame/AboutDlg.h"
 #include "APP/frame/AutoUpdateCfgDlg.h"
 #include "APP/frame/MainFrame.h"

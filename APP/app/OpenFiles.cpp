@@ -1,6 +1,6 @@
-#include "APP/OpenFiles.h"
+#include "APP/app/OpenFiles.h"
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"

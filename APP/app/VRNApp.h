@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "APP/VRNFS3.h"
+#include "APP/cache/VRNFS3.h"
 #include "document/papers/QvfFileStore.h"
 #include "framework/BitmapManager.h"
 #include "framework/MultiMonitor.h"
