@@ -1,4 +1,5 @@
 #include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
 #include "APP/cache/ThumbnailDiskCache.h"
 #include "APP/automation/ZantorAutomation.h"
 #include "APP/catalogs/WebSelectDlg.h"
@@ -36,7 +37,6 @@
 #include "APP/frame/AutoUpdateCfgDlg.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ProgressWindows.h"
-#include "APP/panes/PrintPane.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"
@@ -84,20 +84,20 @@ public:
     std::string GetUserDataDir() override { return m_app.GetUserDataDir(); }
     UINT GetTemplateClipboardFormat() override { return m_app.GetTemplateClipboardFormat(); }
     CDocument* GetActiveDocument() override {
-        CMainFrame* frame = m_app.GetMainFrame();
+        IAppFrame* frame = m_app.GetAppFrame();
         return frame ? frame->GetActiveDocument() : nullptr;
     }
     void SendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, bool frameToo) override {
-        CMainFrame* frame = m_app.GetMainFrame();
+        CWnd* frame = m_app.GetAppFrame() ? m_app.m_pMainWnd : nullptr;
         if (!frame || !frame->m_hWnd) return;
         if (frameToo) frame->SendMessage(message, wParam, lParam);
         frame->SendMessageToDescendants(message, wParam, lParam, TRUE, TRUE);
     }
     void DrawMenuBar() override {
-        if (CMainFrame* frame = m_app.GetMainFrame()) ::DrawMenuBar(frame->m_hWnd);
+        if (m_app.GetAppFrame()) ::DrawMenuBar(m_app.m_pMainWnd->m_hWnd);
     }
     void ShowCurrentGuideStep() override {
-        if (CMainFrame* frame = m_app.GetMainFrame()) frame->ShowCurrentGuideStep();
+        if (IAppFrame* frame = m_app.GetAppFrame()) frame->ShowCurrentGuideStep();
     }
     bool PromptSaveFileName(CDocument& doc, std::string& fileName, UINT titleId) override {
         CVRNDocManager* manager = m_app.GetVRNDocManager();
@@ -369,7 +369,7 @@ BOOL CVRNApp::InitInstance() {
     // The merge tables print the rows that the active document's print
     // settings choose; without this source a merge job would count no rows.
     CTextTable::SetPrintRowRangeSource([this](int& first, int& last) {
-        CMainFrame* frame = GetMainFrame();
+        IAppFrame* frame = GetAppFrame();
         CVRNDoc* doc = frame ? frame->GetLabelDocument() : nullptr;
         if (!doc) return false;
         doc->GetPrintConfig().GetRowRange(first, last);
@@ -537,20 +537,20 @@ BOOL CVRNApp::InitInstance() {
                           info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
     if (!ProcessShellCommand(info)) return FALSE;
     if (!m_pMainWnd || !m_pMainWnd->m_hWnd) return FALSE;
-    CMainFrame* frame = GetMainFrame();
+    IAppFrame* frame = GetAppFrame();
     if (!frame) return FALSE;
     // 23: quiet starts and file starts offer no start menu.
-    if (m_quietStart) frame->m_bStartMenuPending = false;
+    if (m_quietStart) frame->SetStartMenuPending(false);
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen ||
         info.m_nShellCommand == CCommandLineInfo::FileDDE) {
-        frame->m_bStartMenuPending = false;
+        frame->SetStartMenuPending(false);
         if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
             m_pMainWnd->ShowWindow(SW_SHOW);
             m_pMainWnd->UpdateWindow();
         }
     }
     if (printing) {
-        frame->m_bStartMenuPending = false;
+        frame->SetStartMenuPending(false);
         m_printStarted = true;
         return TRUE;
     }
@@ -566,14 +566,14 @@ BOOL CVRNApp::InitInstance() {
     // 26: the splash gives way to the start menu or the frame.
     if (m_splash && m_splash->m_hWnd) {
         ReleaseSplash();
-        if (frame->m_bStartMenuPending && m_pEnv->m_bShowTopMenu) {
-            frame->PostMessage(WM_COMMAND, ID_TOP_MENU);
+        if (frame->IsStartMenuPending() && m_pEnv->m_bShowTopMenu) {
+            m_pMainWnd->PostMessage(WM_COMMAND, ID_TOP_MENU);
         } else {
             // The frame is up now: a start menu asked for later is an
             // ordinary one, whose Cancel returns to editing rather than
             // ending the program.
-            frame->m_bStartMenuPending = false;
-            frame->ShowWindow(SW_SHOW);
+            frame->SetStartMenuPending(false);
+            m_pMainWnd->ShowWindow(SW_SHOW);
         }
     }
     return TRUE;
@@ -614,7 +614,7 @@ BOOL CVRNApp::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CVRNApp::OnIdle(LONG count) {
-    if (CMainFrame* frame = GetMainFrame()) {
+    if (IAppFrame* frame = GetAppFrame()) {
         frame->RefreshStatusBar();
         frame->ShowPendingPaperGuide();
     }
@@ -671,7 +671,7 @@ CDocument* CVRNApp::OpenDocumentFile(const char* path) {
     WaitForPaperScan();
     CDocument* doc = CWinApp::OpenDocumentFile(path);
     if (!doc) return nullptr;
-    if (CMainFrame* frame = GetMainFrame()) {
+    if (IAppFrame* frame = GetAppFrame()) {
         frame->SendCommand(1844);
         frame->HighlightGuideButton(1844);
         frame->ShowPaperGuideIfWanted();
@@ -689,10 +689,9 @@ void CVRNApp::OnPdfWritten(const std::string& path) {
         std::fprintf(stdout, "%s\n", path.c_str());
         std::fflush(stdout);
     }
-    if (CMainFrame* frame = GetMainFrame(); frame && frame->m_hWnd) {
+    if (IAppFrame* frame = GetAppFrame(); frame && m_pMainWnd->m_hWnd) {
         frame->ShowFinishedMessage(text);
-        if (auto* pane = dynamic_cast<CPrintPropView*>(frame->GetLeftPane()))
-            if (CPrintPropDialog* dialog = pane->GetPrintDialog()) dialog->ShowPdfOutput(path);
+        frame->ShowPdfOutput(path);
         // Without a documents folder the file went where the user would not
         // look for it: say so where it cannot be missed.
         bool homeForDocuments = false;
@@ -723,7 +722,7 @@ CVRNDoc* CVRNApp::NewDocument(const char* paperPath, int rotation) {
         }
         doc->SetCurrentLabelNo(1);
     }
-    if (CMainFrame* frame = GetMainFrame()) {
+    if (IAppFrame* frame = GetAppFrame()) {
         frame->SendCommand(1994);
         frame->HighlightGuideButton(1994);
         if (paperPath) frame->ShowPaperGuideIfWanted();
@@ -795,8 +794,13 @@ CVRNDocManager* CVRNApp::GetVRNDocManager() const {
     return dynamic_cast<CVRNDocManager*>(m_pDocManager.get());
 }
 
+IAppFrame* CVRNApp::GetAppFrame() const {
+    return dynamic_cast<IAppFrame*>(m_pMainWnd);
+}
+
 CMainFrame* CVRNApp::GetMainFrame() const {
-    return dynamic_cast<CMainFrame*>(m_pMainWnd);
+    IAppFrame* frame = GetAppFrame();
+    return frame ? frame->GetMainFrame() : nullptr;
 }
 
 BOOL CVRNApp::TryCreateMutex(const char* name) {

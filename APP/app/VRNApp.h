@@ -25,6 +25,7 @@ class CAboutDlg;
 class CCommonEnv;
 class CENVObject;
 class CMainFrame;
+class IAppFrame;
 class COnlineServices;
 class CRssManager;
 class CSingleDocTemplate;
@@ -96,6 +97,8 @@ public:
     UINT GetSiblingMessage() const { return m_nSiblingMessage; }
     CSingleDocTemplate* GetLabelTemplate() const { return m_pLabelTemplate; }
     CVRNDocManager* GetVRNDocManager() const;
+    // The main frame as the rooms below it reach it; null before it stands.
+    IAppFrame* GetAppFrame() const;
     CMainFrame* GetMainFrame() const;
     // Creates the named mutex held by this process until it ends; FALSE
     // when another process holds it already.

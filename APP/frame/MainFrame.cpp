@@ -28,6 +28,7 @@
 #include "APP/frame/SiblingListener.h"
 #include "APP/frame/TopMenuDlg2.h"
 #include "APP/panes/LinkDialogs.h"
+#include "APP/panes/PrintPane.h"
 #include "APP/panes/PrintPanePreview.h"
 #include "APP/panes/PropViews.h"
 #include "APP/papers/DlgPaperInfo.h"
@@ -930,6 +931,11 @@ void CMainFrame::ShowPaperInfo() {
     dialog.m_formDoc = doc->GetFormDoc();
     if (CVRNApp* app = GetVRNApp()) dialog.m_appFolder = app->GetExeDir();
     dialog.DoModal();
+}
+
+void CMainFrame::ShowPdfOutput(const std::string& path) {
+    if (auto* pane = dynamic_cast<CPrintPropView*>(GetLeftPane()))
+        if (CPrintPropDialog* dialog = pane->GetPrintDialog()) dialog->ShowPdfOutput(path);
 }
 
 void CMainFrame::OnLinkAssociation() {}

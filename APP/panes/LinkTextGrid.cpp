@@ -10,7 +10,7 @@
 #include "APP/settings/AppProfile.h"
 #include "APP/app/OpenFiles.h"
 #include "APP/app/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/AppFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "document/VRNDoc.h"
 #include "merge/SerialMaker.h"
@@ -227,7 +227,7 @@ void TextLinkTableWnd::MapCommands() {
 
 CVRNDoc* TextLinkTableWnd::GetActiveDoc() const {
     CVRNApp* app = GetVRNApp();
-    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    IAppFrame* frame = app ? app->GetAppFrame() : nullptr;
     return frame ? frame->GetLabelDocument() : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include "APP/app/AppUtil.h"
 #include "APP/settings/ENVObject.h"
 #include "APP/app/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/AppFrame.h"
 #include "APP/panes/PrintPaneEasy.h"
 #include "APP/panes/PrintPanePreview.h"
 #include "document/VRNDoc.h"
@@ -80,7 +80,7 @@ int TenthsOfText(const std::string& text) {
 
 CVRNDoc* GetPrintDocument() {
     CVRNApp* app = GetVRNApp();
-    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    IAppFrame* frame = app ? app->GetAppFrame() : nullptr;
     return frame ? frame->GetLabelDocument() : nullptr;
 }
 

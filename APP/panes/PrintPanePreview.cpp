@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "APP/app/VRNApp.h"
-#include "APP/frame/MainFrame.h"
 #include "APP/panes/PrintPane.h"
 #include "document/VRNDoc.h"
 #include "document/print/PrintConfig.h"

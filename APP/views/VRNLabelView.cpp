@@ -5,7 +5,7 @@
 
 #include "APP/settings/ENVObject.h"
 #include "APP/app/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/AppFrame.h"
 #include "APP/views/MouseTool.h"
 #include "APP/views/OMUISelClicker.h"
 #include "document/LabelObj.h"
@@ -42,9 +42,9 @@ CENVObject* Env() {
     return app ? app->GetEnv() : nullptr;
 }
 
-CMainFrame* Frame() {
+IAppFrame* Frame() {
     CVRNApp* app = GetVRNApp();
-    return app ? app->GetMainFrame() : nullptr;
+    return app ? app->GetAppFrame() : nullptr;
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void CVRNLabelView::UpdateCaption() {
     char text[64];
     std::snprintf(text, sizeof text, "ラベル%d(%d%%)", m_labelNo, m_zoomPercent);
     SetWindowText(text);
-    if (CMainFrame* frame = Frame()) frame->UpdateTitle();
+    if (IAppFrame* frame = Frame()) frame->UpdateTitle();
 }
 
 void CVRNLabelView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
@@ -595,7 +595,7 @@ void CVRNLabelView::OnDraw(CDC* dc) {
 
     if (CObjBase* first = GetFirstSelectedObj(); first && first->TestAndClearChanged())
         if (!m_layoutPaneMode)
-            if (CMainFrame* frame = Frame()) frame->ShowPropertiesFor(first, FALSE, FALSE);
+            if (IAppFrame* frame = Frame()) frame->ShowPropertiesFor(first, FALSE, FALSE);
 }
 
 void CVRNLabelView::DrawSheetBackground(CDC* dc) {
@@ -730,7 +730,7 @@ void CVRNLabelView::UpdatePropertyPane(CObjBase* obj, BOOL focus) {
 void CVRNLabelView::ShowProperties(CObjBase* obj, BOOL focus) {
     if (focus && m_hWnd) SetFocus();
     // A cleared selection reaches the pane as well: it empties its text.
-    if (CMainFrame* frame = Frame()) frame->ShowPropertiesFor(obj, FALSE, FALSE);
+    if (IAppFrame* frame = Frame()) frame->ShowPropertiesFor(obj, FALSE, FALSE);
     UpdateStatusBar();
 }
 
@@ -803,7 +803,7 @@ void CVRNLabelView::OnMouseMove(UINT flags, CPoint pt) {
     if (m_outline) {
         const CPoint logical = DeviceToLogical(clamped);
         const int b = GetBleed();
-        if (CMainFrame* frame = Frame()) frame->ShowPosition(POINT{logical.x - b, logical.y - b});
+        if (IAppFrame* frame = Frame()) frame->ShowPosition(POINT{logical.x - b, logical.y - b});
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "APP/settings/ENVObject.h"
 #include "APP/app/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/AppFrame.h"
 #include "APP/views/LabelUndoStep.h"
 #include "APP/views/ObjRenameDlg.h"
 #include "APP/views/VRNLabelView.h"
@@ -703,7 +703,7 @@ void CVRNLabelView::RenameObj(CObjBase* obj, const std::string& name) {
     doc->SetModifiedFlag();
     doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
     CVRNApp* app = GetVRNApp();
-    if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->UpdateLinkTextPane();
+    if (IAppFrame* frame = app ? app->GetAppFrame() : nullptr) frame->UpdateLinkTextPane();
 }
 
 void CVRNLabelView::OnTurnFace() {
