@@ -1,12 +1,11 @@
 #include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
+#include "APP/app/AppWindows.h"
 #include "APP/cache/ThumbnailDiskCache.h"
 #include "APP/automation/ZantorAutomation.h"
-#include "APP/catalogs/WebSelectDlg.h"
-#include "APP/panes/LinkEnableWarnDlg.h"
-#include "APP/views/LabelEditBridge.h"
 #include "document/DocumentThumbnails.h"
 #include "framework/AppHelp.h"
+#include "framework/LabelEditAccess.h"
 #include "images/PictureLoaders.h"
 #include "merge/TextTable.h"
 #include "platform/ui/HelpWindow.h"
@@ -33,10 +32,6 @@
 #include "APP/app/FilterPlugins.h"
 #include "APP/app/VRNDocManager.h"
 #include "APP/app/VersionInfoHolder.h"
-#include "APP/frame/AboutDlg.h"
-#include "APP/frame/AutoUpdateCfgDlg.h"
-#include "APP/frame/MainFrame.h"
-#include "APP/frame/ProgressWindows.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"
@@ -110,8 +105,8 @@ public:
                                          FALSE, own) != FALSE;
     }
     int RunLinkEnableWarning() override {
-        CLinkEnableWarnDlg dialog(m_app.GetMainFrame());
-        return static_cast<int>(dialog.DoModal());
+        return m_app.Windows().RunLinkEnableWarning(m_app.GetAppFrame() ? m_app.m_pMainWnd
+                                                                        : nullptr);
     }
 
 private:
@@ -208,29 +203,27 @@ private:
 // profile and the first-run question.
 class CAppOnlineHost : public IOnlineHost {
 public:
-    explicit CAppOnlineHost(CENVObject& settings) : m_settings(settings) {}
+    CAppOnlineHost(CENVObject& settings, IAppWindows& windows)
+        : m_settings(settings), m_windows(windows) {}
     COnlineSettings& GetOnlineSettings() override { return m_settings; }
     void SaveAutoUpdateSetting(bool on) override {
         AppWriteProfileInt("ENVObject", "AutoUpdate", on ? 1 : 0);
     }
     void ForgetDialogSizes() override { ClearDialogSizes(); }
     bool RunAutoUpdateDialog(bool& checked) override {
-        CAutoUpdateCfgDlg dialog(AfxGetMainWnd());
-        dialog.m_bUse = checked ? TRUE : FALSE;
-        const bool ok = dialog.DoModal() == IDOK;
-        checked = dialog.m_bUse != FALSE;
-        return ok;
+        return m_windows.RunAutoUpdateDialog(checked);
     }
     bool SaveAllModified() override {
         CWinApp* app = AfxGetApp();
         return !app || app->SaveAllModified();
     }
     int RunCatalogueDialog(CWebCatalogue& catalogue, std::string& selectedPath) override {
-        return RunWebCatalogueDialog(catalogue, selectedPath);
+        return m_windows.RunCatalogueDialog(catalogue, selectedPath);
     }
 
 private:
     CENVObject& m_settings;
+    IAppWindows& m_windows;
 };
 
 CVRNAccel& GetDocAccelerator() {
@@ -242,7 +235,7 @@ CVRNApp* GetVRNApp() {
     return g_vrnApp;
 }
 
-CVRNApp::CVRNApp() : CWinApp(nullptr), m_paperStore(true) {
+CVRNApp::CVRNApp() : CWinApp(nullptr), m_windows(CreateAppWindows()), m_paperStore(true) {
     g_vrnApp = this;
     RegisterCommands();
 }
@@ -365,7 +358,10 @@ BOOL CVRNApp::InitInstance() {
     InstallPictureDecoder();
     RegisterDocumentThumbnailRenderers();
     // The window layer's pages reach the active label document through this.
-    SetMainActiveDocumentProvider(&MainFrameLabelAccess);
+    SetMainActiveDocumentProvider([]() -> CLabelEditAccess* {
+        CVRNApp* app = GetVRNApp();
+        return app ? app->Windows().ActiveLabelAccess() : nullptr;
+    });
     // The merge tables print the rows that the active document's print
     // settings choose; without this source a merge job would count no rows.
     CTextTable::SetPrintRowRangeSource([this](int& first, int& last) {
@@ -415,7 +411,7 @@ BOOL CVRNApp::InitInstance() {
     m_pVersionInfo->Query("ProductName", product);
     {
         std::string version;
-        if (m_pVersionInfo->Query("ProductVersion", version)) CAboutDlg::SetProductVersion(version);
+        if (m_pVersionInfo->Query("ProductVersion", version)) m_windows->SetProductVersion(version);
     }
     if (m_strAppName.empty()) {
         std::string title = LoadResourceString(57344);
@@ -437,7 +433,7 @@ BOOL CVRNApp::InitInstance() {
     config.programFolder = m_strExeDir;
     config.programPath = m_strExePath;
     config.appFolder = GetAppDir();
-    m_onlineHost = std::make_unique<CAppOnlineHost>(*m_pEnv);
+    m_onlineHost = std::make_unique<CAppOnlineHost>(*m_pEnv, *m_windows);
     m_online = std::make_unique<COnlineServices>(config, *m_onlineHost);
 
     // 12: the first-run question comes before the log opens. A shell print
@@ -486,7 +482,7 @@ BOOL CVRNApp::InitInstance() {
     m_cfTemplate = ::RegisterClipboardFormat("LUMORA TEMPLATE");
     ScanFilterPlugins(GetAppDir());
     SetDocumentApp(std::make_unique<CAppDocumentApp>(*this));
-    InstallProgressWindows();
+    m_windows->InstallProgressWindows();
     SetPdfWrittenListener([this](const std::string& path) {
         // Jobs end on the GUI thread; one ending elsewhere is told there.
         QCoreApplication* qt = QCoreApplication::instance();
@@ -505,18 +501,12 @@ BOOL CVRNApp::InitInstance() {
                            info.m_nShellCommand == CCommandLineInfo::FilePrint ||
                            info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
     if (!fileStart && m_siblingDataSize == 0 && !m_quietStart) {
-        m_splash = std::make_unique<CAboutDlg>();
-        if (m_splash->CreateSplash(nullptr)) {
-            m_splash->ShowWindow(SW_SHOWNORMAL);
-            m_splash->UpdateWindow();
-        } else {
-            m_splash.reset();
-        }
+        m_splash = m_windows->ShowSplash();
     }
     // 20-21: the document types.
     m_pDocManager = std::make_unique<CVRNDocManager>();
     auto add = [this](UINT id, const CRuntimeClass* doc, const CRuntimeClass* view) {
-        auto* t = new CSingleDocTemplate(id, doc, RUNTIME_CLASS(CMainFrame), view);
+        auto* t = new CSingleDocTemplate(id, doc, m_windows->GetFrameClass(), view);
         AddDocTemplate(t);
         return t;
     };
@@ -646,7 +636,7 @@ int CVRNApp::ExitInstance() {
     }
     m_pVersionInfo.reset();
     m_pCommonEnv.reset();
-    RemoveProgressWindows();
+    m_windows->RemoveProgressWindows();
     SetPdfWrittenListener(nullptr);
     SetDocumentApp(nullptr);
     m_online.reset();
@@ -831,8 +821,7 @@ void CVRNApp::StartRssThread(CRssManager* manager) {
 // ---- commands ------------------------------------------------------------------------------
 
 void CVRNApp::OnAppAbout() {
-    CAboutDlg about;
-    about.DoModal();
+    m_windows->RunAboutBox();
 }
 
 void CVRNApp::OnFilePrintSetup() {

@@ -21,11 +21,12 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 
-class CAboutDlg;
+class CDialog;
 class CCommonEnv;
 class CENVObject;
 class CMainFrame;
 class IAppFrame;
+class IAppWindows;
 class COnlineServices;
 class CRssManager;
 class CSingleDocTemplate;
@@ -97,6 +98,7 @@ public:
     UINT GetSiblingMessage() const { return m_nSiblingMessage; }
     CSingleDocTemplate* GetLabelTemplate() const { return m_pLabelTemplate; }
     CVRNDocManager* GetVRNDocManager() const;
+    IAppWindows& Windows() const { return *m_windows; }
     // The main frame as the rooms below it reach it; null before it stands.
     IAppFrame* GetAppFrame() const;
     CMainFrame* GetMainFrame() const;
@@ -126,7 +128,7 @@ public:
     // Tells the user where a job's PDF file went: the status bar, the log,
     // the print pane, and in a shell print the standard output.
     void OnPdfWritten(const std::string& path);
-    CAboutDlg* GetSplash() const { return m_splash.get(); }
+    CDialog* GetSplash() const { return m_splash.get(); }
     void ReleaseSplash();
 
 protected:
@@ -151,7 +153,9 @@ private:
     void OnFilePrintSetup();
     bool IsGlobalShortcut(const MSG* msg) const;
 
-    std::unique_ptr<CAboutDlg> m_splash;
+    // The windows of the rooms above, which the start-up and the commands open.
+    std::unique_ptr<IAppWindows> m_windows;
+    std::unique_ptr<CDialog> m_splash;
     std::string m_strExePath;
     std::string m_strExeDir;
     std::unique_ptr<CENVObject> m_pEnv;
