@@ -306,47 +306,83 @@ void CVRNApp::RegisterShellTypes() {
     }
 }
 
+// Each stage is a step of the start-up in its order; a stage answering
+// FALSE ends the start-up, and the program with it.
 BOOL CVRNApp::InitInstance() {
-    // A shell print answers every question itself, from the first step on.
-    {
-        CCommandLineInfo early;
-        ParseCommandLine(early);
-        m_shellPrint = early.m_nShellCommand == CCommandLineInfo::FilePrint ||
-                       early.m_nShellCommand == CCommandLineInfo::FilePrintTo;
-        if (m_shellPrint && !m_shellResponderInstalled) {
-            m_printTrouble = false;
-            m_responderBeforePrint = SetModalResponder(
-                std::make_unique<CShellPrintResponder>(m_printTrouble, early.m_strFileName));
-            m_shellResponderInstalled = true;
-        }
-        std::shared_ptr<CShellFailureTeller> shell;
-        if (m_shellPrint) shell = std::make_shared<CShellFailureTeller>(early.m_strFileName);
-        m_shellFailures = shell;
-        // A failure inside an event handler or of one object's drawing is
-        // logged and costs that event or object only; a shell print has
-        // nobody to see the gap, so it says so and fails.
-        SetEventFailureListener([shell](const std::string& text) {
-            GetLog().WriteLine("event failed: " + text);
-            if (shell) shell->Tell(text);
-        });
-        SetDrawFailureListener([shell](const std::string& text) {
-            if (shell) shell->Tell(LoadResourceString(IDS_OBJECT_NOT_DRAWN) + " " + text);
-        });
-        // Past a file-size limit a write fails with its error, which the save
-        // or the print reports, instead of the signal ending the program.
-        std::signal(SIGXFSZ, SIG_IGN);
-        // A shell print reads a document from a file: a pipe or device
-        // would wait for ever, a folder holds none.
-        if (m_shellPrint && !early.m_strFileName.empty()) {
-            struct stat st {};
-            if (::stat(early.m_strFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-                std::fprintf(stderr, "Lumora: %s: %s\n", early.m_strFileName.c_str(),
-                             LoadResourceString(IDS_NOT_A_REGULAR_FILE).c_str());
-                return FALSE;
-            }
+    if (!PrepareShellPrint()) return FALSE;
+    RegisterMessagesAndHooks();
+    CreateAppFont();
+    m_siblingDataSize = ProbeSiblingBlock();
+    SetLocale();
+    if (!FindExecutable()) return FALSE;
+    std::string company = "Korvex", product = "Lumora";
+    ReadVersionBlock(company, product);
+    if (!CreateSettingsAndFolders(company, product)) return FALSE;
+    OpenLog();
+    if (!RunUpdateCheck()) return FALSE;
+    StartWorkers();
+    // The frame starts hidden; the splash unless a file is opened.
+    m_nCmdShow = SW_HIDE;
+    CCommandLineInfo info;
+    ParseCommandLine(info);
+    ShowSplashUnlessFileStart(info);
+    CreateDocumentTypes();
+    const bool printing = info.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                          info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+    if (!RunShellCommand(info)) return FALSE;
+    if (printing) {
+        GetAppFrame()->SetStartMenuPending(false);
+        m_printStarted = true;
+        return TRUE;
+    }
+    FinishStart();
+    return TRUE;
+}
+
+// A shell print answers every question itself, from the first step on.
+BOOL CVRNApp::PrepareShellPrint() {
+    CCommandLineInfo early;
+    ParseCommandLine(early);
+    m_shellPrint = early.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                   early.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+    if (m_shellPrint && !m_shellResponderInstalled) {
+        m_printTrouble = false;
+        m_responderBeforePrint = SetModalResponder(
+            std::make_unique<CShellPrintResponder>(m_printTrouble, early.m_strFileName));
+        m_shellResponderInstalled = true;
+    }
+    std::shared_ptr<CShellFailureTeller> shell;
+    if (m_shellPrint) shell = std::make_shared<CShellFailureTeller>(early.m_strFileName);
+    m_shellFailures = shell;
+    // A failure inside an event handler or of one object's drawing is
+    // logged and costs that event or object only; a shell print has
+    // nobody to see the gap, so it says so and fails.
+    SetEventFailureListener([shell](const std::string& text) {
+        GetLog().WriteLine("event failed: " + text);
+        if (shell) shell->Tell(text);
+    });
+    SetDrawFailureListener([shell](const std::string& text) {
+        if (shell) shell->Tell(LoadResourceString(IDS_OBJECT_NOT_DRAWN) + " " + text);
+    });
+    // Past a file-size limit a write fails with its error, which the save
+    // or the print reports, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A shell print reads a document from a file: a pipe or device
+    // would wait for ever, a folder holds none.
+    if (m_shellPrint && !early.m_strFileName.empty()) {
+        struct stat st {};
+        if (::stat(early.m_strFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            std::fprintf(stderr, "Lumora: %s: %s\n", early.m_strFileName.c_str(),
+                         LoadResourceString(IDS_NOT_A_REGULAR_FILE).c_str());
+            return FALSE;
         }
     }
-    // 1-2: the log level and the registered messages.
+    return TRUE;
+}
+
+// The log level, the registered messages, and the loaders and sources the
+// layers below reach the program through.
+void CVRNApp::RegisterMessagesAndHooks() {
     if (const char* level = std::getenv("QV_LOGLEVEL")) {
         g_nLogLevel = static_cast<int>(std::atol(level));
         GetLog().SetLevel(g_nLogLevel);
@@ -371,7 +407,10 @@ BOOL CVRNApp::InitInstance() {
         doc->GetPrintConfig().GetRowRange(first, last);
         return true;
     });
-    // 3-4: monitors and the application font.
+}
+
+// Monitors and the application font.
+void CVRNApp::CreateAppFont() {
     m_monitor.Init();
     {
         HDC screen = ::GetDC(nullptr);
@@ -381,9 +420,10 @@ BOOL CVRNApp::InitInstance() {
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0x30,
                           "ＭＳ Ｐゴシック");
     }
-    // 5: the sibling program's block.
-    m_siblingDataSize = ProbeSiblingBlock();
-    // 6-7: control containment has nothing to set up here; the locale does.
+}
+
+// Control containment has nothing to set up here; the locale does.
+void CVRNApp::SetLocale() {
     std::setlocale(LC_ALL, "");
     ::setenv("TZ", "JST-9", 1);
     ::tzset();
@@ -394,7 +434,10 @@ BOOL CVRNApp::InitInstance() {
                               << " Currect Codepage: 932";
         GetLog().EndLine(0);
     }
-    // 8: the executable.
+}
+
+// The executable; FALSE (after saying so) when it cannot be told.
+BOOL CVRNApp::FindExecutable() {
     m_strExePath = ReadExecutablePath();
     if (m_strExePath.empty()) {
         AfxMessageBox(866, MB_ICONERROR);
@@ -404,9 +447,12 @@ BOOL CVRNApp::InitInstance() {
     m_strExeName = fs::path(m_strExePath).stem().string();
     // Sample shapes and masks name their metafiles relative to this folder.
     CObjShapeSmpl::SetAppFolder(m_strExeDir);
-    // 9: the version block names the company, which names the profile.
+    return TRUE;
+}
+
+// The version block names the company, which names the profile.
+void CVRNApp::ReadVersionBlock(std::string& company, std::string& product) {
     m_pVersionInfo = std::make_unique<CVersionInfoHolder>(m_strExePath.c_str());
-    std::string company = "Korvex", product = "Lumora";
     m_pVersionInfo->Query("CompanyName", company);
     m_pVersionInfo->Query("ProductName", product);
     {
@@ -420,7 +466,11 @@ BOOL CVRNApp::InitInstance() {
     SetRegistryKey(company.c_str());
     SetAppProfileNames(company.c_str(), m_strProfileName.c_str());
     LoadStdProfileSettings(10);
-    // 10-11: settings and folders.
+}
+
+// The settings and the folders, the online services over them, and the
+// first-run question; FALSE when either object could not be made.
+BOOL CVRNApp::CreateSettingsAndFolders(const std::string& company, const std::string& product) {
     m_pEnv = CreateSettings();
     if (!m_pEnv) return FALSE;
     m_pEnv->Load();
@@ -436,49 +486,59 @@ BOOL CVRNApp::InitInstance() {
     m_onlineHost = std::make_unique<CAppOnlineHost>(*m_pEnv, *m_windows);
     m_online = std::make_unique<COnlineServices>(config, *m_onlineHost);
 
-    // 12: the first-run question comes before the log opens. A shell print
+    // The first-run question comes before the log opens. A shell print
     // leaves it to the next start that has someone to answer it.
     if (m_pEnv->m_bFirstRun && !m_shellPrint) {
         AskAutoUpdate();
     }
-    // 13: the log beside the program, or in the user's state folder when
-    // the program's folder is not ours to write.
-    {
-        const std::string name =
-            LoadResourceString(999).empty() ? "qvmain.log" : LoadResourceString(999);
-        std::string folder = GetAppDir();
-        // The application folder may come without its separator.
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        if (::access(folder.c_str(), W_OK) != 0) {
-            const char* state = std::getenv("XDG_STATE_HOME");
-            const char* home = std::getenv("HOME");
-            folder = state && *state ? std::string(state)
-                                     : std::string(home ? home : ".") + "/.local/state";
-            folder += "/Lumora/";
-            std::error_code ec;
-            fs::create_directories(folder, ec);
-        }
-        if (!GetLog().IsOpen()) GetLog().Open((folder + name).c_str());
+    return TRUE;
+}
+
+// The log beside the program, or in the user's state folder when the
+// program's folder is not ours to write.
+void CVRNApp::OpenLog() {
+    const std::string name =
+        LoadResourceString(999).empty() ? "qvmain.log" : LoadResourceString(999);
+    std::string folder = GetAppDir();
+    // The application folder may come without its separator.
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (::access(folder.c_str(), W_OK) != 0) {
+        const char* state = std::getenv("XDG_STATE_HOME");
+        const char* home = std::getenv("HOME");
+        folder = state && *state ? std::string(state)
+                                 : std::string(home ? home : ".") + "/.local/state";
+        folder += "/Lumora/";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
     }
-    // 14-15: the updater copy and the update check.
+    if (!GetLog().IsOpen()) GetLog().Open((folder + name).c_str());
+}
+
+// The updater copy and the update check; FALSE when the update ends the start.
+BOOL CVRNApp::RunUpdateCheck() {
     m_online->DeleteUpdaterCopy();
     if (m_pEnv->m_bAutoUpdate && !m_shellPrint) {
         int mode = 0;
         if (!CheckAutoUpdate(mode)) return FALSE;
         if (mode == 2) m_quietStart = true;
     }
-    // 16: the instance mutex (a second instance still starts) and the scan.
+    return TRUE;
+}
+
+// The instance mutex (a second instance still starts), the paper scan, the
+// help file, the clipboard format, the plug-in list and the listeners.
+void CVRNApp::StartWorkers() {
     m_instanceMutex.Create("KORVEX:LUMORA");
     m_scanRunning = true;
     m_scanThread = std::thread([this] {
         ScanPaperCatalogue(m_paperStore, m_strExeDir);
         m_scanRunning = false;
     });
-    // 17: the help file: a folder of pages under that name, which the help
+    // The help file: a folder of pages under that name, which the help
     // window reads; the dialogs' context help asks for it too.
     m_strHelpFilePath = m_strExeDir + LoadResourceString(801);
     SetAppHelpFilePath(m_strHelpFilePath);
-    // 18: the clipboard format and the plug-in list.
+    // The clipboard format and the plug-in list.
     m_cfTemplate = ::RegisterClipboardFormat("LUMORA TEMPLATE");
     ScanFilterPlugins(GetAppDir());
     SetDocumentApp(std::make_unique<CAppDocumentApp>(*this));
@@ -491,11 +551,10 @@ BOOL CVRNApp::InitInstance() {
         else
             QMetaObject::invokeMethod(qt, [this, path] { OnPdfWritten(path); });
     });
+}
 
-    // 19: the frame starts hidden; the splash unless a file is opened.
-    m_nCmdShow = SW_HIDE;
-    CCommandLineInfo info;
-    ParseCommandLine(info);
+// The splash, unless a file is opened or the start is a quiet one.
+void CVRNApp::ShowSplashUnlessFileStart(const CCommandLineInfo& info) {
     const bool fileStart = info.m_nShellCommand == CCommandLineInfo::FileOpen ||
                            info.m_nShellCommand == CCommandLineInfo::FileDDE ||
                            info.m_nShellCommand == CCommandLineInfo::FilePrint ||
@@ -503,7 +562,10 @@ BOOL CVRNApp::InitInstance() {
     if (!fileStart && m_siblingDataSize == 0 && !m_quietStart) {
         m_splash = m_windows->ShowSplash();
     }
-    // 20-21: the document types.
+}
+
+// The document manager and the document types.
+void CVRNApp::CreateDocumentTypes() {
     m_pDocManager = std::make_unique<CVRNDocManager>();
     auto add = [this](UINT id, const CRuntimeClass* doc, const CRuntimeClass* view) {
         auto* t = new CSingleDocTemplate(id, doc, m_windows->GetFrameClass(), view);
@@ -522,14 +584,15 @@ BOOL CVRNApp::InitInstance() {
         return nullptr;
     });
     RegisterShellTypes();
-    // 22: the shell command.
-    const bool printing = info.m_nShellCommand == CCommandLineInfo::FilePrint ||
-                          info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+}
+
+// The shell command; FALSE when it failed or left no main frame.
+BOOL CVRNApp::RunShellCommand(CCommandLineInfo& info) {
     if (!ProcessShellCommand(info)) return FALSE;
     if (!m_pMainWnd || !m_pMainWnd->m_hWnd) return FALSE;
     IAppFrame* frame = GetAppFrame();
     if (!frame) return FALSE;
-    // 23: quiet starts and file starts offer no start menu.
+    // Quiet starts and file starts offer no start menu.
     if (m_quietStart) frame->SetStartMenuPending(false);
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen ||
         info.m_nShellCommand == CCommandLineInfo::FileDDE) {
@@ -539,12 +602,12 @@ BOOL CVRNApp::InitInstance() {
             m_pMainWnd->UpdateWindow();
         }
     }
-    if (printing) {
-        frame->SetStartMenuPending(false);
-        m_printStarted = true;
-        return TRUE;
-    }
-    // 24-25: news and the disk cache.
+    return TRUE;
+}
+
+// News, the disk cache, and the splash giving way to the start menu or the frame.
+void CVRNApp::FinishStart() {
+    IAppFrame* frame = GetAppFrame();
     StartRssThread();
     m_diskCache = std::make_unique<CVRNFS3>(GetAppDir());
     m_diskCache->Lock();
@@ -553,7 +616,7 @@ BOOL CVRNApp::InitInstance() {
     // The file lists keep their thumbnails in it across runs.
     m_thumbnailDisk = std::make_unique<CVRNFSThumbnailCache>(*m_diskCache);
     SetThumbnailDiskCache(m_thumbnailDisk.get());
-    // 26: the splash gives way to the start menu or the frame.
+    // The splash gives way to the start menu or the frame.
     if (m_splash && m_splash->m_hWnd) {
         ReleaseSplash();
         if (frame->IsStartMenuPending() && m_pEnv->m_bShowTopMenu) {
@@ -566,7 +629,6 @@ BOOL CVRNApp::InitInstance() {
             m_pMainWnd->ShowWindow(SW_SHOW);
         }
     }
-    return TRUE;
 }
 
 void CVRNApp::ReleaseSplash() {

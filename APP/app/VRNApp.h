@@ -148,6 +148,22 @@ protected:
     virtual void RegisterShellTypes();
 
 private:
+    // ---- the start-up's stages, in their order; FALSE ends the start-up ----
+    BOOL PrepareShellPrint();
+    void RegisterMessagesAndHooks();
+    void CreateAppFont();
+    void SetLocale();
+    BOOL FindExecutable();
+    void ReadVersionBlock(std::string& company, std::string& product);
+    BOOL CreateSettingsAndFolders(const std::string& company, const std::string& product);
+    void OpenLog();
+    BOOL RunUpdateCheck();
+    void StartWorkers();
+    void ShowSplashUnlessFileStart(const CCommandLineInfo& info);
+    void CreateDocumentTypes();
+    BOOL RunShellCommand(CCommandLineInfo& info);
+    void FinishStart();
+
     void RegisterCommands();
     void OnAppAbout();
     void OnFilePrintSetup();
