@@ -98,9 +98,11 @@ public:
     UINT GetSiblingMessage() const { return m_nSiblingMessage; }
     CSingleDocTemplate* GetLabelTemplate() const { return m_pLabelTemplate; }
     CVRNDocManager* GetVRNDocManager() const;
+    // The windows of the rooms above, which the start-up and the commands open.
     IAppWindows& Windows() const { return *m_windows; }
     // The main frame as the rooms below it reach it; null before it stands.
     IAppFrame* GetAppFrame() const;
+    // The same as its own class, for the frame's room and the tests.
     CMainFrame* GetMainFrame() const;
     // Creates the named mutex held by this process until it ends; FALSE
     // when another process holds it already.
