@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "APP/AppProfile.h"
-#include "APP/VRNApp.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/TextPages.h"
 #include "APP/panes/TextPropView.h"

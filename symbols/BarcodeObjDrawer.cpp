@@ -9,6 +9,7 @@
 #include "objects/shapes/RectRotor.h"
 #include "objects/text/TextFit.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
@@ -148,8 +149,8 @@ void RotatePointList(POINT* first, POINT* last, int angle, POINT centre) {
         s = -1, c = 0;
         break;
     default:
-        s = std::sin(angle * 0.017453292519943295);
-        c = std::cos(angle * 0.017453292519943295);
+        s = std::sin(angle * kRadiansPerDegree);
+        c = std::cos(angle * kRadiansPerDegree);
         break;
     }
     for (POINT* p = first; p != last; ++p) {

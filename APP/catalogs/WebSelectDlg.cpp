@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "APP/ENVObject.h"
-#include "APP/VRNApp.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/VRNApp.h"
 #include "online/OnlineServices.h"
 #include "online/WebCatalogue.h"
 #include "platform/ui/Cursors.h"

@@ -1,6 +1,6 @@
 #include "APP/frame/ENVFldSysDlg.h"
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The ten system field texts: edited in the dialog's own copy, written to
 // the target only on OK, and every label redrawn with them.
-#include "APP/SysField.h"
+#include "APP/settings/SysField.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "resources/lumora/LumoraIds.h"
 

@@ -1,6 +1,6 @@
 #include "APP/frame/GuideDlgBar.h"
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "framework/controls/OwnerButtons.h"
 #include "platform/gdi/DC.h"

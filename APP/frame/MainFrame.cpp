@@ -14,11 +14,11 @@
 
 #include <QtWidgets/QWidget>
 
-#include "APP/AppProfile.h"
-#include "APP/AppUtil.h"
-#include "APP/ENVObject.h"
-#include "APP/VRNApp.h"
-#include "APP/ZantorAutomation.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/app/AppUtil.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/VRNApp.h"
+#include "APP/automation/ZantorAutomation.h"
 #include "APP/frame/CheckReporter.h"
 #include "APP/frame/ENVFldSysDlg.h"
 #include "APP/frame/ENVSetupDlg.h"
@@ -935,6 +935,11 @@ void CMainFrame::ShowPaperInfo() {
     dialog.m_formDoc = doc->GetFormDoc();
     if (CVRNApp* app = GetVRNApp()) dialog.m_appFolder = app->GetExeDir();
     dialog.DoModal();
+}
+
+void CMainFrame::ShowPdfOutput() {
+    if (auto* pane = dynamic_cast<CPrintPropView*>(GetLeftPane()))
+        if (CPrintPropDialog* dialog = pane->GetPrintDialog()) dialog->ShowPdfOutput();
 }
 
 void CMainFrame::OnLinkAssociation() {}

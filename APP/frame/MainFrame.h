@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "APP/app/AppFrame.h"
 #include "APP/frame/PersistentFrame.h"
 #include "framework/VRNEvent.h"
 #include "framework/bars/VRNStatusBar.h"
@@ -68,7 +69,7 @@ public:
 
 class CIHelpButton;
 
-class CMainFrame : public CPersistentFrame, public CVRNEventHandler {
+class CMainFrame : public CPersistentFrame, public CVRNEventHandler, public IAppFrame {
     DECLARE_DYNCREATE(CMainFrame)
     // Reads the bars and panes it reports on.
     friend class CCheckReporter;
@@ -90,38 +91,38 @@ public:
     // becomes a new disc-label document (null: refused or not made).
     void OnSiblingMessage();
     CVRNDoc* OnZantorRecord(BYTE* data, size_t size);
-    BOOL ShowCurrentGuideStep();
-    BOOL ShowPropertiesFor(CObjBase* obj, BOOL focus, BOOL force);
-    void HighlightGuideButton(UINT command);
-    LRESULT SendCommand(UINT command);
-    void BroadcastToViews(LPARAM lParam);
-    bool HasLinkTextPropView();
-    void UpdateLinkTextPane() {}
-    void UpdateTitle(BOOL addToTitle = TRUE);
-    void RefreshStatusBar();
+    BOOL ShowCurrentGuideStep() override;
+    BOOL ShowPropertiesFor(CObjBase* obj, BOOL focus, BOOL force) override;
+    void HighlightGuideButton(UINT command) override;
+    LRESULT SendCommand(UINT command) override;
+    void BroadcastToViews(LPARAM lParam) override;
+    bool HasLinkTextPropView() override;
+    void UpdateLinkTextPane() override {}
+    void UpdateTitle(BOOL addToTitle = TRUE) override;
+    void RefreshStatusBar() override;
     // Says that an action has finished ("PDF ファイルを保存しました"); the
     // idle prompt comes back at the next command or edit, so that the bar
     // never reports an old result as the state of the document.
-    void ShowFinishedMessage(const std::string& text);
+    void ShowFinishedMessage(const std::string& text) override;
     // The view beside the sheet palette centres its page clear of it.
     void KeepPaperGuideClear();
     // Shows "x.x, y.y" (millimetres) in status-bar pane 3.
-    void ShowPosition(POINT pos);
+    void ShowPosition(POINT pos) override;
     static std::string FormatPosition(POINT pos);
     POINT ShowFloatingDlgBar(BOOL show, const POINT* position);
     // Shows the paper guide after a new or opened document unless the user
     // put it away: the choice is kept in the profile.
-    void ShowPaperGuideIfWanted();
+    void ShowPaperGuideIfWanted() override;
     // Shows a paper guide that was made while the frame was hidden, once the
     // frame shows (the idle pass asks).
-    void ShowPendingPaperGuide();
+    void ShowPendingPaperGuide() override;
     const GuideStep* GetCurrentStep() const;
 
-    CWnd* GetRightView() const { return m_pRightView; }
+    CWnd* GetRightView() const override { return m_pRightView; }
     // The band above the right view (the sheet or page bar), or null.
     CVRNDlgBar* GetBand() const { return m_pBand.get(); }
     CWnd* GetLeftPane() const;
-    CVRNDoc* GetLabelDocument();
+    CVRNDoc* GetLabelDocument() override;
     CGuideDlgBar* GetGuideBar() const { return m_pGuideBar.get(); }
     CVRNStatusBar* GetStatusBar() const { return m_pStatusBar.get(); }
     // The account for the X checks; null unless the program was started for them.
@@ -144,6 +145,10 @@ public:
     static void SetUrlOpener(UrlOpener opener);
 
     bool m_bStartMenuPending = true;
+    bool IsStartMenuPending() const override { return m_bStartMenuPending; }
+    void SetStartMenuPending(bool pending) override { m_bStartMenuPending = pending; }
+    CMainFrame* GetMainFrame() override { return this; }
+    void ShowPdfOutput() override;
 
     // ---- the start menu and the paper dialog ----
     // The start-menu loop (commands 32862 and 1847): runs the start menu
@@ -203,9 +208,9 @@ public:
     void PlaceHelpButton();
     // Opens a web page through the desktop (http and https only), or the
     // opener a test installed; an empty address is logged, not opened.
-    void OpenUrl(const std::string& address);
+    void OpenUrl(const std::string& address) override;
     // The paper information dialog on the label document's paper.
-    void ShowPaperInfo();
+    void ShowPaperInfo() override;
 
 protected:
     BOOL SwitchPanes(const CRuntimeClass* left, const CRuntimeClass* right,

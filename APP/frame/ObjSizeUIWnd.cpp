@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "framework/bars/VRNStatusBar.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Images.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "APP/ProgressModel.h"
+#include "APP/frame/ProgressModel.h"
 #include "framework/dialogs/FltProgressDlg.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/dialogs/Dialog.h"

@@ -1,7 +1,7 @@
 #include "APP/frame/TopMenuDlg2.h"
 
-#include "APP/AppUtil.h"
-#include "APP/VRNApp.h"
+#include "APP/app/AppUtil.h"
+#include "APP/app/VRNApp.h"
 #include "APP/frame/CheckReporter.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/RssListBox.h"

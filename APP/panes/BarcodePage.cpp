@@ -6,6 +6,7 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "document/undo/CmdPacket.h"
 #include "merge/LinkType.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/DataExchange.h"
@@ -215,29 +216,18 @@ void CBarcodePage::SaveControls() {
 }
 
 bool CBarcodePage::ApplyToSelection() {
-    CVRNLabelView* view = ActiveLabelView();
-    CVRNDoc* doc = view ? view->GetDoc() : nullptr;
-    if (!doc || view->GetSelectedCount() < 2) return false;
-    std::vector<CObjBase*> barcodes;
-    for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
-        if (o->GetType() == OBJ_BARCODE) barcodes.push_back(o);
-    if (barcodes.empty()) return false;
-    CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, view->GetLabelNo());
-    reg.SetView(view);
     const CObjBarcodeBase& settings = BarcodePagePara();
-    for (CObjBase* o : barcodes) {
-        CObjParaBarcode each;
-        each.LoadFromObject(o);
+    return EditSelection(OBJ_BARCODE, [&](CObjParaBase& para) {
+        auto* copy = dynamic_cast<CObjParaBarcode*>(&para);
+        if (!copy) return false;
+        CObjParaBarcode& each = *copy;
         // Each keeps its place, name and link, and its own data unless the
         // data was typed; the other barcode settings are the page's.
         const std::string ownText = each.GetText();
         static_cast<CObjBarcodeBase&>(each) = settings;
         if (!m_dataTyped) each.SetText(ownText);
-        view->InvalidateObj(o, TRUE);
-        each.StoreToObject(o);
-        view->InvalidateObj(o, TRUE);
-    }
-    return true;
+        return true;
+    }) != FALSE;
 }
 
 void CBarcodePage::LoadControls() {
@@ -306,7 +296,8 @@ void CBarcodePage::OnAdjustFrame() {
     const CRect frame(obj->GetRect());
     if (frame.Width() == 0 || frame.Height() == 0) return;
     if (frame.Width() == outline.Width() && frame.Height() == outline.Height()) return;
-    CStUndoModifyRegister reg(doc, 1, 4, 6, OBJ_BARCODE, static_cast<int>(obj->GetId()));
+    CStUndoModifyRegister reg(doc, 1, PACKET_OBJECT, OPERATION_GROUP, OBJ_BARCODE,
+                              static_cast<int>(obj->GetId()));
     reg.SetView(view);
     obj->ScaleAboutCenter(SIZE{outline.Width(), outline.Height()},
                           SIZE{frame.Width(), frame.Height()});

@@ -4,6 +4,7 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "document/undo/CmdPacket.h"
 #include "framework/pickers/ColorTable.h"
 #include "framework/pickers/PaletteWnd.h"
 #include "objects/model/ParaShape.h"
@@ -230,19 +231,20 @@ void CFigureBasePage::DoDataExchange(CDataExchange* dx) {
     }
 }
 
-BOOL EditSelectedShapes(ShapeValue what, int value) {
+BOOL EditSelection(WORD kind, const std::function<bool(CObjParaBase&)>& edit) {
     CVRNLabelView* view = ActiveLabelView();
     CVRNDoc* doc = DocOf(view);
     if (!view || !doc || view->GetSelectedCount() < 2) return FALSE;
     std::vector<CObjBase*> selected;
     for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
-        selected.push_back(o);
-    CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, view->GetLabelNo());
+        if (kind == 0 || o->GetType() == kind) selected.push_back(o);
+    if (selected.empty()) return FALSE;
+    CStUndoMultiModifyRegister reg(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, view->GetLabelNo());
     reg.SetView(view);
     bool changed = false;
     for (CObjBase* o : selected) {
         std::unique_ptr<CObjParaBase> para = o->CreatePara();
-        if (!para || !SetShapeValue(*para, what, value)) continue;
+        if (!para || !edit(*para)) continue;
         view->InvalidateObj(o, TRUE);
         para->StoreToObject(o);
         view->InvalidateObj(o, TRUE);
@@ -250,6 +252,12 @@ BOOL EditSelectedShapes(ShapeValue what, int value) {
     }
     if (!changed) reg.Cancel();
     return TRUE;
+}
+
+BOOL EditSelectedShapes(ShapeValue what, int value) {
+    return EditSelection(0, [&](CObjParaBase& para) {
+        return SetShapeValue(para, what, value) != FALSE;
+    });
 }
 
 void CFigureBasePage::Edit(ShapeValue what, int value) {
@@ -479,7 +487,7 @@ void CFigureLinePage::ConvertSelected(WORD to) {
     view->ClearSelection();
     uint32_t newId = 0;
     {
-        CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, label);
+        CStUndoMultiModifyRegister reg(doc, 1, PACKET_LABEL, OPERATION_GROUP, 0, label);
         m_kind = to;
         if (to == OBJ_BEZIER) {
             RECT bounds;

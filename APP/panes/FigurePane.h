@@ -16,6 +16,7 @@
 #include "objects/model/ObjBase.h"
 #include "resources/lumora/LumoraIds.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,9 +33,13 @@ enum class ShapeValue { FillKind, LineWidth, LineColor, FillColor, LinePattern, 
 int GetShapeValue(const CObjParaBase& para, ShapeValue what);
 BOOL SetShapeValue(CObjParaBase& para, ShapeValue what, int value);
 
-// A change while several objects are selected: the value goes into each
-// selected object that has it, as one undo step for all. FALSE (nothing
-// done) unless several are selected.
+// A change while several objects are selected, as one undo step for all:
+// each selected object of the kind (0: of any kind) lends a parameter copy
+// to the edit, and a copy the edit changed (it returns true) is stored back.
+// FALSE (nothing done) unless several objects are selected and one at least
+// is of the kind; no step remains when the edit changed none.
+BOOL EditSelection(WORD kind, const std::function<bool(CObjParaBase&)>& edit);
+// The same for one value, which goes into each selected object that has it.
 BOOL EditSelectedShapes(ShapeValue what, int value);
 
 // The label view showing the current label of the main window's document,

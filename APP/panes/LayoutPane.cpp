@@ -5,8 +5,8 @@
 #include <iterator>
 #include <utility>
 
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
 #include "APP/views/VRNObjectView.h"
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"
@@ -41,7 +41,7 @@ CLayoutPaneDialog::CLayoutPaneDialog(UINT templateId, int helpTopic)
 
 CVRNDoc* CLayoutPaneDialog::ActiveDoc() {
     CVRNApp* app = GetVRNApp();
-    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    IAppFrame* frame = app ? app->GetAppFrame() : nullptr;
     return frame ? frame->GetLabelDocument() : nullptr;
 }
 

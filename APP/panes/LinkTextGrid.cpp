@@ -7,10 +7,10 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QTableView>
 
-#include "APP/AppProfile.h"
-#include "APP/OpenFiles.h"
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/app/OpenFiles.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "document/VRNDoc.h"
 #include "merge/SerialMaker.h"
@@ -228,7 +228,7 @@ void TextLinkTableWnd::MapCommands() {
 
 CVRNDoc* TextLinkTableWnd::GetActiveDoc() const {
     CVRNApp* app = GetVRNApp();
-    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    IAppFrame* frame = app ? app->GetAppFrame() : nullptr;
     return frame ? frame->GetLabelDocument() : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include "APP/panes/LinkTextPane.h"
 
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"
 
@@ -14,7 +14,7 @@ constexpr UINT WM_VRN_HELP_TOPIC = 0x806F;
 
 CVRNDoc* ActiveDoc() {
     CVRNApp* app = GetVRNApp();
-    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    IAppFrame* frame = app ? app->GetAppFrame() : nullptr;
     return frame ? frame->GetLabelDocument() : nullptr;
 }
 

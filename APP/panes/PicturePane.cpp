@@ -1,8 +1,8 @@
 #include "APP/panes/PicturePane.h"
 
-#include "APP/AppUtil.h"
-#include "APP/OpenFiles.h"
-#include "APP/VRNApp.h"
+#include "APP/app/AppUtil.h"
+#include "APP/app/OpenFiles.h"
+#include "APP/app/VRNApp.h"
 #include "APP/catalogs/AppScanner.h"
 #include "APP/catalogs/WebSelectDlg.h"
 #include "APP/panes/FigurePane.h"
@@ -11,6 +11,7 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "document/undo/CmdPacket.h"
 #include "images/PictureLoaders.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/model/ObjVisitors.h"
@@ -310,7 +311,8 @@ void CPictureSelectPage::OnOK() {
     CVRNLabelView* view = ActiveLabelView();
     CVRNDoc* doc = view ? view->GetDoc() : nullptr;
     if (!target || !doc) return;
-    CStUndoModifyRegister reg(doc, 1, 4, 6, target->GetType(), static_cast<int>(target->GetId()));
+    CStUndoModifyRegister reg(doc, 1, PACKET_OBJECT, OPERATION_GROUP, target->GetType(),
+                              static_cast<int>(target->GetId()));
     reg.SetView(view);
     CObjGraphic loaded;
     if (!loaded.LoadFile(path)) {
@@ -363,7 +365,8 @@ void CPictureSelectPage::OnTrimming() {
     CVRNLabelView* view = ActiveLabelView();
     CVRNDoc* doc = view ? view->GetDoc() : nullptr;
     if (!target || !doc) return;
-    CStUndoModifyRegister reg(doc, 1, 4, 6, target->GetType(), static_cast<int>(target->GetId()));
+    CStUndoModifyRegister reg(doc, 1, PACKET_OBJECT, OPERATION_GROUP, target->GetType(),
+                              static_cast<int>(target->GetId()));
     reg.SetView(view);
     COMGraphTrimDlg trim(this);
     trim.SetPicture(target->GetBitmap());

@@ -6,11 +6,11 @@
 #include <iterator>
 #include <vector>
 
-#include "APP/AppProfile.h"
-#include "APP/AppUtil.h"
-#include "APP/ENVObject.h"
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/app/AppUtil.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
 #include "APP/panes/PrintPaneEasy.h"
 #include "APP/panes/PrintPanePreview.h"
 #include "document/VRNDoc.h"
@@ -81,7 +81,7 @@ int TenthsOfText(const std::string& text) {
 
 CVRNDoc* GetPrintDocument() {
     CVRNApp* app = GetVRNApp();
-    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    IAppFrame* frame = app ? app->GetAppFrame() : nullptr;
     return frame ? frame->GetLabelDocument() : nullptr;
 }
 

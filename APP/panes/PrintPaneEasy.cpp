@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "framework/dialogs/LumoraDialog.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Resources.h"

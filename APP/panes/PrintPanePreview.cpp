@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/VRNApp.h"
 #include "APP/panes/PrintPane.h"
 #include "document/VRNDoc.h"
 #include "document/print/PrintConfig.h"

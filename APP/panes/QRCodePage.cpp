@@ -6,6 +6,7 @@
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
+#include "document/undo/CmdPacket.h"
 #include "merge/LinkType.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/DataExchange.h"
@@ -226,18 +227,10 @@ void CQRCodePage::SaveControls() {
 }
 
 bool CQRCodePage::ApplyToSelection() {
-    CVRNLabelView* view = ActiveLabelView();
-    CVRNDoc* doc = view ? view->GetDoc() : nullptr;
-    if (!doc || view->GetSelectedCount() < 2) return false;
-    std::vector<CObjBase*> codes;
-    for (CObjBase* o = view->GetFirstSelectedObj(); o; o = view->GetNextSelectedObj())
-        if (o->GetType() == OBJ_QRCODE) codes.push_back(o);
-    if (codes.empty()) return false;
-    CStUndoMultiModifyRegister reg(doc, 1, 3, 6, 0, view->GetLabelNo());
-    reg.SetView(view);
-    for (CObjBase* o : codes) {
-        CObjParaQRCode each;
-        each.LoadFromObject(o);
+    return EditSelection(OBJ_QRCODE, [&](CObjParaBase& para) {
+        auto* copy = dynamic_cast<CObjParaQRCode*>(&para);
+        if (!copy) return false;
+        CObjParaQRCode& each = *copy;
         // Each keeps its place, name and link, and its own payloads unless
         // the data or its kind was changed; the size settings are the page's.
         if (m_contentChanged) {
@@ -247,11 +240,8 @@ bool CQRCodePage::ApplyToSelection() {
             block.kind = each.GetBlock().kind;
             each.SetBlock(block);
         }
-        view->InvalidateObj(o, TRUE);
-        each.StoreToObject(o);
-        view->InvalidateObj(o, TRUE);
-    }
-    return true;
+        return true;
+    }) != FALSE;
 }
 
 void CQRCodePage::LoadControls() {
@@ -365,7 +355,8 @@ void CQRCodePage::OnFitFrame() {
                        centre.y - extent / 2 + extent);
     if (!view->CheckPlaceableRect(square, TRUE)) return;
     if (frame.Width() == extent && frame.Height() == extent) return;
-    CStUndoModifyRegister reg(doc, 1, 4, 6, OBJ_QRCODE, static_cast<int>(obj->GetId()));
+    CStUndoModifyRegister reg(doc, 1, PACKET_OBJECT, OPERATION_GROUP, OBJ_QRCODE,
+                              static_cast<int>(obj->GetId()));
     reg.SetView(view);
     obj->ScaleAboutCenter(SIZE{extent, extent}, SIZE{frame.Width(), frame.Height()});
     view->InvalidateObj(obj, TRUE);

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <vector>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/catalogs/WebSelectDlg.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/AppFrame.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
@@ -34,7 +34,7 @@ constexpr BYTE kKindNone = 4;
 
 CVRNDoc* ActiveDoc() {
     CVRNApp* app = GetVRNApp();
-    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    IAppFrame* frame = app ? app->GetAppFrame() : nullptr;
     return frame ? frame->GetLabelDocument() : nullptr;
 }
 

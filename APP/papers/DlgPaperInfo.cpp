@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "APP/MultiPurpose.h"
+#include "APP/papers/MultiPurpose.h"
 #include "document/papers/FormEditDoc.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"

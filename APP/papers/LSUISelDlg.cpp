@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "APP/AppProfile.h"
-#include "APP/AppUtil.h"
-#include "APP/MultiPurpose.h"
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/app/AppUtil.h"
+#include "APP/papers/MultiPurpose.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
 #include "APP/papers/UFUIConfigDlg.h"
 #include "document/VRNDoc.h"
 #include "document/papers/PaperChoice.h"
@@ -308,7 +308,7 @@ void CLSUISelDlg::OnCatalog() {
     const long id = catalog->GetCatalogId(entry->name.c_str());
     if (id == 0) return;
     const std::string address = catalog->GetUrl(static_cast<unsigned long>(id));
-    if (CMainFrame* frame = GetVRNApp() ? GetVRNApp()->GetMainFrame() : nullptr)
+    if (IAppFrame* frame = GetVRNApp() ? GetVRNApp()->GetAppFrame() : nullptr)
         frame->OpenUrl(address);
     else
         OpenURL(address.c_str());

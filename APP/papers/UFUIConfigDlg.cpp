@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "APP/MultiPurpose.h"
+#include "APP/papers/MultiPurpose.h"
 #include "APP/papers/PaperMessages.h"
 #include "document/papers/FormDefConvert.h"
 #include "document/papers/PaperChoice.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "platform/ui/docview/DocTemplate.h"
 #include "platform/ui/EventBoundary.h"
 #include "platform/ui/Resources.h"

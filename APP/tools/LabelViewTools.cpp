@@ -1,8 +1,10 @@
-// The label view's side of the mouse tools: the commands that start a
-// transform mode, the free rotation by a typed angle, and cancelling a drag.
+// The label view's side of the mouse tools: the tool its mouse messages go
+// to, the commands that start a transform mode and the mode's state, the
+// free rotation by a typed angle, and cancelling a drag.
 #include <memory>
 
 #include "APP/tools/OMRotDlg.h"
+#include "APP/tools/OMUIObjCreat.h"
 #include "APP/tools/OMUIObjCreatSelect.h"
 #include "APP/tools/OMUIObjXform.h"
 #include "APP/tools/TransformMode.h"
@@ -35,13 +37,29 @@ void CVRNLabelView::MapToolCommands() {
         });
 }
 
+IMouseTool* CVRNLabelView::Tool() {
+    return GetMouseTool(0, FALSE);
+}
+
+void CVRNLabelView::ResetTool() {
+    GetMouseTool(0, TRUE);
+}
+
+bool CVRNLabelView::InTransformMode() {
+    return GetTransformMode(this) != XFORM_NONE;
+}
+
 void CVRNLabelView::EndTransformMode() {
     ::EndTransformMode(this);
 }
 
 CTransformMode& CVRNLabelView::GetTransform() {
-    if (!m_transform) m_transform = std::make_unique<CTransformMode>();
+    if (!m_transform) m_transform.reset(new CTransformMode);
     return *m_transform;
+}
+
+void CVRNLabelView::TransformModeDeleter::operator()(CTransformMode* mode) const {
+    delete mode;
 }
 
 void CVRNLabelView::OnTransformCommand(int mode) {

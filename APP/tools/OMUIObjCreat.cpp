@@ -6,6 +6,7 @@
 
 #include "APP/views/VRNLabelView.h"
 #include "APP/views/VRNScrollView.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WinApi.h"
@@ -148,7 +149,6 @@ void COMUIObjCreat::KeepAspect(POINT& pt) {
 void COMUIObjCreat::Snap45(int x0, int y0, POINT& pt) {
     const int d = std::max(std::abs(pt.x - x0), std::abs(pt.y - y0));
     const int left = x0 - d, right = x0 + d, top = y0 - d, bottom = y0 + d;
-    constexpr double kPi = 3.1415926535;
     double a = std::atan2(double(pt.y - y0), double(pt.x - x0)) - kPi / 8;
     if (a < 0) a += 2 * kPi;
     const int k = static_cast<int>(a / (kPi / 4)) & 7;

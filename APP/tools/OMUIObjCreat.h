@@ -6,25 +6,26 @@
 // positions into 0.1 mm. This base is the rubber band: a dotted focus
 // rectangle from the press point to the pointer, Shift keeping its aspect.
 // One tool serves every view in turn and holds no view between messages.
+#include "APP/views/MouseTool.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
 class CWnd;
 
-class COMUIObjCreat {
+class COMUIObjCreat : public IMouseTool {
 public:
-    virtual ~COMUIObjCreat();
+    ~COMUIObjCreat() override;
 
-    virtual bool IsDragging() const { return false; }
-    virtual BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
-    virtual void OnRButtonUp(CWnd* view, UINT flags, POINT& pt);
-    virtual void OnRButtonDown(CWnd* view, UINT flags, POINT& pt);
-    virtual void OnMouseMove(CWnd* view, UINT flags, POINT& pt);
-    virtual void OnLButtonUp(CWnd* view, UINT flags, POINT& pt);
-    virtual void OnLButtonDown(CWnd* view, UINT flags, POINT& pt);
-    virtual void OnMouseMoveBefore(CWnd* view, UINT flags, POINT& pt);
-    virtual void OnMouseMoveAfter(CWnd* view, UINT flags, POINT& pt);
-    virtual BOOL OnMouseWheel(CWnd* view, UINT flags, short delta, int screenX, int screenY);
+    bool IsDragging() const override { return false; }
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    void OnRButtonUp(CWnd* view, UINT flags, POINT& pt) override;
+    void OnRButtonDown(CWnd* view, UINT flags, POINT& pt) override;
+    void OnMouseMove(CWnd* view, UINT flags, POINT& pt) override;
+    void OnLButtonUp(CWnd* view, UINT flags, POINT& pt) override;
+    void OnLButtonDown(CWnd* view, UINT flags, POINT& pt) override;
+    void OnMouseMoveBefore(CWnd* view, UINT flags, POINT& pt) override;
+    void OnMouseMoveAfter(CWnd* view, UINT flags, POINT& pt) override;
+    BOOL OnMouseWheel(CWnd* view, UINT flags, short delta, int screenX, int screenY) override;
     virtual void DrawBand(CWnd* view);
     virtual bool IsShiftDown();
     virtual void KeepAspect(POINT& pt);

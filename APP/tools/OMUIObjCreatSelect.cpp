@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/tools/OMUIObjXform.h"
 #include "APP/tools/OMUIObjXformRotate.h"
 #include "APP/views/OMUISelClicker.h"

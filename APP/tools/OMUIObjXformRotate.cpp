@@ -1,6 +1,6 @@
 #include "APP/tools/OMUIObjXformRotate.h"
 
-#include "APP/VRNApp.h"
+#include "APP/app/VRNApp.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/undo/VRNCmdPacket.h"

@@ -24,6 +24,7 @@
 #include "objects/shapes/GeometryFunctions.h"
 #include "objects/text/ObjText.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Cursors.h"
@@ -129,8 +130,7 @@ void COMUIObjCreatSelect::MoveCopy(CObjParaBase* copy, POINT from, POINT to) {
         const CRect r = trial.GetUprightRect();
         const POINT c = circle->CirData().centre;
         const double distance = std::hypot(double(r.left - c.x), double(r.top - c.y));
-        constexpr double kTwoPi = 2 * 3.1415926535;
-        if (r.Width() / kTwoPi < distance && r.Height() < distance) {
+        if (r.Width() / (2 * kPi) < distance && r.Height() < distance) {
             *circle = trial;
             const CPoint start =
                 m_ref.empty() ? CPoint(r.TopLeft()) : m_ref[0]->GetUprightRect().TopLeft();
@@ -144,8 +144,7 @@ void COMUIObjCreatSelect::MoveCopy(CObjParaBase* copy, POINT from, POINT to) {
         data.start.y += d.y;
         data.end.x += d.x;
         data.end.y += d.y;
-        RECT dummy;
-        line->GetBounds(&dummy);
+        line->FitFrameToPoints();
     } else if (auto* curve = dynamic_cast<CObjParaCurve*>(copy)) {
         for (POINT& p : curve->Data().p) {
             p.x += d.x;
@@ -260,7 +259,6 @@ void COMUIObjCreatSelect::ConstrainCorner(int id, POINT& pt, int angle, bool mir
                                           bool mirrorFirst) const {
     int16_t a = static_cast<int16_t>(-angle % 360);
     NormalizeAngle360(a);
-    constexpr double kPi = 3.1415926535;
     auto turn = [&] {
         if (a != 0) RotatePoint(&pt, pt, a * kPi / 180.0, m_pressCentre);
     };
@@ -414,16 +412,14 @@ void COMUIObjCreatSelect::DragPoint(CObjParaBase* copy, POINT pt) {
             if (IsShiftDownNow()) Snap45(d.start.x, d.start.y, pt);
             d.end = pt;
         }
-        RECT dummy;
-        line->GetBounds(&dummy);
+        line->FitFrameToPoints();
         m_outline[0] = d.start;
         m_outline[1] = d.end;
         m_outlineCount = 2;
     } else if (auto* curve = dynamic_cast<CObjParaCurve*>(copy)) {
         if (index < 0 || index > 3) return;
         curve->Data().p[index] = pt;
-        RECT dummy;
-        curve->GetBounds(&dummy);
+        curve->FitFrameToPoints();
         std::copy(curve->Data().p, curve->Data().p + 4, m_outline);
         m_outlineCount = 4;
     }

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
 #include "document/papers/LabelFormManager.h"
@@ -97,7 +97,7 @@ void CLabelEditBridge::SelectObj(CObjBase* obj, BOOL add) {
 CLabelEditAccess* MainFrameLabelAccess() {
     static std::unique_ptr<CLabelEditBridge> bridge;
     CVRNApp* app = GetVRNApp();
-    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    IAppFrame* frame = app ? app->GetAppFrame() : nullptr;
     CVRNDoc* doc = frame ? frame->GetLabelDocument() : nullptr;
     if (!doc) {
         bridge.reset();

@@ -15,12 +15,12 @@
 #include "objects/shapes/ObjShape.h"
 #include "objects/text/DMDTextObjDrawer2.h"
 #include "objects/text/ObjText.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 CRect Normalized(RECT r) {
     CRect c(r);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/LabelObj.h"
@@ -33,9 +33,9 @@ constexpr UINT WM_VRN_GUIDE_STEP = 0x8069;
 // Design numbers index tables of 256 entries.
 constexpr int kMaxLabelNo = 255;
 
-CMainFrame* Frame() {
+IAppFrame* Frame() {
     CVRNApp* app = GetVRNApp();
-    return app ? app->GetMainFrame() : nullptr;
+    return app ? app->GetAppFrame() : nullptr;
 }
 
 HCURSOR DragCursor(UINT id) {
@@ -205,7 +205,7 @@ void CVRNFormView::UpdateCaption() {
     std::string caption = text;
     if (doc->IsLinkMode()) caption += LoadResourceString(IDS_LINK_PREVIEW);
     SetWindowText(caption.c_str());
-    if (CMainFrame* frame = Frame()) {
+    if (IAppFrame* frame = Frame()) {
         frame->UpdateTitle();
         frame->ShowPosition(POINT{0, 0});
     }
@@ -216,7 +216,7 @@ void CVRNFormView::ComputePage() {
     const int n = LabelsPerSide();
     if (!doc || n <= 0) return;
     const int side = GetEditedSide() == 1 ? 1 : 0;
-    CMainFrame* frame = Frame();
+    IAppFrame* frame = Frame();
     const bool linkPreview = doc->IsLinkMode() && frame && frame->HasLinkTextPropView();
     if (linkPreview) {
         const int row = std::max(doc->GetLinkGridRow(), 0);
@@ -239,7 +239,7 @@ void CVRNFormView::OnDraw(CDC* dc) {
     CFormEditDoc* paper = GetFormDoc();
     CLabelFormManager* layout = GetLayout();
     if (!dc || !doc || !paper || !layout) return;
-    CMainFrame* frame = Frame();
+    IAppFrame* frame = Frame();
     const bool linkPreview = doc->IsLinkMode() && frame && frame->HasLinkTextPropView();
     {
         CLabelObjDrawer drawer(doc, dc, doc->IsClipToOutline(), m_page, nullptr, m_zoomPercent);
@@ -308,7 +308,7 @@ void CVRNFormView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
 
 void CVRNFormView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
     if (activate)
-        if (CMainFrame* frame = Frame()) frame->BroadcastToViews(0);
+        if (IAppFrame* frame = Frame()) frame->BroadcastToViews(0);
     CVRNBaseView::OnActivateView(activate, activated, deactivated);
 }
 
@@ -411,7 +411,7 @@ void CVRNFormView::OnMouseMove(UINT flags, CPoint pt) {
         if (m_toolTip && m_toolTip->m_hWnd) m_toolTip->UpdateTipText("", this);
     }
     // The position pane takes lengths: the pointer, in 0.1 mm of the sheet.
-    if (CMainFrame* frame = Frame()) frame->ShowPosition(DeviceToLogical(pt));
+    if (IAppFrame* frame = Frame()) frame->ShowPosition(DeviceToLogical(pt));
     CVRNDoc* doc = GetDoc();
     if (!doc || !(flags & MK_LBUTTON) || m_dragSource < 0 || m_dragSource > kMaxLabelNo) return;
     if (doc->IsLinkMode()) {
@@ -508,7 +508,7 @@ void CVRNFormView::RegisterCommands() {
     MapCommand(ID_SHEET_DELETE_ALL, [this] { OnDeleteAll(); });
     for (UINT id : {ID_PAPER_INFO, UINT(ID_SHEET_PAPER_INFO)})
         MapCommand(id, [] {
-            if (CMainFrame* frame = Frame()) frame->ShowPaperInfo();
+            if (IAppFrame* frame = Frame()) frame->ShowPaperInfo();
         });
     MapCommand(ID_SHEET_RESELECT, [this] {
         if (CVRNDoc* doc = GetDoc()) doc->SetCurrentLabelNo(GetCurrentLabelNo());

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "APP/ENVObject.h"
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
-#include "APP/tools/OMUIObjCreat.h"
-#include "APP/tools/OMUIObjXform.h"
-#include "APP/tools/TransformMode.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
+#include "APP/views/MouseTool.h"
 #include "APP/views/OMUISelClicker.h"
 #include "document/LabelObj.h"
 #include "document/LabelObjDraw.h"
@@ -44,9 +42,9 @@ CENVObject* Env() {
     return app ? app->GetEnv() : nullptr;
 }
 
-CMainFrame* Frame() {
+IAppFrame* Frame() {
     CVRNApp* app = GetVRNApp();
-    return app ? app->GetMainFrame() : nullptr;
+    return app ? app->GetAppFrame() : nullptr;
 }
 
 } // namespace
@@ -115,7 +113,7 @@ void CVRNLabelView::OnInitialUpdate() {
         SetupLabel(doc->GetLabelShape());
     }
     RecalcScrollSizes(FALSE);
-    GetMouseTool(0, TRUE);
+    ResetTool();
     CVRNScrollView::OnInitialUpdate();
     if (m_hWnd) ShowWindow(SW_SHOW);
     UpdateCaption();
@@ -127,7 +125,7 @@ void CVRNLabelView::UpdateCaption() {
     char text[64];
     std::snprintf(text, sizeof text, "ラベル%d(%d%%)", m_labelNo, m_zoomPercent);
     SetWindowText(text);
-    if (CMainFrame* frame = Frame()) frame->UpdateTitle();
+    if (IAppFrame* frame = Frame()) frame->UpdateTitle();
 }
 
 void CVRNLabelView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
@@ -597,7 +595,7 @@ void CVRNLabelView::OnDraw(CDC* dc) {
 
     if (CObjBase* first = GetFirstSelectedObj(); first && first->TestAndClearChanged())
         if (!m_layoutPaneMode)
-            if (CMainFrame* frame = Frame()) frame->ShowPropertiesFor(first, FALSE, FALSE);
+            if (IAppFrame* frame = Frame()) frame->ShowPropertiesFor(first, FALSE, FALSE);
 }
 
 void CVRNLabelView::DrawSheetBackground(CDC* dc) {
@@ -732,7 +730,7 @@ void CVRNLabelView::UpdatePropertyPane(CObjBase* obj, BOOL focus) {
 void CVRNLabelView::ShowProperties(CObjBase* obj, BOOL focus) {
     if (focus && m_hWnd) SetFocus();
     // A cleared selection reaches the pane as well: it empties its text.
-    if (CMainFrame* frame = Frame()) frame->ShowPropertiesFor(obj, FALSE, FALSE);
+    if (IAppFrame* frame = Frame()) frame->ShowPropertiesFor(obj, FALSE, FALSE);
     UpdateStatusBar();
 }
 
@@ -746,10 +744,6 @@ void CVRNLabelView::RefitSelectedTexts() {
 
 // ---- mouse
 // -----------------------------------------------------------------------------------------------
-
-COMUIObjCreat* CVRNLabelView::Tool() {
-    return GetMouseTool(0, FALSE);
-}
 
 CObjBase* CVRNLabelView::HitObjectAt(POINT clientPoint) {
     CDMObjSet* set = GetObjSet();
@@ -765,11 +759,11 @@ void CVRNLabelView::OnLButtonDown(UINT flags, CPoint pt) {
     // The press is the tool's: passed on to the default handling, it would
     // come back to the captured view a second time through the parent.
     if (::GetCapture() != m_hWnd) SetCapture();
-    if (COMUIObjCreat* tool = Tool()) {
+    if (IMouseTool* tool = Tool()) {
         POINT p = pt;
         tool->OnLButtonDown(this, flags, p);
         // A pane switched now would end the transform mode the press began.
-        if (GetTransformMode(this) == 0)
+        if (!InTransformMode())
             UpdatePropertyPane(GetFirstSelectedObj(), TRUE);
         else
             SetFocus();
@@ -781,7 +775,7 @@ void CVRNLabelView::OnLButtonDown(UINT flags, CPoint pt) {
 
 void CVRNLabelView::OnLButtonUp(UINT flags, CPoint pt) {
     if (::GetCapture() == m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
-    if (COMUIObjCreat* tool = Tool()) {
+    if (IMouseTool* tool = Tool()) {
         POINT p = pt;
         tool->OnLButtonUp(this, flags, p);
     }
@@ -796,7 +790,7 @@ void CVRNLabelView::OnMouseMove(UINT flags, CPoint pt) {
                   std::clamp<LONG>(pt.y, client.top, std::max(client.top, client.bottom - 1))};
     if (::GetCapture() == m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
     const bool focused = ::GetFocus() == m_hWnd;
-    COMUIObjCreat* tool = Tool();
+    IMouseTool* tool = Tool();
     POINT p = clamped;
     if (focused && tool) tool->OnMouseMoveBefore(this, flags, p);
     AutoScroll(flags, pt);
@@ -809,14 +803,14 @@ void CVRNLabelView::OnMouseMove(UINT flags, CPoint pt) {
     if (m_outline) {
         const CPoint logical = DeviceToLogical(clamped);
         const int b = GetBleed();
-        if (CMainFrame* frame = Frame()) frame->ShowPosition(POINT{logical.x - b, logical.y - b});
+        if (IAppFrame* frame = Frame()) frame->ShowPosition(POINT{logical.x - b, logical.y - b});
     }
 }
 
 void CVRNLabelView::OnRButtonDown(UINT flags, CPoint pt) {
-    COMUIObjCreat* tool = Tool();
+    IMouseTool* tool = Tool();
     // A right press during a drag drops it; otherwise a held capture ignores it.
-    const bool toTool = tool && (tool->IsDragging() || GetTransformMode(this) != 0);
+    const bool toTool = tool && (tool->IsDragging() || InTransformMode());
     if (::GetCapture() == m_hWnd && !toTool) return;
     if (toTool) {
         POINT p = pt;
@@ -827,7 +821,7 @@ void CVRNLabelView::OnRButtonDown(UINT flags, CPoint pt) {
 }
 
 void CVRNLabelView::OnRButtonUp(UINT flags, CPoint pt) {
-    if (COMUIObjCreat* tool = Tool()) {
+    if (IMouseTool* tool = Tool()) {
         POINT p = pt;
         tool->OnRButtonUp(this, flags, p);
     }
@@ -877,7 +871,7 @@ void CVRNLabelView::OnLButtonDblClk(UINT, CPoint pt) {
 
 BOOL CVRNLabelView::OnMouseWheel(UINT flags, short delta, CPoint pt) {
     if (::GetFocus() == m_hWnd)
-        if (COMUIObjCreat* tool = Tool();
+        if (IMouseTool* tool = Tool();
             tool && tool->OnMouseWheel(this, flags, delta, pt.x, pt.y))
             return TRUE;
     return CVRNScrollView::OnMouseWheel(flags, delta, pt);
@@ -885,7 +879,7 @@ BOOL CVRNLabelView::OnMouseWheel(UINT flags, short delta, CPoint pt) {
 
 BOOL CVRNLabelView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
     if (hitTest == HTCLIENT)
-        if (COMUIObjCreat* tool = Tool(); tool && tool->OnSetCursor(this, 1, message)) return TRUE;
+        if (IMouseTool* tool = Tool(); tool && tool->OnSetCursor(this, 1, message)) return TRUE;
     return CVRNScrollView::OnSetCursor(wnd, hitTest, message);
 }
 

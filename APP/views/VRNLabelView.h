@@ -21,7 +21,7 @@ class CPropertyPage;
 class CDMObjSet;
 class CObjParaBase;
 class CCmdOperation;
-class COMUIObjCreat;
+class IMouseTool;
 class CObjEdge;
 class CObjBarcode;
 class CObjTextTrf;
@@ -253,7 +253,11 @@ public:
 
 private:
     IDocumentView* Sender() { return static_cast<CView*>(this); }
-    COMUIObjCreat* Tool();
+    // The tool the view's mouse messages go to, and its fresh state for a
+    // new label; whether a transform mode runs.
+    IMouseTool* Tool();
+    void ResetTool();
+    bool InTransformMode();
     void MapToolCommands();
     void SendHint(LPARAM hint);
     // TRUE when the object took a new size.
@@ -289,5 +293,10 @@ private:
     bool m_layoutPaneMode = false;
     CDC* m_measureDC = nullptr;
     bool m_lastRotateRefused = false;
-    std::unique_ptr<CTransformMode> m_transform;
+    // The transform mode's state is the tools' (a room above the views):
+    // made and unmade with them.
+    struct TransformModeDeleter {
+        void operator()(CTransformMode* mode) const;
+    };
+    std::unique_ptr<CTransformMode, TransformModeDeleter> m_transform;
 };

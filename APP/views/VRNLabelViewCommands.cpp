@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "APP/ENVObject.h"
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
 #include "APP/views/LabelUndoStep.h"
 #include "APP/views/ObjRenameDlg.h"
 #include "APP/views/VRNLabelView.h"
@@ -24,6 +24,7 @@
 #include "objects/model/ObjVisitors.h"
 #include "objects/shapes/ObjShape.h"
 #include "objects/text/ObjText.h"
+#include "platform/core/Pi.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
@@ -571,9 +572,8 @@ void CVRNLabelView::AlignSelection(int mode) {
             auto* copy = dynamic_cast<CObjParaTextCir*>(para.get());
             if (!text || !copy) continue;
             const double rad = std::max<int>(1, text->CirData().radius);
-            const double pi = 3.1415926535897932;
-            const double bases[4] = {3 * pi / 2, pi / 2, 0, pi};
-            const double theta = bases[mode] - (r.Width() / (2 * rad)) * 3.1415926 * 0.319;
+            const double bases[4] = {3 * kPi / 2, kPi / 2, 0, kPi};
+            const double theta = bases[mode] - (r.Width() / (2 * rad)) * kPi * 0.319;
             const POINT c = text->CirData().centre;
             dx = static_cast<int>(std::trunc(rad * std::sin(theta))) + c.x - r.left;
             dy = c.y - static_cast<int>(std::trunc(rad * std::cos(theta))) - r.top;
@@ -703,7 +703,7 @@ void CVRNLabelView::RenameObj(CObjBase* obj, const std::string& name) {
     doc->SetModifiedFlag();
     doc->UpdateViews(Sender(), HINT_AFTER_CHANGE + m_labelNo);
     CVRNApp* app = GetVRNApp();
-    if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->UpdateLinkTextPane();
+    if (IAppFrame* frame = app ? app->GetAppFrame() : nullptr) frame->UpdateLinkTextPane();
 }
 
 void CVRNLabelView::OnTurnFace() {

@@ -3,7 +3,7 @@
 // columns of the same names.
 #include <string>
 
-#include "APP/OpenFiles.h"
+#include "APP/app/OpenFiles.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"

@@ -13,6 +13,7 @@
 #include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitors.h"
 #include "platform/archive/Exception.h"
+#include "platform/core/Pi.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ CObjBase* CChangeOrient::RelayCircleText(CObjBase* obj, CDMObjArray* target) {
     auto* circle = static_cast<CObjTextCir*>(obj);
     const RECT r = obj->GetHeader().rect;
     const int16_t d = Difference();
-    const double theta = (circle->CirData().startAngle + d) * 0.017453292519943295;
+    const double theta = (circle->CirData().startAngle + d) * kRadiansPerDegree;
     const int radius = circle->CirData().radius;
     const POINT centre =
         m_toAngle != 0 ? POINT{m_height / 2, m_width / 2} : POINT{m_width / 2, m_height / 2};

@@ -1,16 +1,16 @@
 #include "framework/controls/AngleCtrl.h"
 
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/PaintDC.h"
 
 #include <cmath>
-#include <numbers>
 
 int AngleOfVector(int dx, int dy) {
     if (dy == 0) return dx >= 0 ? 0 : 180;
     if (dx == 0) return dy > 0 ? 270 : 90;
-    double e = std::atan(static_cast<double>(dx) / dy) * 180.0 / std::numbers::pi;
+    double e = std::atan(static_cast<double>(dx) / dy) * 180.0 / kPi;
     if (dy > 0) e += 180.0;
     return static_cast<int>(std::trunc(e + 450.0)) % 360;
 }
@@ -93,7 +93,7 @@ void CAngleCtrl::LoadFace() {
 }
 
 POINT CAngleCtrl::KnobPoint() const {
-    const double a = m_angle * std::numbers::pi / 180.0;
+    const double a = m_angle * kPi / 180.0;
     return {m_cx + static_cast<int>(std::trunc(std::cos(a) * (m_radius - 8))),
             m_cy - static_cast<int>(std::trunc(std::sin(a) * (m_radius - 8)))};
 }

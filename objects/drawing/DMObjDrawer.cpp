@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 #include "objects/drawing/DrawEmf.h"
@@ -14,6 +13,7 @@
 #include "objects/shapes/ObjShape.h"
 #include "util/Log.h"
 #include "platform/archive/Exception.h"
+#include "platform/core/Listener.h"
 #include "platform/core/Paths.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
@@ -68,8 +68,7 @@ CDMObjDrawer::~CDMObjDrawer() = default;
 
 namespace {
 
-std::mutex g_failureLock;
-DrawFailureListener g_failureListener;
+CListener<const std::string&> g_failureListener;
 
 // Where an object could not be drawn the label shows a crossed box over its
 // bounds, so that the gap is seen, on the screen and on paper alike.
@@ -96,20 +95,14 @@ void DrawPlaceholder(CDC* dc, CObjBase* obj, CRgn* clip, const POINT* offset) {
 }
 
 void TellDrawFailure(const std::string& text) {
-    DrawFailureListener listener;
-    {
-        std::lock_guard lock(g_failureLock);
-        listener = g_failureListener;
-    }
     GetLog().WriteLine("object not drawn: " + text);
-    if (listener) listener(text);
+    g_failureListener(text);
 }
 
 } // namespace
 
 void SetDrawFailureListener(DrawFailureListener listener) {
-    std::lock_guard lock(g_failureLock);
-    g_failureListener = std::move(listener);
+    g_failureListener.Set(std::move(listener));
 }
 
 BOOL CDMObjDrawer::Visit(CObjBase* obj) {

@@ -9,6 +9,7 @@
 #include "objects/drawing/PatternFill.h"
 #include "objects/shapes/RectRotor.h"
 #include "objects/model/VRNException.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/EmfFile.h"
 
@@ -79,7 +80,7 @@ HBITMAP RotateBitmapDegrees(HBITMAP source, int angle, COLORREF background) {
     angle %= 360;
     if (angle < 0) angle += 360;
 
-    const double rad = angle * M_PI / 180.0;
+    const double rad = angle * kPi / 180.0;
     double c = std::cos(rad), s = std::sin(rad);
     if (angle % 90 == 0) {
         c = std::lround(c);

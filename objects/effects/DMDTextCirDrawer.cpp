@@ -7,12 +7,12 @@
 #include "objects/text/ObjText.h"
 #include "objects/effects/TextOutlineBuilder.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kPointToLometric = 3.5277777777777777; // 254 / 72
 constexpr double kBold = 1.09;
 constexpr double kItalic = 0.3;

@@ -11,11 +11,11 @@
 #include "objects/drawing/PatternFill.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 } // namespace
 
 C3DText::C3DText() {

@@ -8,11 +8,11 @@
 #include "objects/drawing/Gradation.h"
 #include "objects/text/ObjText.h"
 #include "objects/drawing/PatternFill.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 } // namespace
 
 CTextTransPathDrawer::CTextTransPathDrawer() = default;

@@ -54,8 +54,7 @@ void CObjParaBase::LoadFromObject(const CObjBase* obj) {
     m_name = obj->GetName();
     m_link.SetColumn(obj->GetLink().GetColumn());
     m_rotor.Copy(&obj->GetRotor());
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
 }
 
 void CObjParaBase::StoreToObject(CObjBase* obj) {
@@ -80,8 +79,7 @@ BOOL CObjParaBase::ScaleXY(int16_t percentX, int16_t percentY) {
         m_rotor.ScaleXY(percentX, percentY);
     else
         ScaleUpright(percentX, percentY);
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
     return TRUE;
 }
 
@@ -99,8 +97,7 @@ BOOL CObjParaBase::SetSize(int32_t width, int32_t height) {
         m_rotor.ScaleXY(static_cast<int16_t>(px), static_cast<int16_t>(py));
     else
         ScaleUpright(px, py);
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
     return TRUE;
 }
 
@@ -120,15 +117,19 @@ BOOL CObjParaBase::Zoom(int16_t percent) {
     const RECT tb = turned.GetBounds();
     if (!AcceptableSize(Width(tb) * percent / 100, Height(tb) * percent / 100)) return FALSE;
     m_header.rect = {r.left, r.top, static_cast<LONG>(r.left + w), static_cast<LONG>(r.top + h)};
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
     return TRUE;
 }
 
-void CObjParaBase::SetRect(const RECT& in, BOOL recentre) {
+RECT CObjParaBase::MinimumFrame(const RECT& in) {
     RECT r = in;
     if (Width(r) < 2) r.right = WrapAdd(r.left, 2);
     if (Height(r) < 2) r.bottom = WrapAdd(r.top, 2);
+    return r;
+}
+
+void CObjParaBase::SetRect(const RECT& in, BOOL recentre) {
+    const RECT r = MinimumFrame(in);
     m_header.rect = r;
     m_rotor.SetCorners({r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom},
                        recentre);
@@ -139,8 +140,7 @@ BOOL CObjParaBase::FlipHorizontal(const RECT* axis) {
     m_header.shapeFlags ^= SHAPE_MIRRORH;
     if (m_header.angle == 0 || !(m_header.shapeFlags & (SHAPE_MIRRORH | SHAPE_MIRRORV)))
         m_header.shapeFlags &= static_cast<BYTE>(~SHAPE_ROTATED);
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
     return TRUE;
 }
 
@@ -149,8 +149,7 @@ BOOL CObjParaBase::FlipVertical(const RECT* axis) {
     m_header.shapeFlags ^= SHAPE_MIRRORV;
     if (m_header.angle == 0 || !(m_header.shapeFlags & (SHAPE_MIRRORH | SHAPE_MIRRORV)))
         m_header.shapeFlags &= static_cast<BYTE>(~SHAPE_ROTATED);
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
     return TRUE;
 }
 
@@ -188,8 +187,7 @@ void CObjParaBase::Rotate(int16_t angle, BOOL recentre) {
 
 void CObjParaBase::Recalc() {
     if (m_header.shapeFlags & SHAPE_CORNER_OR_FREE) {
-        RECT dummy;
-        GetBounds(&dummy);
+        FitFrameToPoints();
     } else {
         Rotate(m_header.angle, TRUE);
     }

@@ -57,6 +57,10 @@ public:
     virtual int GetPolygon(POINT* out) const;
     // The number of handles written (at most 12); the base has none.
     virtual int GetHandles(POINT* points, int* ids, CDC* dc);
+    // Lines and curves are their points: this brings the frame and the
+    // rotation ring to where the points are, once they have moved. The other
+    // kinds' frames are their own, and it changes nothing.
+    virtual void FitFrameToPoints() {}
 
     // --- non-virtual ------------------------------------------------------------
     void SetName(const std::string& name) { m_name = name; }
@@ -104,6 +108,8 @@ protected:
     void GetRotateRingHandles(POINT* points, int* ids, CDC* dc, int ringAngle) const;
     // Scales the upright width and height, keeping left and top.
     void ScaleUpright(int32_t px, int32_t py);
+    // The frame SetRect makes of the rectangle: two units wide and high at least.
+    static RECT MinimumFrame(const RECT& r);
 
     CLinkType m_link;
     ObjHeader m_header{};

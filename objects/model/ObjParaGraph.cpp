@@ -60,15 +60,13 @@ void CObjParaGraph::LoadFromObject(const CObjBase* obj) {
 
 void CObjParaGraph::LoadGeometry(const CObjGraphic* obj) {
     LoadFromObjectNoPicture(obj);
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
 }
 
 void CObjParaGraph::LoadWithBytes(const CObjGraphic* obj) {
     LoadFromObjectNoPicture(obj);
     if (obj) CopyFileBytes(obj->GetFileData());
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
 }
 
 void CObjParaGraph::StoreCommonToObject(CObjBase* obj) {
@@ -94,8 +92,7 @@ void CObjParaGraph::AfterFlip() {
     const int v = (angle <= 180 ? 180 : 540) - angle;
     m_header.angle = static_cast<int16_t>(FoldAngle(v));
     SetCornerMode(v != 0 || (m_header.shapeFlags & SHAPE_FREEFORM));
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
 }
 
 BOOL CObjParaGraph::FlipHorizontal(const RECT* axis) {
@@ -122,8 +119,7 @@ void CObjParaGraph::Rotate(int16_t angle, BOOL recentre) {
 
 void CObjParaGraph::Recalc() {
     if (m_header.shapeFlags & SHAPE_ANY) {
-        RECT dummy;
-        GetBounds(&dummy);
+        FitFrameToPoints();
         return;
     }
     CObjParaBase::Recalc();

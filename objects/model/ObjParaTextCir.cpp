@@ -6,6 +6,7 @@
 
 #include "objects/shapes/GeometryArith.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 
 CObjParaTextCir::CObjParaTextCir() : CObjParaText(OBJ_TEXTCIR) {}
 
@@ -54,7 +55,7 @@ BOOL CObjParaTextCir::Zoom(int16_t percent) {
     const int64_t h = (static_cast<int64_t>(r.bottom) - r.top) * p / 100;
     if (w < 16 || h < 16) return FALSE;
     if (radius * 1000 / 100 > 32767) return FALSE;
-    const double theta = m_cir.startAngle * 0.017453292519943295;
+    const double theta = m_cir.startAngle * kRadiansPerDegree;
     const int32_t x = WrapAdd(m_cir.centre.x, TruncToInt(std::sin(theta) * radius));
     const int32_t y = WrapSub(m_cir.centre.y, TruncToInt(std::cos(theta) * radius));
     CObjParaText::SetRect(

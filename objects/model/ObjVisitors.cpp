@@ -16,10 +16,10 @@
 #include "objects/model/ParaShape.h"
 #include "objects/pictures/RotateAndInvert.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 int16_t Fold(int angle) {
     return NormalizeAngle(static_cast<int16_t>(angle));
@@ -51,8 +51,7 @@ int DefiningPoints(CObjParaBase* para, POINT* out[4]) {
 }
 
 void RefreshBounds(CObjParaBase* para) {
-    RECT dummy;
-    para->GetBounds(&dummy);
+    para->FitFrameToPoints();
 }
 
 int16_t ClampPercent(int64_t v) {

@@ -68,8 +68,7 @@ BOOL FlipPoints(CObjParaBase& para, POINT* const* pts, int n, const RECT* axis, 
         MirrorPointsH(pts, n, para.GetHeader().rect);
     else
         MirrorPointsV(pts, n, para.GetHeader().rect);
-    RECT dummy;
-    para.GetBounds(&dummy);
+    para.FitFrameToPoints();
     return result;
 }
 
@@ -81,15 +80,13 @@ void TurnPoints(CObjParaBase& para, POINT* const* pts, int n, int16_t angle, BOO
     para.SetAngle(angle);
     for (int i = 0; i < n; ++i)
         para.TurnPoint(pts[i], *pts[i], cx, cy);
-    RECT dummy;
-    para.GetBounds(&dummy);
+    para.FitFrameToPoints();
 }
 
 // The points are scaled even when the answer is FALSE.
 BOOL ZoomPointsFrom(CObjParaBase& para, POINT* const* pts, int n, POINT ref, int16_t percent) {
     ZoomPoints(pts, n, ref, percent);
-    RECT dummy;
-    para.GetBounds(&dummy);
+    para.FitFrameToPoints();
     return LongerSideAtLeast16(para.GetHeader().rect);
 }
 
@@ -129,8 +126,7 @@ CObjParaLine::CObjParaLine() : CObjParaBase(OBJ_LINE) {
 void CObjParaLine::LoadFromObject(const CObjBase* obj) {
     CObjParaBase::LoadFromObject(obj);
     LoadBlock<CObjLine>(obj, m_data);
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
 }
 
 void CObjParaLine::StoreToObject(CObjBase* obj) {
@@ -138,16 +134,25 @@ void CObjParaLine::StoreToObject(CObjBase* obj) {
     StoreBlock<CObjLine>(obj, m_data);
 }
 
-RECT* CObjParaLine::GetBounds(RECT* out) {
-    RECT r = Span(m_data.start, m_data.end);
+// The span of the two points, one unit wide or high at least.
+RECT CObjParaLine::Span() const {
+    RECT r = ::Span(m_data.start, m_data.end);
     if (r.right == r.left)
         r.right = WrapAdd(r.right, 1);
     else if (r.bottom == r.top)
         r.bottom = WrapAdd(r.bottom, 1);
+    return r;
+}
+
+RECT* CObjParaLine::GetBounds(RECT* out) {
+    *out = Span();
+    return out;
+}
+
+void CObjParaLine::FitFrameToPoints() {
+    const RECT r = Span();
     SetRect(r, TRUE);
     m_rotor.SetRect(r, TRUE);
-    *out = r;
-    return out;
 }
 
 BOOL CObjParaLine::Zoom(int16_t percent) {
@@ -240,22 +245,22 @@ CObjParaCurve::CObjParaCurve() : CObjParaBase(OBJ_BEZIER) {
 void CObjParaCurve::LoadFromObject(const CObjBase* obj) {
     CObjParaBase::LoadFromObject(obj);
     LoadBlock<CObjBezier>(obj, m_data);
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
 }
 
 void CObjParaCurve::StoreToObject(CObjBase* obj) {
-    RECT dummy;
-    GetBounds(&dummy);
+    FitFrameToPoints();
     CObjParaBase::StoreToObject(obj);
     StoreBlock<CObjBezier>(obj, m_data);
 }
 
-RECT* CObjParaCurve::GetBounds(RECT* out) {
+// The union of the spans of the four sides, each one unit wide and high at
+// least, as the frame takes it.
+RECT CObjParaCurve::Frame() const {
     const POINT* p = m_data.p;
     RECT united{0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
-        RECT span = Span(p[i], p[(i + 1) % 4]);
+        RECT span = ::Span(p[i], p[(i + 1) % 4]);
         if (span.right == span.left) span.right = WrapAdd(span.right, 1);
         if (span.bottom == span.top) span.bottom = WrapAdd(span.bottom, 1);
         if (i == 0) {
@@ -268,10 +273,17 @@ RECT* CObjParaCurve::GetBounds(RECT* out) {
     }
     CRect box(united);
     box.NormalizeRect();
-    SetRect(box, TRUE);
-    m_rotor.SetRect(m_header.rect, TRUE);
-    *out = m_header.rect;
+    return MinimumFrame(box);
+}
+
+RECT* CObjParaCurve::GetBounds(RECT* out) {
+    *out = Frame();
     return out;
+}
+
+void CObjParaCurve::FitFrameToPoints() {
+    SetRect(Frame(), TRUE);
+    m_rotor.SetRect(m_header.rect, TRUE);
 }
 
 int CObjParaCurve::GetPolygon(POINT* out) const {

@@ -18,15 +18,19 @@ public:
     BOOL FlipHorizontal(const RECT* axis) override;
     BOOL FlipVertical(const RECT* axis) override;
     void Rotate(int16_t angle, BOOL recentre) override;
-    // The span of the two points (one unit wide or high at least); the frame
-    // becomes that span with the 2-unit minimum and an upright rotor on it.
+    // The span of the two points (one unit wide or high at least).
     RECT* GetBounds(RECT* out) override;
+    // The frame becomes that span with the 2-unit minimum and an upright
+    // rotor on it.
+    void FitFrameToPoints() override;
     int GetHandles(POINT* points, int* ids, CDC* dc) override;
 
     LineData& Data() { return m_data; }
     const LineData& Data() const { return m_data; }
 
 private:
+    RECT Span() const;
+
     LineData m_data{};
 };
 
@@ -69,8 +73,10 @@ public:
     BOOL FlipHorizontal(const RECT* axis) override;
     BOOL FlipVertical(const RECT* axis) override;
     void Rotate(int16_t angle, BOOL recentre) override;
-    // The box of the four control points.
+    // The box of the four control points, as the frame takes it.
     RECT* GetBounds(RECT* out) override;
+    // The frame becomes that box, with an upright rotor on it.
+    void FitFrameToPoints() override;
     // The four control points.
     int GetPolygon(POINT* out) const override;
     int GetHandles(POINT* points, int* ids, CDC* dc) override;
@@ -79,6 +85,8 @@ public:
     const BezierData& Data() const { return m_data; }
 
 private:
+    RECT Frame() const;
+
     BezierData m_data{};
 };
 

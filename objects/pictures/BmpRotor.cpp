@@ -7,6 +7,7 @@
 
 #include "objects/pictures/Dib.h"
 #include "objects/drawing/DrawEmf.h"
+#include "platform/core/Pi.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ HGLOBAL CBmpRotor::RotateDib(HGLOBAL dib, int angle, COLORREF background) {
         nw = h;
         nh = w;
     } else if (angle != 0 && angle != 180) {
-        c = std::cos(angle * M_PI / 180.0);
-        s = std::sin(angle * M_PI / 180.0);
+        c = std::cos(angle * kPi / 180.0);
+        s = std::sin(angle * kPi / 180.0);
         nw = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 1e-9));
         nh = static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-9));
     }

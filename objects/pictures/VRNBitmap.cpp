@@ -8,6 +8,7 @@
 #include "objects/drawing/DrawUtil.h"
 #include "objects/shapes/RectRotor.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/ScreenDC.h"
 
 IMPLEMENT_SERIAL(CVRNBitmap, CObject, 0)
@@ -331,8 +332,8 @@ std::unique_ptr<CVRNBitmap> CVRNBitmap::CreateRotated(const RECT& target, int an
         s = -1;
         break;
     default:
-        c = std::cos(angle * M_PI / 180);
-        s = std::sin(angle * M_PI / 180);
+        c = std::cos(angle * kPi / 180);
+        s = std::sin(angle * kPi / 180);
         break;
     }
     const double dcx = (out->m_nWidth - 1) * 0.5, dcy = (out->m_nHeight - 1) * 0.5;

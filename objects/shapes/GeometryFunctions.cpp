@@ -6,9 +6,9 @@
 
 #include "objects/shapes/GeometryArith.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 const POINT kOrigin = {0, 0};
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "objects/model/ParaShape.h"
 #include "objects/shapes/ShapeDrawer.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Pi.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 
@@ -225,7 +226,7 @@ BOOL CObjEllipse::HitTest(CDC*, POINT pt) {
     const RECT& r = m_header.rect;
     const POINT c = {Midpoint(r.left, r.right), Midpoint(r.top, r.bottom)};
     POINT p;
-    RotatePoint(&p, pt, m_header.angle * 3.14159265358979323846 / 180.0, c);
+    RotatePoint(&p, pt, m_header.angle * kPi / 180.0, c);
     const int radius = SafeDiv(WrapSub(r.right, r.left), 2);
     const int tolerance = m_data.lineWidth / 2 + 4;
     return IsPointOnArc(c.x, c.y, radius, 0.0f, 180.0f, TRUE, p.x, p.y, tolerance) ||

@@ -7,6 +7,7 @@
 #include "objects/shapes/GeometryArith.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void CRectRotor::SetAngle(int degrees) {
     default:
         break;
     }
-    const double a = degrees * 3.14159265358979323846 * 0.005555555555555556;
+    const double a = degrees * kPi * 0.005555555555555556;
     m_sine = std::sin(a);
     m_cosine = std::cos(a);
 }
@@ -270,7 +271,7 @@ void CRectRotate::RotateCorners() {
         s = -1.0;
         c = 0.0;
     } else {
-        const double a = m_angle * 0.017453292519943295;
+        const double a = m_angle * kRadiansPerDegree;
         s = std::sin(a);
         c = std::cos(a);
     }

@@ -18,11 +18,11 @@
 #include "objects/shapes/GeometryFunctions.h"
 #include "objects/shapes/ObjShape.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 // Printing, zoom and resolution of the drawing under way; an object drawn
 // without a context is drawn for the screen at 100 % in the DC's resolution.
@@ -368,8 +368,8 @@ void MakeRoundRectPolygon(const RECT& rect, int corner, POINT out[kRoundRectPoin
     for (int i = 0; i <= 90; ++i) {
         int32_t x = 0, y = rho;
         if (i < 90) {
-            x = TruncToInt(std::floor(std::cos(i * kDegree) * rho + 0.5));
-            y = TruncToInt(std::floor(std::sin(i * kDegree) * rho + 0.5));
+            x = TruncToInt(std::floor(std::cos(i * kRadiansPerDegree) * rho + 0.5));
+            y = TruncToInt(std::floor(std::sin(i * kRadiansPerDegree) * rho + 0.5));
         }
         // The quarter turns of (x, y): (x, y), (-y, x), (-x, -y), (y, -x).
         const POINT q[4] = {{x, y}, {-y, x}, {-x, -y}, {y, -x}};
@@ -399,8 +399,8 @@ void RotatePolygon(POINT* points, int count, int angle, POINT centre) {
         s = -1.0;
         break;
     default:
-        c = std::cos(a * kDegree);
-        s = std::sin(a * kDegree);
+        c = std::cos(a * kRadiansPerDegree);
+        s = std::sin(a * kRadiansPerDegree);
         break;
     }
     for (int i = 0; i < count; ++i) {
@@ -449,8 +449,8 @@ int CDMDEllipseObjDrawer::MakePolygon(POINT out[kPoints], const RECT& rect) {
         double cos[90], sin[90];
         Degrees() {
             for (int i = 0; i < 90; ++i) {
-                cos[i] = std::cos(i * kDegree);
-                sin[i] = std::sin(i * kDegree);
+                cos[i] = std::cos(i * kRadiansPerDegree);
+                sin[i] = std::sin(i * kRadiansPerDegree);
             }
         }
     };
@@ -483,7 +483,7 @@ void MakeQuadEllipse(POINT* out, int count, const POINT quad[4]) {
                                          a.y + (static_cast<double>(b.y) - a.y) * f};
     };
     for (int i = 0; i < count; ++i) {
-        const double t = i * (360.0 / count) * kDegree;
+        const double t = i * (360.0 / count) * kRadiansPerDegree;
         // Quarter points exactly on the sides.
         const int q = i * 4 % count == 0 ? i * 4 / count : -1;
         const double c = q == 1 || q == 3 ? 0.0 : q == 2 ? -1.0 : q == 0 ? 1.0 : std::cos(t);

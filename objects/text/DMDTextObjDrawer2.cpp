@@ -9,13 +9,13 @@
 #include "objects/shapes/GeometryFunctions.h"
 #include "objects/text/FontLookup.h"
 #include "objects/text/ObjText.h"
+#include "platform/core/Pi.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Style bits of the text data.
 constexpr BYTE kBold = 0x01;

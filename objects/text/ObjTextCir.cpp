@@ -11,11 +11,11 @@
 #include "objects/text/ObjText.h"
 #include "objects/effects/DMDTextCirDrawer.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxRadius = 65535;
 
 // Distance between two points, truncated; past the radius field's range it

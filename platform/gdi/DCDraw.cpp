@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DCInternal.h"
 
 using namespace gdi;
@@ -793,9 +794,9 @@ void AddConvexPiece(Polylines& out, std::initializer_list<QPointF> pts) {
 void AddSector(Polylines& out, QPointF v, QPointF a, QPointF b, double h) {
     const double from = std::atan2(a.y(), a.x());
     double turn = std::atan2(b.y(), b.x()) - from;
-    if (turn > M_PI) turn -= 2 * M_PI;
-    if (turn < -M_PI) turn += 2 * M_PI;
-    const int steps = std::max(1, int(std::ceil(std::fabs(turn) / (M_PI / 16))));
+    if (turn > kPi) turn -= 2 * kPi;
+    if (turn < -kPi) turn += 2 * kPi;
+    const int steps = std::max(1, int(std::ceil(std::fabs(turn) / (kPi / 16))));
     QPointF prev = v + a * h;
     for (int i = 1; i <= steps; ++i) {
         const double t = from + turn * i / steps;
@@ -1546,8 +1547,8 @@ ArcInfo ComputeArc(const HDC__& d, int x1, int y1, int x2, int y2, int x3, int y
     double rx = std::max(a.box.width() / 2, 0.5), ry = std::max(a.box.height() / 2, 0.5);
     QPoint s = ToDevice(d, x3, y3), e = ToDevice(d, x4, y4);
     // Angles as seen on the device (y down), counter-clockwise positive.
-    double ts = std::atan2(-(s.y() - c.y()) / ry, (s.x() - c.x()) / rx) * 180 / M_PI;
-    double te = std::atan2(-(e.y() - c.y()) / ry, (e.x() - c.x()) / rx) * 180 / M_PI;
+    double ts = std::atan2(-(s.y() - c.y()) / ry, (s.x() - c.x()) / rx) * 180 / kPi;
+    double te = std::atan2(-(e.y() - c.y()) / ry, (e.x() - c.x()) / rx) * 180 / kPi;
     const DCState& st = d.s;
     bool mirrored = (double(st.vpExt.cx) / st.winExt.cx) * (double(st.vpExt.cy) / st.winExt.cy) < 0;
     bool ccw = (st.arcDirection == AD_COUNTERCLOCKWISE) != mirrored;

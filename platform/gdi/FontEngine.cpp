@@ -1,5 +1,6 @@
 #include "platform/gdi/FontEngine.h"
 
+#include "platform/core/Pi.h"
 #include "platform/core/TextCodec.h"
 
 #include <fontconfig/fontconfig.h>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Shear of the synthesised italic: the layout reserves a third of the cell
 // height for the slant, so the slanted ink stays inside that.
 constexpr double kSyntheticItalicShear = 0.25;

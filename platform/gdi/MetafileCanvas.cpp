@@ -1,5 +1,6 @@
 #include "platform/gdi/MetafileCanvas.h"
 
+#include "platform/core/Pi.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr DWORD kStockBit = 0x80000000u;
 constexpr DWORD kPatCopy = 0x00F00021;
 constexpr DWORD kBlackness = 0x00000042;

@@ -10,6 +10,7 @@
 #include <QtPrintSupport/QPrinter>
 
 #include "platform/core/MulDiv.h"
+#include "platform/core/Listener.h"
 #include "platform/gdi/GdiDevices.h"
 #include "platform/print/CompactPdfFile.h"
 #include "platform/print/RecordingPrinter.h"
@@ -34,12 +35,8 @@ std::string& NextJobOutput() {
     return path;
 }
 
-std::mutex& WrittenLock() {
-    static std::mutex m;
-    return m;
-}
-std::function<void(const std::string&)>& WrittenListener() {
-    static std::function<void(const std::string&)> listener;
+CListener<const std::string&>& WrittenListener() {
+    static CListener<const std::string&> listener;
     return listener;
 }
 
@@ -58,12 +55,7 @@ void NoteOutputFailure(const QString& path, const QString& reason) {
 }
 
 void ReportPdfWritten(const std::string& path) {
-    std::function<void(const std::string&)> listener;
-    {
-        std::lock_guard guard(WrittenLock());
-        listener = WrittenListener();
-    }
-    if (listener) listener(path);
+    WrittenListener()(path);
 }
 
 // The default name, or "<name> (2).pdf" and on when a file is there: a job
@@ -379,8 +371,7 @@ private:
 } // namespace
 
 void SetPdfWrittenListener(std::function<void(const std::string& path)> listener) {
-    std::lock_guard guard(WrittenLock());
-    WrittenListener() = std::move(listener);
+    WrittenListener().Set(std::move(listener));
 }
 
 PrintOutputFailure TakePrintOutputFailure() {

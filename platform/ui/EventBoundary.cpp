@@ -1,27 +1,18 @@
 #include "platform/ui/EventBoundary.h"
 
 #include "platform/archive/Exception.h"
+#include "platform/core/Listener.h"
 
 #include <cstdio>
 #include <exception>
-#include <mutex>
 
 namespace {
 
-std::mutex g_listenerLock;
-std::function<void(const std::string&)> g_listener;
+CListener<const std::string&> g_listener;
 
 void Tell(const std::string& text) noexcept {
-    std::function<void(const std::string&)> listener;
-    {
-        std::lock_guard lock(g_listenerLock);
-        listener = g_listener;
-    }
     try {
-        if (listener) {
-            listener(text);
-            return;
-        }
+        if (g_listener(text)) return;
     } catch (...) {
         // A listener that fails has nobody left to tell: stderr.
     }
@@ -32,8 +23,7 @@ void Tell(const std::string& text) noexcept {
 } // namespace
 
 void SetEventFailureListener(std::function<void(const std::string& text)> listener) {
-    std::lock_guard lock(g_listenerLock);
-    g_listener = std::move(listener);
+    g_listener.Set(std::move(listener));
 }
 
 std::string CurrentExceptionText() {

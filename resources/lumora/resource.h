@@ -13,7 +13,7 @@
 #define IDS_FORMS_CONVERTED 3290
 #define IDP_FORM_NOT_CONVERTED 3291
 
-// APP/VRNApp.cpp
+// APP/app/VRNApp.cpp
 #define ID_APP_ABOUT 57664
 #define ID_HELP_FINDER_CMD 57667
 #define ID_HELP_INDEX_CMD 57666
@@ -22,7 +22,7 @@
 #define ID_HELP_CMD 57670
 #define ID_TOP_MENU 32862
 
-// APP/OpenFiles.cpp
+// APP/app/OpenFiles.cpp
 #define IDS_TEMPLATE_FOLDER 814
 #define IDS_MATERIALS_FOLDER 815
 #define IDS_TEMPLATE_FILE_FILTER 925

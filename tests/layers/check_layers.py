@@ -6,6 +6,7 @@ include of a source under one top folder, and the DEPS of every library's
 CMakeLists.txt. A folder may include only its own headers and those of the
 folders below it; where it includes one, some library of it must depend on a
 library of that folder, so that the build's order and the code's agree.
+Inside APP, one library, the includes alone keep its rooms in their order.
 """
 import os
 import re
@@ -33,6 +34,26 @@ BELOW = {
             "document", "framework", "online"],
 }
 
+# APP's rooms, each with the rooms it stands on, lowest first. The rooms
+# below the frame reach it through IAppFrame, the application object the
+# windows above it through IAppWindows, the label view its tools through
+# IMouseTool; every unit of APP lives in a room.
+APP_ROOMS = {
+    "cache": [],
+    "settings": [],
+    "automation": [],
+    "app": ["cache", "settings", "automation"],
+    "views": ["cache", "settings", "automation", "app"],
+    "tools": ["cache", "settings", "automation", "app", "views"],
+    "catalogs": ["cache", "settings", "automation", "app"],
+    "papers": ["cache", "settings", "automation", "app"],
+    "panes": ["cache", "settings", "automation", "app", "views", "tools", "catalogs"],
+    "frame": ["cache", "settings", "automation", "app", "views", "tools", "catalogs", "papers",
+              "panes"],
+    "program": ["cache", "settings", "automation", "app", "views", "tools", "catalogs", "papers",
+                "panes", "frame"],
+}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 LIBRARY = re.compile(r'\b(lumora_library|lumora_resources)\(\s*([A-Za-z0-9_]+)([^)]*)\)', re.S)
 
@@ -57,6 +78,32 @@ def tree_files(root, wanted):
             for name in files:
                 if wanted(name):
                     yield Path(folder) / name
+
+
+def room_of(relative):
+    """APP's room of a repository path under APP/, or "" for a unit at its top."""
+    parts = relative.split("/")
+    return parts[1] if len(parts) > 2 else ""
+
+
+def check_rooms(relative, headers):
+    """The room order inside APP: a room includes only its own headers and
+    those of the rooms below it."""
+    problems = []
+    room = room_of(relative)
+    if room not in APP_ROOMS:
+        where = f"room {room} of APP" if room else "APP's top"
+        return [f"{relative}: in {where}, which is not in the rooms' order"]
+    for header in headers:
+        if layer_of(header) != "APP":
+            continue
+        target = room_of(header)
+        if target == room:
+            continue
+        if target not in APP_ROOMS[room]:
+            problems.append(f"{relative}: includes {header} of APP/{target or '.'}, "
+                            f"above APP/{room}")
+    return problems
 
 
 def source_files(root):
@@ -119,6 +166,8 @@ def check(root):
         if layer is None:
             continue
         text = source.read_text(encoding="utf-8", errors="replace")
+        if layer == "APP":
+            problems.extend(check_rooms(relative, INCLUDE.findall(text)))
         for header in INCLUDE.findall(text):
             target = layer_of(header)
             if target is None or target == layer:
@@ -132,7 +181,8 @@ def check(root):
 
 
 def self_test():
-    """The check itself must see a planted back edge and an undeclared one."""
+    """The check itself must see a planted back edge, an undeclared one, an
+    upward include between APP's rooms and a unit outside them."""
     import tempfile
     with tempfile.TemporaryDirectory() as temp:
         root = Path(temp)
@@ -148,12 +198,19 @@ def self_test():
             "framework/CMakeLists.txt": "lumora_library(framework DEPS APP document)",
             "framework/View.h": "#pragma once",
             "APP/CMakeLists.txt": "lumora_library(APP DEPS framework)",
+            # Inside APP: the frame stands on the views, not they on it.
+            "APP/frame/Frame.h": '#include "APP/views/View.h"',
+            "APP/views/View.h": "#pragma once",
+            "APP/views/View.cpp": '#include "APP/views/View.h"\n#include "APP/frame/Frame.h"',
+            "APP/Loose.cpp": '#include "APP/views/View.h"',
         }
         for name, text in files.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(text + "\n", encoding="utf-8")
         found = check(root)
     expected = [
+        "APP/Loose.cpp: in APP's top, which is not in the rooms' order",
+        "APP/views/View.cpp: includes APP/frame/Frame.h of APP/frame, above APP/views",
         "CMake: framework (framework) depends on APP (APP)",
         "document/Doc.cpp: includes symbols/Sym.h, but no library of document depends on symbols",
         "objects/Model.h: includes framework/View.h of framework, above objects",

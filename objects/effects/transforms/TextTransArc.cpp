@@ -7,10 +7,10 @@
 #include "objects/shapes/GeometryFunctions.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 CTextTransArc::CTextTransArc(CObjTextTrf* object, DWORD kind, int sign)

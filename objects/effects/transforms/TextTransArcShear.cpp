@@ -7,6 +7,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 
 CTextTransArcShear::CTextTransArcShear(CObjTextTrf* object, DWORD kind, int sign)
@@ -28,7 +29,7 @@ bool CTextTransArcShear::BeginConvert(CTextOutline&) {
 bool CTextTransArcShear::ConvertPoint(POINT* p) {
     if (m_a == 0 || m_b == 0) return false;
     POINT r = ToCentred(*p);
-    const double cos45 = std::cos(3.14159265358979323846 / 4);
+    const double cos45 = std::cos(kPi / 4);
     const double a = m_a / cos45;
     const double b = m_b / cos45;
     const double rx = r.x;

@@ -14,11 +14,11 @@
 #include "objects/effects/TextTransPathDrawerSdwStack.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 const RECT kEmptyExtent = {32767, 32767, -32768, -32768};
 
 // The letter height a font size gives: the cell height of the font the text

@@ -5,9 +5,9 @@
 #include "objects/shapes/GeometryFunctions.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
+#include "platform/core/Pi.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 CTextTransRotate::CTextTransRotate(CObjTextTrf* object, DWORD kind, int angle)

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <vector>
 
-#include "APP/OpenFiles.h"
+#include "APP/app/OpenFiles.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../online/OnlineTestSupport.h"
-#include "APP/ENVObject.h"
+#include "APP/settings/ENVObject.h"
 #include "APP/catalogs/WebSelectDlg.h"
 #include "APP/panes/TemplatePane.h"
 #include "document/VRNTemplateDoc.h"

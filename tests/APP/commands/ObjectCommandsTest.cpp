@@ -6,7 +6,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 
-#include "APP/ENVObject.h"
+#include "APP/settings/ENVObject.h"
 #include "APP/views/ObjRenameDlg.h"
 #include "document/LabelObj.h"
 #include "objects/model/ObjGroup.h"

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <random>
 
-#include "APP/ENVObject.h"
+#include "APP/settings/ENVObject.h"
 #include "document/LabelObj.h"
 #include "document/VRNTemplateDoc.h"
 #include "objects/model/ObjParaFrame.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ObjSizeUIWnd.h"
 #include "APP/frame/TopMenuDlg2.h"

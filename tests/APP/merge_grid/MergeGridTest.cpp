@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/AppProfile.h"
-#include "APP/OpenFiles.h"
+#include "APP/app/OpenFiles.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "APP/panes/LinkTextPane.h"

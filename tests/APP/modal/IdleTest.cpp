@@ -15,7 +15,7 @@
 #include <string>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/TopMenuDlg2.h"
 #include "ModalUser.h"

@@ -21,8 +21,8 @@
 #include <tuple>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/AppProfile.h"
-#include "APP/ENVObject.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/ENVObject.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/VRNLabelView.h"
 #include "ModalUser.h"

@@ -148,6 +148,29 @@ TEST_F(QRPane, VersionAndModuleSizeOnlyForManualSize) {
     EXPECT_FALSE(Enabled(page, Q::IDC_VERSION));
 }
 
+TEST_F(QRPane, ASizeChangeWithSeveralSelectedReachesEachCodeInOneStep) {
+    const int b = view->GetBleed();
+    const uint32_t one = AddQRCode({b + 100, b + 100, b + 300, b + 300}, "one")->GetId();
+    const uint32_t two = AddQRCode({b + 400, b + 100, b + 600, b + 300}, "two")->GetId();
+    Select(QRNow(one));
+    view->SelectObj(QRNow(two), TRUE);
+    Pump();
+    ASSERT_EQ(view->GetSelectedCount(), 2);
+    CQRCodePage* page = QRPage();
+    ASSERT_NE(page, nullptr);
+    const int steps = Steps();
+    Click(page, Q::IDC_SIZE_MANUAL);
+    EXPECT_EQ(Steps(), steps + 1);
+    for (const auto& [id, text] : {std::pair{one, "one"}, std::pair{two, "two"}}) {
+        EXPECT_FALSE(QRNow(id)->IsAutoSize()) << text;
+        EXPECT_EQ(QRNow(id)->GetContents().m_text.m_text, text);
+    }
+    doc->OnEditUndo();
+    Pump();
+    EXPECT_TRUE(QRNow(one)->IsAutoSize());
+    EXPECT_TRUE(QRNow(two)->IsAutoSize());
+}
+
 TEST_F(QRPane, TheVersionAndCellSizeFieldsShowTheirWholeValues) {
     const int b = view->GetBleed();
     CObjQRCode* qr = AddQRCode({b + 100, b + 100, b + 300, b + 300}, "abc");

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/PrintPane.h"
 #include "APP/panes/PrintPanePreview.h"

@@ -1,6 +1,6 @@
-#include "APP/AppProfile.h"
-#include "APP/NRegKey.h"
-#include "APP/NRegKeyEx.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/NRegKey.h"
+#include "APP/settings/NRegKeyEx.h"
 
 #include "platform/sys/SysTestEnv.h"
 

@@ -1,10 +1,10 @@
 #include <climits>
 
-#include "APP/AppProfile.h"
-#include "APP/CommonEnv.h"
-#include "APP/DocumentSettings.h"
-#include "APP/ENVObject.h"
-#include "APP/NRegKeyEx.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/CommonEnv.h"
+#include "APP/settings/DocumentSettings.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/settings/NRegKeyEx.h"
 #include "document/DocSettings.h"
 #include "document/papers/FormField.h"
 #include "platform/archive/Archive.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/EditViews.h"
 #include "document/VRNDoc.h"

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "QtTestApplication.h"
 #include "document/VRNDoc.h"

@@ -4,7 +4,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/TopMenuDlg2.h"
 #include "StartMenuSupport.h"
 #include "document/VRNDoc.h"

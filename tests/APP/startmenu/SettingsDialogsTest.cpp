@@ -5,10 +5,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
-#include "APP/AppProfile.h"
-#include "APP/ENVObject.h"
-#include "APP/NRegKeyEx.h"
-#include "APP/VersionInfoHolder.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/settings/NRegKeyEx.h"
+#include "APP/app/VersionInfoHolder.h"
 #include "APP/frame/ENVFldSysDlg.h"
 #include "APP/frame/ENVSetupDlg.h"
 #include "StartMenuSupport.h"

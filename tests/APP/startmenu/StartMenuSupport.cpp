@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "APP/AppProfile.h"
-#include "APP/NRegKeyEx.h"
-#include "APP/VersionInfoHolder.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/NRegKeyEx.h"
+#include "APP/app/VersionInfoHolder.h"
 #include "APP/frame/TopMenuDlg2.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"

@@ -1,4 +1,4 @@
-#include "APP/AppUtil.h"
+#include "APP/app/AppUtil.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

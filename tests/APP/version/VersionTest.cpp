@@ -1,8 +1,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "APP/FilterPlugins.h"
-#include "APP/VersionInfoHolder.h"
+#include "APP/app/FilterPlugins.h"
+#include "APP/app/VersionInfoHolder.h"
 #include "platform/sys/Module.h"
 #include "platform/sys/VersionInfo.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "APP/ENVObject.h"
+#include "APP/settings/ENVObject.h"
 #include "document/LabelObj.h"
 #include "document/LabelObjDrawer.h"
 #include "document/papers/LabelFormManager.h"

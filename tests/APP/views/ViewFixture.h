@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"

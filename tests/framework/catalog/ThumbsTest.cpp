@@ -8,8 +8,8 @@
 
 #include <fstream>
 
-#include "APP/ThumbnailDiskCache.h"
-#include "APP/VRNFS3.h"
+#include "APP/cache/ThumbnailDiskCache.h"
+#include "APP/cache/VRNFS3.h"
 #include "ThumbsTestUtil.h"
 #include "framework/catalog/FileItem.h"
 #include "images/BitmapFunctions.h"

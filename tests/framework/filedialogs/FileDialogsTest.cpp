@@ -19,7 +19,7 @@
 #include <fstream>
 #include <utility>
 
-#include "APP/OpenFiles.h"
+#include "APP/app/OpenFiles.h"
 #include "APP/panes/LinkTextGrid.h"
 #include "APP/panes/LinkTextPane.h"
 #include "framework/catalog/FileItem.h"

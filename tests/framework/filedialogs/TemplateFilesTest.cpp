@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "APP/OpenFiles.h"
+#include "APP/app/OpenFiles.h"
 #include "framework/WindowUtil.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/dialogs/FileOpenDlg.h"

@@ -108,6 +108,35 @@ TEST(ParaShape, CurveBoundsAreTheControlBox) {
     }
 }
 
+// Asking for the bounds only reads: a copy whose points moved keeps its
+// frame until it is fitted to them.
+TEST(ParaShape, BoundsLeaveTheFrameUntilItIsFittedToThePoints) {
+    CObjParaLine line = LineCopy({10, 20}, {110, 20});
+    CObjParaCurve curve = CurveCopy({0, 0}, {100, 50}, {20, 80}, {60, 10});
+    line.Data().end = {110, 70};
+    for (POINT& p : curve.Data().p)
+        p.x += 50;
+    const struct {
+        CObjParaBase& para;
+        RECT before, after;
+    } cases[] = {
+        {line, {10, 20, 110, 22}, {10, 20, 110, 70}},
+        {curve, {0, 0, 100, 80}, {50, 0, 150, 80}},
+    };
+    for (const auto& c : cases) {
+        RECT b;
+        c.para.GetBounds(&b);
+        ExpectRect(b, c.after.left, c.after.top, c.after.right, c.after.bottom);
+        ExpectRect(c.para.GetHeader().rect, c.before.left, c.before.top, c.before.right,
+                   c.before.bottom);
+        c.para.FitFrameToPoints();
+        ExpectRect(c.para.GetHeader().rect, c.after.left, c.after.top, c.after.right,
+                   c.after.bottom);
+        ExpectRect(c.para.GetRotor().GetBounds(), c.after.left, c.after.top, c.after.right,
+                   c.after.bottom);
+    }
+}
+
 TEST(ParaShape, LineTurnsByItsPoints) {
     CObjParaLine para = LineCopy({0, 0}, {100, 0});
     para.Rotate(90, TRUE);

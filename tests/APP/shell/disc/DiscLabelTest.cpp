@@ -17,8 +17,8 @@
 #include <QtNetwork/QLocalSocket>
 
 #include "../AppTestSupport.h"
-#include "APP/AppProfile.h"
-#include "APP/ZantorAutomation.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/automation/ZantorAutomation.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/SiblingListener.h"
 #include "document/VRNDoc.h"

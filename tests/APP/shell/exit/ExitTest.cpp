@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "../AppTestSupport.h"
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "APP/panes/LinkTextGrid.h"

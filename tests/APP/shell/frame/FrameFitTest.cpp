@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../AppTestSupport.h"
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/PaperGuideWnd.h"
 #include "platform/ui/Monitors.h"

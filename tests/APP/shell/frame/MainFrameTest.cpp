@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "../AppTestSupport.h"
-#include "APP/AppProfile.h"
-#include "APP/OpenFiles.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/app/OpenFiles.h"
 #include "APP/frame/GuideDlgBar.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ObjSizeUIWnd.h"

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "../AppTestSupport.h"
-#include "APP/AppProfile.h"
-#include "APP/MultiPurpose.h"
-#include "APP/VRNDocManager.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/papers/MultiPurpose.h"
+#include "APP/app/VRNDocManager.h"
 #include "APP/frame/AboutDlg.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ProgressWindows.h"

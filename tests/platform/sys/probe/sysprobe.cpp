@@ -15,8 +15,8 @@
 #include "util/ShareMem.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/sys/Registry.h"
-#if __has_include("APP/VersionInfoHolder.h")
-#include "APP/VersionInfoHolder.h"
+#if __has_include("APP/app/VersionInfoHolder.h")
+#include "APP/app/VersionInfoHolder.h"
 #define SYSPROBE_HAS_VERSION 1
 #endif
 

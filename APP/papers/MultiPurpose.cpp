@@ -1,4 +1,4 @@
-#include "APP/MultiPurpose.h"
+#include "APP/papers/MultiPurpose.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "APP/ProgressModel.h"
+#include "APP/frame/ProgressModel.h"
 
 namespace {
 

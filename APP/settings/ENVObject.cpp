@@ -1,8 +1,8 @@
-#include "APP/ENVObject.h"
+#include "APP/settings/ENVObject.h"
 
 #include <algorithm>
 
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "platform/ui/Resources.h"
 
 IMPLEMENT_SERIAL(CENVObject, CObject, 1)

@@ -1,4 +1,4 @@
-#include "APP/NRegKey.h"
+#include "APP/settings/NRegKey.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // The disk cache as the file lists' thumbnails reach it: the application
 // sets one of these over its CVRNFS with SetThumbnailDiskCache, since the
 // framework below it may not know the cache's own class.
-#include "APP/VRNFS3.h"
+#include "APP/cache/VRNFS3.h"
 #include "framework/thumbs/ThumbnailCache.h"
 
 class CVRNFSThumbnailCache : public CThumbnailDiskCache {

@@ -1,6 +1,6 @@
-#include "APP/DocumentSettings.h"
+#include "APP/settings/DocumentSettings.h"
 
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "document/DocSettings.h"
 
 void InstallDocumentSettingsReader() {

@@ -1,4 +1,4 @@
-#include "APP/VersionInfoHolder.h"
+#include "APP/app/VersionInfoHolder.h"
 
 #include <cstdio>
 

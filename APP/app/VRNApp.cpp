@@ -1,11 +1,11 @@
-#include "APP/VRNApp.h"
-#include "APP/ThumbnailDiskCache.h"
-#include "APP/ZantorAutomation.h"
-#include "APP/catalogs/WebSelectDlg.h"
-#include "APP/panes/LinkEnableWarnDlg.h"
-#include "APP/views/LabelEditBridge.h"
+#include "APP/app/VRNApp.h"
+#include "APP/app/AppFrame.h"
+#include "APP/app/AppWindows.h"
+#include "APP/cache/ThumbnailDiskCache.h"
+#include "APP/automation/ZantorAutomation.h"
 #include "document/DocumentThumbnails.h"
 #include "framework/AppHelp.h"
+#include "framework/LabelEditAccess.h"
 #include "images/PictureLoaders.h"
 #include "merge/TextTable.h"
 #include "platform/ui/HelpWindow.h"
@@ -26,17 +26,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "APP/AppProfile.h"
-#include "APP/CommonEnv.h"
-#include "APP/ENVObject.h"
-#include "APP/FilterPlugins.h"
-#include "APP/VRNDocManager.h"
-#include "APP/VersionInfoHolder.h"
-#include "APP/frame/AboutDlg.h"
-#include "APP/frame/AutoUpdateCfgDlg.h"
-#include "APP/frame/MainFrame.h"
-#include "APP/frame/ProgressWindows.h"
-#include "APP/panes/PrintPane.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/CommonEnv.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/app/FilterPlugins.h"
+#include "APP/app/VRNDocManager.h"
+#include "APP/app/VersionInfoHolder.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"
@@ -84,20 +79,20 @@ public:
     std::string GetUserDataDir() override { return m_app.GetUserDataDir(); }
     UINT GetTemplateClipboardFormat() override { return m_app.GetTemplateClipboardFormat(); }
     CDocument* GetActiveDocument() override {
-        CMainFrame* frame = m_app.GetMainFrame();
+        IAppFrame* frame = m_app.GetAppFrame();
         return frame ? frame->GetActiveDocument() : nullptr;
     }
     void SendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam, bool frameToo) override {
-        CMainFrame* frame = m_app.GetMainFrame();
+        CWnd* frame = m_app.GetAppFrame() ? m_app.m_pMainWnd : nullptr;
         if (!frame || !frame->m_hWnd || !frame->IsWindowEnabled()) return;
         if (frameToo) frame->SendMessage(message, wParam, lParam);
         frame->SendMessageToDescendants(message, wParam, lParam, TRUE, TRUE);
     }
     void DrawMenuBar() override {
-        if (CMainFrame* frame = m_app.GetMainFrame()) ::DrawMenuBar(frame->m_hWnd);
+        if (m_app.GetAppFrame()) ::DrawMenuBar(m_app.m_pMainWnd->m_hWnd);
     }
     void ShowCurrentGuideStep() override {
-        if (CMainFrame* frame = m_app.GetMainFrame()) frame->ShowCurrentGuideStep();
+        if (IAppFrame* frame = m_app.GetAppFrame()) frame->ShowCurrentGuideStep();
     }
     bool PromptSaveFileName(CDocument& doc, std::string& fileName, UINT titleId) override {
         CVRNDocManager* manager = m_app.GetVRNDocManager();
@@ -110,8 +105,8 @@ public:
                                          FALSE, own) != FALSE;
     }
     int RunLinkEnableWarning() override {
-        CLinkEnableWarnDlg dialog(m_app.GetMainFrame());
-        return static_cast<int>(dialog.DoModal());
+        return m_app.Windows().RunLinkEnableWarning(m_app.GetAppFrame() ? m_app.m_pMainWnd
+                                                                        : nullptr);
     }
 
 private:
@@ -208,29 +203,27 @@ private:
 // profile and the first-run question.
 class CAppOnlineHost : public IOnlineHost {
 public:
-    explicit CAppOnlineHost(CENVObject& settings) : m_settings(settings) {}
+    CAppOnlineHost(CENVObject& settings, IAppWindows& windows)
+        : m_settings(settings), m_windows(windows) {}
     COnlineSettings& GetOnlineSettings() override { return m_settings; }
     void SaveAutoUpdateSetting(bool on) override {
         AppWriteProfileInt("ENVObject", "AutoUpdate", on ? 1 : 0);
     }
     void ForgetDialogSizes() override { ClearDialogSizes(); }
     bool RunAutoUpdateDialog(bool& checked) override {
-        CAutoUpdateCfgDlg dialog(AfxGetMainWnd());
-        dialog.m_bUse = checked ? TRUE : FALSE;
-        const bool ok = dialog.DoModal() == IDOK;
-        checked = dialog.m_bUse != FALSE;
-        return ok;
+        return m_windows.RunAutoUpdateDialog(checked);
     }
     bool SaveAllModified() override {
         CWinApp* app = AfxGetApp();
         return !app || app->SaveAllModified();
     }
     int RunCatalogueDialog(CWebCatalogue& catalogue, std::string& selectedPath) override {
-        return RunWebCatalogueDialog(catalogue, selectedPath);
+        return m_windows.RunCatalogueDialog(catalogue, selectedPath);
     }
 
 private:
     CENVObject& m_settings;
+    IAppWindows& m_windows;
 };
 
 CVRNAccel& GetDocAccelerator() {
@@ -242,7 +235,7 @@ CVRNApp* GetVRNApp() {
     return g_vrnApp;
 }
 
-CVRNApp::CVRNApp() : CWinApp(nullptr), m_paperStore(true) {
+CVRNApp::CVRNApp() : CWinApp(nullptr), m_windows(CreateAppWindows()), m_paperStore(true) {
     g_vrnApp = this;
     RegisterCommands();
 }
@@ -313,47 +306,83 @@ void CVRNApp::RegisterShellTypes() {
     }
 }
 
+// Each stage is a step of the start-up in its order; a stage answering
+// FALSE ends the start-up, and the program with it.
 BOOL CVRNApp::InitInstance() {
-    // A shell print answers every question itself, from the first step on.
-    {
-        CCommandLineInfo early;
-        ParseCommandLine(early);
-        m_shellPrint = early.m_nShellCommand == CCommandLineInfo::FilePrint ||
-                       early.m_nShellCommand == CCommandLineInfo::FilePrintTo;
-        if (m_shellPrint && !m_shellResponderInstalled) {
-            m_printTrouble = false;
-            m_responderBeforePrint = SetModalResponder(
-                std::make_unique<CShellPrintResponder>(m_printTrouble, early.m_strFileName));
-            m_shellResponderInstalled = true;
-        }
-        std::shared_ptr<CShellFailureTeller> shell;
-        if (m_shellPrint) shell = std::make_shared<CShellFailureTeller>(early.m_strFileName);
-        m_shellFailures = shell;
-        // A failure inside an event handler or of one object's drawing is
-        // logged and costs that event or object only; a shell print has
-        // nobody to see the gap, so it says so and fails.
-        SetEventFailureListener([shell](const std::string& text) {
-            GetLog().WriteLine("event failed: " + text);
-            if (shell) shell->Tell(text);
-        });
-        SetDrawFailureListener([shell](const std::string& text) {
-            if (shell) shell->Tell(LoadResourceString(IDS_OBJECT_NOT_DRAWN) + " " + text);
-        });
-        // Past a file-size limit a write fails with its error, which the save
-        // or the print reports, instead of the signal ending the program.
-        std::signal(SIGXFSZ, SIG_IGN);
-        // A shell print reads a document from a file: a pipe or device
-        // would wait for ever, a folder holds none.
-        if (m_shellPrint && !early.m_strFileName.empty()) {
-            struct stat st {};
-            if (::stat(early.m_strFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-                std::fprintf(stderr, "Lumora: %s: %s\n", early.m_strFileName.c_str(),
-                             LoadResourceString(IDS_NOT_A_REGULAR_FILE).c_str());
-                return FALSE;
-            }
+    if (!PrepareShellPrint()) return FALSE;
+    RegisterMessagesAndHooks();
+    CreateAppFont();
+    m_siblingDataSize = ProbeSiblingBlock();
+    SetLocale();
+    if (!FindExecutable()) return FALSE;
+    std::string company = "Korvex", product = "Lumora";
+    ReadVersionBlock(company, product);
+    if (!CreateSettingsAndFolders(company, product)) return FALSE;
+    OpenLog();
+    if (!RunUpdateCheck()) return FALSE;
+    StartWorkers();
+    // The frame starts hidden; the splash unless a file is opened.
+    m_nCmdShow = SW_HIDE;
+    CCommandLineInfo info;
+    ParseCommandLine(info);
+    ShowSplashUnlessFileStart(info);
+    CreateDocumentTypes();
+    const bool printing = info.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                          info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+    if (!RunShellCommand(info)) return FALSE;
+    if (printing) {
+        GetAppFrame()->SetStartMenuPending(false);
+        m_printStarted = true;
+        return TRUE;
+    }
+    FinishStart();
+    return TRUE;
+}
+
+// A shell print answers every question itself, from the first step on.
+BOOL CVRNApp::PrepareShellPrint() {
+    CCommandLineInfo early;
+    ParseCommandLine(early);
+    m_shellPrint = early.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                   early.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+    if (m_shellPrint && !m_shellResponderInstalled) {
+        m_printTrouble = false;
+        m_responderBeforePrint = SetModalResponder(
+            std::make_unique<CShellPrintResponder>(m_printTrouble, early.m_strFileName));
+        m_shellResponderInstalled = true;
+    }
+    std::shared_ptr<CShellFailureTeller> shell;
+    if (m_shellPrint) shell = std::make_shared<CShellFailureTeller>(early.m_strFileName);
+    m_shellFailures = shell;
+    // A failure inside an event handler or of one object's drawing is
+    // logged and costs that event or object only; a shell print has
+    // nobody to see the gap, so it says so and fails.
+    SetEventFailureListener([shell](const std::string& text) {
+        GetLog().WriteLine("event failed: " + text);
+        if (shell) shell->Tell(text);
+    });
+    SetDrawFailureListener([shell](const std::string& text) {
+        if (shell) shell->Tell(LoadResourceString(IDS_OBJECT_NOT_DRAWN) + " " + text);
+    });
+    // Past a file-size limit a write fails with its error, which the save
+    // or the print reports, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A shell print reads a document from a file: a pipe or device
+    // would wait for ever, a folder holds none.
+    if (m_shellPrint && !early.m_strFileName.empty()) {
+        struct stat st {};
+        if (::stat(early.m_strFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            std::fprintf(stderr, "Lumora: %s: %s\n", early.m_strFileName.c_str(),
+                         LoadResourceString(IDS_NOT_A_REGULAR_FILE).c_str());
+            return FALSE;
         }
     }
-    // 1-2: the log level and the registered messages.
+    return TRUE;
+}
+
+// The log level, the registered messages, and the loaders and sources the
+// layers below reach the program through.
+void CVRNApp::RegisterMessagesAndHooks() {
     if (const char* level = std::getenv("QV_LOGLEVEL")) {
         g_nLogLevel = static_cast<int>(std::atol(level));
         GetLog().SetLevel(g_nLogLevel);
@@ -365,17 +394,23 @@ BOOL CVRNApp::InitInstance() {
     InstallPictureDecoder();
     RegisterDocumentThumbnailRenderers();
     // The window layer's pages reach the active label document through this.
-    SetMainActiveDocumentProvider(&MainFrameLabelAccess);
+    SetMainActiveDocumentProvider([]() -> CLabelEditAccess* {
+        CVRNApp* app = GetVRNApp();
+        return app ? app->Windows().ActiveLabelAccess() : nullptr;
+    });
     // The merge tables print the rows that the active document's print
     // settings choose; without this source a merge job would count no rows.
     CTextTable::SetPrintRowRangeSource([this](int& first, int& last) {
-        CMainFrame* frame = GetMainFrame();
+        IAppFrame* frame = GetAppFrame();
         CVRNDoc* doc = frame ? frame->GetLabelDocument() : nullptr;
         if (!doc) return false;
         doc->GetPrintConfig().GetRowRange(first, last);
         return true;
     });
-    // 3-4: monitors and the application font.
+}
+
+// Monitors and the application font.
+void CVRNApp::CreateAppFont() {
     m_monitor.Init();
     {
         HDC screen = ::GetDC(nullptr);
@@ -385,9 +420,10 @@ BOOL CVRNApp::InitInstance() {
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0x30,
                           "ＭＳ Ｐゴシック");
     }
-    // 5: the sibling program's block.
-    m_siblingDataSize = ProbeSiblingBlock();
-    // 6-7: control containment has nothing to set up here; the locale does.
+}
+
+// Control containment has nothing to set up here; the locale does.
+void CVRNApp::SetLocale() {
     std::setlocale(LC_ALL, "");
     ::setenv("TZ", "JST-9", 1);
     ::tzset();
@@ -398,7 +434,10 @@ BOOL CVRNApp::InitInstance() {
                               << " Currect Codepage: 932";
         GetLog().EndLine(0);
     }
-    // 8: the executable.
+}
+
+// The executable; FALSE (after saying so) when it cannot be told.
+BOOL CVRNApp::FindExecutable() {
     m_strExePath = ReadExecutablePath();
     if (m_strExePath.empty()) {
         AfxMessageBox(866, MB_ICONERROR);
@@ -408,14 +447,17 @@ BOOL CVRNApp::InitInstance() {
     m_strExeName = fs::path(m_strExePath).stem().string();
     // Sample shapes and masks name their metafiles relative to this folder.
     CObjShapeSmpl::SetAppFolder(m_strExeDir);
-    // 9: the version block names the company, which names the profile.
+    return TRUE;
+}
+
+// The version block names the company, which names the profile.
+void CVRNApp::ReadVersionBlock(std::string& company, std::string& product) {
     m_pVersionInfo = std::make_unique<CVersionInfoHolder>(m_strExePath.c_str());
-    std::string company = "Korvex", product = "Lumora";
     m_pVersionInfo->Query("CompanyName", company);
     m_pVersionInfo->Query("ProductName", product);
     {
         std::string version;
-        if (m_pVersionInfo->Query("ProductVersion", version)) CAboutDlg::SetProductVersion(version);
+        if (m_pVersionInfo->Query("ProductVersion", version)) m_windows->SetProductVersion(version);
     }
     if (m_strAppName.empty()) {
         std::string title = LoadResourceString(57344);
@@ -424,7 +466,11 @@ BOOL CVRNApp::InitInstance() {
     SetRegistryKey(company.c_str());
     SetAppProfileNames(company.c_str(), m_strProfileName.c_str());
     LoadStdProfileSettings(10);
-    // 10-11: settings and folders.
+}
+
+// The settings and the folders, the online services over them, and the
+// first-run question; FALSE when either object could not be made.
+BOOL CVRNApp::CreateSettingsAndFolders(const std::string& company, const std::string& product) {
     m_pEnv = CreateSettings();
     if (!m_pEnv) return FALSE;
     m_pEnv->Load();
@@ -437,56 +483,66 @@ BOOL CVRNApp::InitInstance() {
     config.programFolder = m_strExeDir;
     config.programPath = m_strExePath;
     config.appFolder = GetAppDir();
-    m_onlineHost = std::make_unique<CAppOnlineHost>(*m_pEnv);
+    m_onlineHost = std::make_unique<CAppOnlineHost>(*m_pEnv, *m_windows);
     m_online = std::make_unique<COnlineServices>(config, *m_onlineHost);
 
-    // 12: the first-run question comes before the log opens. A shell print
+    // The first-run question comes before the log opens. A shell print
     // leaves it to the next start that has someone to answer it.
     if (m_pEnv->m_bFirstRun && !m_shellPrint) {
         AskAutoUpdate();
     }
-    // 13: the log beside the program, or in the user's state folder when
-    // the program's folder is not ours to write.
-    {
-        const std::string name =
-            LoadResourceString(999).empty() ? "qvmain.log" : LoadResourceString(999);
-        std::string folder = GetAppDir();
-        // The application folder may come without its separator.
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        if (::access(folder.c_str(), W_OK) != 0) {
-            const char* state = std::getenv("XDG_STATE_HOME");
-            const char* home = std::getenv("HOME");
-            folder = state && *state ? std::string(state)
-                                     : std::string(home ? home : ".") + "/.local/state";
-            folder += "/Lumora/";
-            std::error_code ec;
-            fs::create_directories(folder, ec);
-        }
-        if (!GetLog().IsOpen()) GetLog().Open((folder + name).c_str());
+    return TRUE;
+}
+
+// The log beside the program, or in the user's state folder when the
+// program's folder is not ours to write.
+void CVRNApp::OpenLog() {
+    const std::string name =
+        LoadResourceString(999).empty() ? "qvmain.log" : LoadResourceString(999);
+    std::string folder = GetAppDir();
+    // The application folder may come without its separator.
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (::access(folder.c_str(), W_OK) != 0) {
+        const char* state = std::getenv("XDG_STATE_HOME");
+        const char* home = std::getenv("HOME");
+        folder = state && *state ? std::string(state)
+                                 : std::string(home ? home : ".") + "/.local/state";
+        folder += "/Lumora/";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
     }
-    // 14-15: the updater copy and the update check.
+    if (!GetLog().IsOpen()) GetLog().Open((folder + name).c_str());
+}
+
+// The updater copy and the update check; FALSE when the update ends the start.
+BOOL CVRNApp::RunUpdateCheck() {
     m_online->DeleteUpdaterCopy();
     if (m_pEnv->m_bAutoUpdate && !m_shellPrint) {
         int mode = 0;
         if (!CheckAutoUpdate(mode)) return FALSE;
         if (mode == 2) m_quietStart = true;
     }
-    // 16: the instance mutex (a second instance still starts) and the scan.
+    return TRUE;
+}
+
+// The instance mutex (a second instance still starts), the paper scan, the
+// help file, the clipboard format, the plug-in list and the listeners.
+void CVRNApp::StartWorkers() {
     m_instanceMutex.Create("KORVEX:LUMORA");
     m_scanRunning = true;
     m_scanThread = std::thread([this] {
         ScanPaperCatalogue(m_paperStore, m_strExeDir);
         m_scanRunning = false;
     });
-    // 17: the help file: a folder of pages under that name, which the help
+    // The help file: a folder of pages under that name, which the help
     // window reads; the dialogs' context help asks for it too.
     m_strHelpFilePath = m_strExeDir + LoadResourceString(801);
     SetAppHelpFilePath(m_strHelpFilePath);
-    // 18: the clipboard format and the plug-in list.
+    // The clipboard format and the plug-in list.
     m_cfTemplate = ::RegisterClipboardFormat("LUMORA TEMPLATE");
     ScanFilterPlugins(GetAppDir());
     SetDocumentApp(std::make_unique<CAppDocumentApp>(*this));
-    InstallProgressWindows();
+    m_windows->InstallProgressWindows();
     SetPdfWrittenListener([this](const std::string& path) {
         // Jobs end on the GUI thread; one ending elsewhere is told there.
         QCoreApplication* qt = QCoreApplication::instance();
@@ -495,28 +551,24 @@ BOOL CVRNApp::InitInstance() {
         else
             QMetaObject::invokeMethod(qt, [this, path] { OnPdfWritten(path); });
     });
+}
 
-    // 19: the frame starts hidden; the splash unless a file is opened.
-    m_nCmdShow = SW_HIDE;
-    CCommandLineInfo info;
-    ParseCommandLine(info);
+// The splash, unless a file is opened or the start is a quiet one.
+void CVRNApp::ShowSplashUnlessFileStart(const CCommandLineInfo& info) {
     const bool fileStart = info.m_nShellCommand == CCommandLineInfo::FileOpen ||
                            info.m_nShellCommand == CCommandLineInfo::FileDDE ||
                            info.m_nShellCommand == CCommandLineInfo::FilePrint ||
                            info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
     if (!fileStart && m_siblingDataSize == 0 && !m_quietStart) {
-        m_splash = std::make_unique<CAboutDlg>();
-        if (m_splash->CreateSplash(nullptr)) {
-            m_splash->ShowWindow(SW_SHOWNORMAL);
-            m_splash->UpdateWindow();
-        } else {
-            m_splash.reset();
-        }
+        m_splash = m_windows->ShowSplash();
     }
-    // 20-21: the document types.
+}
+
+// The document manager and the document types.
+void CVRNApp::CreateDocumentTypes() {
     m_pDocManager = std::make_unique<CVRNDocManager>();
     auto add = [this](UINT id, const CRuntimeClass* doc, const CRuntimeClass* view) {
-        auto* t = new CSingleDocTemplate(id, doc, RUNTIME_CLASS(CMainFrame), view);
+        auto* t = new CSingleDocTemplate(id, doc, m_windows->GetFrameClass(), view);
         AddDocTemplate(t);
         return t;
     };
@@ -532,29 +584,30 @@ BOOL CVRNApp::InitInstance() {
         return nullptr;
     });
     RegisterShellTypes();
-    // 22: the shell command.
-    const bool printing = info.m_nShellCommand == CCommandLineInfo::FilePrint ||
-                          info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+}
+
+// The shell command; FALSE when it failed or left no main frame.
+BOOL CVRNApp::RunShellCommand(CCommandLineInfo& info) {
     if (!ProcessShellCommand(info)) return FALSE;
     if (!m_pMainWnd || !m_pMainWnd->m_hWnd) return FALSE;
-    CMainFrame* frame = GetMainFrame();
+    IAppFrame* frame = GetAppFrame();
     if (!frame) return FALSE;
-    // 23: quiet starts and file starts offer no start menu.
-    if (m_quietStart) frame->m_bStartMenuPending = false;
+    // Quiet starts and file starts offer no start menu.
+    if (m_quietStart) frame->SetStartMenuPending(false);
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen ||
         info.m_nShellCommand == CCommandLineInfo::FileDDE) {
-        frame->m_bStartMenuPending = false;
+        frame->SetStartMenuPending(false);
         if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
             m_pMainWnd->ShowWindow(SW_SHOW);
             m_pMainWnd->UpdateWindow();
         }
     }
-    if (printing) {
-        frame->m_bStartMenuPending = false;
-        m_printStarted = true;
-        return TRUE;
-    }
-    // 24-25: news and the disk cache.
+    return TRUE;
+}
+
+// News, the disk cache, and the splash giving way to the start menu or the frame.
+void CVRNApp::FinishStart() {
+    IAppFrame* frame = GetAppFrame();
     StartRssThread();
     m_diskCache = std::make_unique<CVRNFS3>(GetAppDir());
     m_diskCache->Lock();
@@ -563,20 +616,19 @@ BOOL CVRNApp::InitInstance() {
     // The file lists keep their thumbnails in it across runs.
     m_thumbnailDisk = std::make_unique<CVRNFSThumbnailCache>(*m_diskCache);
     SetThumbnailDiskCache(m_thumbnailDisk.get());
-    // 26: the splash gives way to the start menu or the frame.
+    // The splash gives way to the start menu or the frame.
     if (m_splash && m_splash->m_hWnd) {
         ReleaseSplash();
-        if (frame->m_bStartMenuPending && m_pEnv->m_bShowTopMenu) {
-            frame->PostMessage(WM_COMMAND, ID_TOP_MENU);
+        if (frame->IsStartMenuPending() && m_pEnv->m_bShowTopMenu) {
+            m_pMainWnd->PostMessage(WM_COMMAND, ID_TOP_MENU);
         } else {
             // The frame is up now: a start menu asked for later is an
             // ordinary one, whose Cancel returns to editing rather than
             // ending the program.
-            frame->m_bStartMenuPending = false;
-            frame->ShowWindow(SW_SHOW);
+            frame->SetStartMenuPending(false);
+            m_pMainWnd->ShowWindow(SW_SHOW);
         }
     }
-    return TRUE;
 }
 
 void CVRNApp::ReleaseSplash() {
@@ -632,7 +684,7 @@ BOOL CVRNApp::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CVRNApp::OnIdle(LONG count) {
-    if (CMainFrame* frame = GetMainFrame()) {
+    if (IAppFrame* frame = GetAppFrame()) {
         frame->RefreshStatusBar();
         frame->ShowPendingPaperGuide();
     }
@@ -664,7 +716,7 @@ int CVRNApp::ExitInstance() {
     }
     m_pVersionInfo.reset();
     m_pCommonEnv.reset();
-    RemoveProgressWindows();
+    m_windows->RemoveProgressWindows();
     SetPdfWrittenListener(nullptr);
     SetDocumentApp(nullptr);
     m_online.reset();
@@ -689,7 +741,7 @@ CDocument* CVRNApp::OpenDocumentFile(const char* path) {
     WaitForPaperScan();
     CDocument* doc = CWinApp::OpenDocumentFile(path);
     if (!doc) return nullptr;
-    if (CMainFrame* frame = GetMainFrame()) {
+    if (IAppFrame* frame = GetAppFrame()) {
         frame->SendCommand(1844);
         frame->HighlightGuideButton(1844);
         frame->ShowPaperGuideIfWanted();
@@ -707,10 +759,9 @@ void CVRNApp::OnPdfWritten(const std::string& path) {
         std::fprintf(stdout, "%s\n", path.c_str());
         std::fflush(stdout);
     }
-    if (CMainFrame* frame = GetMainFrame(); frame && frame->m_hWnd) {
+    if (IAppFrame* frame = GetAppFrame(); frame && m_pMainWnd->m_hWnd) {
         frame->ShowFinishedMessage(text);
-        if (auto* pane = dynamic_cast<CPrintPropView*>(frame->GetLeftPane()))
-            if (CPrintPropDialog* dialog = pane->GetPrintDialog()) dialog->ShowPdfOutput();
+        frame->ShowPdfOutput();
         // Without a documents folder the file went where the user would not
         // look for it: say so where it cannot be missed.
         bool homeForDocuments = false;
@@ -732,7 +783,7 @@ UINT CVRNApp::PdfNoticesMessage() {
 void CVRNApp::ShowPdfNotices() {
     // Said over the print run's status window, the notice left it standing
     // behind until its OK: it waits for the run's end.
-    CMainFrame* frame = GetMainFrame();
+    CWnd* frame = GetAppFrame() ? m_pMainWnd : nullptr;
     if (!frame || !frame->m_hWnd || !frame->IsWindowEnabled()) return;
     std::vector<std::string> notices;
     notices.swap(m_pdfNotices);
@@ -759,7 +810,7 @@ CVRNDoc* CVRNApp::NewDocument(const char* paperPath, int rotation) {
         }
         doc->SetCurrentLabelNo(1);
     }
-    if (CMainFrame* frame = GetMainFrame()) {
+    if (IAppFrame* frame = GetAppFrame()) {
         frame->SendCommand(1994);
         frame->HighlightGuideButton(1994);
         if (paperPath) frame->ShowPaperGuideIfWanted();
@@ -831,8 +882,13 @@ CVRNDocManager* CVRNApp::GetVRNDocManager() const {
     return dynamic_cast<CVRNDocManager*>(m_pDocManager.get());
 }
 
+IAppFrame* CVRNApp::GetAppFrame() const {
+    return dynamic_cast<IAppFrame*>(m_pMainWnd);
+}
+
 CMainFrame* CVRNApp::GetMainFrame() const {
-    return dynamic_cast<CMainFrame*>(m_pMainWnd);
+    IAppFrame* frame = GetAppFrame();
+    return frame ? frame->GetMainFrame() : nullptr;
 }
 
 BOOL CVRNApp::TryCreateMutex(const char* name) {
@@ -863,8 +919,7 @@ void CVRNApp::StartRssThread(CRssManager* manager) {
 // ---- commands ------------------------------------------------------------------------------
 
 void CVRNApp::OnAppAbout() {
-    CAboutDlg about;
-    about.DoModal();
+    m_windows->RunAboutBox();
 }
 
 void CVRNApp::OnFilePrintSetup() {

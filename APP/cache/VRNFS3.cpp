@@ -1,4 +1,4 @@
-#include "APP/VRNFS3.h"
+#include "APP/cache/VRNFS3.h"
 
 #include <algorithm>
 #include <cerrno>

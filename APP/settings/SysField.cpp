@@ -1,8 +1,8 @@
-#include "APP/SysField.h"
+#include "APP/settings/SysField.h"
 
 #include <cstdio>
 
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 #include "document/papers/FormField.h"
 #include "platform/archive/Archive.h"
 

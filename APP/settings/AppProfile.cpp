@@ -1,8 +1,8 @@
-#include "APP/AppProfile.h"
+#include "APP/settings/AppProfile.h"
 
 #include <mutex>
 
-#include "APP/NRegKey.h"
+#include "APP/settings/NRegKey.h"
 
 namespace {
 

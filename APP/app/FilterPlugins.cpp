@@ -1,10 +1,10 @@
-#include "APP/FilterPlugins.h"
+#include "APP/app/FilterPlugins.h"
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
 
-#include "APP/VersionInfoHolder.h"
+#include "APP/app/VersionInfoHolder.h"
 #include "util/Directory.h"
 #include "util/PathUtil.h"
 #include "platform/core/Paths.h"

@@ -1,7 +1,7 @@
-#include "APP/OpenFiles.h"
+#include "APP/app/OpenFiles.h"
 
-#include "APP/VRNApp.h"
-#include "APP/frame/MainFrame.h"
+#include "APP/app/AppFrame.h"
+#include "APP/app/VRNApp.h"
 #include "framework/catalog/PictCatarogDlg.h"
 #include "framework/dialogs/FileOpenDlg.h"
 #include "framework/dialogs/FileSelectDlg.h"
@@ -62,7 +62,7 @@ std::string COpenDocFile::StartFolder() {
         return !folder.empty() && std::filesystem::is_directory(folder, ec);
     };
     if (CVRNApp* app = GetVRNApp())
-        if (CMainFrame* frame = app->GetMainFrame())
+        if (IAppFrame* frame = app->GetAppFrame())
             if (CDocument* doc = frame->GetActiveDocument(); doc && !doc->GetPathName().empty()) {
                 const std::string folder =
                     std::filesystem::path(doc->GetPathName()).parent_path().string();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "APP/VRNFS.h"
+#include "APP/cache/VRNFS.h"
 #include "util/FileMapper.h"
 
 struct inode {

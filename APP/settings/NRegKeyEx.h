@@ -1,7 +1,7 @@
 #pragma once
 // The folder keys under both roots: reads take the current user's value and
 // fall back to the local machine's; writes go to the current user only.
-#include "APP/NRegKey.h"
+#include "APP/settings/NRegKey.h"
 
 class CNRegKeyEx : public CObject {
 public:

@@ -1,6 +1,6 @@
-#include "APP/VRNDocManager.h"
+#include "APP/app/VRNDocManager.h"
 
-#include "APP/OpenFiles.h"
+#include "APP/app/OpenFiles.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "APP/ZantorAutomation.h"
+#include "APP/automation/ZantorAutomation.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,8 +1,8 @@
-#include "APP/AppUtil.h"
+#include "APP/app/AppUtil.h"
 
 #include <cmath>
 
-#include "APP/CommonEnv.h"
+#include "APP/settings/CommonEnv.h"
 #include "util/RegKey.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Paths.h"

@@ -1,6 +1,6 @@
-#include "APP/CommonEnv.h"
+#include "APP/settings/CommonEnv.h"
 
-#include "APP/NRegKeyEx.h"
+#include "APP/settings/NRegKeyEx.h"
 #include "util/PathUtil.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"

@@ -3,7 +3,7 @@
 // "ENVObject") with the system field texts.
 #include <string>
 
-#include "APP/SysField.h"
+#include "APP/settings/SysField.h"
 #include "online/OnlineHost.h"
 #include "platform/archive/Object.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "APP/VRNFS3.h"
+#include "APP/cache/VRNFS3.h"
 #include "document/papers/QvfFileStore.h"
 #include "framework/BitmapManager.h"
 #include "framework/MultiMonitor.h"
@@ -21,10 +21,12 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 
-class CAboutDlg;
+class CDialog;
 class CCommonEnv;
 class CENVObject;
 class CMainFrame;
+class IAppFrame;
+class IAppWindows;
 class COnlineServices;
 class CRssManager;
 class CSingleDocTemplate;
@@ -96,6 +98,11 @@ public:
     UINT GetSiblingMessage() const { return m_nSiblingMessage; }
     CSingleDocTemplate* GetLabelTemplate() const { return m_pLabelTemplate; }
     CVRNDocManager* GetVRNDocManager() const;
+    // The windows of the rooms above, which the start-up and the commands open.
+    IAppWindows& Windows() const { return *m_windows; }
+    // The main frame as the rooms below it reach it; null before it stands.
+    IAppFrame* GetAppFrame() const;
+    // The same as its own class, for the frame's room and the tests.
     CMainFrame* GetMainFrame() const;
     // Creates the named mutex held by this process until it ends; FALSE
     // when another process holds it already.
@@ -128,7 +135,8 @@ public:
     // window up); the frame posts this message when it is enabled again.
     void ShowPdfNotices();
     static UINT PdfNoticesMessage();
-    CAboutDlg* GetSplash() const { return m_splash.get(); }
+    CDialog* GetSplash() const { return m_splash.get(); }
+
     void ReleaseSplash();
 
 protected:
@@ -148,6 +156,22 @@ protected:
     virtual void RegisterShellTypes();
 
 private:
+    // ---- the start-up's stages, in their order; FALSE ends the start-up ----
+    BOOL PrepareShellPrint();
+    void RegisterMessagesAndHooks();
+    void CreateAppFont();
+    void SetLocale();
+    BOOL FindExecutable();
+    void ReadVersionBlock(std::string& company, std::string& product);
+    BOOL CreateSettingsAndFolders(const std::string& company, const std::string& product);
+    void OpenLog();
+    BOOL RunUpdateCheck();
+    void StartWorkers();
+    void ShowSplashUnlessFileStart(const CCommandLineInfo& info);
+    void CreateDocumentTypes();
+    BOOL RunShellCommand(CCommandLineInfo& info);
+    void FinishStart();
+
     void RegisterCommands();
     void OnAppAbout();
     void OnFilePrintSetup();
@@ -155,7 +179,9 @@ private:
     // The main frame, when a key typed in that window may act as its key.
     CWnd* FrameForKey(const MSG* msg) const;
 
-    std::unique_ptr<CAboutDlg> m_splash;
+    // The windows of the rooms above, which the start-up and the commands open.
+    std::unique_ptr<IAppWindows> m_windows;
+    std::unique_ptr<CDialog> m_splash;
     std::string m_strExePath;
     std::string m_strExeDir;
     std::unique_ptr<CENVObject> m_pEnv;

@@ -1,4 +1,4 @@
-#include "APP/NRegKeyEx.h"
+#include "APP/settings/NRegKeyEx.h"
 
 CNRegKeyEx::CNRegKeyEx() {
     m_machine.SetRoot(HKEY_LOCAL_MACHINE, "Software");
