@@ -262,6 +262,44 @@ TEST_F(StartupTest, ThePaperScanFillsTheCatalogueWithEveryShippedPaper) {
     app.ExitInstance();
 }
 
+// A paper the scan cannot read is told on the GUI thread, as the box it
+// always was, and is left out of the catalogue; the scan never waits for
+// that box, so the GUI thread may wait for the scan without running events.
+TEST_F(StartupTest, TheScanHandsADamagedPaperToTheGuiThread) {
+    const fs::path dir = fs::path(LUMORA_TEST_TMPDIR) / "damaged-paper-app";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "FormData/product");
+    for (const auto& entry : fs::directory_iterator(LUMORA_APPDIR))
+        if (entry.path().filename() != "FormData")
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
+    const fs::path product = fs::path(LUMORA_APPDIR) / "FormData/product";
+    fs::copy_file(product / "L24A4.qvg", dir / "FormData/product/L24A4.qvg");
+    const std::string damaged = (dir / "FormData/product/L44A4.qvg").string();
+    {
+        std::ifstream in(product / "L44A4.qvg", std::ios::binary);
+        std::string bytes(20, '\0');
+        in.read(bytes.data(), 20);
+        std::ofstream(damaged, std::ios::binary) << bytes;
+    }
+    ResponderScope responses;
+    TestApp app;
+    app.exePath = (dir / "Lumora").string();
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(app.WaitForPaperScan(10000));
+    ASSERT_EQ(app.GetPaperStore().size(), 1u);
+    EXPECT_EQ(app.GetPaperStore().at(0)->name.substr(0, 5), "L24A4");
+    Pump();
+    std::vector<ShownModal> fromScan;
+    for (const ShownModal& shown : responses.responder->Shown())
+        if (shown.fromWorker) fromScan.push_back(shown);
+    ASSERT_EQ(fromScan.size(), 1u);
+    EXPECT_EQ(fromScan[0].id, 61697u);
+    EXPECT_EQ(fromScan[0].file, damaged);
+    EXPECT_EQ(fromScan[0].text,
+              "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。\n" + damaged + "\nファイルが途中で切れています。");
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 TEST_F(StartupTest, ExitWaitsForBothWorkers) {
     ResponderScope responses;
     AppWriteProfileInt("ENVObject", "RssEnable", 1);
