@@ -266,28 +266,20 @@ TEST_F(StartupTest, ThePaperScanFillsTheCatalogueWithEveryShippedPaper) {
 // always was, and is left out of the catalogue; the scan never waits for
 // that box, so the GUI thread may wait for the scan without running events.
 TEST_F(StartupTest, TheScanHandsADamagedPaperToTheGuiThread) {
-    const fs::path dir = fs::path(LUMORA_TEST_TMPDIR) / "damaged-paper-app";
-    fs::remove_all(dir);
-    fs::create_directories(dir / "FormData/product");
-    for (const auto& entry : fs::directory_iterator(LUMORA_APPDIR))
-        if (entry.path().filename() != "FormData")
-            fs::create_symlink(entry.path(), dir / entry.path().filename());
-    const fs::path product = fs::path(LUMORA_APPDIR) / "FormData/product";
-    fs::copy_file(product / "L24A4.qvg", dir / "FormData/product/L24A4.qvg");
-    const std::string damaged = (dir / "FormData/product/L44A4.qvg").string();
-    {
-        std::ifstream in(product / "L44A4.qvg", std::ios::binary);
-        std::string bytes(20, '\0');
-        in.read(bytes.data(), 20);
-        std::ofstream(damaged, std::ios::binary) << bytes;
-    }
+    const std::string dir = MakeAppFolderWithOwnPapers(LUMORA_TEST_TMPDIR "/damaged-paper-app");
+    const std::string damaged = dir + "/FormData/product/L44A4.qvg";
+    CutFile(damaged, 20);
     ResponderScope responses;
     TestApp app;
-    app.exePath = (dir / "Lumora").string();
+    app.exePath = dir + "/Lumora";
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(app.WaitForPaperScan(10000));
-    ASSERT_EQ(app.GetPaperStore().size(), 1u);
-    EXPECT_EQ(app.GetPaperStore().at(0)->name.substr(0, 5), "L24A4");
+    std::set<std::string> listed;
+    for (const CQvfFileInfo* e : app.GetPaperStore().entries())
+        listed.insert(fs::path(e->path).filename().string());
+    EXPECT_FALSE(listed.empty());
+    EXPECT_FALSE(listed.count("L44A4.qvg"));
+    EXPECT_TRUE(listed.count("L24A4.qvg"));
     Pump();
     std::vector<ShownModal> fromScan;
     for (const ShownModal& shown : responses.responder->Shown())
