@@ -41,9 +41,13 @@ CVRNDoc::CVRNDoc()
 
 CVRNDoc::~CVRNDoc() = default;
 
-BOOL CVRNDoc::OpenPaper(const std::string& path) {
+BOOL CVRNDoc::OpenPaper(const std::string& path, std::string* failure) {
     auto paper = std::make_unique<CFormEditDoc>();
-    if (!paper->OnOpenDocument(path)) return FALSE;
+    paper->SetReportsFailures(failure == nullptr);
+    if (!paper->OnOpenDocument(path)) {
+        if (failure) *failure = paper->GetLoadFailure();
+        return FALSE;
+    }
     paper->SetPathName(CFormEditDoc::MapFormPath(path), FALSE);
     paper->SetRotation(m_stat.rotation);
     m_formDoc = std::move(paper);

@@ -98,8 +98,10 @@ public:
     ~CVRNDoc() override;
 
     // Opens the paper file into the paper document and turns it by the
-    // document's stored rotation; FALSE when the file does not open.
-    BOOL OpenPaper(const std::string& path);
+    // document's stored rotation; FALSE when the file does not open. With a
+    // place for the reason, a failure shows nothing and leaves its reason
+    // there; else the paper's read reports it.
+    BOOL OpenPaper(const std::string& path, std::string* failure = nullptr);
     BOOL HasPaper() const;
 
     // ---- class-library overrides ----
@@ -123,8 +125,9 @@ public:
     static void SetOpenDocumentLookup(OpenDocumentLookup lookup);
 
     // ---- document file ----
-    // Opens the paper file and fits the printer's paper to it.
-    BOOL LoadPaperInfo(const std::string& path);
+    // Opens the paper file and fits the printer's paper to it (a failure
+    // told or kept as OpenPaper says).
+    BOOL LoadPaperInfo(const std::string& path, std::string* failure = nullptr);
     // Revert: 833, then the file read over the document (into fresh
     // contents: the document stays as it was when the read fails).
     void OnFileRevert();

@@ -39,9 +39,14 @@ public:
     std::vector<CObjText*> found;
 };
 
-void ShowAndAbandon(UINT id) {
-    AfxMessageBox(id, MB_ICONWARNING);
+// The box about the file, then the end of the load (told already).
+[[noreturn]] void ShowAndAbandon(UINT id, const std::string& path, const std::string& reason = {}) {
+    FileMessageBox(id, path, MB_ICONWARNING, reason);
     AfxThrowUserException();
+}
+
+std::string ArchivePath(CArchive& ar) {
+    return ar.GetFile() ? ar.GetFile()->GetFilePath() : std::string();
 }
 
 // Finds an object whose frame lies beyond any place on the paper a user can
@@ -119,7 +124,14 @@ void CVRNDoc::SerializeBody(CArchive& ar) {
         std::string path = StoredPathToNative(stored, GetDocumentApp().GetAppDir());
         const std::string found = FindPathCaseInsensitive(CFormEditDoc::MapFormPath(path));
         if (!found.empty()) path = found;
-        if (!m_formDoc || !LoadPaperInfo(path)) ShowAndAbandon(IDP_FORM_FILE_UNAVAILABLE);
+        // One box says what the paper's own read found: the paper, and why
+        // it cannot serve (a paper without a single label serves nothing).
+        std::string why;
+        if (!m_formDoc || !LoadPaperInfo(path, &why))
+            ShowAndAbandon(IDP_FORM_FILE_UNAVAILABLE, path, why);
+        if (GetLabelCount() <= 0)
+            ShowAndAbandon(IDP_FORM_FILE_UNAVAILABLE, path,
+                           LoadResourceString(IDS_PAPER_WITHOUT_LABELS));
     }
     ar.SetObjectSchema(schema);
     m_mergeTable.Serialize(ar);
@@ -154,7 +166,7 @@ void CVRNDoc::Serialize(CArchive& ar) {
     ar.ReadExact(&header, sizeof header);
     m_readHeader = header;
     if (!SameHeader(header, templ) || static_cast<uint32_t>(header.version) > kDocumentVersion)
-        ShowAndAbandon(IDP_FILE_VERSION_DIFFERS);
+        ShowAndAbandon(IDP_FILE_VERSION_DIFFERS, ArchivePath(ar));
     const UINT version = static_cast<UINT>(header.version);
     ar.SetObjectSchema(version);
     SerializeBody(ar);
@@ -265,9 +277,9 @@ BOOL FitDevModePaper(DEVMODEA& dm, DWORD fields, const std::vector<POINT>& sizes
     return FALSE;
 }
 
-BOOL CVRNDoc::LoadPaperInfo(const std::string& path) {
+BOOL CVRNDoc::LoadPaperInfo(const std::string& path, std::string* failure) {
     BOOL result = FALSE;
-    if (!path.empty() && m_formDoc && OpenPaper(path)) {
+    if (!path.empty() && m_formDoc && OpenPaper(path, failure)) {
         result = TRUE;
         HGLOBAL devMode = m_printConfig.GetDevMode();
         HGLOBAL devNames = m_printConfig.GetDevNames();

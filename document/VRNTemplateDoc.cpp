@@ -131,7 +131,9 @@ void CVRNTemplateDoc::Serialize(CArchive& ar) {
             if (std::memcmp(header.magic, templ.magic, sizeof header.magic) != 0 ||
                 std::memcmp(header.name, templ.name, sizeof header.name) != 0 ||
                 static_cast<uint32_t>(header.version) > kDocumentVersion) {
-                AfxMessageBox(IDP_FILE_VERSION_DIFFERS, MB_ICONWARNING);
+                FileMessageBox(IDP_FILE_VERSION_DIFFERS,
+                               ar.GetFile() ? ar.GetFile()->GetFilePath() : std::string(),
+                               MB_ICONWARNING);
                 AfxThrowUserException();
             }
             if (ar.GetFile() && !ar.GetFile()->GetFilePath().empty())

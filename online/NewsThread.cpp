@@ -3,6 +3,9 @@
 #include "online/OnlineServices.h"
 #include "online/RssManager.h"
 
+#include <chrono>
+#include <thread>
+
 bool COnlineServices::StartRssThread(CRssManager* store) {
     if (!GetSettings().m_bRssEnable) return false;
     std::lock_guard<std::mutex> lock(m_rssThreadLock);
@@ -17,9 +20,18 @@ bool COnlineServices::StartRssThread(CRssManager* store) {
     return true;
 }
 
-void COnlineServices::JoinRssThread() {
+bool COnlineServices::JoinRssThread(int timeoutMs) {
     std::lock_guard<std::mutex> lock(m_rssThreadLock);
-    if (m_rssThread.joinable()) m_rssThread.join();
+    if (!m_rssThread.joinable()) return true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (timeoutMs >= 0 && m_rssRunning.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (m_rssRunning.load() && timeoutMs >= 0) {
+        m_rssThread.detach();
+        return false;
+    }
+    m_rssThread.join();
+    return true;
 }
 
 int COnlineServices::RssThreadProc(CRssManager& store) {

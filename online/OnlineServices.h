@@ -97,8 +97,10 @@ public:
     // "RssEnable" is off or a news thread still runs; true when started.
     bool StartRssThread(CRssManager* store = nullptr);
     bool IsRssThreadRunning() const { return m_rssRunning.load(); }
-    // Waits for a running news thread.
-    void JoinRssThread();
+    // Waits for a running news thread, without end when no time is given;
+    // false when it still runs after the time: it is then let go (it keeps
+    // using these services, which must outlive it).
+    bool JoinRssThread(int timeoutMs = -1);
     // The news thread's body; 1.
     int RssThreadProc(CRssManager& store);
 

@@ -26,6 +26,8 @@ public:
     virtual CVRNDoc* GetLabelDocument() = 0;
     // The view on the right of the splitter (label, sheet or print view).
     virtual CWnd* GetRightView() const = 0;
+    // The pages the shell's last print command handed over whole.
+    virtual int GetDirectPrintPages() const = 0;
     virtual bool HasLinkTextPropView() = 0;
     // The start menu comes up once the start-up ends, unless this is off.
     virtual bool IsStartMenuPending() const = 0;

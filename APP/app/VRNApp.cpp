@@ -18,6 +18,8 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -70,6 +72,8 @@ namespace fs = std::filesystem;
 namespace {
 
 CVRNApp* g_vrnApp = nullptr;
+// Leaving waits for each worker no longer than this.
+constexpr int kWorkerExitWaitMs = 60000;
 
 // What the document layer asks of the application and its frame.
 class CAppDocumentApp : public IDocumentApp {
@@ -113,35 +117,98 @@ private:
     CVRNApp& m_app;
 };
 
+} // namespace
+
+// What a shell print tells on stderr, one line at a time, each naming the
+// program and the document printed: the failures of the run (which fail
+// it), and what the workers found meanwhile (a damaged paper of the
+// catalogue), which costs the run nothing. A worker's findings are told at
+// the end, unless a failure told of the same file already: a document on a
+// damaged paper says once that it could not be read.
+class CShellPrintReport {
+public:
+    explicit CShellPrintReport(std::string document)
+        : m_prefix("Lumora: " + (document.empty() ? "" : document + ": ")) {}
+
+    // What a box of the run itself said; failed when it told of a failure.
+    void TellBox(const std::string& text, const std::string& file, bool failed) {
+        std::lock_guard lock(m_lock);
+        m_failed = m_failed || failed;
+        Write(text, file);
+    }
+    // A failure that no box reports (an event handler or an object's drawing
+    // that failed): the first of the run only.
+    void TellFailure(const std::string& text) {
+        std::lock_guard lock(m_lock);
+        m_failed = true;
+        if (m_failureTold) return;
+        m_failureTold = true;
+        Write(text, {});
+    }
+    // A box a worker handed over, kept for the end.
+    void KeepWorkerBox(const std::string& text, const std::string& file) {
+        std::lock_guard lock(m_lock);
+        m_workerBoxes.push_back({text, file});
+    }
+    void TellWorkerBoxes() {
+        std::lock_guard lock(m_lock);
+        for (const auto& [text, file] : m_workerBoxes)
+            if (file.empty() || !m_filesNamed.count(Normal(file))) Write(text, file);
+        m_workerBoxes.clear();
+    }
+    bool Failed() {
+        std::lock_guard lock(m_lock);
+        return m_failed;
+    }
+
+private:
+    static std::string Normal(const std::string& file) {
+        return fs::path(file).lexically_normal().string();
+    }
+    void Write(std::string text, const std::string& file) {
+        for (char& c : text)
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+        if (!file.empty()) m_filesNamed.insert(Normal(file));
+        if (!m_said.insert(text).second) return;
+        std::fprintf(stderr, "%s%s\n", m_prefix.c_str(), text.c_str());
+        std::fflush(stderr);
+    }
+
+    std::string m_prefix;
+    std::mutex m_lock;
+    bool m_failed = false, m_failureTold = false;
+    std::set<std::string> m_said, m_filesNamed;
+    std::vector<std::pair<std::string, std::string>> m_workerBoxes;
+};
+
+namespace {
+
 // A print started from the shell has nobody at the screen: no box or
 // dialog opens. Each question gets the answer that changes nothing (No,
-// else Cancel, else OK) and what a box would say goes to stderr on one
-// line. A box that can only be acknowledged tells of a failure (a document
-// that cannot be read, a job the printer refused), which the exit status
-// then carries; information alone does not. A question about how to read
-// the document (an older version's automatic font sizes) gets the answer
-// the box offers first, as a user pressing Enter would, and the line says
-// what was assumed.
+// else Cancel, else OK) and what a box would say goes to the report. A box
+// that can only be acknowledged tells of a failure (a document that cannot
+// be read, a job the printer refused), which the exit status then carries;
+// information alone does not. A question about how to read the document (an
+// older version's automatic font sizes) gets the answer the box offers
+// first, as a user pressing Enter would, and the line says what was assumed.
 class CShellPrintResponder : public ModalResponder {
 public:
-    // Each line names the program and the document being printed.
-    CShellPrintResponder(bool& trouble, std::string document)
-        : m_trouble(trouble), m_prefix("Lumora: " + (document.empty() ? "" : document + ": ")) {}
+    explicit CShellPrintResponder(std::shared_ptr<CShellPrintReport> report)
+        : m_report(std::move(report)) {}
     int Respond(const ModalRequest& request) override {
         if (request.kind == ModalKind::Menu) return 0;
         if (request.kind != ModalKind::MessageBox) return IDCANCEL;
-        std::string line = request.text;
-        for (char& c : line)
-            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
         const MessageBoxButtons buttons = GetMessageBoxButtons(request.type);
+        if (request.fromWorker) {
+            // The worker has its answer already; this is only what it found.
+            m_report->KeepWorkerBox(request.text, request.file);
+            return IDOK;
+        }
         if (request.id == 57682) {
-            std::fprintf(stderr, "%s%s -> %s (assumed)\n", m_prefix.c_str(), line.c_str(),
-                         AnswerName(buttons.defaultId));
-            std::fflush(stderr);
+            m_report->TellBox(request.text + " -> " + AnswerName(buttons.defaultId) + " (assumed)",
+                              request.file, false);
             return buttons.defaultId;
         }
-        std::fprintf(stderr, "%s%s\n", m_prefix.c_str(), line.c_str());
-        std::fflush(stderr);
         int answer = buttons.defaultId;
         for (int wanted : {IDNO, IDCANCEL})
             if (std::find(buttons.ids, buttons.ids + buttons.count, wanted) !=
@@ -149,7 +216,8 @@ public:
                 answer = wanted;
                 break;
             }
-        if (buttons.count == 1 && (request.type & MB_ICONMASK) != MB_ICONASTERISK) m_trouble = true;
+        m_report->TellBox(request.text, request.file,
+                          buttons.count == 1 && (request.type & MB_ICONMASK) != MB_ICONASTERISK);
         return answer;
     }
 
@@ -167,37 +235,10 @@ private:
         }
     }
 
-    bool& m_trouble;
-    std::string m_prefix;
+    std::shared_ptr<CShellPrintReport> m_report;
 };
 
 } // namespace
-
-// What a shell print says of a failure that no box reports (an event
-// handler or an object's drawing that failed): one line, the first of the
-// run only, and the run fails.
-class CShellFailureTeller {
-public:
-    explicit CShellFailureTeller(std::string document)
-        : m_prefix("Lumora: " + (document.empty() ? "" : document + ": ")) {}
-    void Tell(const std::string& text) {
-        std::lock_guard lock(m_lock);
-        m_failed = true;
-        if (m_told) return;
-        m_told = true;
-        std::fprintf(stderr, "%s%s\n", m_prefix.c_str(), text.c_str());
-        std::fflush(stderr);
-    }
-    bool Failed() {
-        std::lock_guard lock(m_lock);
-        return m_failed;
-    }
-
-private:
-    std::string m_prefix;
-    std::mutex m_lock;
-    bool m_told = false, m_failed = false;
-};
 
 // What the online services ask of the application: its settings, its
 // profile and the first-run question.
@@ -237,6 +278,9 @@ CVRNApp* GetVRNApp() {
 
 CVRNApp::CVRNApp() : CWinApp(nullptr), m_windows(CreateAppWindows()), m_paperStore(true) {
     g_vrnApp = this;
+    // No worker of the program waits on the GUI thread: what one would ask
+    // is shown there when the GUI thread comes to it.
+    m_workerPolicyBefore = SetWorkerModalPolicy(WorkerModalPolicy::HandOver);
     RegisterCommands();
 }
 
@@ -251,6 +295,7 @@ CVRNApp::~CVRNApp() {
     m_pDocManager.reset();
     m_online.reset();
     m_splash.reset();
+    SetWorkerModalPolicy(m_workerPolicyBefore);
     if (g_vrnApp == this) g_vrnApp = nullptr;
 }
 
@@ -331,8 +376,15 @@ BOOL CVRNApp::InitInstance() {
                           info.m_nShellCommand == CCommandLineInfo::FilePrintTo;
     if (!RunShellCommand(info)) return FALSE;
     if (printing) {
-        GetAppFrame()->SetStartMenuPending(false);
+        IAppFrame* frame = GetAppFrame();
+        frame->SetStartMenuPending(false);
         m_printStarted = true;
+        // A run that handed no page over whole has done nothing: a template
+        // (a label's design without a sheet) has no page to give.
+        m_printedPages = frame->GetDirectPrintPages();
+        if (m_printedPages == 0 && m_shellReport && !m_shellReport->Failed())
+            m_shellReport->TellFailure(LoadResourceString(
+                frame->GetLabelDocument() ? IDS_NOTHING_PRINTED : IDS_TEMPLATE_NOT_PRINTABLE));
         return TRUE;
     }
     FinishStart();
@@ -345,24 +397,22 @@ BOOL CVRNApp::PrepareShellPrint() {
     ParseCommandLine(early);
     m_shellPrint = early.m_nShellCommand == CCommandLineInfo::FilePrint ||
                    early.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+    std::shared_ptr<CShellPrintReport> shell;
+    if (m_shellPrint) shell = std::make_shared<CShellPrintReport>(early.m_strFileName);
+    m_shellReport = shell;
     if (m_shellPrint && !m_shellResponderInstalled) {
-        m_printTrouble = false;
-        m_responderBeforePrint = SetModalResponder(
-            std::make_unique<CShellPrintResponder>(m_printTrouble, early.m_strFileName));
+        m_responderBeforePrint = SetModalResponder(std::make_unique<CShellPrintResponder>(shell));
         m_shellResponderInstalled = true;
     }
-    std::shared_ptr<CShellFailureTeller> shell;
-    if (m_shellPrint) shell = std::make_shared<CShellFailureTeller>(early.m_strFileName);
-    m_shellFailures = shell;
     // A failure inside an event handler or of one object's drawing is
     // logged and costs that event or object only; a shell print has
     // nobody to see the gap, so it says so and fails.
     SetEventFailureListener([shell](const std::string& text) {
         GetLog().WriteLine("event failed: " + text);
-        if (shell) shell->Tell(text);
+        if (shell) shell->TellFailure(text);
     });
     SetDrawFailureListener([shell](const std::string& text) {
-        if (shell) shell->Tell(LoadResourceString(IDS_OBJECT_NOT_DRAWN) + " " + text);
+        if (shell) shell->TellFailure(LoadResourceString(IDS_OBJECT_NOT_DRAWN) + " " + text);
     });
     // Past a file-size limit a write fails with its error, which the save
     // or the print reports, instead of the signal ending the program.
@@ -700,10 +750,19 @@ int CVRNApp::ExitInstance() {
     SetMainActiveDocumentProvider(nullptr);
     CTextTable::SetPrintRowRangeSource(nullptr);
     if (GetThumbnailDiskCache() == m_thumbnailDisk.get()) SetThumbnailDiskCache(nullptr);
-    // The workers end cooperatively: the scan finishes its folder, the news
-    // worker its one download; neither is ever abandoned while running.
-    if (m_scanThread.joinable()) m_scanThread.join();
-    if (m_online) m_online->JoinRssThread();
+    // The workers end by themselves (the scan with its folder, the news with
+    // its one download) and never wait on this thread; still, leaving waits
+    // for each no longer than its time, and one that is still running then
+    // is abandoned to the end of the process.
+    if (!WaitForPaperScan(kWorkerExitWaitMs)) {
+        m_scanThread.detach();
+        m_abandonedWorkers = true;
+    }
+    bool newsAbandoned = false;
+    if (m_online && !m_online->JoinRssThread(kWorkerExitWaitMs))
+        newsAbandoned = m_abandonedWorkers = true;
+    // What the workers found and this thread has not shown yet.
+    ShowHandedOverRequests();
     m_font.DeleteObject();
     FreeFilterPlugins();
     SaveStdProfileSettings();
@@ -719,12 +778,20 @@ int CVRNApp::ExitInstance() {
     m_windows->RemoveProgressWindows();
     SetPdfWrittenListener(nullptr);
     SetDocumentApp(nullptr);
-    m_online.reset();
+    // An abandoned news worker still uses the services: they stay for the
+    // process's last moments.
+    if (newsAbandoned)
+        (void)m_online.release();
+    else
+        m_online.reset();
     m_pEnv.reset();
     ReleaseSplash();
     GetLog().Close();
-    if (m_shellFailures && m_shellFailures->Failed()) m_printTrouble = true;
-    if (m_shellPrint && (!m_printStarted || m_printTrouble) && m_nExitCode == 0) m_nExitCode = 1;
+    // Status 0 only for a run whose pages went out and that nothing failed.
+    const bool failed = m_shellReport && m_shellReport->Failed();
+    if (m_shellReport) m_shellReport->TellWorkerBoxes();
+    if (m_shellPrint && (!m_printStarted || m_printedPages == 0 || failed) && m_nExitCode == 0)
+        m_nExitCode = 1;
     RestoreResponderAfterPrint();
     return m_nExitCode;
 }

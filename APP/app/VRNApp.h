@@ -138,6 +138,9 @@ public:
     CDialog* GetSplash() const { return m_splash.get(); }
 
     void ReleaseSplash();
+    // Whether the exit left a worker running past its time: the process then
+    // ends without tearing down what the worker may still use.
+    bool HasAbandonedWorkers() const { return m_abandonedWorkers; }
 
 protected:
     // Where the executable lives; empty when it cannot be told. Tests point
@@ -207,6 +210,8 @@ private:
     size_t m_siblingDataSize = 0;
     bool m_quietStart = false;
     bool m_exited = false;
+    bool m_abandonedWorkers = false;
+    WorkerModalPolicy m_workerPolicyBefore = WorkerModalPolicy::Wait;
     // A print from the shell ("/p", "/pt"): its responder answers every
     // question, and the exit status says whether the job went out.
     void RestoreResponderAfterPrint();
@@ -214,10 +219,10 @@ private:
     std::string m_lastPdfOutput;
     std::vector<std::string> m_pdfNotices;
     bool m_printStarted = false;
-    bool m_printTrouble = false;
-    // What a shell print says of failures no box reports; shared with the
+    int m_printedPages = 0;
+    // What a shell print says on stderr; shared with its responder and the
     // failure listeners.
-    std::shared_ptr<class CShellFailureTeller> m_shellFailures;
+    std::shared_ptr<class CShellPrintReport> m_shellReport;
     bool m_shellResponderInstalled = false;
     std::unique_ptr<ModalResponder> m_responderBeforePrint;
 };

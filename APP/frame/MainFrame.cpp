@@ -994,8 +994,12 @@ void CMainFrame::RegisterCommands() {
     MapCommand(ID_PRINT_KEY, [this] { SelectGuideStep(FindStep(ID_STEP_PRINT), FALSE); });
     // The shell's print: the print step, then its print button.
     MapCommand(ID_PRINT_DIRECT, [this] {
+        m_directPrintPages = 0;
         SelectGuideStep(FindStep(ID_STEP_PRINT), FALSE);
-        if (auto* print = dynamic_cast<CViewIsotropicPrinting*>(m_pRightView)) print->OnFilePrint();
+        if (auto* print = dynamic_cast<CViewIsotropicPrinting*>(m_pRightView)) {
+            print->OnFilePrint();
+            m_directPrintPages = print->GetPagesPrinted();
+        }
     });
     MapCommand(ID_VIEW_PAPER_GUIDE, [this] {
         const bool visible =

@@ -119,6 +119,8 @@ public:
     const GuideStep* GetCurrentStep() const;
 
     CWnd* GetRightView() const override { return m_pRightView; }
+    // The pages the shell's last print command handed over whole.
+    int GetDirectPrintPages() const override { return m_directPrintPages; }
     // The band above the right view (the sheet or page bar), or null.
     CVRNDlgBar* GetBand() const { return m_pBand.get(); }
     CWnd* GetLeftPane() const;
@@ -235,6 +237,7 @@ protected:
     // Only in a program started for the X checks.
     std::unique_ptr<CCheckReporter> m_checkReporter;
     CWnd* m_pRightView = nullptr;
+    int m_directPrintPages = 0;
     // The floating window around the paper guide; the bar is its child.
     std::unique_ptr<CPaperGuideWnd> m_pPaperGuideWnd;
     bool m_paperGuidePending = false;

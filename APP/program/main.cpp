@@ -122,6 +122,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     app.SetCommandLine(std::move(args));
-    if (!app.InitInstance()) return app.ExitInstance();
-    return app.Run();
+    const int status = app.InitInstance() ? app.Run() : app.ExitInstance();
+    // A worker abandoned at exit may still use the application: the process
+    // ends here, with what it wrote flushed, and takes the worker with it.
+    if (app.HasAbandonedWorkers()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -1,5 +1,6 @@
 #include "document/papers/FormEditDoc.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/EmfFile.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 
 IMPLEMENT_DYNCREATE(CFormEditDoc, CDocument)
@@ -72,17 +74,29 @@ void CFormEditDoc::OnChangedViewList() {
 
 BOOL CFormEditDoc::OnOpenDocument(const std::string& requested) {
     const std::string path = MapFormPath(requested);
+    m_loadFailure.clear();
     filemapper mapped;
-    if (!mapped.Open(path)) return FALSE;
+    errno = 0;
+    if (!mapped.Open(path)) {
+        // Silent, as a paper that is not there always was; the reason stays
+        // for an owner that needed it.
+        m_loadFailure = std::strerror(errno != 0 ? errno : ENOENT);
+        return FALSE;
+    }
     DeleteContents();
     SetModifiedFlag();
+    m_readPath = path;
     try {
         if (mapped.size() != 0) ReadMapped(*this, mapped.data(), mapped.size(), 0);
     } catch (CException& e) {
+        m_readPath.clear();
         DeleteContents();
-        ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        if (m_loadFailure.empty()) m_loadFailure = DescribeLoadFailure(&e);
+        if (m_loadFailure.empty()) m_loadFailure = LoadResourceString(IDP_FILE_DAMAGED);
+        if (m_reportsFailures) ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
+    m_readPath.clear();
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -103,7 +117,9 @@ void CFormEditDoc::Serialize(CArchive& ar) {
     ar.SetObjectSchema(static_cast<UINT>(m_header.version));
     const std::string name(m_header.name, strnlen(m_header.name, sizeof m_header.name));
     if (name != kFormName || static_cast<uint32_t>(m_header.version) > kNewestReadable) {
-        AfxMessageBox(IDP_FILE_VERSION_DIFFERS, MB_OK | MB_ICONWARNING);
+        m_loadFailure = LoadResourceString(IDP_FILE_VERSION_DIFFERS);
+        if (m_reportsFailures)
+            FileMessageBox(IDP_FILE_VERSION_DIFFERS, m_readPath, MB_OK | MB_ICONWARNING);
         AfxThrowUserException();
     }
     m_formManager.Serialize(ar);

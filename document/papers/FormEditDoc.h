@@ -29,6 +29,12 @@ public:
     ~CFormEditDoc() override;
 
     BOOL OnOpenDocument(const std::string& path) override;
+    // Whether a failed open shows its box (at first) or only keeps its
+    // reason, for an owner that tells the user itself what the failure means.
+    void SetReportsFailures(bool reports) { m_reportsFailures = reports; }
+    // Why the last open failed: the system's or the program's words; empty
+    // after one that succeeded.
+    const std::string& GetLoadFailure() const { return m_loadFailure; }
     BOOL OnNewDocument() override;
     void OnChangedViewList() override;
     // Reading: a name other than "LumoraForm" or a version above 128 shows
@@ -57,4 +63,10 @@ protected:
     FormFileHeader m_header{};
     std::string m_backgroundPath;
     CWMFDraw m_metafile;
+
+private:
+    // The file being opened, for the boxes of its read.
+    std::string m_readPath;
+    bool m_reportsFailures = true;
+    std::string m_loadFailure;
 };

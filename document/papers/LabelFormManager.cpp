@@ -1,6 +1,10 @@
 #include "document/papers/LabelFormManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/archive/Archive.h"
+#include "platform/archive/Exception.h"
 
 IMPLEMENT_DYNCREATE(CLabelFormManager, CObject)
 
@@ -25,7 +29,27 @@ void CLabelFormManager::Serialize(CArchive& ar) {
         m_gridManager.Serialize(ar);
     else
         m_freeManager.Serialize(ar);
-    if (ar.IsLoading()) SyncGridPaperSize();
+    if (ar.IsLoading()) {
+        SyncGridPaperSize();
+        RefuseOversizeLabels();
+    }
+}
+
+void CLabelFormManager::RefuseOversizeLabels() const {
+    // A label may stand partly off its sheet, and may even outgrow a sheet
+    // made smaller under it, but no label or bleed is twice the sheet: only
+    // damage writes one, and printing it would ask for a picture metres wide.
+    const int64_t side = 2 * int64_t{std::max(m_paperInfo.GetWidth(), m_paperInfo.GetHeight())};
+    // A grid's cells share one outline; a free layout's slots may have gaps.
+    const int places = IsGrid() ? std::min(GetLabelCount(), 1) : CLabelObjManager::kSlots;
+    for (int i = 0; i < places; ++i) {
+        CRect label = GetLabelRect(i, FALSE), bled = GetLabelRect(i, TRUE);
+        label.NormalizeRect();
+        bled.NormalizeRect();
+        const int64_t bleed = std::max<int64_t>(bled.Width() - label.Width(), 0) / 2;
+        if (label.Width() > side || label.Height() > side || bleed > side)
+            AfxThrowArchiveException(CArchiveException::badFormat);
+    }
 }
 
 void CLabelFormManager::CopyFrom(const CLabelFormManager& other) {

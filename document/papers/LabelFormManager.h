@@ -46,5 +46,8 @@ public:
     CLabelObjManager m_freeManager;
 
 private:
+    // After a read: a label larger than the paper ends it as a bad format.
+    void RefuseOversizeLabels() const;
+
     int32_t m_rotation = 0;
 };

@@ -166,6 +166,7 @@ BOOL CViewIsotropicPrinting::AbortProc() {
 }
 
 void CViewIsotropicPrinting::OnFilePrint() {
+    m_pagesPrinted = 0;
     CWnd* mainWnd = AfxGetMainWnd();
     if (mainWnd) mainWnd->EnableWindow(FALSE);
     if (CVRNDoc* doc = GetLabelDocument()) {
@@ -314,6 +315,7 @@ bool CViewIsotropicPrinting::PrintPass() {
     const int runs = collate ? copies : 1, repeats = collate ? 1 : copies;
 
     bool failed = false;
+    int pages = 0;
     for (int run = 0; run < runs && !failed; ++run)
         for (UINT page = start; page < limit && !failed; page += step)
             for (int repeat = 0; repeat < repeats && !failed; ++repeat) {
@@ -329,6 +331,7 @@ bool CViewIsotropicPrinting::PrintPass() {
                 }
                 OnPrint(&dc, &info);
                 if (dc.EndPage() <= 0 || !AbortProc()) failed = true;
+                ++pages;
             }
     if (failed)
         dc.AbortDoc();
@@ -342,6 +345,7 @@ bool CViewIsotropicPrinting::PrintPass() {
     // A job whose output could not be written is no job done: said, and the
     // passes still to come are not run.
     if (ReportOutputFailure()) return false;
+    if (!failed) m_pagesPrinted += pages;
     return true;
 }
 

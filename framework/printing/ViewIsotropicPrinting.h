@@ -70,6 +70,9 @@ public:
 
     // The print run of both print commands.
     virtual void OnFilePrint();
+    // The pages the last run handed over whole: those of jobs that ended
+    // with their output written.
+    int GetPagesPrinted() const { return m_pagesPrinted; }
     virtual BOOL OnPreparePrinting(CPrintInfo* info);
     virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
     virtual void OnPrint(CDC* dc, CPrintInfo* info);
@@ -112,4 +115,5 @@ private:
     void MakePageValid();
 
     std::unique_ptr<CMyPrintingDialog> m_printingDialog;
+    int m_pagesPrinted = 0;
 };

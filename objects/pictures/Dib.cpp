@@ -16,6 +16,7 @@
 #include "platform/gdi/ScreenDC.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_SERIAL(CDib, CObject, 0)
 
@@ -296,8 +297,7 @@ HPALETTE CDib::CreatePalette() const {
     return ::CreatePalette(lp);
 }
 
-const char* CDib::ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* ar,
-                           ULONGLONG available) {
+UINT CDib::ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* ar, ULONGLONG available) {
     auto read = [&](void* buffer, uint64_t count) -> bool {
         if (count > available) return false;
         UINT got = file ? file->Read(buffer, static_cast<UINT>(count))
@@ -305,14 +305,14 @@ const char* CDib::ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* a
         available -= got;
         return got == count;
     };
-    const char* invalid = "Invalid bitmap file";
+    const UINT invalid = IDS_NOT_A_BITMAP;
     if (bfh.bfOffBits < 14 + 40 || bfh.bfOffBits - 14 > kMaxHeaderBytes) return invalid;
     const uint64_t headerBytes = bfh.bfOffBits - 14;
     BYTE* header = NewBytes(headerBytes);
     if (!header) return invalid;
     if (!read(header, headerBytes)) {
         delete[] header;
-        return "read error 1";
+        return IDP_FILE_CUT_SHORT;
     }
     m_pHeader = reinterpret_cast<BITMAPINFOHEADER*>(header);
     m_headerOwnership = ownedHeap;
@@ -348,7 +348,7 @@ const char* CDib::ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* a
     if (!bits || !read(bits, present)) {
         delete[] bits;
         Free();
-        return bits ? "read error 1" : invalid;
+        return bits ? IDP_FILE_CUT_SHORT : invalid;
     }
     m_pBits = bits;
     m_bitsOwnership = ownedHeap;
@@ -356,8 +356,19 @@ const char* CDib::ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* a
         FlipRows(m_pBits, stride, rows);
         m_pHeader->biHeight = -m_pHeader->biHeight;
     }
-    return nullptr;
+    return 0;
 }
+
+namespace {
+
+// The picture that could not be read: its file (a picture file, or the
+// document a picture is stored in) and why.
+void TellUnreadable(const std::string& path, UINT reason) {
+    FileMessageBox(IDS_PICTURE_UNREADABLE, path, MB_OK | MB_ICONWARNING,
+                   LoadResourceString(reason));
+}
+
+} // namespace
 
 BOOL CDib::LoadFile(const std::string& path) {
     CFile file;
@@ -372,25 +383,26 @@ BOOL CDib::Read(CFile& file) {
     try {
         BITMAPFILEHEADER bfh{};
         if (file.Read(&bfh, 14) < 14) {
-            AfxMessageBox("read error 1", MB_OK);
+            TellUnreadable(file.GetFilePath(), IDP_FILE_CUT_SHORT);
             return FALSE;
         }
         if (bfh.bfType != BMP_MAGIC) {
-            AfxMessageBox("Invalid bitmap file", MB_OK);
+            TellUnreadable(file.GetFilePath(), IDS_NOT_A_BITMAP);
             return FALSE;
         }
         const ULONGLONG length = file.GetLength();
         const ULONGLONG position = file.GetPosition();
-        const char* failure =
+        const UINT failure =
             ReadBody(bfh, &file, nullptr, length > position ? length - position : 0);
         if (failure) {
-            AfxMessageBox(failure, MB_OK);
+            TellUnreadable(file.GetFilePath(), failure);
             return FALSE;
         }
         return TRUE;
-    } catch (CFileException&) {
+    } catch (CFileException& e) {
         Free();
-        AfxMessageBox("Read error 1", MB_OK);
+        FileMessageBox(IDS_PICTURE_UNREADABLE, file.GetFilePath(), MB_OK | MB_ICONWARNING,
+                       DescribeLoadFailure(&e));
         return FALSE;
     }
 }
@@ -413,22 +425,24 @@ void CDib::Serialize(CArchive& ar) {
         return;
     }
     Free();
+    // A picture inside a document is that document's.
+    const std::string path = ar.GetFile() ? ar.GetFile()->GetFilePath() : std::string();
     BITMAPFILEHEADER bfh{};
     if (ar.Read(&bfh, 14) < 14) {
-        AfxMessageBox("read error 1", MB_OK);
+        TellUnreadable(path, IDP_FILE_CUT_SHORT);
         throw CUserException();
     }
     if (bfh.bfType != BMP_MAGIC) {
-        AfxMessageBox("Invalid bitmap file", MB_OK);
+        TellUnreadable(path, IDS_NOT_A_BITMAP);
         throw CUserException();
     }
     if (bfh.bfSize <= 54) return;
     // The record's own total bounds what its parts may take.
     const ULONGLONG remaining = ar.GetBytesRemaining();
     const ULONGLONG record = bfh.bfSize - 14;
-    const char* failure = ReadBody(bfh, nullptr, &ar, std::min(record, remaining));
+    const UINT failure = ReadBody(bfh, nullptr, &ar, std::min(record, remaining));
     if (failure) {
-        AfxMessageBox(failure, MB_OK);
+        TellUnreadable(path, failure);
         throw CUserException();
     }
 }

@@ -137,9 +137,8 @@ private:
     DWORD CalcImageSize() const;
     void TakeHeader();
     // Reads a bitmap-file image after its 14-byte file header; on failure the
-    // CDib is empty and the text for the user is returned.
-    const char* ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* ar,
-                         ULONGLONG available);
+    // CDib is empty and the string id of the reason is returned (0: read).
+    UINT ReadBody(const BITMAPFILEHEADER& bfh, CFile* file, CArchive* ar, ULONGLONG available);
 
     RGBQUAD* m_pColorTable = nullptr;
     HBITMAP m_hSection = nullptr;

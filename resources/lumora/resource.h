@@ -554,3 +554,13 @@
 #define IDS_NOT_A_REGULAR_FILE 3971
 #define IDS_PICTURE_TOO_LARGE 3972
 #define IDS_PRINT_OUTPUT_FAILED 3973
+// 3974 and 3975, the reasons a file could not be read, are the window
+// layer's own (IDP_FILE_CUT_SHORT, IDP_FILE_DAMAGED in its MessageBox.h).
+// A picture that could not be read, and why.
+#define IDS_PICTURE_UNREADABLE 3976
+#define IDS_NOT_A_BITMAP 3977
+// A document's paper that holds not one label.
+#define IDS_PAPER_WITHOUT_LABELS 3978
+// Shell prints that have nothing to print.
+#define IDS_TEMPLATE_NOT_PRINTABLE 3979
+#define IDS_NOTHING_PRINTED 3980

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "objects/pictures/ObjPicture.h"
 #include "objects/shapes/ObjShape.h"
@@ -168,6 +169,47 @@ TEST_F(DocFile_, SavedDocumentEqualsTheReferenceBytes) {
     ASSERT_TRUE(again.OnOpenDocument(dir + "/mine.qvd"));
     EXPECT_EQ(again.GetFormDoc()->GetPathName(), dir + "/mine.qvg");
     EXPECT_EQ(doc.StoredPaperPath(), "FormData\\product\\G2X2.qvg");
+}
+
+// A document whose paper cannot serve it says so once: which paper, and why
+// (the paper's read shows nothing of its own), and stays empty.
+TEST_F(DocFile_, AnUnusablePaperIsOneBoxNamingThePaperAndWhy) {
+    const std::string dir = MakeTempDir("unusable-paper");
+    const std::string paper = dir + "/mine.qvg", path = dir + "/mine.qvd";
+    const std::vector<char> good = ReadBytes(DocFile("FormData/product/G2X2.qvg"));
+    CopyFile(DocFile("FormData/product/G2X2.qvg"), paper);
+    {
+        CVRNDoc doc;
+        ASSERT_TRUE(doc.LoadPaperInfo(paper));
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    auto cut = [&](size_t n) { return std::vector<char>(good.begin(), good.begin() + n); };
+    std::vector<char> renamed = good;
+    renamed[0] = 'X';
+    struct Case {
+        const char* name;
+        std::optional<std::vector<char>> bytes; // none: the paper is gone
+        const char* reason;
+    } cases[] = {
+        {"missing", std::nullopt, "No such file or directory"},
+        {"empty", cut(0), "ラベルが1枚もありません。"},
+        {"cut in the header", cut(20), "ファイルが途中で切れています。"},
+        {"cut in the layout", cut(good.size() - 1), "ファイルが途中で切れています。"},
+        {"another kind of file", renamed, "ファイルのバージョンが異なります。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(paper);
+        if (c.bytes) std::ofstream(paper, std::ios::binary).write(c.bytes->data(), c.bytes->size());
+        m_responder.Clear();
+        CVRNDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        ASSERT_EQ(Shown(), std::vector<UINT>{911});
+        const ShownModal box = m_responder.Shown()[0];
+        EXPECT_EQ(box.text, "用紙情報ファイルを取得できません。\n" + paper + "\n" + c.reason);
+        EXPECT_EQ(box.file, paper);
+        EXPECT_EQ(doc.GetObjSetMgr().GetSetCount(), 0);
+    }
 }
 
 TEST_F(DocFile_, SaveEndsTheUndoHistory) {

@@ -423,7 +423,7 @@ x_regset() { # home section name=value...
 }
 # A document for a check: make_doc.py's designs (a shipped paper with a
 # text and a barcode in every label unless told otherwise).
-x_doc() { # path [--old | --texts | --empty | --damaged KIND | --design NAME]
+x_doc() { # path [--old | --texts | --empty | --damaged KIND | --design NAME] [--paper PRODUCT]
     /usr/bin/python3 "$X11_DIR/make_doc.py" "$@" || x_fail "make_doc.py $*"
 }
 # The dialog base units of the build's font, as the demo measures them.

@@ -1,6 +1,6 @@
 """Writes the X tests' documents, by the fixture writer of the document tests.
 
-make_doc.py PATH [--old | --texts | --empty | --damaged KIND | --design NAME]
+make_doc.py PATH [--old | --texts | --empty | --damaged KIND | --design NAME] [--paper PRODUCT]
 
 Without an option: a shipped paper (L24A4) whose every label holds a text and
 a barcode, printed plainly (no frames, one copy, the front side). --old writes
@@ -9,7 +9,8 @@ which the program asks about; --texts leaves the barcodes out; --empty writes
 the paper with no design; --damaged writes the texts with damage no editing
 makes: per-row (copies of a row in the tens of thousands), picture-far (a
 picture a hundred metres wide) or cut (46 bytes of the print settings gone).
---design NAME writes one of the checks' own designs (DESIGNS below)."""
+--design NAME writes one of the checks' own designs (DESIGNS below). --paper puts
+the document on another shipped paper (its product number) in place of L24A4."""
 import os
 import struct
 import sys
@@ -167,6 +168,9 @@ def design(name):
 
 
 def main(path, options):
+    global PAPER
+    if "--paper" in options:
+        PAPER = "FormData\\product\\%s.qvg" % options[options.index("--paper") + 1]
     if "--design" in options:
         data = design(options[options.index("--design") + 1])
     elif "--old" in options:

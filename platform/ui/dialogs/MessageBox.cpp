@@ -1,9 +1,11 @@
 #include "platform/ui/dialogs/MessageBox.h"
 
+#include "platform/archive/Exception.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/ModalResponder.h"
 
 #include <cstdio>
+#include <cstring>
 
 MessageBoxButtons GetMessageBoxButtons(UINT type) {
     MessageBoxButtons b{{IDOK, 0, 0}, 1, IDOK, IDOK};
@@ -50,6 +52,43 @@ int MessageBoxWithCaption(const std::string& text, const std::string& caption, U
     request.caption = caption;
     request.type = type;
     return RunModal(request);
+}
+
+std::string FileMessageText(UINT stringId, const std::string& path, const std::string& reason) {
+    std::string text = LoadResourceString(stringId);
+    if (const size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, path);
+    else if (!path.empty())
+        text.append("\n").append(path);
+    if (!reason.empty()) text.append("\n").append(reason);
+    return text;
+}
+
+int FileMessageBox(UINT stringId, const std::string& path, UINT type, const std::string& reason) {
+    ModalRequest request;
+    request.kind = ModalKind::MessageBox;
+    // The box keeps its string id although its text carries the file name.
+    request.id = stringId;
+    request.text = FileMessageText(stringId, path, reason);
+    request.type = type;
+    request.helpId = stringId;
+    request.file = path;
+    return RunModal(request);
+}
+
+std::string DescribeLoadFailure(const CException* e) {
+    if (const auto* fe = dynamic_cast<const CFileException*>(e)) {
+        // The system's own words for why, where the system said no.
+        if (fe->m_lOsError > 0) return std::strerror(int(fe->m_lOsError));
+        if (fe->m_cause == CFileException::endOfFile) return LoadResourceString(IDP_FILE_CUT_SHORT);
+        return {};
+    }
+    if (const auto* ae = dynamic_cast<const CArchiveException*>(e)) {
+        if (ae->m_cause == CArchiveException::endOfFile)
+            return LoadResourceString(IDP_FILE_CUT_SHORT);
+        if (ae->m_cause != CArchiveException::none) return LoadResourceString(IDP_FILE_DAMAGED);
+    }
+    return {};
 }
 
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {

@@ -46,6 +46,26 @@ int MessageBoxWithCaption(const std::string& text, const std::string& caption, U
 // (UINT)-1 means the string id itself, as the class library does.
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
 
+// A box about one file: the string with the file's path in place of its
+// "%1", else on a line of its own below it, then the reason (the system's
+// or the program's words for what is wrong with the file) when there is
+// one. The request names the file, so that a second box about the same
+// file can be told from news.
+std::string FileMessageText(UINT stringId, const std::string& path, const std::string& reason = {});
+int FileMessageBox(UINT stringId, const std::string& path, UINT type,
+                   const std::string& reason = {});
+
+// The reasons the program gives for a file it could not read.
+inline constexpr UINT IDP_FILE_CUT_SHORT = 3974; // the file ends before its contents do
+inline constexpr UINT IDP_FILE_DAMAGED = 3975;   // it holds what no writer of ours writes
+
+// What a failed read or write says of the file: the system's reason for a
+// file error, the program's for a file or archive that ends early or holds
+// what no writer of ours writes; empty for a failure already told (a user
+// exception) or one without a reason of its own.
+class CException;
+std::string DescribeLoadFailure(const CException* e);
+
 // The buttons a message box of that type offers, in order, as IDOK, IDYES, ...
 // (at most three; unused places are 0), and the one pressed by Enter.
 struct MessageBoxButtons {

@@ -19,18 +19,47 @@
 
 #include <atomic>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
 #include <mutex>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
 std::mutex g_responderLock;
 std::unique_ptr<ModalResponder> g_responder; // nullptr: the interactive responder
 std::atomic<int> g_modalDepth{0};
+std::atomic<WorkerModalPolicy> g_workerPolicy{WorkerModalPolicy::Wait};
+// A worker's own responder (ScopedModalResponder made on that thread).
+thread_local ModalResponder* t_threadResponder = nullptr;
+
+// What workers handed over and the GUI thread has not shown yet, and the
+// files its own boxes told of: a worker's box about one of those (a paper
+// the open of a document found damaged too) says nothing new.
+std::mutex g_handedOverLock;
+std::deque<ModalRequest> g_handedOver;
+std::set<std::string> g_filesTold;
+
+// One spelling of a path, whichever way its folder was joined.
+std::string SameFile(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+// Whether the caller is a thread other than the GUI thread of an
+// application object.
+bool OnWorkerThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() != app->thread();
+}
 
 ModalResponder& BuiltInResponder() {
     static InteractiveResponder responder;
     return responder;
 }
+
+void PostShowHandedOver();
 
 int Dispatch(const ModalRequest& request) {
     ModalResponder* responder;
@@ -40,8 +69,15 @@ int Dispatch(const ModalRequest& request) {
     }
     struct Depth {
         Depth() { ++g_modalDepth; }
-        ~Depth() { --g_modalDepth; }
+        ~Depth() {
+            // What workers handed over while the box was up comes next.
+            if (--g_modalDepth == 0) PostShowHandedOver();
+        }
     } depth;
+    if (!request.fromWorker && !request.file.empty()) {
+        std::lock_guard lock(g_handedOverLock);
+        g_filesTold.insert(SameFile(request.file));
+    }
     // Not under the lock: answering a dialog may raise further requests.
     return responder->Respond(request);
 }
@@ -224,9 +260,42 @@ int InteractiveResponder::Respond(const ModalRequest& request) {
     return ShowMessageBox(request);
 }
 
+namespace {
+
+// Queues a worker's message box for the GUI thread and answers at once.
+int HandOver(const ModalRequest& request) {
+    if (request.kind != ModalKind::MessageBox) return 0;
+    ModalRequest copy = request;
+    copy.fromWorker = true;
+    copy.widget = nullptr;
+    copy.menu = nullptr;
+    {
+        std::lock_guard lock(g_handedOverLock);
+        g_handedOver.push_back(std::move(copy));
+    }
+    PostShowHandedOver();
+    return UnansweredResult(GetMessageBoxButtons(request.type));
+}
+
+// Posted, never waited for; a post that finds the queue emptied by an
+// earlier one shows nothing.
+void PostShowHandedOver() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    {
+        std::lock_guard lock(g_handedOverLock);
+        if (g_handedOver.empty()) return;
+    }
+    QMetaObject::invokeMethod(app, [] { ShowHandedOverRequests(); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 int RunModal(const ModalRequest& request) {
+    if (t_threadResponder) return t_threadResponder->Respond(request);
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
+        if (g_workerPolicy == WorkerModalPolicy::HandOver) return HandOver(request);
         // Widgets live on the GUI thread only: carry the request there and
         // wait for the answer.
         int answer = 0;
@@ -235,6 +304,29 @@ int RunModal(const ModalRequest& request) {
         return answer;
     }
     return Dispatch(request);
+}
+
+WorkerModalPolicy SetWorkerModalPolicy(WorkerModalPolicy policy) {
+    return g_workerPolicy.exchange(policy);
+}
+
+int ShowHandedOverRequests() {
+    // One box at a time: while a box or dialog is up (this one's included,
+    // whose event loop runs the next post), the rest waits for its answer.
+    if (OnWorkerThread() || g_modalDepth > 0) return 0;
+    int shown = 0;
+    for (;;) {
+        ModalRequest next;
+        {
+            std::lock_guard lock(g_handedOverLock);
+            if (g_handedOver.empty()) return shown;
+            next = std::move(g_handedOver.front());
+            g_handedOver.pop_front();
+            if (!next.file.empty() && g_filesTold.count(SameFile(next.file))) continue;
+        }
+        Dispatch(next);
+        ++shown;
+    }
 }
 
 bool IsModalLoopRunning() {
@@ -247,9 +339,19 @@ std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder
     return responder;
 }
 
-ScopedModalResponder::ScopedModalResponder(ModalResponder& responder)
-    : m_previous(SetModalResponder(std::make_unique<BorrowedResponder>(responder))) {}
+ScopedModalResponder::ScopedModalResponder(ModalResponder& responder) {
+    if (OnWorkerThread()) {
+        m_threadOwn = true;
+        m_threadPrevious = std::exchange(t_threadResponder, &responder);
+        return;
+    }
+    m_previous = SetModalResponder(std::make_unique<BorrowedResponder>(responder));
+}
 
 ScopedModalResponder::~ScopedModalResponder() {
+    if (m_threadOwn) {
+        t_threadResponder = m_threadPrevious;
+        return;
+    }
     SetModalResponder(std::move(m_previous));
 }

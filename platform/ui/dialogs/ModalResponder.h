@@ -38,6 +38,12 @@ struct ModalRequest {
     // Menus: the menu and where it opens (screen coordinates).
     HMENU menu = nullptr;
     POINT point{0, 0};
+    // Message boxes about one file (a document, a paper, a picture): its
+    // path, which the text names too.
+    std::string file;
+    // Asked on a thread other than the GUI thread and handed over to it:
+    // the thread that asked has gone on with its answer long since.
+    bool fromWorker = false;
 };
 
 class ModalResponder {
@@ -57,11 +63,32 @@ public:
 };
 
 // Passes a request to the installed responder (the interactive one unless
-// a test installed its own). From a thread other than the GUI thread the
-// request is carried to the GUI thread and the caller waits for the answer;
-// without a running GUI event loop that wait would never end, so a worker
-// thread gets 0 when no application object exists.
+// a test installed its own). A request from a thread other than the GUI
+// thread goes to the GUI thread as the worker policy below says; without an
+// application object there is no GUI thread, and the responder answers on
+// the calling thread.
 int RunModal(const ModalRequest& request);
+
+// What a thread other than the GUI thread gets when it asks.
+enum class WorkerModalPolicy {
+    // It waits while the GUI thread answers: for a program whose worker is
+    // the user's dialogue itself, and whose GUI thread only pumps meanwhile.
+    Wait,
+    // It never waits: the request is handed over to the GUI thread, which
+    // shows it as soon as its event loop runs (or ShowHandedOverRequests is
+    // called), and the worker goes on at once with the answer that keeps the
+    // user's work (No, else Cancel, else OK). Dialogs and menus, which a
+    // worker cannot make, are answered 0 and not handed over.
+    HandOver,
+};
+// Sets the policy for every worker; returns the one before. Wait at first.
+WorkerModalPolicy SetWorkerModalPolicy(WorkerModalPolicy policy);
+// On the GUI thread: shows, in the order they came, the message boxes that
+// workers handed over and that are not shown yet (each marked fromWorker),
+// but for those about a file that a box of the GUI thread told of already,
+// and returns how many it showed. Does nothing on another thread, nor while
+// a box or dialog is up: the rest comes after its answer.
+int ShowHandedOverRequests();
 
 // Whether a modal request is being answered on the GUI thread (a message
 // box, a dialog, a file or print dialog, a pop-up menu): while it is, the
@@ -73,7 +100,9 @@ bool IsModalLoopRunning();
 std::unique_ptr<ModalResponder> SetModalResponder(std::unique_ptr<ModalResponder> responder);
 
 // Installs a responder for a scope and restores the previous one after.
-// The scope borrows the responder; it must outlive the scope.
+// The scope borrows the responder; it must outlive the scope. Made on a
+// thread other than the GUI thread, the responder answers that thread's own
+// requests on that thread, and only those: it must not make widgets.
 class ScopedModalResponder {
 public:
     explicit ScopedModalResponder(ModalResponder& responder);
@@ -83,4 +112,6 @@ public:
 
 private:
     std::unique_ptr<ModalResponder> m_previous;
+    ModalResponder* m_threadPrevious = nullptr;
+    bool m_threadOwn = false;
 };

@@ -17,6 +17,8 @@ struct ShownModal {
     UINT helpId;
     int answer;
     bool scripted; // false when no script step matched and the default answered
+    std::string file; // the file a message box is about
+    bool fromWorker;  // handed over by a worker
 
     std::string Describe() const;
 };

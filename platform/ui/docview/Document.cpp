@@ -12,7 +12,6 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "platform/ui/dialogs/ModalResponder.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -130,22 +129,5 @@ void CDocument::OnChangedViewList() {
 void CDocument::ReportSaveLoadException(const std::string& path, const CException* e, BOOL,
                                         UINT defaultPrompt) {
     if (e && e->IsKindOf(RUNTIME_CLASS(CUserException))) return;
-    std::string text = LoadResourceString(defaultPrompt);
-    const size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    else if (!path.empty())
-        text.append("\n").append(path);
-    // The system's own words for why, where the system said no. (Appended
-    // piece by piece: GCC 12 at -O3 takes "\n" + a new string for an overrun.)
-    if (const auto* fe = dynamic_cast<const CFileException*>(e); fe && fe->m_lOsError > 0)
-        text.append("\n").append(std::strerror(int(fe->m_lOsError)));
-    // The box keeps its string id although its text carries the file name.
-    ModalRequest request;
-    request.kind = ModalKind::MessageBox;
-    request.id = defaultPrompt;
-    request.text = text;
-    request.type = MB_OK | MB_ICONEXCLAMATION;
-    request.helpId = defaultPrompt;
-    RunModal(request);
+    FileMessageBox(defaultPrompt, path, MB_OK | MB_ICONEXCLAMATION, DescribeLoadFailure(e));
 }

@@ -75,7 +75,7 @@ public:
     // the auto-delete flag ends here (its owner then drops it).
     virtual void OnChangedViewList();
     // A user exception was already reported: nothing is shown. Anything else
-    // shows the prompt with the file name in place of "%1".
+    // shows the prompt with the file name in place of "%1" and the reason.
     virtual void ReportSaveLoadException(const std::string& path, const CException* e, BOOL saving,
                                          UINT defaultPrompt);
 

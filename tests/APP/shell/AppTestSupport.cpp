@@ -17,6 +17,8 @@
 #include <QtWidgets/QStyleOptionFrame>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -92,6 +94,28 @@ void ClickSheetTab(CPropertySheet& sheet, int index) {
     QTest::mouseClick(WidgetOfWindow(tab), Qt::LeftButton, {},
                       QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     Pump(1);
+}
+
+std::string MakeAppFolderWithOwnPapers(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path dir(folder);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "FormData");
+    for (const auto& entry : fs::directory_iterator(LUMORA_APPDIR))
+        if (entry.path().filename() != "FormData")
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
+    fs::copy(fs::path(LUMORA_APPDIR) / "FormData/product", dir / "FormData/product");
+    return dir.string();
+}
+
+void CutFile(const std::string& path, size_t keep) {
+    std::string bytes(keep, '\0');
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.read(bytes.data(), static_cast<std::streamsize>(keep));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 void Pump(int rounds) {

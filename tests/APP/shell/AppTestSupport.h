@@ -63,6 +63,13 @@ CMainFrame* StartWithFrame(TestApp& app);
 class CVRNDoc;
 CVRNDoc* StartWithShownDocument(TestApp& app, const std::string& product = "L24A4");
 
+// Makes the folder (anew) an application folder of the test's own: every
+// entry a link to the build's but the shipped papers, which are copies the
+// test may damage. TestApp takes its program, "<folder>/Lumora", as exePath.
+std::string MakeAppFolderWithOwnPapers(const std::string& folder);
+// Keeps the file's first bytes only.
+void CutFile(const std::string& path, size_t keep);
+
 // A click on a property sheet's tab, as a user turns its pages.
 class CPropertySheet;
 void ClickSheetTab(CPropertySheet& sheet, int index);

@@ -8,11 +8,19 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/ImageDC.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
+#include "platform/ui/Resources.h"
+#include "resources/lumora/LumoraResources.h"
 
 using namespace picture_test;
 
 namespace {
+
+// What a picture that cannot be read is told with.
+constexpr const char* kUnreadable = "画像を読み込めません。";
+constexpr const char* kCutShort = "ファイルが途中で切れています。";
+constexpr const char* kNotABitmap = "ビットマップの形式ではないか、壊れています。";
 
 // Message boxes of failed loads go to a recording responder.
 class DibTest : public ::testing::Test {
@@ -23,6 +31,8 @@ protected:
         m_previous = SetModalResponder(std::move(responder));
     }
     void TearDown() override { SetModalResponder(std::move(m_previous)); }
+    // The boxes' texts come from the program's string table.
+    ScopedResourceModule m_lumora{LumoraResourceModule()};
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
         for (const auto& s : m_responder->Shown())
@@ -175,23 +185,26 @@ TEST_F(DibTest, BadRecordsAreRefusedWithTheirMessage) {
         std::copy(v.begin(), v.end(), b.begin() + at);
         return b;
     };
+    // A record in memory belongs to no file: the box says what and why.
+    const std::string cut = std::string(kUnreadable) + "\n" + kCutShort;
+    const std::string invalid = std::string(kUnreadable) + "\n" + kNotABitmap;
     struct Case {
         const char* name;
         std::vector<BYTE> record;
-        const char* message;
+        const std::string& message;
     } cases[] = {
-        {"short", std::vector<BYTE>(bytes.begin(), bytes.begin() + 10), "read error 1"},
-        {"signature", patched(0, {'B', 'A'}), "Invalid bitmap file"},
-        {"offset small", patched(10, {20, 0, 0, 0}), "Invalid bitmap file"},
-        {"offset huge", patched(10, {0, 0, 0, 0x70}), "Invalid bitmap file"},
-        {"header size", patched(14, {108, 0, 0, 0}), "Invalid bitmap file"},
-        {"bits 2", patched(28, {2, 0}), "Invalid bitmap file"},
-        {"colours 300", patched(46, {0x2C, 1, 0, 0}), "Invalid bitmap file"},
-        {"rle", patched(30, {1, 0, 0, 0}), "Invalid bitmap file"},
-        {"width 0", patched(18, {0, 0, 0, 0}), "Invalid bitmap file"},
-        {"image too small", patched(34, {4, 0, 0, 0}), "Invalid bitmap file"},
-        {"rows cut", std::vector<BYTE>(bytes.begin(), bytes.end() - 20), "read error 1"},
-        {"total cuts rows", patched(2, {0x40, 1, 0, 0}), "read error 1"},
+        {"short", std::vector<BYTE>(bytes.begin(), bytes.begin() + 10), cut},
+        {"signature", patched(0, {'B', 'A'}), invalid},
+        {"offset small", patched(10, {20, 0, 0, 0}), invalid},
+        {"offset huge", patched(10, {0, 0, 0, 0x70}), invalid},
+        {"header size", patched(14, {108, 0, 0, 0}), invalid},
+        {"bits 2", patched(28, {2, 0}), invalid},
+        {"colours 300", patched(46, {0x2C, 1, 0, 0}), invalid},
+        {"rle", patched(30, {1, 0, 0, 0}), invalid},
+        {"width 0", patched(18, {0, 0, 0, 0}), invalid},
+        {"image too small", patched(34, {4, 0, 0, 0}), invalid},
+        {"rows cut", std::vector<BYTE>(bytes.begin(), bytes.end() - 20), cut},
+        {"total cuts rows", patched(2, {0x40, 1, 0, 0}), cut},
     };
     for (const auto& c : cases) {
         m_responder->Clear();
@@ -200,6 +213,7 @@ TEST_F(DibTest, BadRecordsAreRefusedWithTheirMessage) {
         EXPECT_EQ(dib.GetHeader(), nullptr) << c.name;
         ASSERT_EQ(Texts().size(), 1u) << c.name;
         EXPECT_EQ(Texts()[0], c.message) << c.name;
+        EXPECT_EQ(m_responder->Shown()[0].type & MB_ICONMASK, MB_ICONWARNING) << c.name;
     }
 }
 
@@ -210,7 +224,13 @@ TEST_F(DibTest, FileReadMessages) {
     EXPECT_FALSE(dib.LoadFile(shortFile));
     EXPECT_FALSE(dib.LoadFile(Fixture("base.jpg")));
     EXPECT_FALSE(dib.LoadFile(Fixture("missing.bmp")));
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"read error 1", "Invalid bitmap file"}));
+    // Each box names its file; a missing one is the caller's to tell.
+    const std::string unreadable = std::string(kUnreadable) + "\n";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           unreadable + shortFile + "\n" + kCutShort,
+                           unreadable + Fixture("base.jpg") + "\n" + kNotABitmap}));
+    ASSERT_EQ(m_responder->Shown().size(), 2u);
+    EXPECT_EQ(m_responder->Shown()[0].file, shortFile);
 }
 
 TEST_F(DibTest, ConvertTo24FromEveryDepth) {

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <vector>
 #include <thread>
@@ -157,6 +159,182 @@ TEST(ModalResponder, WorkerThreadRequestsAreAnsweredOnTheGuiThread) {
     worker.join();
     EXPECT_EQ(answer, IDNO);
     EXPECT_TRUE(onGuiThread);
+}
+
+namespace {
+
+// The application object of a test without windows.
+struct CoreApplication {
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+};
+
+// The program's policy for the scope of a test.
+struct HandOverScope {
+    WorkerModalPolicy before = SetWorkerModalPolicy(WorkerModalPolicy::HandOver);
+    ~HandOverScope() { SetWorkerModalPolicy(before); }
+};
+
+// Runs the work on a thread and waits for its end without letting the GUI
+// thread answer anything; false when it did not end within ten seconds (it
+// is then let finish with the events run).
+bool RunsWithoutTheGuiThread(const std::function<void()>& work) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool alone = done;
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    return alone;
+}
+
+} // namespace
+
+TEST(ModalResponder, HandedOverRequestsNeverKeepTheWorkerWaiting) {
+    CoreApplication app;
+    ScriptedResponder script;
+    ScopedModalResponder scope(script);
+    HandOverScope policy;
+
+    // Each box gets the answer that keeps the user's work, at once; a dialog,
+    // which a worker cannot make, gets 0 and is not handed over.
+    const struct {
+        UINT type;
+        int answer;
+    } boxes[] = {{MB_OK | MB_ICONWARNING, IDOK},
+                 {MB_YESNO, IDNO},
+                 {MB_YESNOCANCEL, IDCANCEL},
+                 {MB_OKCANCEL | MB_ICONQUESTION, IDCANCEL}};
+    std::vector<int> answers;
+    int dialogAnswer = -1;
+    ASSERT_TRUE(RunsWithoutTheGuiThread([&] {
+        for (const auto& b : boxes)
+            answers.push_back(AfxMessageBox("box " + std::to_string(answers.size()), b.type));
+        FileMessageBox(910, "/papers/L44A4.qvg", MB_OK | MB_ICONWARNING);
+        ModalRequest dialog;
+        dialog.kind = ModalKind::Dialog;
+        dialog.id = 530;
+        dialogAnswer = RunModal(dialog);
+    }));
+    for (size_t i = 0; i < std::size(boxes); ++i)
+        EXPECT_EQ(answers[i], boxes[i].answer) << i;
+    EXPECT_EQ(dialogAnswer, 0);
+    EXPECT_TRUE(script.Shown().empty()) << "nothing is shown before the GUI thread comes to it";
+
+    // The GUI thread shows them in order, marked as a worker's, once each.
+    EXPECT_EQ(ShowHandedOverRequests(), 5);
+    EXPECT_EQ(ShowHandedOverRequests(), 0);
+    const std::vector<ShownModal> shown = script.Shown();
+    ASSERT_EQ(shown.size(), 5u);
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        EXPECT_EQ(shown[i].text, "box " + std::to_string(i));
+        EXPECT_EQ(shown[i].type, boxes[i].type);
+        EXPECT_TRUE(shown[i].fromWorker);
+    }
+    EXPECT_EQ(shown[4].id, 910u);
+    EXPECT_EQ(shown[4].file, "/papers/L44A4.qvg");
+
+    // The event loop shows what comes later without being asked.
+    ASSERT_TRUE(RunsWithoutTheGuiThread([] { AfxMessageBox(std::string("later")); }));
+    for (int i = 0; i < 100 && script.Shown().size() < 6; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(script.Shown().size(), 6u);
+    EXPECT_EQ(script.Shown()[5].text, "later");
+    // The GUI thread's own boxes are answered on the spot, as ever; a
+    // worker's box about a file one of them told of says nothing new.
+    script.AnswerText("own", IDYES);
+    EXPECT_EQ(AfxMessageBox(std::string("own"), MB_YESNO), IDYES);
+    EXPECT_FALSE(script.Shown().back().fromWorker);
+    FileMessageBox(911, "/papers/L24A4.qvg", MB_OK | MB_ICONWARNING);
+    ASSERT_TRUE(RunsWithoutTheGuiThread([] {
+        FileMessageBox(61697, "/papers/L24A4.qvg", MB_OK | MB_ICONWARNING);
+        FileMessageBox(61697, "/papers/L12A4.qvg", MB_OK | MB_ICONWARNING);
+    }));
+    EXPECT_EQ(ShowHandedOverRequests(), 1);
+    EXPECT_EQ(script.Shown().back().file, "/papers/L12A4.qvg");
+}
+
+TEST(ModalResponder, HandedOverBoxesWaitForTheBoxThatIsUp) {
+    CoreApplication app;
+    HandOverScope policy;
+    // The box up is a worker's, or the GUI thread's own.
+    for (const bool upIsWorkers : {true, false}) {
+        SCOPED_TRACE(upIsWorkers ? "a worker's box is up" : "the GUI thread's box is up");
+        ScriptedResponder script;
+        ScopedModalResponder scope(script);
+        int depth = 0, deepest = 0;
+        auto answer = [&](const std::function<void()>& meanwhile) {
+            return [&, meanwhile](const ModalRequest&) {
+                deepest = std::max(deepest, ++depth);
+                meanwhile();
+                --depth;
+                return IDOK;
+            };
+        };
+        // While the first is up, a second is handed over and the events run.
+        script.AnswerNext(answer([] {
+            std::thread([] { AfxMessageBox(std::string("second")); }).join();
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }));
+        script.AnswerNext(answer([] {}));
+        if (upIsWorkers)
+            std::thread([] { AfxMessageBox(std::string("first")); }).join();
+        else
+            AfxMessageBox(std::string("first"));
+        for (int i = 0; i < 200 && script.Shown().size() < 2; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(script.Shown().size(), 2u);
+        EXPECT_EQ(script.Shown()[0].text, "first");
+        EXPECT_EQ(script.Shown()[1].text, "second");
+        EXPECT_EQ(deepest, 1) << "the second waits for the first's answer";
+    }
+}
+
+TEST(ModalResponder, AWorkersOwnResponderAnswersThatWorkerOnly) {
+    CoreApplication core;
+    const QCoreApplication& app = core.app;
+    ScriptedResponder gui, quiet;
+    ScopedModalResponder scope(gui);
+    HandOverScope policy;
+    std::atomic<bool> onWorker{false};
+    quiet.AnswerNext([&](const ModalRequest&) {
+        onWorker = QThread::currentThread() != app.thread();
+        return IDYES;
+    });
+    int inScope = 0, afterScope = 0;
+    std::atomic<bool> entered{false}, leave{false};
+    std::thread worker([&] {
+        {
+            ScopedModalResponder mine(quiet);
+            entered = true;
+            inScope = AfxMessageBox(std::string("quiet"), MB_YESNO);
+            while (!leave)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        afterScope = AfxMessageBox(std::string("after"), MB_YESNO);
+    });
+    while (!entered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Meanwhile the GUI thread's boxes still go to its own responder.
+    AfxMessageBox(std::string("gui"));
+    leave = true;
+    worker.join();
+    EXPECT_EQ(inScope, IDYES);
+    EXPECT_TRUE(onWorker);
+    EXPECT_EQ(afterScope, IDNO);
+    EXPECT_EQ(ShowHandedOverRequests(), 1);
+    ASSERT_EQ(gui.Shown().size(), 2u);
+    EXPECT_EQ(gui.Shown()[0].text, "gui");
+    EXPECT_EQ(gui.Shown()[1].text, "after");
+    EXPECT_EQ(quiet.Shown().size(), 1u);
 }
 
 // A question nobody can see is answered as the user's work stays.

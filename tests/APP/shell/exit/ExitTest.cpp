@@ -435,6 +435,53 @@ TEST_F(ShellPrintTest, ADocumentThatCannotBeReadEndsWithAMessageAndAFailureStatu
     }
 }
 
+// A paper of the catalogue that cannot be read fails the print only when
+// the document stands on it; either way one line names that paper and why.
+TEST_F(ShellPrintTest, ADamagedPaperFailsThePrintOnlyWhereTheDocumentUsesIt) {
+    const struct {
+        const char* paper;
+        int status;
+        const char* says;
+    } cases[] = {{"L44A4", 0, "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。"},
+                 {"L24A4", 1, "用紙情報ファイルを取得できません。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paper);
+        const std::string dir =
+            MakeAppFolderWithOwnPapers(LUMORA_TEST_TMPDIR "/print-" + std::string(c.paper));
+        // The document stands on that folder's L24A4.
+        const std::string document = dir + "/onpaper.qvd";
+        {
+            ResponderScope making;
+            TestApp maker;
+            maker.exePath = dir + "/Lumora";
+            ASSERT_TRUE(maker.InitInstance());
+            CVRNDoc* doc = maker.NewDocument((dir + "/FormData/product/L24A4.qvg").c_str(), 0);
+            ASSERT_NE(doc, nullptr);
+            ASSERT_TRUE(doc->OnSaveDocument(document));
+            maker.ExitInstance();
+        }
+        DropStaleQuit();
+        const std::string damaged = dir + "/FormData/product/" + c.paper + ".qvg";
+        CutFile(damaged, 20);
+        const std::string pdf = DefaultPdfOutput(PrintJobName("onpaper.qvd"));
+        fs::remove(pdf);
+        ResponderScope responses;
+        TestApp app;
+        app.exePath = dir + "/Lumora";
+        app.SetCommandLine({"/p", document});
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const int status = app.InitInstance() ? app.Run() : app.ExitInstance();
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(fs::exists(pdf), c.status == 0);
+        EXPECT_EQ(err, "Lumora: " + document + ": " + c.says + " " + damaged +
+                            " ファイルが途中で切れています。\n");
+        fs::remove(pdf);
+    }
+}
+
 // The print pane tells where the PDF printer put the job.
 TEST_F(ExitTest, ThePrintPaneAndTheStatusBarTellWhereThePdfWent) {
     const std::string path = std::string(LUMORA_TEST_TMPDIR) + "/paneprint.qvd";

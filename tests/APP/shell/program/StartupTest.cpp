@@ -262,6 +262,36 @@ TEST_F(StartupTest, ThePaperScanFillsTheCatalogueWithEveryShippedPaper) {
     app.ExitInstance();
 }
 
+// A paper the scan cannot read is told on the GUI thread, as the box it
+// always was, and is left out of the catalogue; the scan never waits for
+// that box, so the GUI thread may wait for the scan without running events.
+TEST_F(StartupTest, TheScanHandsADamagedPaperToTheGuiThread) {
+    const std::string dir = MakeAppFolderWithOwnPapers(LUMORA_TEST_TMPDIR "/damaged-paper-app");
+    const std::string damaged = dir + "/FormData/product/L44A4.qvg";
+    CutFile(damaged, 20);
+    ResponderScope responses;
+    TestApp app;
+    app.exePath = dir + "/Lumora";
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(app.WaitForPaperScan(10000));
+    std::set<std::string> listed;
+    for (const CQvfFileInfo* e : app.GetPaperStore().entries())
+        listed.insert(fs::path(e->path).filename().string());
+    EXPECT_FALSE(listed.empty());
+    EXPECT_FALSE(listed.count("L44A4.qvg"));
+    EXPECT_TRUE(listed.count("L24A4.qvg"));
+    Pump();
+    std::vector<ShownModal> fromScan;
+    for (const ShownModal& shown : responses.responder->Shown())
+        if (shown.fromWorker) fromScan.push_back(shown);
+    ASSERT_EQ(fromScan.size(), 1u);
+    EXPECT_EQ(fromScan[0].id, 61697u);
+    EXPECT_EQ(fromScan[0].file, damaged);
+    EXPECT_EQ(fromScan[0].text,
+              "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。\n" + damaged + "\nファイルが途中で切れています。");
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 TEST_F(StartupTest, ExitWaitsForBothWorkers) {
     ResponderScope responses;
     AppWriteProfileInt("ENVObject", "RssEnable", 1);
