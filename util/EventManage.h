@@ -34,8 +34,15 @@ template <class E, class L> class EventManage {
 public:
     using Handler = EventHandler<E, L>;
     EventManage() = default;
-    // Frees the list; the listeners are not touched.
-    virtual ~EventManage() = default;
+    // The listeners still on it forget it: one that outlives the bus (a
+    // static one, when the program ends through exit() without taking its
+    // listeners off, as when its X server goes) then touches nothing when
+    // it goes itself.
+    virtual ~EventManage() {
+        LockScope<L> scope(m_lock);
+        for (Handler* h : m_list)
+            if (h->m_pManager == this) h->m_pManager = nullptr;
+    }
     EventManage(const EventManage&) = delete;
     EventManage& operator=(const EventManage&) = delete;
 

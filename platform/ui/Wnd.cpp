@@ -15,8 +15,19 @@ IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 namespace {
-std::unordered_map<HWND, std::unique_ptr<CWnd>>& Temporaries() {
-    static std::unordered_map<HWND, std::unique_ptr<CWnd>> map;
+// A temporary object only stands for a window that no object owns: when it
+// goes, the window stays. The table's last ones go with the program, which
+// may be leaving through exit() from inside the toolkit (its X server gone),
+// when destroying their windows would drive a toolkit already half gone.
+struct ForgetWindow {
+    void operator()(CWnd* wrapper) const {
+        wrapper->m_hWnd = nullptr;
+        delete wrapper;
+    }
+};
+using TemporaryMap = std::unordered_map<HWND, std::unique_ptr<CWnd, ForgetWindow>>;
+TemporaryMap& Temporaries() {
+    static TemporaryMap map;
     return map;
 }
 CWnd* g_mainWnd = nullptr;
@@ -193,7 +204,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     auto& temps = Temporaries();
     auto it = temps.find(hwnd);
     if (it != temps.end()) return it->second.get();
-    auto wrapper = std::make_unique<CWnd>();
+    std::unique_ptr<CWnd, ForgetWindow> wrapper(new CWnd);
     wrapper->m_hWnd = hwnd;
     CWnd* raw = wrapper.get();
     temps.emplace(hwnd, std::move(wrapper));
@@ -204,7 +215,6 @@ void CWnd::ForgetTemporary(HWND hwnd) {
     auto& temps = Temporaries();
     auto it = temps.find(hwnd);
     if (it == temps.end()) return;
-    it->second->m_hWnd = nullptr;
     temps.erase(it);
 }
 

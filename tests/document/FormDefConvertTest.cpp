@@ -6,6 +6,9 @@
 
 #include "DocumentTestUtil.h"
 #include "document/papers/FormEditDoc.h"
+#include "tests/GeneratedFixtures.h"
+
+LUMORA_GENERATED_FIXTURES(PAPER_FIXTURE_DIR, FORMDEF_FIXTURE_DIR);
 
 namespace {
 

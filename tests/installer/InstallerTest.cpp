@@ -21,6 +21,9 @@
 #include "platform/ui/Resources.h"
 #include "resources/installer/InstallerResources.h"
 #include "tests/TestFiles.h"
+#include "tests/GeneratedFixtures.h"
+
+LUMORA_GENERATED_FIXTURES(INSTALLER_FIXTURE_DIR);
 
 namespace fs = std::filesystem;
 

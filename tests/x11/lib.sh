@@ -58,11 +58,36 @@ mkdir -p "$home/.config/Lumora"
 fail=0
 out=""
 X_PIDS=()
+# The exit status of each of them that the check has waited for (x_reap).
+declare -A X_STATUS=()
+# A program that died of a fault of its own fails the check, whatever the
+# check looked at: a crash after the work was done is still a crash. These are
+# the signals of a fault (illegal instruction, trap, abort, bus error,
+# arithmetic, segmentation, bad system call), not the ones the check ends a
+# program with.
+X_FAULT_SIGNALS=" 4 5 6 7 8 11 31 "
+x_fault_death() { # status what -> 0, and a failure line, when the status is a fault's death
+    local sig=$(($1 - 128))
+    [ "$1" -gt 128 ] && [[ $X_FAULT_SIGNALS == *" $sig "* ]] || return 1
+    echo "FAIL: $2 died of SIG$(kill -l "$sig")"
+    fail=1
+}
+# At the end, however the check ends, every program it started is ended and
+# its status looked at: one that died of a fault fails the check.
 x_cleanup() {
-    local p
+    local code=$? p s died=0
     for p in "${X_PIDS[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${X_PIDS[@]}"; do wait "$p" 2>/dev/null; done
+    for p in "${X_PIDS[@]}"; do
+        s=${X_STATUS[$p]:-}
+        if [ -z "$s" ]; then
+            s=0
+            wait "$p" 2>/dev/null || s=$?
+        fi
+        x_fault_death "$s" "the process $p the check started" && died=1
+    done
     if [ "${X11_KEEP:-0}" = 1 ]; then echo "kept $tmp"; else rm -rf "$tmp"; fi
+    [ $died = 0 ] || code=1
+    exit "$code"
 }
 trap x_cleanup EXIT
 
@@ -305,6 +330,7 @@ x_reap() { # pid [tenths] -> status: its exit status, or "running" (it is then e
     if x_exit "$1" "${2:-}"; then
         status=0
         wait "$1" || status=$?
+        X_STATUS[$1]=$status
     else
         status=running
         kill "$1" 2>/dev/null
@@ -477,6 +503,7 @@ x_print() { # document -> status: the program's exit status; its output in $tmp/
     mkdir -p "$home/Documents"
     status=0
     (x_lumora_env "$home" && exec timeout 60 "$lumora" /p "$1") > "$tmp/print.txt" 2>&1 || status=$?
+    x_fault_death "$status" "Lumora /p $(basename "$1")" || :
 }
 # The first-run question about updates, if the program asks it, answered
 # with Enter; returns at once when the program shows one of the other windows.

@@ -2,7 +2,8 @@
 // queue: a private cupsd on a local socket whose queue writes each job to a
 // file. The queue must receive one job of three pages named after the
 // document. Where no cupsd can be started, the test says so and checks the
-// same job on the PDF printer.
+// same job on the PDF printer. The queue's files lie in the build tree,
+// wherever the checkout is: below a folder only its owner may enter as well.
 #include "PrintFixture.h"
 
 #include <QtCore/QProcess>
@@ -41,6 +42,17 @@ std::string ReadFile(const fs::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// What the scheduler said of a job it could not deliver, empty while it said
+// nothing: such a job is held or stopped, and its output never comes.
+std::string JobFault() {
+    std::istringstream log(ReadFile(CupsDir() / "log/error_log"));
+    for (std::string line; std::getline(log, line);)
+        if ((line.rfind("E ", 0) == 0 || line.rfind("W ", 0) == 0) &&
+            line.find("[Job ") != std::string::npos)
+            return line;
+    return {};
 }
 
 int PdfPages(const std::string& pdf) {
@@ -84,17 +96,24 @@ protected:
         // The scheduler's filter runner as the distribution ships it.
         fs::create_symlink("/usr/lib/cups/daemon", d / "bin/daemon");
         // Raw queues hand the document to the backend as it came; this one
-        // writes it to the file named by its device address.
+        // writes it to the file named by its device address. A scheduler
+        // running as root runs a backend that only its owner may run as root,
+        // others as an unprivileged user, who could not reach the build tree
+        // of a checkout in a private folder; one running as the test's user
+        // runs it as that user.
         std::ofstream(d / "bin/backend/tofile")
             << "#!/bin/sh\n"
                "[ $# -eq 0 ] && { echo 'direct tofile \"Unknown\" \"File\"'; exit 0; }\n"
                "out=\"${DEVICE_URI#tofile:}\"\n"
                "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
                "mv \"$out.part\" \"$out\"\n";
-        fs::permissions(d / "bin/backend/tofile",
-                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
-        fs::permissions(d / "out", fs::perms::all);
+        fs::permissions(d / "bin/backend/tofile", fs::perms::owner_all);
+        // The scheduler refuses a program in a folder that others may write.
+        const fs::perms open = fs::perms::owner_all | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec;
+        for (const fs::path& folder : {d / "bin", d / "bin/backend"})
+            fs::permissions(folder, open);
         std::ofstream(d / "cupsd.conf") << "Listen " << (d / "cups.sock").string()
                                         << "\nLogLevel info\nWebInterface No\nBrowsing No\n"
                                            "DefaultAuthType None\n"
@@ -102,16 +121,14 @@ protected:
                                            "</Location>\n"
                                            "<Policy default>\n  <Limit All>\n"
                                            "    Order deny,allow\n  </Limit>\n</Policy>\n";
+        // Its printcap too, which it would write over the machine's.
         std::ofstream(d / "cups-files.conf")
             << "ServerRoot " << d.string() << "\nServerBin " << (d / "bin").string()
             << "\nRequestRoot " << (d / "spool").string() << "\nCacheDir " << (d / "cache").string()
             << "\nStateDir " << (d / "state").string() << "\nTempDir " << (d / "tmp").string()
             << "\nErrorLog " << (d / "log/error_log").string() << "\nAccessLog "
             << (d / "log/access_log").string() << "\nPageLog " << (d / "log/page_log").string()
-            << "\nFileDevice Yes\n";
-        // A scheduler running as root hands jobs to an unprivileged user,
-        // which must reach the folder.
-        fs::permissions(d, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+            << "\nPrintcap " << (d / "printcap").string() << "\nFileDevice Yes\n";
 
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
         m_cupsd.start(cupsd, {"-f", "-c", QString::fromStdString((d / "cupsd.conf").string()), "-s",
@@ -161,7 +178,9 @@ TEST_F(CupsJob, MergeJobOfThreeSheetsReachesTheQueueAsOneNamedJob) {
     EXPECT_EQ(pane->GetDlgItemText(CPrintPropDialog::IDC_PRINTER), kQueue);
     ClickButton(pane, CPrintPropDialog::IDC_PRINT);
     const fs::path out = CupsDir() / "out/job.out";
-    PumpUntil([&] { return fs::exists(out); });
+    std::string fault;
+    PumpUntil([&] { return fs::exists(out) || !(fault = JobFault()).empty(); });
+    ASSERT_TRUE(fault.empty()) << "the queue could not deliver the job: " << fault;
     ASSERT_TRUE(fs::exists(out)) << ReadFile(CupsDir() / "log/error_log");
     EXPECT_EQ(PdfPages(out.string()), 3);
     // One job, under the document's name.

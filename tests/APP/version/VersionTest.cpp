@@ -5,6 +5,9 @@
 #include "APP/app/VersionInfoHolder.h"
 #include "platform/sys/Module.h"
 #include "platform/sys/VersionInfo.h"
+#include "tests/GeneratedFixtures.h"
+
+LUMORA_GENERATED_FIXTURES(PE_FIXTURE_DIR);
 
 namespace {
 

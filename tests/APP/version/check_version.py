@@ -2,7 +2,6 @@
 that make_pe_fixtures.py writes."""
 import glob
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -12,6 +11,8 @@ probe = sys.argv[1]
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 import make_pe_fixtures  # noqa: E402
+sys.path.insert(0, os.path.join(here, "..", ".."))
+import run_program  # noqa: E402
 
 
 def pefile_strings(path):
@@ -37,7 +38,7 @@ with tempfile.TemporaryDirectory() as out:
     for path in sorted(glob.glob(os.path.join(out, "**", "*.*"), recursive=True)):
         want = pefile_strings(path)
         for name in ("ProductName", "Comments"):
-            got = subprocess.run([probe, "version", path, name], capture_output=True)
+            got = run_program.run([probe, "version", path, name], capture_output=True)
             text = got.stdout.decode("utf-8").rstrip("\n")
             expected = want.get(name, "missing")
             if "\\u" in expected:

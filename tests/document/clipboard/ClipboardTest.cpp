@@ -10,6 +10,9 @@
 #include "objects/shapes/ObjShape.h"
 #include "objects/pictures/VRNBitmap.h"
 #include "tests/document/DocAppRecorder.h"
+#include "tests/GeneratedFixtures.h"
+
+LUMORA_GENERATED_FIXTURES(PAPER_FIXTURE_DIR);
 
 using namespace doctest;
 

@@ -37,8 +37,11 @@
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/installer/InstallerIds.h"
 #include "resources/installer/InstallerResources.h"
+#include "tests/GeneratedFixtures.h"
 
 extern char** environ;
+LUMORA_GENERATED_FIXTURES(INSTALLER_FIXTURE_DIR);
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

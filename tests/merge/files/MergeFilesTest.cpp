@@ -28,6 +28,9 @@
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 #include "tests/TestFiles.h"
+#include "tests/GeneratedFixtures.h"
+
+LUMORA_GENERATED_FIXTURES(WORKBOOK_FIXTURE_DIR);
 
 namespace fs = std::filesystem;
 

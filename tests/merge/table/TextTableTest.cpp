@@ -9,6 +9,9 @@
 #include "merge/TextTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
+#include "tests/GeneratedFixtures.h"
+
+LUMORA_GENERATED_FIXTURES(MERGE_FIXTURE_DIR);
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +92,18 @@ TEST(EventBus, ListenersLeaveWhenDestroyedAndRemovalKeepsTheManager) {
     EXPECT_EQ(bus.GetCount(), 0u);
     Listener never(log, "never"); // never attached: its end touches no bus
     EXPECT_EQ(never.m_pManager, nullptr);
+}
+
+// A static listener is destroyed after the bus it is on when the program
+// ends through exit() without taking it off (its X server gone): the bus
+// that goes first leaves it nothing to unlink from.
+TEST(EventBus, AListenerThatOutlivesItsBusForgetsIt) {
+    std::vector<std::string> log;
+    Listener late(log, "late");
+    auto bus = std::make_unique<Bus>();
+    bus->AddHandler(&late);
+    bus.reset();
+    EXPECT_EQ(late.m_pManager, nullptr);
 }
 
 TEST(StringCase, LowersAsciiLettersOnly) {

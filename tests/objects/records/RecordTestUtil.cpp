@@ -14,6 +14,9 @@
 #include "objects/shapes/ObjShape.h"
 #include "objects/text/ObjText.h"
 #include "objects/pictures/VRNBitmap.h"
+#include "tests/GeneratedFixtures.h"
+
+LUMORA_GENERATED_FIXTURES(RECORD_FIXTURE_DIR);
 
 namespace {
 

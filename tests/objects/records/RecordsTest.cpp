@@ -211,6 +211,7 @@ TEST(CorruptArchive, EveryTruncationOfAGoodRecordFailsCleanly) {
 
 TEST(CorruptArchive, AHeaderNamingAnotherKindIsRefused) {
     std::vector<BYTE> bytes = ReadFixture("line_144.bin");
+    ASSERT_GT(bytes.size(), 10u);
     // The header's own type word (after count, type and id) says ellipse.
     bytes[4 + 2 + 4] = 103;
     CDMObjArray list;

@@ -8,6 +8,9 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/core/TextCodec.h"
+#include "tests/GeneratedFixtures.h"
+
+LUMORA_GENERATED_FIXTURES(ARCHIVE_FIXTURE_DIR);
 
 namespace {
 

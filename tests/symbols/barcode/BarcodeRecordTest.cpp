@@ -12,6 +12,9 @@
 #include "platform/archive/Exception.h"
 #include "platform/archive/MemFile.h"
 #include "symbols/ObjBarcode.h"
+#include "tests/GeneratedFixtures.h"
+
+LUMORA_GENERATED_FIXTURES(SYMBOLS_FIXTURE_DIR);
 
 namespace {
 

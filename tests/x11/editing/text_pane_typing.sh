@@ -69,6 +69,7 @@ x_grab root "$tmp/typed.png"
 zoom=$(xdotool getwindowname "$frame" | sed -n 's/^.*(\([0-9]*\)%)$/\1/p')
 QT_QPA_PLATFORM=offscreen "$probe" "$tmp/probe.png" "text=ラベル 2026" "face=ＭＳ ゴシック" size=240 \
     rect=20,10,600,110 cs=-2 ls=3 "zoom=${zoom:-100}" > /dev/null 2>&1
+x_fault_death $? text_probe
 # The probe's black pixels, cropped to their box, must stand somewhere in
 # the grab exactly as they are.
 found=$(py found "$tmp/probe.png" "$tmp/typed.png")

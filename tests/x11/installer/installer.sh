@@ -49,6 +49,7 @@ check "$(grep -c -e 'log open ---' -e '<->' -e ':run(ev.ini,' -e 'Retcode: 0' "$
 check "$(ls "$w/temp" | wc -l)" "0" "the working folder is gone after the set-up"
 # The installed stub hands over to its copy, which removes the files.
 HOME=$w/home TMPDIR=$w/temp QT_QPA_PLATFORM=offscreen "$w/dest/ev.exe"
+x_fault_death $? "the installed maintenance copy"
 removed() { [ -z "$(ls "$w/temp")" ] && [ ! -e "$w/dest/d1/f1.bin" ]; }
 X_TIMEOUT=100 x_wait removed
 check "$(find "$w/dest" -type f 2>/dev/null | wc -l)" "0" "the maintenance run removed the installed files"

@@ -43,8 +43,8 @@ fresh_home
 head -c 2000 "$doc" > "$work/bad.qvd"
 status=0
 timeout 120 "$lumora" /p "$work/bad.qvd" > "$work/out.txt" 2> "$work/err.txt" || status=$?
-check "$([ "$status" -ne 0 ] && [ "$status" -ne 124 ] && echo failed)" "failed" \
-    "a damaged document ends with a failure status ($status), not by the ceiling"
+check "$([ "$status" -ne 0 ] && [ "$status" -lt 124 ] && echo failed)" "failed" \
+    "a damaged document ends with a failure status ($status), not by the ceiling or a signal"
 check "$(grep -c "^Lumora: $work/bad.qvd: " "$work/err.txt" || true)" "1" \
     "one line on stderr names the document"
 check "$(find "$HOME" -name '*.pdf' | wc -l)" "0" "nothing was printed"

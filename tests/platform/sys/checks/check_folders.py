@@ -3,6 +3,9 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+import run_program  # noqa: E402
+
 probe = sys.argv[1]
 config = os.environ["XDG_CONFIG_HOME"]
 os.makedirs(config, exist_ok=True)
@@ -12,8 +15,8 @@ shell = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"
 failures = []
 for kind, value in (("DOCUMENTS", "Personal"), ("PICTURES", "My Pictures")):
     want = subprocess.run(["xdg-user-dir", kind], capture_output=True, text=True).stdout.strip()
-    got = subprocess.run([probe, "reg", "HKEY_CURRENT_USER", shell, value],
-                         capture_output=True, text=True).stdout.strip()
+    got = run_program.run([probe, "reg", "HKEY_CURRENT_USER", shell, value],
+                          capture_output=True, text=True).stdout.strip()
     if not want or got != want:
         failures.append("%s: xdg-user-dir %r, ours %r" % (kind, want, got))
 if failures:

@@ -1,11 +1,16 @@
 """While sysprobe holds the mutex, util-linux flock cannot lock its file; after SIGKILL it can."""
+import os
 import signal
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+import run_program  # noqa: E402
+
 probe = sys.argv[1]
 name = "KORVEX:LUMORA"
-lockfile = subprocess.run([probe, "lockfile", name], capture_output=True, text=True).stdout.strip()
+lockfile = run_program.run([probe, "lockfile", name], capture_output=True,
+                           text=True).stdout.strip()
 holder = subprocess.Popen([probe, "mutex", name, "60"], stdout=subprocess.PIPE, text=True)
 failures = []
 try:
@@ -13,7 +18,7 @@ try:
         failures.append("holder did not get the mutex")
     if subprocess.run(["flock", "--nonblock", lockfile, "true"]).returncode == 0:
         failures.append("flock succeeded while the mutex was held")
-    second = subprocess.run([probe, "mutex", name, "0"], capture_output=True, text=True)
+    second = run_program.run([probe, "mutex", name, "0"], capture_output=True, text=True)
     if second.stdout.strip() != "exists":
         failures.append("second holder: " + second.stdout)
 finally:

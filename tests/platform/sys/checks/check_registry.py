@@ -3,8 +3,10 @@ stores sysprobe rewrites read back here with every value intact (case, "\\" in n
 escapes, binary, DWORD)."""
 import os
 import re
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+import run_program  # noqa: E402
 
 probe = sys.argv[1]
 store = os.path.join(os.environ["XDG_CONFIG_HOME"], "Lumora", "HKEY_LOCAL_MACHINE.reg")
@@ -85,8 +87,8 @@ failures = []
 
 
 def probe_reg(key, name):
-    return subprocess.run([probe, "reg", "HKEY_LOCAL_MACHINE", key, name],
-                          capture_output=True, text=True).stdout.rstrip("\n")
+    return run_program.run([probe, "reg", "HKEY_LOCAL_MACHINE", key, name],
+                           capture_output=True, text=True).stdout.rstrip("\n")
 
 
 expect = [
@@ -103,8 +105,8 @@ for key, name, want in expect:
         failures.append("read %s %r: %r, want %r" % (key, name, got, want))
 
 written = 'a "quoted" \\ path\\ 表'
-if subprocess.run([probe, "regset", "HKEY_LOCAL_MACHINE", "software\\korvex\\LUMORA\\New",
-                   "Name\\With\\Slashes", written]).returncode != 0:
+if run_program.run([probe, "regset", "HKEY_LOCAL_MACHINE", "software\\korvex\\LUMORA\\New",
+                    "Name\\With\\Slashes", written]).returncode != 0:
     failures.append("regset failed")
 keys = read_store()
 lumora = keys.get("software\\korvex\\lumora", {})

@@ -1,14 +1,17 @@
 """Python's own shared memory makes the block; sysprobe must read its header and bytes."""
+import os
 import struct
-import subprocess
 import sys
 from multiprocessing import shared_memory
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+import run_program  # noqa: E402
 
 probe = sys.argv[1]
 
 
 def run(name):
-    return subprocess.run([probe, "shm", name], capture_output=True, text=True).stdout.strip()
+    return run_program.run([probe, "shm", name], capture_output=True, text=True).stdout.strip()
 
 
 def block(name, total, header_size, data=b""):
