@@ -18,9 +18,9 @@
 #include "platform/archive/AtomicSave.h"
 #include "platform/archive/File.h"
 #include "platform/core/TempFile.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 
 namespace {

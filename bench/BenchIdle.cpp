@@ -31,14 +31,16 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             int keepFd = -1) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    for (const std::string& e : env)
+        putenv(const_cast<char*>(e.c_str()));
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 1);
     dup2(null, 2);
     for (int fd = 3; fd < 256; ++fd)
         if (fd != keepFd) close(fd);
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
@@ -65,7 +67,8 @@ std::string StartServer(pid_t& server) {
     close(fds[1]);
     std::string number;
     char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
     close(fds[0]);
     return number.empty() ? "" : ":" + number;
 }
@@ -78,16 +81,16 @@ double CpuSeconds(pid_t pid) {
     std::istringstream rest(all.substr(close + 2));
     std::string field;
     // utime and stime are fields 14 and 15; the state (field 3) comes first here.
-    for (int i = 3; i < 14; ++i) rest >> field;
+    for (int i = 3; i < 14; ++i)
+        rest >> field;
     long long utime = 0, stime = 0;
     rest >> utime >> stime;
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 bool WindowShown(const std::string& display, pid_t pid) {
-    const std::string command =
-        "DISPLAY=" + display + " xdotool search --onlyvisible --pid " + std::to_string(pid) +
-        " 2>/dev/null";
+    const std::string command = "DISPLAY=" + display + " xdotool search --onlyvisible --pid " +
+                                std::to_string(pid) + " 2>/dev/null";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return false;
     char line[64];
@@ -114,7 +117,8 @@ void Idle(benchmark::State& state, Case c) {
     std::vector<std::string> argv = {LUMORA_APPDIR "/Lumora"};
     if (!c.startMenu) {
         const std::string doc = (home / "doc.qvd").string();
-        const std::string make = "/usr/bin/python3 " LUMORA_SOURCE_DIR "/tests/x11/make_doc.py " + doc;
+        const std::string make =
+            "/usr/bin/python3 " LUMORA_SOURCE_DIR "/tests/x11/make_doc.py " + doc;
         if (std::system(make.c_str()) != 0) {
             state.SkipWithError("the document could not be written");
             return;
@@ -159,7 +163,10 @@ void Idle(benchmark::State& state, Case c) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(Idle, start_menu, Case{true})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Idle, start_menu, Case{true})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Idle, editor_with_document, Case{false})
     ->Iterations(1)
     ->UseManualTime()

@@ -15,8 +15,8 @@
 
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/drawing/DrawContext.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/model/ObjVisitors.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/gdi/ImageDC.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "APP/settings/AppProfile.h"
 #include "APP/app/VRNApp.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/TextPages.h"
 #include "APP/panes/TextPropView.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/views/VRNLabelView.h"
 #include "ViewBenchSupport.h"
 #include "platform/ui/WindowGrab.h"

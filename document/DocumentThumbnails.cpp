@@ -3,13 +3,13 @@
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"
 #include "images/PictureLoaders.h"
-#include "util/PathUtil.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
+#include "util/PathUtil.h"
 
 namespace {
 

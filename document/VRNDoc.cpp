@@ -9,8 +9,8 @@
 #include "objects/model/ObjParaBase.h"
 #include "objects/model/ObjParaTextCir.h"
 #include "objects/text/ObjText.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
 #include "symbols/SymbolKinds.h"
 

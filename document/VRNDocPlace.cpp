@@ -2,23 +2,23 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/papers/ChangeOrient.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"
-#include "objects/pictures/ObjBackground.h"
+#include "document/papers/ChangeOrient.h"
 #include "objects/model/ObjParaFrame.h"
-#include "objects/pictures/ObjPicture.h"
-#include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitors.h"
+#include "objects/pictures/ObjBackground.h"
+#include "objects/pictures/ObjPicture.h"
 #include "objects/shapes/RectRotor.h"
+#include "objects/text/ObjText.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/MemFile.h"
 #include "platform/archive/SharedFile.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
 
 namespace {

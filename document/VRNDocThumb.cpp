@@ -1,7 +1,7 @@
 // The sheet thumbnail of the label document: the whole paper, centred.
-#include "document/print/LabelDrawer.h"
 #include "document/LabelObjDrawer.h"
 #include "document/VRNDoc.h"
+#include "document/print/LabelDrawer.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/WinApi.h"

@@ -2,9 +2,9 @@
 // A global-memory block seen through a lump, and a guard that keeps the
 // clipboard open for a scope. The merge data's copy commands and the
 // document's clipboard commands use them as well as the filtering edits.
-#include "util/Lump.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/ui/Clipboard.h"
+#include "util/Lump.h"
 
 template <typename T> class globalmem;
 

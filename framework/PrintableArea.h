@@ -5,10 +5,10 @@
 // under one process-wide lock, and painting reads them only when it gets the
 // lock at once.
 #include "framework/VRNEvent.h"
-#include "util/InterLock.h"
-#include "util/ThreadC.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/WinTypes.h"
+#include "util/InterLock.h"
+#include "util/ThreadC.h"
 
 #include <functional>
 #include <memory>

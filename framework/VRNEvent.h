@@ -2,9 +2,9 @@
 // What travels on the application's event bus. A sender fills an event of
 // its kind and hands an envelope (a CVRNEvent whose payload points at it) to
 // the bus; a listener down-casts the payload to the kind it handles.
+#include "platform/core/Geometry.h"
 #include "util/EventManage.h"
 #include "util/InterLock.h"
-#include "platform/core/Geometry.h"
 
 #include <string>
 

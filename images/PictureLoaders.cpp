@@ -17,10 +17,10 @@
 #include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
 #include "objects/pictures/VRNBitmap.h"
-#include "util/PathUtil.h"
 #include "platform/archive/Exception.h"
 #include "platform/archive/File.h"
 #include "platform/core/TextCodec.h"
+#include "util/PathUtil.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "installer/ZipReader.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
 #include "util/DeleteTree.h"
 #include "util/Log.h"
 #include "util/ProcessLauncher.h"
-#include "platform/core/Paths.h"
-#include "platform/core/TextCodec.h"
 
 namespace {
 

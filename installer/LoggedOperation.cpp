@@ -12,9 +12,6 @@
 #include <sstream>
 
 #include "installer/ZipReader.h"
-#include "util/Log.h"
-#include "util/ProcessLauncher.h"
-#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sys/CommandLine.h"
@@ -22,6 +19,9 @@
 #include "platform/sys/ShellFolders.h"
 #include "platform/sys/Shutdown.h"
 #include "platform/sys/VersionInfo.h"
+#include "util/Log.h"
+#include "util/ProcessLauncher.h"
+#include "util/RegKey.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "installer/Blowfish.h"
 #include "installer/ZipReader.h"
-#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "util/RegKey.h"
 
 namespace {
 

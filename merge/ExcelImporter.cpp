@@ -1,8 +1,8 @@
 #include "merge/ExcelImporter.h"
 
 #include "platform/sheet/Workbook.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/MessageBox.h"
 
 namespace {
 CMergeProgressSink* g_sink = nullptr;

@@ -6,9 +6,6 @@
 
 #include <filesystem>
 
-#include "util/PathUtil.h"
-#include "util/ProcessLauncher.h"
-#include "util/WebPath.h"
 #include "online/AutoUpdateLog.h"
 #include "online/OnlineLog.h"
 #include "online/OnlineServices.h"
@@ -17,6 +14,9 @@
 #include "platform/core/TempFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "util/PathUtil.h"
+#include "util/ProcessLauncher.h"
+#include "util/WebPath.h"
 
 namespace {
 

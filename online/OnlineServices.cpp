@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "util/FileStat.h"
-#include "util/PathUtil.h"
-#include "util/WebPath.h"
 #include "online/EncodeUrl.h"
 #include "online/OnlineLog.h"
 #include "online/PackageSignature.h"
@@ -20,6 +17,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/sys/VersionInfo.h"
 #include "platform/ui/Resources.h"
+#include "util/FileStat.h"
+#include "util/PathUtil.h"
+#include "util/WebPath.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "util/WebPath.h"
 #include "online/RssManager.h"
 #include "platform/core/TimeText.h"
 #include "platform/ui/Resources.h"
+#include "util/WebPath.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "online/RssElements.h"
 #include "util/EventManage.h"
 #include "util/InterLock.h"
-#include "online/RssElements.h"
 
 class CRssManager;
 

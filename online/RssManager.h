@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "online/RssElements.h"
 #include "util/EventManage.h"
 #include "util/InterLock.h"
-#include "online/RssElements.h"
 
 class CRssManager : public InterLock<int>, public EventManage<CRssEventObj, InterLock<int>> {
 public:

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "util/Log.h"
 #include "online/RssBuilder.h"
 #include "online/RssManager.h"
 #include "platform/xml/XmlSax.h"
+#include "util/Log.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "util/PathUtil.h"
-#include "util/WebPath.h"
 #include "online/OnlineServices.h"
 #include "platform/ui/Resources.h"
+#include "util/PathUtil.h"
+#include "util/WebPath.h"
 
 namespace {
 

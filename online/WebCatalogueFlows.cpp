@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "util/DeleteTree.h"
-#include "util/PathUtil.h"
-#include "util/WebPath.h"
 #include "online/OnlineLog.h"
 #include "online/OnlineServices.h"
 #include "online/WebCatalogue.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "util/DeleteTree.h"
+#include "util/PathUtil.h"
+#include "util/WebPath.h"
 
 namespace {
 

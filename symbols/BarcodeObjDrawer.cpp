@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "objects/text/FontLookup.h"
 #include "objects/shapes/RectRotor.h"
+#include "objects/text/FontLookup.h"
 #include "objects/text/TextFit.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Pi.h"

@@ -1,7 +1,6 @@
 #include "symbols/ObjParaQRCode.h"
 
-CObjParaQRCode::CObjParaQRCode() : CObjParaBase(OBJ_QRCODE)
-{
+CObjParaQRCode::CObjParaQRCode() : CObjParaBase(OBJ_QRCODE) {
     Clear();
     SetAutoSize(TRUE);
     SetModuleSize(25);
@@ -9,8 +8,7 @@ CObjParaQRCode::CObjParaQRCode() : CObjParaBase(OBJ_QRCODE)
 
 CObjParaQRCode::~CObjParaQRCode() = default;
 
-void CObjParaQRCode::LoadFromObject(const CObjBase* obj)
-{
+void CObjParaQRCode::LoadFromObject(const CObjBase* obj) {
     Clear();
     CObjParaBase::LoadFromObject(obj);
     const auto* qr = dynamic_cast<const CObjQRCode*>(obj);
@@ -18,16 +16,14 @@ void CObjParaQRCode::LoadFromObject(const CObjBase* obj)
     m_block = qr->AssignContents(m_contents);
 }
 
-void CObjParaQRCode::StoreToObject(CObjBase* obj)
-{
+void CObjParaQRCode::StoreToObject(CObjBase* obj) {
     CObjParaBase::StoreToObject(obj);
     auto* qr = dynamic_cast<CObjQRCode*>(obj);
     if (!qr) return;
     qr->SetQRData(&m_block, &m_contents);
 }
 
-int CObjParaQRCode::GetHandles(POINT* points, int* ids, CDC* dc)
-{
+int CObjParaQRCode::GetHandles(POINT* points, int* ids, CDC* dc) {
     POINT p[kMaxHandles];
     int i[kMaxHandles];
     const int n = GetStandardHandles(p, i, dc);

@@ -96,9 +96,9 @@ void CDMDQRCodeObjDrawer::Draw(CRgn* clip, const POINT* offset) {
             // in 24 bits: the symbol's own picture draws the same pixels.
             const bool asBuilt = angle == 0 && !bitmap.GetMask();
             const std::unique_ptr<CVRNBitmap> turned =
-                asBuilt ? nullptr
-                        : bitmap.CreateRotated(RECT{0, 0, size.cx, size.cy}, angle, kWhiteBytes,
-                                               TRUE);
+                asBuilt
+                    ? nullptr
+                    : bitmap.CreateRotated(RECT{0, 0, size.cx, size.cy}, angle, kWhiteBytes, TRUE);
             const CDib* turnedDib = asBuilt ? dib : turned ? turned->GetDib() : nullptr;
             if (turnedDib) {
                 const CSize t = asBuilt ? size : turned->GetSize();

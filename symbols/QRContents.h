@@ -77,7 +77,6 @@ public:
 protected:
     // One line "label:value" CR LF per field, in table order.
     std::string BuildLabelledLines(const char* const* labels, const int* ids, int count) const;
-
 };
 
 class CQRContentText : public CQRContentBase {

@@ -62,19 +62,18 @@ constexpr EcRow kEc[41][4] = {
 
 // Alignment centres other than 6: evenly spaced from the far edge with an even
 // step, which reproduces the standard's table for every version.
-constexpr void AlignmentCentres(int version, int* out, int& count)
-{
+constexpr void AlignmentCentres(int version, int* out, int& count) {
     count = 0;
     if (version < 2) return;
     const int n = version / 7 + 2; // including the 6
     const int size = version * 4 + 17;
     const int step = version == 32 ? 26 : (version * 4 + n * 2 + 1) / (n * 2 - 2) * 2;
     count = n - 1;
-    for (int k = 0; k < n - 1; ++k) out[n - 2 - k] = size - 7 - k * step;
+    for (int k = 0; k < n - 1; ++k)
+        out[n - 2 - k] = size - 7 - k * step;
 }
 
-constexpr std::array<QRVersionInfo, 41> MakeVersionTable()
-{
+constexpr std::array<QRVersionInfo, 41> MakeVersionTable() {
     std::array<QRVersionInfo, 41> t{};
     for (int v = 1; v <= 40; ++v) {
         QRVersionInfo& r = t[v];
@@ -99,8 +98,7 @@ struct GaloisTables {
     BYTE exp[512]; // twice round, so that a sum of two logarithms needs no modulo
     BYTE log[256];
 };
-constexpr GaloisTables MakeGalois()
-{
+constexpr GaloisTables MakeGalois() {
     GaloisTables g{};
     int x = 1;
     for (int i = 0; i < 255; ++i) {
@@ -109,7 +107,8 @@ constexpr GaloisTables MakeGalois()
         x <<= 1;
         if (x & 0x100) x ^= 0x11D;
     }
-    for (int i = 255; i < 512; ++i) g.exp[i] = g.exp[i - 255];
+    for (int i = 255; i < 512; ++i)
+        g.exp[i] = g.exp[i - 255];
     return g;
 }
 constexpr GaloisTables kGF = MakeGalois();
@@ -120,8 +119,7 @@ struct Generator {
     int degree;
     BYTE exponents[30];
 };
-constexpr Generator MakeGenerator(int n)
-{
+constexpr Generator MakeGenerator(int n) {
     BYTE coef[31] = {}; // coef[0] is the leading coefficient
     coef[0] = 1;
     int deg = 0;
@@ -133,23 +131,24 @@ constexpr Generator MakeGenerator(int n)
             if (coef[k]) next[k + 1] ^= kGF.exp[(kGF.log[coef[k]] + i) % 255];
         }
         ++deg;
-        for (int k = 0; k <= deg; ++k) coef[k] = next[k];
+        for (int k = 0; k <= deg; ++k)
+            coef[k] = next[k];
     }
     Generator g{n, {}};
-    for (int k = 0; k < n; ++k) g.exponents[k] = kGF.log[coef[k + 1]];
+    for (int k = 0; k < n; ++k)
+        g.exponents[k] = kGF.log[coef[k + 1]];
     return g;
 }
 constexpr int kGenDegrees[] = {7, 10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30};
-constexpr std::array<Generator, 13> MakeGenerators()
-{
+constexpr std::array<Generator, 13> MakeGenerators() {
     std::array<Generator, 13> a{};
-    for (int i = 0; i < 13; ++i) a[i] = MakeGenerator(kGenDegrees[i]);
+    for (int i = 0; i < 13; ++i)
+        a[i] = MakeGenerator(kGenDegrees[i]);
     return a;
 }
 constexpr std::array<Generator, 13> kGenerators = MakeGenerators();
 
-const Generator* FindGenerator(int degree)
-{
+const Generator* FindGenerator(int degree) {
     for (const Generator& g : kGenerators)
         if (g.degree == degree) return &g;
     return nullptr;
@@ -162,24 +161,25 @@ constexpr BYTE F_VALUE = 0x01;
 
 } // namespace
 
-const QRVersionInfo& QRVersion(int version)
-{
+const QRVersionInfo& QRVersion(int version) {
     if (version < 1 || version > 40) std::abort();
     return kVersions[version];
 }
 
-int QRCountBits(int mode, int group) { return kCountBits[mode][group]; }
-
-BOOL CQR_Encode::IsNumeric(BYTE c) { return c >= '0' && c <= '9'; }
-
-BOOL CQR_Encode::IsAlphanumeric(BYTE c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '$' ||
-           c == '%' || c == '*' || c == '+' || c == '-' || c == '.' || c == '/' || c == ':';
+int QRCountBits(int mode, int group) {
+    return kCountBits[mode][group];
 }
 
-BOOL CQR_Encode::IsKanjiPair(BYTE b1, BYTE b2)
-{
+BOOL CQR_Encode::IsNumeric(BYTE c) {
+    return c >= '0' && c <= '9';
+}
+
+BOOL CQR_Encode::IsAlphanumeric(BYTE c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '$' || c == '%' ||
+           c == '*' || c == '+' || c == '-' || c == '.' || c == '/' || c == ':';
+}
+
+BOOL CQR_Encode::IsKanjiPair(BYTE b1, BYTE b2) {
     if (!((b1 >= 0x81 && b1 <= 0x9F) || (b1 >= 0xE0 && b1 <= 0xEB))) return FALSE;
     if (b2 < 0x40) return FALSE;
     if (b1 == 0x9F && b2 > 0xFC) return FALSE;
@@ -187,44 +187,57 @@ BOOL CQR_Encode::IsKanjiPair(BYTE b1, BYTE b2)
     return TRUE;
 }
 
-BYTE CQR_Encode::AlphanumericValue(BYTE c)
-{
+BYTE CQR_Encode::AlphanumericValue(BYTE c) {
     if (c >= '0' && c <= '9') return static_cast<BYTE>(c - '0');
     if (c >= 'A' && c <= 'Z') return static_cast<BYTE>(c - 'A' + 10);
     switch (c) {
-    case ' ': return 36;
-    case '$': return 37;
-    case '%': return 38;
-    case '*': return 39;
-    case '+': return 40;
-    case '-': return 41;
-    case '.': return 42;
-    case '/': return 43;
-    default: return 44; // ':'
+    case ' ':
+        return 36;
+    case '$':
+        return 37;
+    case '%':
+        return 38;
+    case '*':
+        return 39;
+    case '+':
+        return 40;
+    case '-':
+        return 41;
+    case '.':
+        return 42;
+    case '/':
+        return 43;
+    default:
+        return 44; // ':'
     }
 }
 
-int CQR_Encode::KanjiValue(BYTE b1, BYTE b2)
-{
+int CQR_Encode::KanjiValue(BYTE b1, BYTE b2) {
     const int c = b1 * 256 + b2;
     const uint16_t d = static_cast<uint16_t>(c >= 0x8140 && c <= 0x9FFC ? c - 0x8140 : c - 0xC140);
     return (d >> 8) * 0xC0 + (d & 0xFF);
 }
 
-int CQR_Encode::SegmentBitLength(int mode, int n, int group) const
-{
+int CQR_Encode::SegmentBitLength(int mode, int n, int group) const {
     int bits = 4 + kCountBits[mode][group];
     switch (mode) {
-    case QR_MODE_NUMERIC: bits += 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0); break;
-    case QR_MODE_ALNUM: bits += 11 * (n / 2) + 6 * (n % 2); break;
-    case QR_MODE_8BIT: bits += 8 * n; break;
-    default: bits += 13 * (n / 2); break;
+    case QR_MODE_NUMERIC:
+        bits += 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0);
+        break;
+    case QR_MODE_ALNUM:
+        bits += 11 * (n / 2) + 6 * (n % 2);
+        break;
+    case QR_MODE_8BIT:
+        bits += 8 * n;
+        break;
+    default:
+        bits += 13 * (n / 2);
+        break;
     }
     return bits;
 }
 
-int CQR_Encode::PutBits(int position, int value, int bits)
-{
+int CQR_Encode::PutBits(int position, int value, int bits) {
     if (position == -1 || position + bits > QR_BIT_MAX) return -1;
     for (int k = 0; k < bits; ++k) {
         if (value & (1 << (bits - 1 - k))) {
@@ -235,8 +248,7 @@ int CQR_Encode::PutBits(int position, int value, int bits)
     return position + bits;
 }
 
-void CQR_Encode::RemoveSegment(int index)
-{
+void CQR_Encode::RemoveSegment(int index) {
     const int tail = m_ncDataBlock - index - 1;
     if (tail > 0) {
         std::memmove(&m_byBlockMode[index], &m_byBlockMode[index + 1], tail);
@@ -245,14 +257,12 @@ void CQR_Encode::RemoveSegment(int index)
     --m_ncDataBlock;
 }
 
-void CQR_Encode::Absorb(int into, int from)
-{
+void CQR_Encode::Absorb(int into, int from) {
     m_nBlockLength[into] += m_nBlockLength[from];
     RemoveSegment(from);
 }
 
-BOOL CQR_Encode::BuildBitStream(const BYTE* data, int length, int group)
-{
+BOOL CQR_Encode::BuildBitStream(const BYTE* data, int length, int group) {
     // Classification into runs of one mode.
     m_ncDataBlock = 0;
     int prevMode = -1;
@@ -262,7 +272,7 @@ BOOL CQR_Encode::BuildBitStream(const BYTE* data, int length, int group)
             mode = QR_MODE_KANJI;
             used = 2;
         } else {
-            mode = IsNumeric(data[i]) ? QR_MODE_NUMERIC
+            mode = IsNumeric(data[i])        ? QR_MODE_NUMERIC
                    : IsAlphanumeric(data[i]) ? QR_MODE_ALNUM
                                              : QR_MODE_8BIT;
             used = 1;
@@ -288,20 +298,23 @@ BOOL CQR_Encode::BuildBitStream(const BYTE* data, int length, int group)
             continue;
         }
         const int s = Bits(i, group) + Bits(i + 1, group);
-        const int d = SegmentBitLength(QR_MODE_ALNUM, m_nBlockLength[i] + m_nBlockLength[i + 1], group);
+        const int d =
+            SegmentBitLength(QR_MODE_ALNUM, m_nBlockLength[i] + m_nBlockLength[i + 1], group);
         if (s <= d) {
             ++i;
             continue;
         }
         int front = 0, back = 0;
         if (i >= 1 && m_byBlockMode[i - 1] == QR_MODE_8BIT) {
-            front = SegmentBitLength(QR_MODE_8BIT, m_nBlockLength[i - 1] + m_nBlockLength[i], group) +
-                    Bits(i + 1, group);
+            front =
+                SegmentBitLength(QR_MODE_8BIT, m_nBlockLength[i - 1] + m_nBlockLength[i], group) +
+                Bits(i + 1, group);
             if (front > d + SegmentBitLength(QR_MODE_8BIT, m_nBlockLength[i - 1], group)) front = 0;
         }
         if (i < m_ncDataBlock - 2 && m_byBlockMode[i + 2] == QR_MODE_8BIT) {
-            back = Bits(i, group) +
-                   SegmentBitLength(QR_MODE_8BIT, m_nBlockLength[i + 1] + m_nBlockLength[i + 2], group);
+            back = Bits(i, group) + SegmentBitLength(QR_MODE_8BIT,
+                                                     m_nBlockLength[i + 1] + m_nBlockLength[i + 2],
+                                                     group);
             if (back > d + SegmentBitLength(QR_MODE_8BIT, m_nBlockLength[i + 2], group)) back = 0;
         }
         if (front && (!back || front < back)) {
@@ -310,7 +323,8 @@ BOOL CQR_Encode::BuildBitStream(const BYTE* data, int length, int group)
             m_byBlockMode[i + 1] = QR_MODE_8BIT;
             Absorb(i + 1, i + 2);
         } else {
-            if (i < m_ncDataBlock - 2 && m_byBlockMode[i + 2] == QR_MODE_ALNUM) Absorb(i + 1, i + 2);
+            if (i < m_ncDataBlock - 2 && m_byBlockMode[i + 2] == QR_MODE_ALNUM)
+                Absorb(i + 1, i + 2);
             m_byBlockMode[i] = QR_MODE_ALNUM;
             Absorb(i, i + 1);
             if (i >= 1 && m_byBlockMode[i - 1] == QR_MODE_ALNUM) Absorb(i - 1, i);
@@ -353,8 +367,10 @@ BOOL CQR_Encode::BuildBitStream(const BYTE* data, int length, int group)
             for (int k = 0; k < n; k += 3) {
                 const int left = n - k;
                 if (left >= 3)
-                    pos = PutBits(pos, (data[at + k] - '0') * 100 + (data[at + k + 1] - '0') * 10 +
-                                           (data[at + k + 2] - '0'), 10);
+                    pos = PutBits(pos,
+                                  (data[at + k] - '0') * 100 + (data[at + k + 1] - '0') * 10 +
+                                      (data[at + k + 2] - '0'),
+                                  10);
                 else if (left == 2)
                     pos = PutBits(pos, (data[at + k] - '0') * 10 + (data[at + k + 1] - '0'), 7);
                 else
@@ -364,14 +380,17 @@ BOOL CQR_Encode::BuildBitStream(const BYTE* data, int length, int group)
         case QR_MODE_ALNUM:
             for (int k = 0; k < n; k += 2) {
                 if (n - k >= 2)
-                    pos = PutBits(pos, AlphanumericValue(data[at + k]) * 45 +
-                                           AlphanumericValue(data[at + k + 1]), 11);
+                    pos = PutBits(pos,
+                                  AlphanumericValue(data[at + k]) * 45 +
+                                      AlphanumericValue(data[at + k + 1]),
+                                  11);
                 else
                     pos = PutBits(pos, AlphanumericValue(data[at + k]), 6);
             }
             break;
         case QR_MODE_8BIT:
-            for (int k = 0; k < n; ++k) pos = PutBits(pos, data[at + k], 8);
+            for (int k = 0; k < n; ++k)
+                pos = PutBits(pos, data[at + k], 8);
             break;
         default:
             for (int k = 0; k + 1 < n; k += 2)
@@ -384,8 +403,7 @@ BOOL CQR_Encode::BuildBitStream(const BYTE* data, int length, int group)
     return pos != -1;
 }
 
-int CQR_Encode::FindVersion(int requested, const BYTE* data, int length)
-{
+int CQR_Encode::FindVersion(int requested, const BYTE* data, int length) {
     const int start = requested >= 27 ? 2 : requested >= 10 ? 1 : 0;
     static constexpr int kFirst[3] = {1, 10, 27};
     static constexpr int kLast[3] = {9, 26, 40};
@@ -398,8 +416,7 @@ int CQR_Encode::FindVersion(int requested, const BYTE* data, int length)
     return 0;
 }
 
-void CQR_Encode::AppendECCodewords(const BYTE* block, int dataCount, int ecCount, BYTE* out)
-{
+void CQR_Encode::AppendECCodewords(const BYTE* block, int dataCount, int ecCount, BYTE* out) {
     // The remainder of the division by the generator, kept in a shift
     // register of ecCount bytes while the data bytes pass through.
     const Generator* g = FindGenerator(ecCount);
@@ -411,15 +428,15 @@ void CQR_Encode::AppendECCodewords(const BYTE* block, int dataCount, int ecCount
         r[ecCount - 1] = 0;
         if (factor) {
             const int a = kGF.log[factor];
-            for (int j = 0; j < ecCount; ++j) r[j] ^= kGF.exp[g->exponents[j] + a];
+            for (int j = 0; j < ecCount; ++j)
+                r[j] ^= kGF.exp[g->exponents[j] + a];
         }
     }
     std::memcpy(out, r, ecCount);
 }
 
 BOOL CQR_Encode2::Encode(int level, int version, int maxVersion, BOOL automatic, int mask,
-                         const BYTE* data, int length)
-{
+                         const BYTE* data, int length) {
     if (level < 0 || level > 3 || mask < -1 || mask > 7 || !data) return FALSE;
     if (!automatic && (version < 1 || version > QR_VERSION_MAX)) return FALSE;
     m_nLevel = level;
@@ -455,11 +472,14 @@ BOOL CQR_Encode2::Encode(int level, int version, int maxVersion, BOOL automatic,
     for (int b = 0; b < blocks; ++b) {
         const bool second = b >= g1.count;
         const int d = second ? g2.data : g1.data;
-        for (int j = 0; j < g1.data; ++j) m_byAllCodeWord[j * blocks + b] = m_byDataCodeWord[src + j];
-        if (second) m_byAllCodeWord[g1.data * blocks + (b - g1.count)] = m_byDataCodeWord[src + g1.data];
+        for (int j = 0; j < g1.data; ++j)
+            m_byAllCodeWord[j * blocks + b] = m_byDataCodeWord[src + j];
+        if (second)
+            m_byAllCodeWord[g1.data * blocks + (b - g1.count)] = m_byDataCodeWord[src + g1.data];
         BYTE ecw[QR_RS_WORK];
         AppendECCodewords(&m_byDataCodeWord[src], d, ec, ecw);
-        for (int j = 0; j < ec; ++j) m_byAllCodeWord[k + j * blocks + b] = ecw[j];
+        for (int j = 0; j < ec; ++j)
+            m_byAllCodeWord[k + j * blocks + b] = ecw[j];
         src += d;
     }
 
@@ -470,8 +490,7 @@ BOOL CQR_Encode2::Encode(int level, int version, int maxVersion, BOOL automatic,
 
 // ---- the module matrix ----
 
-void CQR_Encode::PlaceFinderPattern(int x, int y)
-{
+void CQR_Encode::PlaceFinderPattern(int x, int y) {
     static constexpr BYTE kRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
     for (int i = 0; i < 7; ++i)
         for (int j = 0; j < 7; ++j)
@@ -479,8 +498,7 @@ void CQR_Encode::PlaceFinderPattern(int x, int y)
                 (kRows[i] & (1 << (6 - j))) ? (F_FUNCTION | F_FUNC_DARK) : F_FUNCTION;
 }
 
-void CQR_Encode::PlaceAlignmentPattern(int x, int y)
-{
+void CQR_Encode::PlaceAlignmentPattern(int x, int y) {
     static constexpr BYTE kRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
     if (m_byModuleData[x][y] & F_FUNCTION) return;
     x -= 2;
@@ -491,8 +509,7 @@ void CQR_Encode::PlaceAlignmentPattern(int x, int y)
                 (kRows[i] & (1 << (4 - j))) ? (F_FUNCTION | F_FUNC_DARK) : F_FUNCTION;
 }
 
-void CQR_Encode::PlaceVersionInfo()
-{
+void CQR_Encode::PlaceVersionInfo() {
     if (m_nVersion < 7) return;
     int rem = m_nVersion << 12;
     for (int bit = 17; bit >= 12; --bit)
@@ -506,8 +523,7 @@ void CQR_Encode::PlaceVersionInfo()
     }
 }
 
-void CQR_Encode::PlaceFunctionPatterns()
-{
+void CQR_Encode::PlaceFunctionPatterns() {
     const int size = m_nSymbleSize;
     PlaceFinderPattern(0, 0);
     PlaceFinderPattern(size - 7, 0);
@@ -518,7 +534,8 @@ void CQR_Encode::PlaceFunctionPatterns()
         m_byModuleData[i][size - 8] = m_byModuleData[7][size - 8 + i] = F_FUNCTION;
     }
     // Format areas, reserved light until the format is written.
-    for (int i = 0; i < 9; ++i) m_byModuleData[i][8] = m_byModuleData[8][i] = F_FUNCTION;
+    for (int i = 0; i < 9; ++i)
+        m_byModuleData[i][8] = m_byModuleData[8][i] = F_FUNCTION;
     for (int i = 0; i < 8; ++i)
         m_byModuleData[size - 8 + i][8] = m_byModuleData[8][size - 8 + i] = F_FUNCTION;
     PlaceVersionInfo();
@@ -528,10 +545,12 @@ void CQR_Encode::PlaceFunctionPatterns()
     int n = 0;
     if (info.alignCount) {
         centres[n++] = 6;
-        for (int i = 0; i < info.alignCount; ++i) centres[n++] = info.align[i];
+        for (int i = 0; i < info.alignCount; ++i)
+            centres[n++] = info.align[i];
     }
     for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b) PlaceAlignmentPattern(centres[a], centres[b]);
+        for (int b = 0; b < n; ++b)
+            PlaceAlignmentPattern(centres[a], centres[b]);
 
     for (int i = 8; i <= size - 9; ++i) {
         const BYTE v = (i % 2 == 0) ? (F_FUNCTION | F_FUNC_DARK) : F_FUNCTION;
@@ -540,8 +559,7 @@ void CQR_Encode::PlaceFunctionPatterns()
     }
 }
 
-void CQR_Encode::PlaceCodewords()
-{
+void CQR_Encode::PlaceCodewords() {
     const int size = m_nSymbleSize;
     int bit = 0;
     const int totalBits = m_ncAllCodeWord * 8;
@@ -565,16 +583,23 @@ void CQR_Encode::PlaceCodewords()
 namespace {
 
 // i is the row, j the column.
-template <int Mask> constexpr bool MaskCondition(int i, int j)
-{
-    if constexpr (Mask == 0) return (i + j) % 2 == 0;
-    else if constexpr (Mask == 1) return i % 2 == 0;
-    else if constexpr (Mask == 2) return j % 3 == 0;
-    else if constexpr (Mask == 3) return (i + j) % 3 == 0;
-    else if constexpr (Mask == 4) return (i / 2 + j / 3) % 2 == 0;
-    else if constexpr (Mask == 5) return (i * j) % 2 + (i * j) % 3 == 0;
-    else if constexpr (Mask == 6) return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    else return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
+template <int Mask> constexpr bool MaskCondition(int i, int j) {
+    if constexpr (Mask == 0)
+        return (i + j) % 2 == 0;
+    else if constexpr (Mask == 1)
+        return i % 2 == 0;
+    else if constexpr (Mask == 2)
+        return j % 3 == 0;
+    else if constexpr (Mask == 3)
+        return (i + j) % 3 == 0;
+    else if constexpr (Mask == 4)
+        return (i / 2 + j / 3) % 2 == 0;
+    else if constexpr (Mask == 5)
+        return (i * j) % 2 + (i * j) % 3 == 0;
+    else if constexpr (Mask == 6)
+        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    else
+        return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
 }
 
 // Every condition repeats every 12 rows and every 12 columns (periods 2, 3,
@@ -582,8 +607,7 @@ template <int Mask> constexpr bool MaskCondition(int i, int j)
 // loop has no division and no branch left.
 constexpr int kMaskPeriod = 12;
 using MaskPatterns = std::array<std::array<std::array<BYTE, QR_SIZE_MAX>, kMaskPeriod>, 8>;
-constexpr MaskPatterns MakeMaskPatterns()
-{
+constexpr MaskPatterns MakeMaskPatterns() {
     MaskPatterns t{};
     for (int j = 0; j < kMaskPeriod; ++j)
         for (int i = 0; i < QR_SIZE_MAX; ++i) {
@@ -602,8 +626,7 @@ constexpr MaskPatterns kMaskPatterns = MakeMaskPatterns();
 
 } // namespace
 
-void CQR_Encode::ApplyMask(int mask)
-{
+void CQR_Encode::ApplyMask(int mask) {
     static_assert(F_DATA_DARK == 0x02 && F_VALUE == 0x01);
     const int size = m_nSymbleSize;
     const auto& patterns = kMaskPatterns[mask >= 0 && mask < 8 ? mask : 7];
@@ -619,8 +642,7 @@ void CQR_Encode::ApplyMask(int mask)
     }
 }
 
-void CQR_Encode::PlaceFormatInfo(int mask)
-{
+void CQR_Encode::PlaceFormatInfo(int mask) {
     static constexpr int kLevelBits[4] = {1, 0, 3, 2};
     const int data = (kLevelBits[m_nLevel] << 3) | mask;
     int rem = data << 10;
@@ -631,13 +653,17 @@ void CQR_Encode::PlaceFormatInfo(int mask)
     auto set = [&](int x, int y, int k) {
         m_byModuleData[x][y] = (word & (1 << k)) ? (F_FUNCTION | F_FUNC_DARK) : F_FUNCTION;
     };
-    for (int k = 0; k <= 5; ++k) set(8, k, k);
+    for (int k = 0; k <= 5; ++k)
+        set(8, k, k);
     set(8, 7, 6);
     set(8, 8, 7);
     set(7, 8, 8);
-    for (int k = 9; k <= 14; ++k) set(14 - k, 8, k);
-    for (int k = 0; k <= 7; ++k) set(size - 1 - k, 8, k);
-    for (int k = 8; k <= 14; ++k) set(8, size - 15 + k, k);
+    for (int k = 9; k <= 14; ++k)
+        set(14 - k, 8, k);
+    for (int k = 0; k <= 7; ++k)
+        set(size - 1 - k, 8, k);
+    for (int k = 8; k <= 14; ++k)
+        set(8, size - 15 + k, k);
     m_byModuleData[8][size - 8] = F_FUNCTION | F_FUNC_DARK;
 }
 
@@ -652,14 +678,12 @@ constexpr int kLineWords = 5;
 using LineBits = uint64_t[kLineWords];
 
 // Bit b of the result is bit b + k of the line, for the word w (0 <= k < 64).
-inline uint64_t Ahead(const uint64_t* line, int w, int k)
-{
+inline uint64_t Ahead(const uint64_t* line, int w, int k) {
     return k == 0 ? line[w] : (line[w] >> k) | (line[w + 1] << (64 - k));
 }
 
 // Bits 0..last of word w.
-inline uint64_t UpTo(int w, int last)
-{
+inline uint64_t UpTo(int w, int last) {
     const int n = last + 1 - 64 * w;
     if (n <= 0) return 0;
     return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
@@ -667,8 +691,7 @@ inline uint64_t UpTo(int w, int last)
 
 // Bits set, without a library call: the baseline x86-64 has no population
 // count instruction and std::popcount then calls a table routine.
-inline int CountBits(uint64_t v)
-{
+inline int CountBits(uint64_t v) {
     v = v - ((v >> 1) & 0x5555555555555555ull);
     v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
     v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
@@ -677,19 +700,21 @@ inline int CountBits(uint64_t v)
 
 // Scores of one line. Bit b of every mask below stands for module b: with the
 // padding, Ahead(k) is then module b + k - kLinePad.
-int ScoreLine(const uint64_t* line, int size, int words)
-{
+int ScoreLine(const uint64_t* line, int size, int words) {
     int windows = 0, firsts = 0, finders = 0;
     for (int w = 0; w < words; ++w) {
         uint64_t x[15];
-        for (int k = 0; k < 15; ++k) x[k] = Ahead(line, w, k);
+        for (int k = 0; k < 15; ++k)
+            x[k] = Ahead(line, w, k);
         // Runs of one colour: a run of n >= 5 scores n - 2, that is one for
         // each of its n - 4 windows of five equal modules plus two for its
         // first window (one whose left neighbour window is not all equal).
         uint64_t eq[8];
-        for (int k = 3; k < 8; ++k) eq[k] = ~(x[k] ^ x[k + 1]);
+        for (int k = 3; k < 8; ++k)
+            eq[k] = ~(x[k] ^ x[k + 1]);
         const uint64_t five = eq[4] & eq[5] & eq[6] & eq[7] & UpTo(w, size - 5);
-        const uint64_t fivePrev = eq[3] & eq[4] & eq[5] & eq[6] & (w == 0 ? ~uint64_t{1} : ~uint64_t{0});
+        const uint64_t fivePrev =
+            eq[3] & eq[4] & eq[5] & eq[6] & (w == 0 ? ~uint64_t{1} : ~uint64_t{0});
         windows += CountBits(five);
         firsts += CountBits(five & ~fivePrev);
         // Finder-like sequences dark, light, dark, dark, dark, light, dark,
@@ -703,8 +728,7 @@ int ScoreLine(const uint64_t* line, int size, int words)
 
 } // namespace
 
-int CQR_Encode::ScorePenalty() const
-{
+int CQR_Encode::ScorePenalty() const {
     // The automatic mask scores all eight masks, and this is where an encode
     // spends its time: the matrix is turned into bit sets of its columns, and
     // every rule counts whole words at once. Along a column the bits of one
@@ -737,7 +761,8 @@ int CQR_Encode::ScorePenalty() const
     }
 
     int score = 0;
-    for (int x = 0; x < size; ++x) score += ScoreLine(cols[x], size, words);
+    for (int x = 0; x < size; ++x)
+        score += ScoreLine(cols[x], size, words);
 
     // Rows: word w of every column, with four light columns before the symbol
     // and eleven after it, so that c[x + kLinePad] is column x.
@@ -745,7 +770,8 @@ int CQR_Encode::ScorePenalty() const
     int windows = 0, firsts = 0, finders = 0, blocks = 0, darkCount = 0;
     for (int w = 0; w < rowWords; ++w) {
         uint64_t c[QR_SIZE_MAX + 16] = {};
-        for (int x = 0; x < size; ++x) c[x + kLinePad] = cols[x][w];
+        for (int x = 0; x < size; ++x)
+            c[x + kLinePad] = cols[x][w];
         // Rows 0..size-1 sit at bits kLinePad..size+kLinePad-1.
         const uint64_t rowsHere = UpTo(w, size + kLinePad - 1) & ~UpTo(w, kLinePad - 1);
         const uint64_t* at = c + kLinePad;
@@ -773,7 +799,8 @@ int CQR_Encode::ScorePenalty() const
             const uint64_t b1 = (b0 >> 1) | (w + 1 < kLineWords ? cols[x + 1][w + 1] << 63 : 0);
             blocks += CountBits(~(a0 ^ a1) & ~(a0 ^ b0) & ~(a1 ^ b1) & blockRows);
         }
-        for (int x = 0; x < size; ++x) darkCount += CountBits(at[x]);
+        for (int x = 0; x < size; ++x)
+            darkCount += CountBits(at[x]);
     }
     score += windows + 2 * firsts + 40 * finders + 3 * blocks;
 
@@ -784,8 +811,7 @@ int CQR_Encode::ScorePenalty() const
     return score;
 }
 
-void CQR_Encode::BuildMatrix()
-{
+void CQR_Encode::BuildMatrix() {
     std::memset(m_byModuleData, 0, sizeof m_byModuleData);
     PlaceFunctionPatterns();
     PlaceCodewords();

@@ -19,24 +19,24 @@ constexpr int QR_MODE_KANJI = 3;
 
 constexpr int QR_VERSION_MAX = 40;
 constexpr int QR_SIZE_MAX = 177;
-constexpr int QR_DATA_MAX = 2956;       // data codewords of version 40-L
-constexpr int QR_CODEWORD_MAX = 3706;   // total codewords of version 40
+constexpr int QR_DATA_MAX = 2956;     // data codewords of version 40-L
+constexpr int QR_CODEWORD_MAX = 3706; // total codewords of version 40
 constexpr int QR_BIT_MAX = QR_DATA_MAX * 8;
 constexpr int QR_RS_WORK = 153;
 
 struct QRBlockGroup {
-    int count;     // blocks in the group
-    int total;     // codewords per block
-    int data;      // data codewords per block
+    int count; // blocks in the group
+    int total; // codewords per block
+    int data;  // data codewords per block
 };
 
 struct QRVersionInfo {
     int version;
     int totalCodewords;
-    int dataCodewords[4];       // by level L, M, Q, H
-    int alignCount;             // alignment centre coordinates other than 6
+    int dataCodewords[4]; // by level L, M, Q, H
+    int alignCount;       // alignment centre coordinates other than 6
     int align[6];
-    QRBlockGroup blocks[4][2];  // by level; the second group may have count 0
+    QRBlockGroup blocks[4][2]; // by level; the second group may have count 0
 };
 
 // The version table, indexed by the version number (row 0 is unused).
@@ -92,8 +92,7 @@ public:
 private:
     void RemoveSegment(int index);
     void Absorb(int into, int from); // segment `into` takes the length of `from`
-    int Bits(int i, int group) const
-    {
+    int Bits(int i, int group) const {
         return SegmentBitLength(m_byBlockMode[i], m_nBlockLength[i], group);
     }
     BYTE m_byRSWork[QR_RS_WORK] = {};
@@ -103,6 +102,6 @@ class CQR_Encode2 : public CQR_Encode {
 public:
     // level 0-3; version 1-40 (0 with automatic); maxVersion bounds the automatic
     // choice; mask -1 automatic or 0-7; length <= 0 takes the zero-terminated length.
-    BOOL Encode(int level, int version, int maxVersion, BOOL automatic, int mask,
-                const BYTE* data, int length);
+    BOOL Encode(int level, int version, int maxVersion, BOOL automatic, int mask, const BYTE* data,
+                int length);
 };

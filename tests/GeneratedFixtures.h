@@ -28,8 +28,7 @@ public:
     void SetUp() override {
         for (const std::string& dir : m_dirs) {
             std::error_code error;
-            if (std::filesystem::is_directory(dir, error) &&
-                !std::filesystem::is_empty(dir, error))
+            if (std::filesystem::is_directory(dir, error) && !std::filesystem::is_empty(dir, error))
                 continue;
             std::fflush(stdout);
             std::fprintf(stderr,
@@ -46,5 +45,5 @@ private:
 };
 
 #define LUMORA_GENERATED_FIXTURES(...)                                                             \
-    [[maybe_unused]] static ::testing::Environment* const lumoraGeneratedFixtures =               \
+    [[maybe_unused]] static ::testing::Environment* const lumoraGeneratedFixtures =                \
         ::testing::AddGlobalTestEnvironment(new GeneratedFixtures({__VA_ARGS__}))

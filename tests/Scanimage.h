@@ -7,6 +7,8 @@
 #include <vector>
 
 inline std::vector<std::string> ScanimageCommand(const std::string& out) {
-    return {"env",    "LD_PRELOAD=" LUMORA_READER_CANCEL_PRELOAD,
-            "scanimage", "-d", "test:0", "--format=pnm", "-o", out};
+    return {"env",       "LD_PRELOAD=" LUMORA_READER_CANCEL_PRELOAD,
+            "scanimage", "-d",
+            "test:0",    "--format=pnm",
+            "-o",        out};
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "util/FileStat.h"
 #include "platform/core/WinTypes.h"
+#include "util/FileStat.h"
 
 template <typename CharT = char> class directory;
 

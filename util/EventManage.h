@@ -4,8 +4,8 @@
 // them on the posting thread; EventHandler is the listener part a window or
 // object derives from. The lock is not re-entrant: a listener must not add,
 // remove or destroy listeners of the same bus while handling an event.
-#include "util/InterLock.h"
 #include "platform/core/WinTypes.h"
+#include "util/InterLock.h"
 
 #include <algorithm>
 #include <list>

@@ -4,8 +4,8 @@
 // size asked for, as the readers and the disk cache expect.
 #include <string>
 
-#include "util/Lump.h"
 #include "platform/core/WinTypes.h"
+#include "util/Lump.h"
 
 class filemapper : public lump<unsigned char> {
 public:

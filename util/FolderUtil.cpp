@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/core/LastError.h"
 #include "util/PathUtil.h"
 #include "util/Wildcard.h"
-#include "platform/core/LastError.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "util/JulianDay.h"
 #include "platform/core/TimeText.h"
+#include "util/JulianDay.h"
 
 namespace {
 

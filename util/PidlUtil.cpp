@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/MessageBox.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // point a reader past the mapping.
 #include <string>
 
-#include "util/Lump.h"
 #include "platform/sys/SharedMemory.h"
+#include "util/Lump.h"
 
 template <typename T> class sharemem;
 

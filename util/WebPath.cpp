@@ -1,7 +1,7 @@
 #include "util/WebPath.h"
 
-#include "util/Log.h"
 #include "platform/sys/ShellOpen.h"
+#include "util/Log.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "APP/settings/CommonEnv.h"
-#include "util/RegKey.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Paths.h"
 #include "platform/sys/ShellFolders.h"
 #include "platform/ui/Resources.h"
+#include "util/RegKey.h"
 
 namespace {
 

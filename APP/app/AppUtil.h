@@ -4,8 +4,8 @@
 // the pictures folder and opening a web address.
 #include <string>
 
-#include "util/WebPath.h"
 #include "platform/core/WinTypes.h"
+#include "util/WebPath.h"
 
 struct FitSize {
     int width = 0;

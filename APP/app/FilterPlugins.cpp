@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "APP/app/VersionInfoHolder.h"
+#include "platform/core/Paths.h"
 #include "util/Directory.h"
 #include "util/PathUtil.h"
-#include "platform/core/Paths.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sys/ShellFolders.h"
-#include "platform/ui/docview/Document.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/docview/Document.h"
 #include "resources/lumora/LumoraIds.h"
 
 #include <cstdio>

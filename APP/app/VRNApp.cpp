@@ -1,8 +1,8 @@
 #include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
 #include "APP/app/AppWindows.h"
-#include "APP/cache/ThumbnailDiskCache.h"
 #include "APP/automation/ZantorAutomation.h"
+#include "APP/cache/ThumbnailDiskCache.h"
 #include "document/DocumentThumbnails.h"
 #include "framework/AppHelp.h"
 #include "framework/LabelEditAccess.h"
@@ -28,12 +28,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "APP/settings/AppProfile.h"
-#include "APP/settings/CommonEnv.h"
-#include "APP/settings/ENVObject.h"
 #include "APP/app/FilterPlugins.h"
 #include "APP/app/VRNDocManager.h"
 #include "APP/app/VersionInfoHolder.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/CommonEnv.h"
+#include "APP/settings/ENVObject.h"
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
 #include "document/VRNTemplateDoc.h"
@@ -43,7 +43,6 @@
 #include "merge/TextTable.h"
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/shapes/ObjShape.h"
-#include "util/Log.h"
 #include "online/OnlineServices.h"
 #include "online/RssManager.h"
 #include "platform/core/MulDiv.h"
@@ -60,6 +59,7 @@
 #include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/dialogs/PrintDialog.h"
 #include "resources/lumora/LumoraIds.h"
+#include "util/Log.h"
 
 IMPLEMENT_DYNAMIC(CVRNApp, CWinApp)
 
@@ -555,8 +555,8 @@ void CVRNApp::OpenLog() {
     if (::access(folder.c_str(), W_OK) != 0) {
         const char* state = std::getenv("XDG_STATE_HOME");
         const char* home = std::getenv("HOME");
-        folder = state && *state ? std::string(state)
-                                 : std::string(home ? home : ".") + "/.local/state";
+        folder =
+            state && *state ? std::string(state) : std::string(home ? home : ".") + "/.local/state";
         folder += "/Lumora/";
         std::error_code ec;
         fs::create_directories(folder, ec);

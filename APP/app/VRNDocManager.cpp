@@ -12,9 +12,9 @@
 #include "platform/core/Paths.h"
 #include "platform/sys/ChildProcess.h"
 #include "platform/sys/ShellFolders.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
-#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/docview/Document.h"
@@ -30,11 +30,20 @@ std::string XmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -130,7 +139,8 @@ bool AddDefaultApplication(const std::string& listPath, const std::vector<std::s
     {
         std::ifstream in(listPath);
         std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
+        while (std::getline(in, line))
+            lines.push_back(line);
     }
     // Find [Default Applications]; a type already named there keeps its choice.
     const std::string heading = "[Default Applications]";
@@ -142,7 +152,8 @@ bool AddDefaultApplication(const std::string& listPath, const std::vector<std::s
         section = lines.size() - 1;
     }
     size_t end = section + 1;
-    while (end < lines.size() && !(lines[end].size() > 0 && lines[end][0] == '[')) ++end;
+    while (end < lines.size() && !(lines[end].size() > 0 && lines[end][0] == '['))
+        ++end;
     bool changed = false;
     for (const std::string& mime : mimes) {
         bool present = false;
@@ -155,13 +166,15 @@ bool AddDefaultApplication(const std::string& listPath, const std::vector<std::s
     }
     if (!changed) return true;
     std::string text;
-    for (const std::string& l : lines) text += l + "\n";
+    for (const std::string& l : lines)
+        text += l + "\n";
     return WriteWhole(listPath, text);
 }
 
 std::string CVRNDocManager::MimeTypeOf(const std::string& typeId) {
     std::string out = "application/x-";
-    for (char c : typeId) out += c == '.' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : typeId)
+        out += c == '.' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -186,7 +199,8 @@ void CVRNDocManager::RegisterShellFileTypes(BOOL) {
         t->GetDocString(name, CDocTemplate::regFileTypeName);
         t->GetDocString(ext, CDocTemplate::filterExt);
         const std::string mime = MimeTypeOf(id);
-        auto it = std::find_if(types.begin(), types.end(), [&](const Type& x) { return x.mime == mime; });
+        auto it =
+            std::find_if(types.begin(), types.end(), [&](const Type& x) { return x.mime == mime; });
         if (it == types.end()) {
             types.push_back({mime, name.empty() ? id : name, ext, {}});
             it = types.end() - 1;
@@ -195,8 +209,9 @@ void CVRNDocManager::RegisterShellFileTypes(BOOL) {
     }
     if (types.empty()) return;
 
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const Type& t : types) {
         xml += "  <mime-type type=\"" + XmlEscape(t.mime) + "\">\n";
         xml += "    <comment>" + XmlEscape(t.name) + "</comment>\n";
@@ -208,7 +223,8 @@ void CVRNDocManager::RegisterShellFileTypes(BOOL) {
     if (!WriteIfDifferent(MimePackagePath(), xml)) return;
 
     std::string mimeList;
-    for (const Type& t : types) mimeList += t.mime + ";";
+    for (const Type& t : types)
+        mimeList += t.mime + ";";
     const std::string desktop = "[Desktop Entry]\n"
                                 "Type=Application\n"
                                 "Name=Lumora\n"
@@ -216,16 +232,20 @@ void CVRNDocManager::RegisterShellFileTypes(BOOL) {
                                 "GenericName[ja]=ラベル作成\n"
                                 "Comment=Design and print labels, stickers, cards and disc labels\n"
                                 "Comment[ja]=ラベル・シール・カードのデザインと印刷\n"
-                                "Exec=" + DesktopQuote(ProgramPath()) + " %F\n"
+                                "Exec=" +
+                                DesktopQuote(ProgramPath()) +
+                                " %F\n"
                                 "Terminal=false\n"
                                 "Categories=Office;Graphics;\n"
-                                "MimeType=" + mimeList + "\n";
+                                "MimeType=" +
+                                mimeList + "\n";
     if (!WriteIfDifferent(DesktopFilePath(), desktop)) return;
 
     if (!m_cacheRefreshDeferred) RefreshShellCaches();
     // Our own types open with us unless the user chose otherwise already.
     std::vector<std::string> mimes;
-    for (const Type& t : types) mimes.push_back(t.mime);
+    for (const Type& t : types)
+        mimes.push_back(t.mime);
     AddDefaultApplication(GetXdgConfigHome() + "/mimeapps.list", mimes, "lumora.desktop");
 }
 

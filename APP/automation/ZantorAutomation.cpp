@@ -27,7 +27,8 @@ namespace {
 // back, spine); kind 1: the single disc label and the index card; the last
 // entry names no paper.
 const char* const kPaperNames[6] = {
-    "J01A4", "J02A4", "J03A4", "CD／DVDラベル(1面切離し)", "CD／DVDインデックスカード(1面切り離し)", "",
+    "J01A4", "J02A4", "J03A4", "CD／DVDラベル(1面切離し)", "CD／DVDインデックスカード(1面切り離し)",
+    "",
 };
 
 constexpr COLORREF kFrameColour = 0xFF0000;
@@ -153,7 +154,8 @@ void CZantorAutomation::ReadTrackFile() {
     std::istringstream in(bytes);
     auto readLine = [&in] {
         std::vector<std::string> fields = ReadCsvLine(in, ',');
-        for (std::string& f : fields) f = Cp932ToUtf8(f);
+        for (std::string& f : fields)
+            f = Cp932ToUtf8(f);
         return fields;
     };
 
@@ -271,9 +273,9 @@ void CZantorAutomation::LayoutDisc(const RECT& area, const RECT& hole) {
     const int L = area.left, T = area.top, R = area.right, B = area.bottom;
     const int H = B - T;
     const int top = T + ((2 * H) / 100) * 8;
-    if (CObjText* title = AddText(m_strTitle, "タイトル", hole.left / 2, top,
-                                  (R - hole.right) / 2 + hole.right - hole.left / 2,
-                                  hole.top - top, false)) {
+    if (CObjText* title =
+            AddText(m_strTitle, "タイトル", hole.left / 2, top,
+                    (R - hole.right) / 2 + hole.right - hole.left / 2, hole.top - top, false)) {
         title->Data().align = static_cast<BYTE>((title->Data().align & 0xF0) | 1);
         title->Data().autoFit = 1;
     }
@@ -293,9 +295,9 @@ void CZantorAutomation::LayoutHorizontal(const RECT& area) {
     const int L = area.left, T = area.top, R = area.right, B = area.bottom;
     const int m = (2 * (B - T)) / 100;
     const RECT titleRect{L + 2 * m, T + m, R - 2 * m, T + m + ((B - (T + m)) * 15) / 100};
-    CObjText* title = AddText(m_strTitle, "タイトル", titleRect.left, titleRect.top,
-                              titleRect.right - titleRect.left, titleRect.bottom - titleRect.top,
-                              true);
+    CObjText* title =
+        AddText(m_strTitle, "タイトル", titleRect.left, titleRect.top,
+                titleRect.right - titleRect.left, titleRect.bottom - titleRect.top, true);
     if (title) title->Data().align = static_cast<BYTE>((title->Data().align & 0xF0) | 1);
     const int titleBottom = title ? title->GetRect().bottom : titleRect.bottom;
     const RECT body{L + 2 * m, titleRect.bottom + m, R - 2 * m, B - m};
@@ -354,8 +356,7 @@ void CZantorAutomation::LayoutVertical(const RECT& area) {
     const bool picture = HasPicture();
     const int share = picture ? 69 : 89;
     const int titleHeight = (5 * Hh) / 100;
-    if (CObjText* title =
-            AddText(m_strTitle, "タイトル", left, T + g, W, titleHeight, !picture))
+    if (CObjText* title = AddText(m_strTitle, "タイトル", left, T + g, W, titleHeight, !picture))
         title->Data().align = static_cast<BYTE>((title->Data().align & 0xF0) | 1);
     int y = T + g + titleHeight + g;
     if (picture) {

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "util/DeleteTree.h"
-#include "util/PathUtil.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TempFile.h"
 #include "platform/core/TextCodec.h"
+#include "util/DeleteTree.h"
+#include "util/PathUtil.h"
 
 namespace {
 

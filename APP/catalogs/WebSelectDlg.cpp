@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "APP/settings/ENVObject.h"
 #include "APP/app/VRNApp.h"
+#include "APP/settings/ENVObject.h"
 #include "online/OnlineServices.h"
 #include "online/WebCatalogue.h"
 #include "platform/ui/Cursors.h"

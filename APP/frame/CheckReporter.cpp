@@ -74,23 +74,24 @@ void CCheckReporter::WhenSettled(std::function<bool()> wanted, std::function<voi
 void CCheckReporter::LookAgain(std::function<bool()> wanted, QImage last, int same, int looks,
                                std::function<void()> then) {
     constexpr int kLookMs = 50, kSameLooks = 3, kMostLooks = 1500 / kLookMs;
-    QTimer::singleShot(kLookMs, &m_context, [=, this, last = std::move(last),
-                                             wanted = std::move(wanted),
-                                             then = std::move(then)]() mutable {
-        if (!wanted() || !m_frame.m_hWnd) return;
-        const QPointer<QObject> alive(&m_context);
-        QGuiApplication::sync();
-        if (!alive || !wanted() || !m_frame.m_hWnd) return;
-        m_frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-        m_frame.OnIdleUpdateCmdUI();
-        QImage now = GrabWindowImage(m_frame.m_hWnd);
-        same = !now.isNull() && now == last ? same + 1 : 0;
-        if (same >= kSameLooks - 1 || looks + 1 >= kMostLooks) {
-            then();
-            return;
-        }
-        LookAgain(std::move(wanted), std::move(now), same, looks + 1, std::move(then));
-    });
+    QTimer::singleShot(
+        kLookMs, &m_context,
+        [=, this, last = std::move(last), wanted = std::move(wanted),
+         then = std::move(then)]() mutable {
+            if (!wanted() || !m_frame.m_hWnd) return;
+            const QPointer<QObject> alive(&m_context);
+            QGuiApplication::sync();
+            if (!alive || !wanted() || !m_frame.m_hWnd) return;
+            m_frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+            m_frame.OnIdleUpdateCmdUI();
+            QImage now = GrabWindowImage(m_frame.m_hWnd);
+            same = !now.isNull() && now == last ? same + 1 : 0;
+            if (same >= kSameLooks - 1 || looks + 1 >= kMostLooks) {
+                then();
+                return;
+            }
+            LookAgain(std::move(wanted), std::move(now), same, looks + 1, std::move(then));
+        });
 }
 
 // The folder's change is the request's event. Where the system gives no
@@ -130,10 +131,11 @@ void CCheckReporter::AnswerRequest() {
         std::fclose(f);
     }
     if (std::remove(settle.c_str()) == 0) {
-        WhenSettled([] { return true; }, [this, token] {
-            WriteWhole(m_folder + "/settled",
-                       [&token](FILE* f) { std::fputs(token.c_str(), f); });
-        });
+        WhenSettled([] { return true; },
+                    [this, token] {
+                        WriteWhole(m_folder + "/settled",
+                                   [&token](FILE* f) { std::fputs(token.c_str(), f); });
+                    });
     }
 }
 

@@ -1,8 +1,8 @@
 #include "APP/frame/ENVSetupDlg.h"
 
+#include "APP/app/VRNApp.h"
 #include "APP/settings/AppProfile.h"
 #include "APP/settings/ENVObject.h"
-#include "APP/app/VRNApp.h"
 #include "online/OnlineServices.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/DataExchange.h"

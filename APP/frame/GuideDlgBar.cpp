@@ -129,7 +129,7 @@ CSize CGuideDlgBar::CalcFixedLayout(BOOL, BOOL horz) {
     CWnd* parent = GetParent();
     CWnd* grand = parent ? parent->GetParent() : nullptr;
     auto* frame = dynamic_cast<CMainFrame*>(parent) ? dynamic_cast<CMainFrame*>(parent)
-                                                     : dynamic_cast<CMainFrame*>(grand);
+                                                    : dynamic_cast<CMainFrame*>(grand);
     if (frame && frame->m_hWnd) {
         frame->GetClientRect(&area);
         available = &area;

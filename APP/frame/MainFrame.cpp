@@ -4,19 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QtWidgets/QWidget>
 
-#include "APP/settings/AppProfile.h"
 #include "APP/app/AppUtil.h"
-#include "APP/settings/ENVObject.h"
 #include "APP/app/VRNApp.h"
 #include "APP/automation/ZantorAutomation.h"
 #include "APP/frame/CheckReporter.h"
@@ -34,6 +32,8 @@
 #include "APP/papers/DlgPaperInfo.h"
 #include "APP/papers/LSUISelDlg.h"
 #include "APP/papers/UFUIConfigDlg.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/ENVObject.h"
 #include "APP/views/EditViews.h"
 #include "APP/views/VRNBaseView.h"
 #include "APP/views/VRNLabelView.h"
@@ -46,7 +46,6 @@
 #include "framework/controls/IHelpButton.h"
 #include "framework/printing/ViewIsotropicPrinting.h"
 #include "objects/model/ObjBase.h"
-#include "util/Log.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ResourceTypes.h"
 #include "platform/ui/Resources.h"
@@ -55,6 +54,7 @@
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/docview/DocTemplate.h"
 #include "resources/lumora/LumoraIds.h"
+#include "util/Log.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CPersistentFrame)
 
@@ -228,10 +228,10 @@ int CMainFrame::PaneColumnWidth() const {
             std::unique_ptr<CObject> made = step.left->CreateObject();
             auto* view = dynamic_cast<CVRNPropertyView*>(made.get());
             CDialog* dialog = view ? view->GetDialog() : nullptr;
-            const DialogTemplate* t =
-                !dialog                         ? nullptr
-                : dialog->m_lpDialogTemplate ? dialog->m_lpDialogTemplate
-                                                : FindDialogTemplate(dialog->m_lpszTemplateName);
+            const DialogTemplate* t = !dialog ? nullptr
+                                      : dialog->m_lpDialogTemplate
+                                          ? dialog->m_lpDialogTemplate
+                                          : FindDialogTemplate(dialog->m_lpszTemplateName);
             if (!t) continue;
             const SIZE base = t->fontFace && *t->fontFace
                                   ? GetFontBaseUnits(t->fontFace, t->fontSize)
@@ -240,11 +240,12 @@ int CMainFrame::PaneColumnWidth() const {
         }
         return width;
     }();
-    int width = std::max<int>(CVRNSplitterWnd::kOpenWidth,
-                              widest + ::GetSystemMetrics(SM_CXVSCROLL));
+    int width =
+        std::max<int>(CVRNSplitterWnd::kOpenWidth, widest + ::GetSystemMetrics(SM_CXVSCROLL));
     RECT client{};
     if (m_hWnd) GetClientRect(&client);
-    if (client.right > 0) width = std::min<int>(width, std::max<int>(client.right / 2, CVRNSplitterWnd::kOpenWidth));
+    if (client.right > 0)
+        width = std::min<int>(width, std::max<int>(client.right / 2, CVRNSplitterWnd::kOpenWidth));
     return width;
 }
 
@@ -688,8 +689,7 @@ POINT CMainFrame::ShowFloatingDlgBar(BOOL show, const POINT* position) {
     // Showing always builds the bar anew (each document brings its sheet).
     // A guide the user has put somewhere stays there until they close it.
     std::optional<POINT> kept;
-    if (!position && m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd &&
-        m_pPaperGuideWnd->WasMoved()) {
+    if (!position && m_pPaperGuideWnd && m_pPaperGuideWnd->m_hWnd && m_pPaperGuideWnd->WasMoved()) {
         RECT r;
         m_pPaperGuideWnd->GetWindowRect(&r);
         kept = POINT{r.left, r.top};

@@ -41,5 +41,5 @@ private:
     bool m_dragging = false;
     bool m_closing = false; // the press was on the close box
     bool m_moved = false;
-    POINT m_grab{0, 0};     // the pointer's offset from the window's corner
+    POINT m_grab{0, 0}; // the pointer's offset from the window's corner
 };

@@ -130,8 +130,7 @@ void CLabelProgressCtrl::OnSize(UINT type, int cx, int cy) {
         textWidth = dc.GetTextExtent(m_text).cx;
         if (old) dc.SelectObject(old);
     }
-    const int split =
-        textWidth + 10 < client.Width() ? client.left + textWidth : client.right - 10;
+    const int split = textWidth + 10 < client.Width() ? client.left + textWidth : client.right - 10;
     m_label.MoveWindow(client.left, client.top, split - client.left, client.Height());
     m_bar.MoveWindow(split + 1, client.top, std::max(0, static_cast<int>(client.right) - split - 1),
                      client.Height());

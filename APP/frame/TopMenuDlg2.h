@@ -12,11 +12,11 @@
 #include "framework/MfcCcT.h"
 #include "framework/controls/ButtonFlat.h"
 #include "objects/pictures/VRNBitmap.h"
-#include "util/EventManage.h"
-#include "util/InterLock.h"
 #include "online/RssElements.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "resources/lumora/LumoraIds.h"
+#include "util/EventManage.h"
+#include "util/InterLock.h"
 
 class CRssListBox;
 

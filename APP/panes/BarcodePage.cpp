@@ -218,16 +218,16 @@ void CBarcodePage::SaveControls() {
 bool CBarcodePage::ApplyToSelection() {
     const CObjBarcodeBase& settings = BarcodePagePara();
     return EditSelection(OBJ_BARCODE, [&](CObjParaBase& para) {
-        auto* copy = dynamic_cast<CObjParaBarcode*>(&para);
-        if (!copy) return false;
-        CObjParaBarcode& each = *copy;
-        // Each keeps its place, name and link, and its own data unless the
-        // data was typed; the other barcode settings are the page's.
-        const std::string ownText = each.GetText();
-        static_cast<CObjBarcodeBase&>(each) = settings;
-        if (!m_dataTyped) each.SetText(ownText);
-        return true;
-    }) != FALSE;
+               auto* copy = dynamic_cast<CObjParaBarcode*>(&para);
+               if (!copy) return false;
+               CObjParaBarcode& each = *copy;
+               // Each keeps its place, name and link, and its own data unless the
+               // data was typed; the other barcode settings are the page's.
+               const std::string ownText = each.GetText();
+               static_cast<CObjBarcodeBase&>(each) = settings;
+               if (!m_dataTyped) each.SetText(ownText);
+               return true;
+           }) != FALSE;
 }
 
 void CBarcodePage::LoadControls() {

@@ -255,9 +255,8 @@ BOOL EditSelection(WORD kind, const std::function<bool(CObjParaBase&)>& edit) {
 }
 
 BOOL EditSelectedShapes(ShapeValue what, int value) {
-    return EditSelection(0, [&](CObjParaBase& para) {
-        return SetShapeValue(para, what, value) != FALSE;
-    });
+    return EditSelection(
+        0, [&](CObjParaBase& para) { return SetShapeValue(para, what, value) != FALSE; });
 }
 
 void CFigureBasePage::Edit(ShapeValue what, int value) {

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <utility>
 
-#include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
+#include "APP/app/VRNApp.h"
 #include "APP/views/VRNObjectView.h"
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"

@@ -7,15 +7,15 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QTableView>
 
-#include "APP/settings/AppProfile.h"
+#include "APP/app/AppFrame.h"
 #include "APP/app/OpenFiles.h"
 #include "APP/app/VRNApp.h"
-#include "APP/app/AppFrame.h"
 #include "APP/panes/LinkDialogs.h"
+#include "APP/settings/AppProfile.h"
 #include "document/VRNDoc.h"
 #include "merge/SerialMaker.h"
-#include "objects/model/ObjBase.h"
 #include "merge/TextTable.h"
+#include "objects/model/ObjBase.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/ImageDC.h"

@@ -1,7 +1,7 @@
 #include "APP/panes/LinkTextPane.h"
 
-#include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
+#include "APP/app/VRNApp.h"
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"
 

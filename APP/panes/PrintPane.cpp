@@ -6,13 +6,13 @@
 #include <iterator>
 #include <vector>
 
-#include "APP/settings/AppProfile.h"
-#include "APP/app/AppUtil.h"
-#include "APP/settings/ENVObject.h"
-#include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
+#include "APP/app/AppUtil.h"
+#include "APP/app/VRNApp.h"
 #include "APP/panes/PrintPaneEasy.h"
 #include "APP/panes/PrintPanePreview.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/ENVObject.h"
 #include "document/VRNDoc.h"
 #include "document/papers/LabelFormManager.h"
 #include "document/papers/PaperChoice.h"

@@ -228,20 +228,20 @@ void CQRCodePage::SaveControls() {
 
 bool CQRCodePage::ApplyToSelection() {
     return EditSelection(OBJ_QRCODE, [&](CObjParaBase& para) {
-        auto* copy = dynamic_cast<CObjParaQRCode*>(&para);
-        if (!copy) return false;
-        CObjParaQRCode& each = *copy;
-        // Each keeps its place, name and link, and its own payloads unless
-        // the data or its kind was changed; the size settings are the page's.
-        if (m_contentChanged) {
-            each.CObjQRBase::CopyFrom(QRPagePara());
-        } else {
-            QRBlock block = QRPagePara().GetBlock();
-            block.kind = each.GetBlock().kind;
-            each.SetBlock(block);
-        }
-        return true;
-    }) != FALSE;
+               auto* copy = dynamic_cast<CObjParaQRCode*>(&para);
+               if (!copy) return false;
+               CObjParaQRCode& each = *copy;
+               // Each keeps its place, name and link, and its own payloads unless
+               // the data or its kind was changed; the size settings are the page's.
+               if (m_contentChanged) {
+                   each.CObjQRBase::CopyFrom(QRPagePara());
+               } else {
+                   QRBlock block = QRPagePara().GetBlock();
+                   block.kind = each.GetBlock().kind;
+                   each.SetBlock(block);
+               }
+               return true;
+           }) != FALSE;
 }
 
 void CQRCodePage::LoadControls() {

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <vector>
 
+#include "APP/app/AppFrame.h"
 #include "APP/app/VRNApp.h"
 #include "APP/catalogs/WebSelectDlg.h"
-#include "APP/app/AppFrame.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"

@@ -2,19 +2,19 @@
 
 #include <cstdio>
 
-#include "APP/settings/AppProfile.h"
-#include "APP/app/AppUtil.h"
-#include "APP/papers/MultiPurpose.h"
-#include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
+#include "APP/app/AppUtil.h"
+#include "APP/app/VRNApp.h"
+#include "APP/papers/MultiPurpose.h"
 #include "APP/papers/UFUIConfigDlg.h"
+#include "APP/settings/AppProfile.h"
 #include "document/VRNDoc.h"
 #include "document/papers/PaperChoice.h"
 #include "framework/WindowUtil.h"
-#include "util/Log.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"
+#include "util/Log.h"
 
 namespace {
 

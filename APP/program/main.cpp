@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "APP/app/VRNApp.h"
-#include "platform/ui/docview/DocTemplate.h"
 #include "platform/ui/EventBoundary.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/docview/DocTemplate.h"
 #include "resources/lumora/LumoraResources.h"
 
 namespace {
@@ -53,8 +53,8 @@ public:
         // it; where it is missing, the toolkit has its own say.
         m_library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
         if (!m_library) return true;
-        auto connect = reinterpret_cast<void* (*)(const char*, int*)>(
-            ::dlsym(m_library, "xcb_connect"));
+        auto connect =
+            reinterpret_cast<void* (*)(const char*, int*)>(::dlsym(m_library, "xcb_connect"));
         auto hasError =
             reinterpret_cast<int (*)(void*)>(::dlsym(m_library, "xcb_connection_has_error"));
         m_disconnect = reinterpret_cast<void (*)(void*)>(::dlsym(m_library, "xcb_disconnect"));

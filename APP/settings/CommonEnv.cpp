@@ -1,12 +1,12 @@
 #include "APP/settings/CommonEnv.h"
 
 #include "APP/settings/NRegKeyEx.h"
-#include "util/PathUtil.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/sys/Module.h"
 #include "platform/sys/ShellFolders.h"
 #include "platform/ui/Resources.h"
+#include "util/PathUtil.h"
 
 namespace {
 

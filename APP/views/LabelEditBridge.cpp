@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
+#include "APP/app/VRNApp.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
 #include "document/papers/LabelFormManager.h"

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 CRect Normalized(RECT r) {
     CRect c(r);
     c.NormalizeRect();

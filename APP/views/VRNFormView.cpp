@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
+#include "APP/app/VRNApp.h"
 #include "APP/views/StUndoRegister.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/LabelObj.h"

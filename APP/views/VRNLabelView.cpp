@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "APP/settings/ENVObject.h"
-#include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
+#include "APP/app/VRNApp.h"
+#include "APP/settings/ENVObject.h"
 #include "APP/views/MouseTool.h"
 #include "APP/views/OMUISelClicker.h"
 #include "document/LabelObj.h"
@@ -843,7 +843,8 @@ void CVRNLabelView::ShowContextMenu(POINT clientPoint) {
                        ? menu.GetSubMenu(0)
                        : nullptr;
     if (!popup) {
-        if (selection) AfxMessageBox("オブジェクトのコンテキストメニューが作成できませんでした", MB_OK);
+        if (selection)
+            AfxMessageBox("オブジェクトのコンテキストメニューが作成できませんでした", MB_OK);
         return;
     }
     if (!m_layoutPaneMode) {
@@ -871,8 +872,7 @@ void CVRNLabelView::OnLButtonDblClk(UINT, CPoint pt) {
 
 BOOL CVRNLabelView::OnMouseWheel(UINT flags, short delta, CPoint pt) {
     if (::GetFocus() == m_hWnd)
-        if (IMouseTool* tool = Tool();
-            tool && tool->OnMouseWheel(this, flags, delta, pt.x, pt.y))
+        if (IMouseTool* tool = Tool(); tool && tool->OnMouseWheel(this, flags, delta, pt.x, pt.y))
             return TRUE;
     return CVRNScrollView::OnMouseWheel(flags, delta, pt);
 }

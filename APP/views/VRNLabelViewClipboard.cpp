@@ -20,7 +20,6 @@
 #include "objects/pictures/ObjPicture.h"
 #include "objects/pictures/VRNBitmap.h"
 #include "objects/text/ObjText.h"
-#include "util/Log.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/core/TextCodec.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
+#include "util/Log.h"
 
 using namespace LabelCmd;
 

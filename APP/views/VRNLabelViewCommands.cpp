@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "APP/settings/ENVObject.h"
-#include "APP/app/VRNApp.h"
 #include "APP/app/AppFrame.h"
+#include "APP/app/VRNApp.h"
+#include "APP/settings/ENVObject.h"
 #include "APP/views/LabelUndoStep.h"
 #include "APP/views/ObjRenameDlg.h"
 #include "APP/views/VRNLabelView.h"

@@ -72,7 +72,6 @@ private:
     POINT PageOrigin() const;
 
 public:
-
     // ---- class-library overrides ----
     void OnPrepareDC(CDC* dc, void* info = nullptr) override;
     void OnInitialUpdate() override;

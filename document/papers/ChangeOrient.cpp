@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "document/VRNDoc.h"
-#include "objects/shapes/GeometryArith.h"
-#include "objects/shapes/GeometryFunctions.h"
-#include "objects/pictures/ObjBackground.h"
 #include "objects/model/ObjGroup.h"
 #include "objects/model/ObjParaBase.h"
 #include "objects/model/ObjParaTextCir.h"
 #include "objects/model/ObjSet.h"
-#include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitors.h"
+#include "objects/pictures/ObjBackground.h"
+#include "objects/shapes/GeometryArith.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/text/ObjText.h"
 #include "platform/archive/Exception.h"
 #include "platform/core/Pi.h"
 

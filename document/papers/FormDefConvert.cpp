@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "document/papers/FormEditDoc.h"
-#include "util/PathUtil.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/core/TextCodec.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
+#include "util/PathUtil.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "util/FileMapper.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/File.h"
 #include "platform/archive/MemFile.h"
@@ -15,6 +14,7 @@
 #include "platform/gdi/EmfFile.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "util/FileMapper.h"
 
 IMPLEMENT_DYNCREATE(CFormEditDoc, CDocument)
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "util/InterLock.h"
 #include "platform/core/WinTypes.h"
+#include "util/InterLock.h"
 
 struct CQvfFileInfo {
     std::string reserved;

@@ -2,8 +2,8 @@
 // Label walks that draw: the outlines of a page, and the frames or blanks
 // over printed pages. The views that print answer per cell through
 // ICellPrintView.
-#include "document/print/LabelIterater.h"
 #include "document/LabelObjDraw.h"
+#include "document/print/LabelIterater.h"
 
 class CDC;
 

@@ -2,8 +2,8 @@
 // The sheet view's dialog bar (template 7578): the paper's product number,
 // the buttons of the edited side and the page buttons, which ask the
 // document's views. The print preview's bar derives the same four actions.
-#include "framework/bars/VRNDlgBar.h"
 #include "framework/WndPosMan.h"
+#include "framework/bars/VRNDlgBar.h"
 
 class CFormDlgBar : public CVRNDlgBar {
     DECLARE_DYNCREATE(CFormDlgBar)

@@ -1,5 +1,5 @@
-#include "images/PictureLoaders.h"
 #include "framework/catalog/FileItem.h"
+#include "images/PictureLoaders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +7,6 @@
 #include "framework/thumbs/ShellIcons.h"
 #include "framework/thumbs/ThumbnailQueue.h"
 #include "images/BitmapFunctions.h"
-#include "util/FolderUtil.h"
-#include "util/PathUtil.h"
-#include "util/PidlUtil.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/FontTypes.h"
 #include "platform/gdi/GdiObject.h"
@@ -17,6 +14,9 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/controls/DrawControls.h"
+#include "util/FolderUtil.h"
+#include "util/PathUtil.h"
+#include "util/PidlUtil.h"
 
 namespace {
 

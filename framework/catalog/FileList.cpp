@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "objects/text/TextUtil.h"
 #include "util/FolderUtil.h"
 #include "util/PathUtil.h"
 #include "util/PidlUtil.h"
-#include "objects/text/TextUtil.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "framework/catalog/PictCatarogModel.h"
 
-#include "util/PathUtil.h"
-#include "util/PidlUtil.h"
 #include "platform/ui/ResourceStyles.h"
 #include "platform/ui/Resources.h"
+#include "util/PathUtil.h"
+#include "util/PidlUtil.h"
 
 CPictCatarogModel::CPictCatarogModel() : m_filter(LoadResourceString(kFilterString)) {}
 

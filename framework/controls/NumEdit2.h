@@ -2,8 +2,8 @@
 // Edits for integers and fixed-point numbers with a range, an up-down buddy
 // and the delayed change report; the angle variant snaps to quarter turns;
 // the corner-rounding rate's delayed numeric combo box.
-#include "framework/controls/DelayCtrl.h"
 #include "framework/MfcCcT.h"
+#include "framework/controls/DelayCtrl.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // A dialog base that keeps every child in place when the dialog is resized,
 // with anchoring chosen by the child's window class.
-#include "framework/dialogs/VRNDialog.h"
 #include "framework/WndPosMan.h"
+#include "framework/dialogs/VRNDialog.h"
 
 class CVRNDialog2 : public CVRNDialog {
     DECLARE_DYNAMIC(CVRNDialog2)

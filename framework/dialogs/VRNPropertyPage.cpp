@@ -5,8 +5,8 @@
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjParaBase.h"
 #include "platform/gdi/DC.h"
-#include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 IMPLEMENT_DYNCREATE(CVRNPropertyPage, CPropertyPage)
 IMPLEMENT_DYNCREATE(CVRNMultiObjPropPage, CVRNPropertyPage)

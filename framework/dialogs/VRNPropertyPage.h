@@ -4,8 +4,8 @@
 // the delayed changes (message 0x8068) of the name and angle edits.
 #include "framework/BitmapManager.h"
 #include "framework/MfcCcT.h"
-#include "framework/dialogs/VRNDialog.h"
 #include "framework/WndPosMan.h"
+#include "framework/dialogs/VRNDialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "resources/lumora/LumoraIds.h"
 

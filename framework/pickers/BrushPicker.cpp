@@ -1,16 +1,16 @@
 #include "framework/pickers/BrushPicker.h"
 
 #include "framework/pickers/LineWidthPicker.h"
-#include "framework/views/MemDC.h"
 #include "framework/pickers/PickerGrid.h"
+#include "framework/views/MemDC.h"
 #include "objects/drawing/Gradation.h"
 #include "objects/drawing/PatternBitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontTypes.h"
-#include "platform/ui/controls/DrawControls.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/controls/DrawControls.h"
 
 IMPLEMENT_DYNCREATE(CBrushTableView, CScrollView)
 

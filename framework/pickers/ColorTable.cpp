@@ -1,8 +1,8 @@
 #include "framework/pickers/ColorTable.h"
 
 #include "platform/gdi/DC.h"
-#include "platform/ui/controls/DrawControls.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/controls/DrawControls.h"
 
 #include <array>
 

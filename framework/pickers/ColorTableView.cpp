@@ -1,8 +1,8 @@
 #include "framework/pickers/ColorTableView.h"
 
 #include "framework/pickers/ColorTable.h"
-#include "framework/views/MemDC.h"
 #include "framework/pickers/PickerGrid.h"
+#include "framework/views/MemDC.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 

@@ -1,17 +1,17 @@
 #include "framework/pickers/LineWidthPicker.h"
 
-#include "framework/views/MemDC.h"
 #include "framework/pickers/PickerGrid.h"
+#include "framework/views/MemDC.h"
 #include "objects/drawing/LinePattern.h"
 #include "platform/core/MulDiv.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontTypes.h"
 #include "platform/gdi/ScreenDC.h"
-#include "platform/ui/dialogs/DataExchange.h"
-#include "platform/ui/controls/DrawControls.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/controls/DrawControls.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 #include "framework/pickers/PaletteWnd.h"
 
 #include "framework/pickers/ColorTable.h"
-#include "framework/views/MemDC.h"
 #include "framework/pickers/PickerGrid.h"
+#include "framework/views/MemDC.h"
 #include "platform/gdi/DC.h"
-#include "platform/ui/controls/DrawControls.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/controls/DrawControls.h"
 
 namespace {
 constexpr DWORD kPopupWindow = WS_POPUP | WS_BORDER | WS_SYSMENU;

@@ -2,8 +2,8 @@
 
 #include "document/DocApp.h"
 #include "document/VRNDoc.h"
-#include "framework/printing/ViewIsotropicPrintCfg.h"
 #include "framework/WindowUtil.h"
+#include "framework/printing/ViewIsotropicPrintCfg.h"
 #include "platform/ui/Cursors.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "framework/printing/ViewIsotropicChild.h"
 
+#include "document/VRNDoc.h"
 #include "document/papers/FormEditDoc.h"
 #include "document/papers/LabelFormManager.h"
-#include "document/VRNDoc.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Cursors.h"
 

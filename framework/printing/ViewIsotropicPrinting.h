@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "document/VRNDoc.h"
-#include "framework/printing/ViewIsotropicChild.h"
 #include "framework/PrintableArea.h"
+#include "framework/printing/ViewIsotropicChild.h"
 #include "resources/lumora/LumoraIds.h"
 
 class CMyPrintingDialog;

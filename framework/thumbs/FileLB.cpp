@@ -5,11 +5,11 @@
 #include "framework/catalog/FileItem.h"
 #include "framework/catalog/FileList.h"
 #include "framework/thumbs/ThumbnailQueue.h"
-#include "util/PidlUtil.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/controls/ToolTipCtrl.h"
+#include "util/PidlUtil.h"
 
 CFileLB::CFileLB() = default;
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "framework/thumbs/ShellIcons.h"
-#include "util/PidlUtil.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontTypes.h"
 #include "platform/sys/ShellFolders.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/PaintDC.h"
+#include "util/PidlUtil.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <cstring>
 
-#include "util/PidlUtil.h"
 #include "platform/ui/Cursors.h"
+#include "util/PidlUtil.h"
 
 namespace {
 

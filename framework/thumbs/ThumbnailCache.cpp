@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "util/PathUtil.h"
 #include "platform/core/BitmapTypes.h"
 #include "platform/core/LastError.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/GdiTypes.h"
+#include "util/PathUtil.h"
 
 namespace {
 

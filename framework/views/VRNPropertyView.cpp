@@ -66,7 +66,8 @@ BOOL CVRNPropertyView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
     // After a page turn the idle pass finds the page's room before the user
     // scrolls for a control below the old end.
     if (message == WM_IDLEUPDATECMDUI)
-        if (auto* dialog = dynamic_cast<CVRNObjDialog*>(m_dialog.get()); dialog && dialog->GrowLayoutRect())
+        if (auto* dialog = dynamic_cast<CVRNObjDialog*>(m_dialog.get());
+            dialog && dialog->GrowLayoutRect())
             LayoutDialog();
     return CScrollView::OnWndMsg(message, wParam, lParam, result);
 }

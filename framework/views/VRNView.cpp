@@ -37,7 +37,8 @@ void CVRNView::PrepareMapping(CDC* dc) {
     RECT client{0, 0, 0, 0};
     if (m_hWnd) GetClientRect(&client);
     RECT area = client;
-    if (const RECT& clear = m_keepClear; !IsRectEmpty(&clear) && m_extent.cx > 0 && m_extent.cy > 0) {
+    if (const RECT& clear = m_keepClear;
+        !IsRectEmpty(&clear) && m_extent.cx > 0 && m_extent.cy > 0) {
         // The scale a band gives the page inside the 8-pixel margins.
         auto scale = [this](const RECT& r) {
             const double w = double(r.right - r.left - 16), h = double(r.bottom - r.top - 16);

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "installer/vx/Vx.h"
-#include "util/Log.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "util/Log.h"
 
 int Win32_Application::run() {
     try {

@@ -5,13 +5,13 @@
 #include <thread>
 
 #include "installer/ZipReader.h"
-#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "resources/installer/InstallerIds.h"
+#include "util/RegKey.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "objects/model/ObjParaBase.h"
 #include "objects/model/VRNException.h"
 #include "objects/shapes/ObjShape.h"
-#include "util/Log.h"
 #include "platform/archive/Exception.h"
 #include "platform/core/Listener.h"
 #include "platform/core/Paths.h"
@@ -19,6 +18,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraIds.h"
+#include "util/Log.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "objects/drawing/DrawUtil.h"
 #include "objects/drawing/PatternFill.h"
-#include "objects/shapes/RectRotor.h"
 #include "objects/model/VRNException.h"
+#include "objects/shapes/RectRotor.h"
 #include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/EmfFile.h"

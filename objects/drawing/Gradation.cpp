@@ -85,8 +85,7 @@ void CDMDObjGradation::Fill(const RECT& device, COLORREF start, COLORREF end, in
         FillRect(device, start);
         return;
     case GRAD_TOP:
-    case GRAD_BOTTOM:
-    {
+    case GRAD_BOTTOM: {
         const bool top = direction == GRAD_TOP;
         for (int i = top ? win.top : h - win.bottom; i < (top ? win.bottom : h - win.top); ++i) {
             const int row = top ? i : h - 1 - i;
@@ -95,8 +94,7 @@ void CDMDObjGradation::Fill(const RECT& device, COLORREF start, COLORREF end, in
         return;
     }
     case GRAD_LEFT:
-    case GRAD_RIGHT:
-    {
+    case GRAD_RIGHT: {
         const bool left = direction == GRAD_LEFT;
         for (int j = left ? win.left : w - win.right; j < (left ? win.right : w - win.left); ++j) {
             const int col = left ? j : w - 1 - j;
@@ -150,9 +148,10 @@ void CDMDObjGradation::Draw(CDC* dc, const RECT& rect, COLORREF start, COLORREF 
     // the view (a zoomed label, a damaged record) then costs what the view
     // shows. The picture of that part stands the device's way up and goes
     // onto the device pixel for pixel.
-    const CRect onDevice(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
-                         std::min<int64_t>(std::min(corners[0].x, corners[1].x) + wideW, INT32_MAX),
-                         std::min<int64_t>(std::min(corners[0].y, corners[1].y) + wideH, INT32_MAX));
+    const CRect onDevice(
+        std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+        std::min<int64_t>(std::min(corners[0].x, corners[1].x) + wideW, INT32_MAX),
+        std::min<int64_t>(std::min(corners[0].y, corners[1].y) + wideH, INT32_MAX));
     CRect shown = onDevice;
     GdiDevice* target = dc->Device();
     if (colour && target && target->Raster()) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "objects/text/ObjText.h"
 #include "objects/effects/Text3D.h"
 #include "objects/effects/transforms/TextTransBase.h"
+#include "objects/text/ObjText.h"
 
 C3DVisitor::C3DVisitor(CObjTextTrf* object, double extent)
     : m_object(object), m_model(object ? object->Get3DRecord() : nullptr), m_extent(extent) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/PolyDraw.h"
-#include "objects/text/ObjText.h"
 #include "objects/effects/TextOutlineBuilder.h"
+#include "objects/text/ObjText.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/PolyDraw.h"
 
 namespace {
 

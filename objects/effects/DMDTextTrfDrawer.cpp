@@ -1,8 +1,8 @@
 #include "objects/effects/DMDTextTrfDrawer.h"
 
 #include "objects/drawing/DrawContext.h"
-#include "objects/text/ObjText.h"
 #include "objects/effects/Text3D.h"
+#include "objects/text/ObjText.h"
 #include "platform/gdi/DC.h"
 
 void CDMDTextTrfDrawer::Draw(CRgn* clip, const POINT* offset) {

@@ -2,13 +2,13 @@
 // the bounds, which stand on the transform.
 #include <algorithm>
 
+#include "objects/effects/3DVisitor.h"
+#include "objects/effects/Text3D.h"
+#include "objects/effects/TextOutlineBuilder.h"
 #include "objects/shapes/GeometryArith.h"
 #include "objects/shapes/GeometryFunctions.h"
-#include "objects/text/ObjText.h"
 #include "objects/shapes/RectRotor.h"
-#include "objects/effects/Text3D.h"
-#include "objects/effects/3DVisitor.h"
-#include "objects/effects/TextOutlineBuilder.h"
+#include "objects/text/ObjText.h"
 
 namespace {
 // Past this many outline points the model would take gigabytes of faces.

@@ -5,18 +5,17 @@
 #include <cstdio>
 #include <iterator>
 
-#include "objects/shapes/GeometryArith.h"
-#include "objects/shapes/GeometryFunctions.h"
 #include "objects/drawing/Gradation.h"
 #include "objects/drawing/PatternFill.h"
+#include "objects/shapes/GeometryArith.h"
+#include "objects/shapes/GeometryFunctions.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 C3DText::C3DText() {
     ComputeEye();

@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
-#include "platform/gdi/PolyDraw.h"
 #include "objects/drawing/DrawContext.h"
-#include "objects/shapes/GeometryFunctions.h"
 #include "objects/drawing/Gradation.h"
-#include "objects/text/ObjText.h"
 #include "objects/drawing/PatternFill.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/text/ObjText.h"
 #include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/PolyDraw.h"
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 CTextTransPathDrawer::CTextTransPathDrawer() = default;
 CTextTransPathDrawer::~CTextTransPathDrawer() = default;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/shapes/GeometryFunctions.h"
 #include "objects/effects/TextOutline.h"
 #include "objects/effects/transforms/TextTransBase.h"
+#include "objects/shapes/GeometryFunctions.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 

@@ -103,8 +103,7 @@ bool CTextTransPathDrawerSdwStack::EndOutline(CTextOutline&) {
 }
 
 void CTextTransPathDrawerSdwStack::JoinQuads(const std::vector<POINT>& quads,
-                                             std::vector<POINT>& points,
-                                             std::vector<INT>& counts) {
+                                             std::vector<POINT>& points, std::vector<INT>& counts) {
     points.clear();
     counts.clear();
     auto same = [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; };

@@ -4,14 +4,14 @@
 #include <array>
 #include <typeinfo>
 
-#include "objects/pictures/ObjBackground.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjGroup.h"
-#include "objects/pictures/ObjPicture.h"
 #include "objects/model/ObjRecord.h"
+#include "objects/model/ObjVisitor.h"
+#include "objects/pictures/ObjBackground.h"
+#include "objects/pictures/ObjPicture.h"
 #include "objects/shapes/ObjShape.h"
 #include "objects/text/ObjText.h"
-#include "objects/model/ObjVisitor.h"
 #include "platform/core/TextCodec.h"
 
 namespace {

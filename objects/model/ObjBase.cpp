@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstring>
 
-#include "objects/shapes/GeometryArith.h"
 #include "objects/model/MenuModel.h"
 #include "objects/model/ObjParaBase.h"
+#include "objects/shapes/GeometryArith.h"
 #include "platform/archive/Archive.h"
 
 IMPLEMENT_DYNCREATE(CObjBase, CObject)

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "merge/LinkType.h"
-#include "objects/shapes/RectRotor.h"
 #include "objects/model/UIConnect.h"
+#include "objects/shapes/RectRotor.h"
 #include "platform/archive/Object.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The parameter copy of a label background: its 32-byte payload and, for
 // picture backgrounds, a copy of the embedded picture.
-#include "objects/pictures/ObjBackground.h"
 #include "objects/model/ObjParaGraph.h"
+#include "objects/pictures/ObjBackground.h"
 
 class CObjParaFrame : public CObjParaBase {
 public:

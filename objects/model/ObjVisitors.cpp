@@ -7,19 +7,18 @@
 #include <limits>
 #include <memory>
 
-#include "objects/shapes/GeometryArith.h"
-#include "objects/shapes/GeometryFunctions.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjGroup.h"
 #include "objects/model/ObjParaBase.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/model/ParaShape.h"
 #include "objects/pictures/RotateAndInvert.h"
+#include "objects/shapes/GeometryArith.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Pi.h"
 
 namespace {
-
 
 int16_t Fold(int angle) {
     return NormalizeAngle(static_cast<int16_t>(angle));

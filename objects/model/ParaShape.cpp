@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "objects/shapes/GeometryArith.h"
 #include "objects/model/ObjVisitors.h"
+#include "objects/shapes/GeometryArith.h"
 
 namespace {
 

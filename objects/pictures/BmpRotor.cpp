@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "objects/pictures/Dib.h"
 #include "objects/drawing/DrawEmf.h"
+#include "objects/pictures/Dib.h"
 #include "platform/core/Pi.h"
 
 namespace {

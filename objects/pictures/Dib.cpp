@@ -14,8 +14,8 @@
 #include "objects/drawing/DrawUtil.h"
 #include "platform/archive/File.h"
 #include "platform/gdi/ScreenDC.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
 
 IMPLEMENT_SERIAL(CDib, CObject, 0)

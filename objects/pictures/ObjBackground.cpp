@@ -1,9 +1,9 @@
 #include "objects/pictures/ObjBackground.h"
 
-#include "objects/pictures/BackgroundDrawer.h"
 #include "objects/drawing/DrawContext.h"
 #include "objects/model/ObjParaFrame.h"
 #include "objects/model/ObjRecord.h"
+#include "objects/pictures/BackgroundDrawer.h"
 #include "objects/pictures/VRNBitmap.h"
 
 IMPLEMENT_DYNCREATE(CObjEdge, CObjBase)

@@ -11,18 +11,18 @@
 #include <iterator>
 #include <system_error>
 
-#include "objects/pictures/Dib.h"
 #include "objects/model/ObjArray.h"
 #include "objects/model/ObjParaGraph.h"
 #include "objects/model/ObjRecord.h"
-#include "util/PathUtil.h"
+#include "objects/pictures/Dib.h"
 #include "objects/pictures/PictureDrawer.h"
 #include "objects/pictures/VRNBitmap.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TempFile.h"
 #include "platform/core/TextCodec.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/MessageBox.h"
+#include "util/PathUtil.h"
 
 IMPLEMENT_DYNCREATE(CObjGraphic, CObjBase)
 

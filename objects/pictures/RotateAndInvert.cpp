@@ -1,7 +1,7 @@
 #include "objects/pictures/RotateAndInvert.h"
 
-#include "objects/shapes/GeometryFunctions.h"
 #include "objects/model/ObjParaBase.h"
+#include "objects/shapes/GeometryFunctions.h"
 
 namespace {
 

@@ -224,11 +224,10 @@ BOOL IsPointInPolygon(const POINT* points, int count, POINT pt) {
         const POINT a = points[i];
         const POINT b = points[(i + 1) % count];
         // Differences take 33 bits, so their products need more than 64.
-        const __int128 cross =
-            static_cast<__int128>(static_cast<int64_t>(b.x) - a.x) *
-                (static_cast<int64_t>(pt.y) - a.y) -
-            static_cast<__int128>(static_cast<int64_t>(pt.x) - a.x) *
-                (static_cast<int64_t>(b.y) - a.y);
+        const __int128 cross = static_cast<__int128>(static_cast<int64_t>(b.x) - a.x) *
+                                   (static_cast<int64_t>(pt.y) - a.y) -
+                               static_cast<__int128>(static_cast<int64_t>(pt.x) - a.x) *
+                                   (static_cast<int64_t>(b.y) - a.y);
         if (a.y <= pt.y) {
             if (b.y > pt.y && cross > 0) ++winding;
         } else if (b.y <= pt.y && cross < 0) {

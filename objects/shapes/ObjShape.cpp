@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "objects/shapes/GeometryArith.h"
-#include "objects/shapes/GeometryFunctions.h"
 #include "objects/model/ObjRecord.h"
 #include "objects/model/ParaShape.h"
+#include "objects/shapes/GeometryArith.h"
+#include "objects/shapes/GeometryFunctions.h"
 #include "objects/shapes/ShapeDrawer.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Pi.h"

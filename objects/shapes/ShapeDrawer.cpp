@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // Printing, zoom and resolution of the drawing under way; an object drawn
 // without a context is drawn for the screen at 100 % in the DC's resolution.
 struct FillSettings {

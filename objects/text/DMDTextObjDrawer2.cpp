@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // Style bits of the text data.
 constexpr BYTE kBold = 0x01;
 constexpr BYTE kItalic = 0x02;

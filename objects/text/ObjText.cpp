@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "objects/shapes/GeometryArith.h"
 #include "objects/model/ObjRecord.h"
+#include "objects/shapes/GeometryArith.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/core/TextCodec.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "objects/model/ObjBase.h"
 #include "objects/effects/Text3D.h"
 #include "objects/effects/TextOutline.h"
 #include "objects/effects/transforms/TextTransBase.h"
+#include "objects/model/ObjBase.h"
 
 // The text payload as stored.
 struct TextData {

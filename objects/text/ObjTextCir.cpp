@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "objects/effects/DMDTextCirDrawer.h"
+#include "objects/model/ObjParaTextCir.h"
 #include "objects/shapes/GeometryArith.h"
 #include "objects/shapes/GeometryFunctions.h"
-#include "objects/model/ObjParaTextCir.h"
 #include "objects/text/ObjText.h"
-#include "objects/effects/DMDTextCirDrawer.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "util/Wildcard.h"
 #include "platform/core/WinTypes.h"
+#include "util/Wildcard.h"
 
 struct OPENFILENAME;
 

@@ -69,14 +69,12 @@ constexpr WORD BMP_MAGIC = 0x4D42; // "BM"
 
 // Colour-table entries that a picture of this depth has when its header does
 // not say: 2, 16 or 256 up to 8 bits, none for deeper pictures.
-constexpr DWORD DefaultColorCount(int bitCount)
-{
+constexpr DWORD DefaultColorCount(int bitCount) {
     return bitCount == 1 ? 2 : bitCount == 4 ? 16 : bitCount == 8 ? 256 : 0;
 }
 
 // Bytes of one row of a DIB: rows are padded to 4 bytes.
-constexpr LONG DibRowBytes(LONG width, WORD bitCount)
-{
+constexpr LONG DibRowBytes(LONG width, WORD bitCount) {
     return static_cast<LONG>(((static_cast<int64_t>(width) * bitCount + 31) / 32) * 4);
 }
 

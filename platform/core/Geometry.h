@@ -37,15 +37,29 @@ public:
     CPoint() : POINT{0, 0} {}
     CPoint(int x_, int y_) : POINT{x_, y_} {}
     CPoint(POINT p) : POINT(p) {}
-    void Offset(int dx, int dy) { x += dx; y += dy; }
-    void SetPoint(int x_, int y_) { x = x_; y = y_; }
+    void Offset(int dx, int dy) {
+        x += dx;
+        y += dy;
+    }
+    void SetPoint(int x_, int y_) {
+        x = x_;
+        y = y_;
+    }
     bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
     bool operator!=(const POINT& o) const { return !(*this == o); }
     CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
     CPoint operator-(const POINT& o) const { return CPoint(x - o.x, y - o.y); }
     CPoint operator-() const { return CPoint(-x, -y); }
-    CPoint& operator+=(const POINT& o) { x += o.x; y += o.y; return *this; }
-    CPoint& operator-=(const POINT& o) { x -= o.x; y -= o.y; return *this; }
+    CPoint& operator+=(const POINT& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    CPoint& operator-=(const POINT& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
 };
 
 class CSize : public SIZE {
@@ -80,7 +94,12 @@ public:
     BOOL IsRectEmpty() const { return ::IsRectEmpty(this); }
     BOOL IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     BOOL PtInRect(POINT p) const { return ::PtInRect(this, p); }
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b) {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRectEmpty() { ::SetRectEmpty(this); }
     void OffsetRect(int dx, int dy) { ::OffsetRect(this, dx, dy); }
     void OffsetRect(POINT p) { ::OffsetRect(this, p.x, p.y); }
@@ -95,8 +114,22 @@ public:
 
     bool operator==(const RECT& o) const { return ::EqualRect(this, &o) != 0; }
     bool operator!=(const RECT& o) const { return !(*this == o); }
-    CRect& operator&=(const RECT& o) { ::IntersectRect(this, this, &o); return *this; }
-    CRect& operator|=(const RECT& o) { ::UnionRect(this, this, &o); return *this; }
-    CRect operator&(const RECT& o) const { CRect r; ::IntersectRect(&r, this, &o); return r; }
-    CRect operator|(const RECT& o) const { CRect r; ::UnionRect(&r, this, &o); return r; }
+    CRect& operator&=(const RECT& o) {
+        ::IntersectRect(this, this, &o);
+        return *this;
+    }
+    CRect& operator|=(const RECT& o) {
+        ::UnionRect(this, this, &o);
+        return *this;
+    }
+    CRect operator&(const RECT& o) const {
+        CRect r;
+        ::IntersectRect(&r, this, &o);
+        return r;
+    }
+    CRect operator|(const RECT& o) const {
+        CRect r;
+        ::UnionRect(&r, this, &o);
+        return r;
+    }
 };

@@ -10,13 +10,12 @@ struct GlobalBlockData {
     int locks = 0;
 };
 
-HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
-{
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
     if (bytes == 0) return nullptr;
     auto* h = new (std::nothrow) GlobalBlockData;
     if (!h) return nullptr;
     h->bytes = static_cast<unsigned char*>((flags & GMEM_ZEROINIT) ? std::calloc(bytes, 1)
-                                                                    : std::malloc(bytes));
+                                                                   : std::malloc(bytes));
     if (!h->bytes) {
         delete h;
         return nullptr;
@@ -25,8 +24,7 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
     return h;
 }
 
-HGLOBAL GlobalReAlloc(HGLOBAL h, size_t bytes, UINT flags)
-{
+HGLOBAL GlobalReAlloc(HGLOBAL h, size_t bytes, UINT flags) {
     if (!h || bytes == 0) return nullptr;
     auto* p = static_cast<unsigned char*>(std::realloc(h->bytes, bytes));
     if (!p) return nullptr;
@@ -36,24 +34,23 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, size_t bytes, UINT flags)
     return h;
 }
 
-void* GlobalLock(HGLOBAL h)
-{
+void* GlobalLock(HGLOBAL h) {
     if (!h) return nullptr;
     ++h->locks;
     return h->bytes;
 }
 
-BOOL GlobalUnlock(HGLOBAL h)
-{
+BOOL GlobalUnlock(HGLOBAL h) {
     if (!h || h->locks == 0) return FALSE;
     --h->locks;
     return h->locks > 0;
 }
 
-size_t GlobalSize(HGLOBAL h) { return h ? h->size : 0; }
+size_t GlobalSize(HGLOBAL h) {
+    return h ? h->size : 0;
+}
 
-HGLOBAL GlobalFree(HGLOBAL h)
-{
+HGLOBAL GlobalFree(HGLOBAL h) {
     if (!h) return nullptr;
     std::free(h->bytes);
     delete h;

@@ -34,8 +34,7 @@ using GlobalBlockPtr = std::unique_ptr<GlobalBlockData, GlobalFreeDeleter>;
 class GlobalLockGuard {
 public:
     explicit GlobalLockGuard(HGLOBAL h) : m_h(h), m_p(GlobalLock(h)) {}
-    ~GlobalLockGuard()
-    {
+    ~GlobalLockGuard() {
         if (m_p) GlobalUnlock(m_h);
     }
     GlobalLockGuard(const GlobalLockGuard&) = delete;

@@ -7,8 +7,7 @@
 #include <mutex>
 #include <utility>
 
-template <typename... Args>
-class CListener {
+template <typename... Args> class CListener {
 public:
     using Function = std::function<void(Args...)>;
 
@@ -19,8 +18,7 @@ public:
     }
 
     // Calls the listener; false when none is set.
-    template <typename... Given>
-    bool operator()(Given&&... args) const {
+    template <typename... Given> bool operator()(Given&&... args) const {
         Function listener;
         {
             std::lock_guard lock(m_lock);

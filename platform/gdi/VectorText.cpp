@@ -4,18 +4,18 @@
 // page shadow gets the same outlines that a raster page gets.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGlyphRun>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QRawFont>
-#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/gdi/DCInternal.h"
 #include "platform/gdi/FontEngine.h"
@@ -201,10 +201,10 @@ bool VectorText(HDC__& d, const FontInstance& font, const TextRun& run,
     QVarLengthArray<Group, 1> groups;
     // Without the caller's outlines the ink's box comes from the font's
     // box for every glyph, mapped as the glyph is: no glyph reaches past it.
-    const QRectF glyphBox =
-        outline.isEmpty() ? QRectF(unitBox.x() * pixelSize, unitBox.y() * pixelSize,
-                                   unitBox.width() * pixelSize, unitBox.height() * pixelSize)
-                          : QRectF();
+    const QRectF glyphBox = outline.isEmpty()
+                                ? QRectF(unitBox.x() * pixelSize, unitBox.y() * pixelSize,
+                                         unitBox.width() * pixelSize, unitBox.height() * pixelSize)
+                                : QRectF();
     QRectF ink;
     int pen = 0;
     for (size_t i = 0; i < run.chars.size(); ++i) {

@@ -55,8 +55,8 @@ QSslConfiguration TlsConfiguration() {
 // request's target is sent exactly as written (escapes kept, in their own
 // case), which a parsed and normalised address would not keep.
 struct Target {
-    QByteArray scheme;    // "http" or "https"
-    QString host;         // without brackets
+    QByteArray scheme; // "http" or "https"
+    QString host;      // without brackets
     quint16 port = 0;
     QByteArray authority; // for the Host header and a proxy's absolute form
     QByteArray path;      // path and query, "/" at least; no fragment
@@ -231,7 +231,9 @@ private:
             return false;
         }
         const bool bodiless = code == 204 || code == 304;
-        m_mode = chunked ? Mode::Chunked : length >= 0 || bodiless ? Mode::Length : Mode::UntilClose;
+        m_mode = chunked                   ? Mode::Chunked
+                 : length >= 0 || bodiless ? Mode::Length
+                                           : Mode::UntilClose;
         m_remaining = bodiless ? 0 : length;
         m_out.contentLength = chunked ? -1 : length;
         if (code >= 200 && code <= 299 && m_out.contentLength > m_maxBody) {
@@ -507,8 +509,8 @@ HttpOutcome HttpGetStream(const HttpRequest& request, CHttpBodySink& sink) {
         out.transportError = true;
         out.error = "body without a declared length ended by the connection";
     }
-    out.complete = out.complete && !out.transportError && !out.cancelled && !out.stopped &&
-                   out.status != 0;
+    out.complete =
+        out.complete && !out.transportError && !out.cancelled && !out.stopped && out.status != 0;
     if (!out.complete && out.error.empty()) {
         if (out.cancelled)
             out.error = "cancelled";

@@ -68,7 +68,7 @@ qint64 CompactPdfFile::writeData(const char* data, qint64 length) {
 void CompactPdfFile::Put(std::string_view bytes) {
     if (m_failed || bytes.empty()) return;
     if (!m_sink || m_sink->write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size()))
+                       static_cast<qint64>(bytes.size()))
         m_failed = true;
     m_written += static_cast<int64_t>(bytes.size());
 }

@@ -43,7 +43,7 @@ private:
     void Put(std::string_view bytes);
 
     QFile m_file;
-    QIODevice* m_sink; // m_file, or the caller's device
+    QIODevice* m_sink;     // m_file, or the caller's device
     std::string m_in;      // received, not yet written
     size_t m_scanFrom = 0; // where the search for the held stream's end goes on
     int64_t m_written = 0; // bytes in the file

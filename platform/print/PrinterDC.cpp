@@ -9,8 +9,8 @@
 #include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrinter>
 
-#include "platform/core/MulDiv.h"
 #include "platform/core/Listener.h"
+#include "platform/core/MulDiv.h"
 #include "platform/gdi/GdiDevices.h"
 #include "platform/print/CompactPdfFile.h"
 #include "platform/print/RecordingPrinter.h"

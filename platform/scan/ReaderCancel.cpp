@@ -23,7 +23,7 @@
 extern "C" __attribute__((visibility("default"))) const char lumora_reader_cancel[] = "deferred";
 
 extern "C" __attribute__((visibility("default"))) int pthread_setcanceltype(int type,
-                                                                             int* oldType) {
+                                                                            int* oldType) {
     // Looked up on each call, once per reader: the preload is loaded into C
     // programs, without the C++ runtime a guarded static would need.
     using SetCancelType = int (*)(int, int*);

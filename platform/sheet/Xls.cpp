@@ -509,8 +509,7 @@ std::string ListSheets(OpenWorkbookHandle& book) {
 }
 
 // In the child: one sheet's used range and the cells within the limits.
-std::string ReadSheetCells(OpenWorkbookHandle& book, int index, int rowLimit,
-                           int columnLimit) {
+std::string ReadSheetCells(OpenWorkbookHandle& book, int index, int rowLimit, int columnLimit) {
     const std::string& path = book.Path();
     std::string out;
     unsigned int rows = 0;

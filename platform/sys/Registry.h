@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/WinTypes.h"
 #include "platform/core/LastError.h"
+#include "platform/core/WinTypes.h"
 #include "platform/sys/RegFile.h"
 
 struct HKEY__;
@@ -33,7 +33,6 @@ typedef DWORD REGSAM;
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001u)))
 #define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000002u)))
 #define HKEY_USERS (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000003u)))
-
 
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;

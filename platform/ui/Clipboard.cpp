@@ -131,7 +131,8 @@ HWND g_firstViewer = nullptr;
 bool g_watching = false;
 
 void NotifyViewers() {
-    if (g_firstViewer && IsWindow(g_firstViewer)) SendMessage(g_firstViewer, WM_DRAWCLIPBOARD, 0, 0);
+    if (g_firstViewer && IsWindow(g_firstViewer))
+        SendMessage(g_firstViewer, WM_DRAWCLIPBOARD, 0, 0);
 }
 } // namespace
 

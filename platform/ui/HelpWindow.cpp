@@ -21,8 +21,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTabWidget>
@@ -253,7 +253,8 @@ public:
             size.setHeight(std::min(size.height(), work.bottom() + 1 - below));
             at = QPoint(std::max(work.left(), frame.right() + 1 - size.width()), below);
         }
-        at.setY(std::clamp(at.y(), work.top(), std::max(work.top(), work.bottom() + 1 - size.height())));
+        at.setY(std::clamp(at.y(), work.top(),
+                           std::max(work.top(), work.bottom() + 1 - size.height())));
         resize(size);
         move(at);
     }

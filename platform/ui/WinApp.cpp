@@ -4,9 +4,9 @@
 
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/PrintDialog.h"
 #include "platform/ui/docview/DocTemplate.h"
 #include "platform/ui/docview/FrameWnd.h"
-#include "platform/ui/dialogs/PrintDialog.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 

@@ -91,8 +91,8 @@ TEST_F(DocumentBase, OpenSaveAndFailureReports) {
     NumberDoc broken;
     EXPECT_FALSE(broken.OnOpenDocument(dir + "/short.bin"));
     ASSERT_EQ(Shown(), std::vector<UINT>{61697});
-    EXPECT_EQ(m_responder.Shown()[0].text,
-              "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。\n" + dir + "/short.bin\nファイルが途中で切れています。")
+    EXPECT_EQ(m_responder.Shown()[0].text, "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。\n" + dir +
+                                               "/short.bin\nファイルが途中で切れています。")
         << "the message names the file and why";
     EXPECT_EQ(m_responder.Shown()[0].file, dir + "/short.bin");
     EXPECT_EQ(broken.deleted, 2) << "emptied before and after the failed read";

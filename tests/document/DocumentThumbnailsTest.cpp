@@ -10,10 +10,10 @@
 #include "document/VRNTemplateDoc.h"
 #include "images/PictureLoaders.h"
 #include "objects/shapes/ObjShape.h"
-#include "util/PathUtil.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/document/DocAppRecorder.h"
+#include "util/PathUtil.h"
 
 using namespace doctest;
 

@@ -1,10 +1,10 @@
 // The thumbnail grid, the tip window, the progress dialog and the
 // owner-drawn buttons.
-#include "framework/dialogs/FltProgressDlg.h"
+#include "framework/catalog/SampleLists.h"
 #include "framework/controls/ImageListCtrl.h"
 #include "framework/controls/OwnerButtons.h"
-#include "framework/catalog/SampleLists.h"
 #include "framework/controls/ToolTip2.h"
+#include "framework/dialogs/FltProgressDlg.h"
 #include "objects/shapes/ObjShape.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Resources.h"

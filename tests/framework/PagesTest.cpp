@@ -1,7 +1,7 @@
 #include "FrameworkTestUtil.h"
 
-#include "framework/dialogs/TabDialog.h"
 #include "framework/VRNEvent.h"
+#include "framework/dialogs/TabDialog.h"
 #include "framework/dialogs/VRNPropertyPage.h"
 #include "platform/ui/WindowGrab.h"
 

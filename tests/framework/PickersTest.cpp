@@ -340,8 +340,8 @@ TEST(ColorTableView, SelectionClicksAndDrawing) {
     // A view narrower than sixteen cells of ten units narrows its cells: the
     // whole table shows without a sideways scroll.
     CColorTableView narrow;
-    ASSERT_TRUE(narrow.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 250, 220,
-                                pane.m_hWnd, reinterpret_cast<HMENU>(1532)));
+    ASSERT_TRUE(narrow.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 250, 220, pane.m_hWnd,
+                                reinterpret_cast<HMENU>(1532)));
     narrow.OnInitialUpdate();
     EXPECT_LT(narrow.m_cellWidth, 20);
     RECT client;

@@ -28,17 +28,19 @@ const bool kSilenced = [] {
     return true;
 }();
 
-void Touch(const CDib& dib)
-{
+void Touch(const CDib& dib) {
     const BITMAPINFOHEADER* h = dib.GetHeader();
     if (!h) return;
     unsigned sum = 0;
     const auto* head = reinterpret_cast<const BYTE*>(h);
-    for (size_t i = 0; i < 40; ++i) sum += head[i];
+    for (size_t i = 0; i < 40; ++i)
+        sum += head[i];
     if (const RGBQUAD* table = dib.GetColorTable())
-        for (int i = 0; i < dib.GetColorCount(); ++i) sum += table[i].rgbRed;
+        for (int i = 0; i < dib.GetColorCount(); ++i)
+            sum += table[i].rgbRed;
     if (const BYTE* bits = dib.GetBits())
-        for (DWORD i = 0; i < dib.GetImageSize(); ++i) sum += bits[i];
+        for (DWORD i = 0; i < dib.GetImageSize(); ++i)
+            sum += bits[i];
     const CSize size = dib.GetSize();
     if (size.cx > 0 && size.cy > 0) {
         BYTE bgr[3];
@@ -53,16 +55,14 @@ void Touch(const CDib& dib)
     asm volatile("" : : "r"(sum)); // keeps the reads
 }
 
-template <class T> void StoreAgain(T& object)
-{
+template <class T> void StoreAgain(T& object) {
     CMemFile out;
     CArchive ar(&out, CArchive::store);
     object.Serialize(ar);
     ar.Close();
 }
 
-template <class T> void Load(std::vector<BYTE>& bytes)
-{
+template <class T> void Load(std::vector<BYTE>& bytes) {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     T object;
     try {
@@ -82,8 +82,7 @@ template <class T> void Load(std::vector<BYTE>& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 22)) return 0;
     std::vector<BYTE> bytes(data, data + size);
     Load<CDib>(bytes);

@@ -10,9 +10,9 @@
 #include "document/DocApp.h"
 #include "document/papers/FormEditDoc.h"
 #include "platform/core/TempFile.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 
 namespace fuzz {

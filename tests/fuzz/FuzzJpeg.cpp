@@ -10,8 +10,7 @@
 #include "platform/archive/MemFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 22)) return 0;
     // The memory file never writes to a fixed-size buffer it was given.
     CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));

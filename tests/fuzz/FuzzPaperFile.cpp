@@ -11,9 +11,9 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 #include "tests/fuzz/FuzzSupport.h"
 

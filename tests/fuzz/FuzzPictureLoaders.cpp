@@ -8,10 +8,10 @@
 
 #include "images/BitmapFunctions.h"
 #include "images/PictureLoaders.h"
-#include "util/PathUtil.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gdi/DC.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "util/PathUtil.h"
 
 namespace {
 

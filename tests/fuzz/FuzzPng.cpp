@@ -6,8 +6,7 @@
 #include "images/Png.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 22)) return 0;
     const std::string& path = fuzz::WriteTemp(data, size);
     CVRNPNG png;

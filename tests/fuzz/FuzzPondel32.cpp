@@ -8,10 +8,9 @@
 
 #include "barcodelib/Pondel32.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
-    const int32_t type = data[0] % 12 - 1;         // -1 .. 10, some outside the table
+    const int32_t type = data[0] % 12 - 1; // -1 .. 10, some outside the table
     const int32_t withCheck = data[1] & 1;
     const int32_t wide = (data[2] & 7) + 1;
     const int32_t gap = (data[2] >> 3) % 5;

@@ -1,10 +1,10 @@
 // Feeds every file of the folders and files named on the command line through
 // the fuzz target once; a crash or a sanitizer report fails the run.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,10 +13,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
-int Run(const std::filesystem::path& file)
-{
+int Run(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     const auto start = std::chrono::steady_clock::now();
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     // LUMORA_REPLAY_TIMES=1 names each input with its milliseconds, so that
@@ -31,8 +31,7 @@ int Run(const std::filesystem::path& file)
 }
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path p(argv[i]);

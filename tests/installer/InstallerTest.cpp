@@ -13,15 +13,15 @@
 #include "installer/Blowfish.h"
 #include "installer/SetupScript.h"
 #include "installer/ZipReader.h"
-#include "util/Log.h"
-#include "util/RegKey.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/Shutdown.h"
 #include "platform/sys/VersionInfo.h"
 #include "platform/ui/Resources.h"
 #include "resources/installer/InstallerResources.h"
-#include "tests/TestFiles.h"
 #include "tests/GeneratedFixtures.h"
+#include "tests/TestFiles.h"
+#include "util/Log.h"
+#include "util/RegKey.h"
 
 LUMORA_GENERATED_FIXTURES(INSTALLER_FIXTURE_DIR);
 
@@ -417,9 +417,9 @@ TEST_F(ZipTest, APackageFromOurPackagerRunsItsScript) {
 // --- logged operations and the built-ins ----------------------------------------------
 
 #include "installer/LoggedOperation.h"
-#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "util/RegKey.h"
 
 namespace {
 
@@ -591,7 +591,7 @@ TEST_F(OperationsTest, RollbackRemovesNamesCp932CannotHoldAndPathsPastPathMax) {
 
     // Log paths read back to the very bytes, whatever the name holds.
     for (const std::string& leaf : {std::string("\xF0\x9F\x98\x80 a%41b"),
-                                   std::string("\xFF\x01raw"), std::string("日本.txt")}) {
+                                    std::string("\xFF\x01raw"), std::string("日本.txt")}) {
         const std::string native = m_dir + "/" + leaf;
         std::ofstream(native) << "x";
         const std::string logged = LogPathOf(native);

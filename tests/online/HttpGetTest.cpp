@@ -121,12 +121,9 @@ TEST_F(HttpGetTest, FailuresLeaveTheOldFileAsItWas) {
         const char* path;
         int status;
     } cases[] = {
-        {"/x/short/old.bin", 0},
-        {"/x/nolength/old.bin", 0},
-        {"/x/status/203/old.bin", 203},
-        {"/x/status/404/old.bin", 404},
-        {"/x/status/500/old.bin", 500},
-        {"/x/loop/0", 0},
+        {"/x/short/old.bin", 0},        {"/x/nolength/old.bin", 0},
+        {"/x/status/203/old.bin", 203}, {"/x/status/404/old.bin", 404},
+        {"/x/status/500/old.bin", 500}, {"/x/loop/0", 0},
     };
     for (const auto& c : cases) {
         m_tree.WriteFile("dl/old.bin", "previous");

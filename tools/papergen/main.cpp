@@ -77,10 +77,10 @@ constexpr GridPaper kGrid[] = {
 // Jewel-case inserts (front 120 x 121, back 151 x 118 with its spines, the
 // spine strips alone) and a 120 x 120 index card, centred on A4.
 constexpr GridPaper kDiscSheets[] = {
-    {"J01A4", "J01A4 A4 CDケース表紙 2面", "A4 CDケース表紙 2面 120×121mm", 1, 1, 2, 1200, 1210, 450,
-     183, 0, 183, 1, 0, 0, 0, 4, "centred: (210 - 120) / 2, three equal gaps of 18.3"},
-    {"J02A4", "J02A4 A4 CDケース裏表紙 2面", "A4 CDケース裏表紙 2面 151×118mm", 1, 1, 2, 1510,
-     1180, 295, 203, 0, 203, 1, 0, 0, 0, 4, "centred: (210 - 151) / 2, three equal gaps of 20.3"},
+    {"J01A4", "J01A4 A4 CDケース表紙 2面", "A4 CDケース表紙 2面 120×121mm", 1, 1, 2, 1200, 1210,
+     450, 183, 0, 183, 1, 0, 0, 0, 4, "centred: (210 - 120) / 2, three equal gaps of 18.3"},
+    {"J02A4", "J02A4 A4 CDケース裏表紙 2面", "A4 CDケース裏表紙 2面 151×118mm", 1, 1, 2, 1510, 1180,
+     295, 203, 0, 203, 1, 0, 0, 0, 4, "centred: (210 - 151) / 2, three equal gaps of 20.3"},
     {"J03A4", "J03A4 A4 CDケース背ラベル 10面", "A4 CDケース背ラベル 10面 120×10mm", 1, 1, 10, 1200,
      100, 450, 535, 0, 100, 1, 0, 0, 0, 4, "centred, 10 mm between strips"},
     {"CD／DVDインデックスカード(1面切り離し)", "CD／DVDインデックスカード(1面切り離し) A4 1面",

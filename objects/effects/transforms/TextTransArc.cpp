@@ -10,8 +10,7 @@
 #include "platform/core/Pi.h"
 #include "platform/gdi/DC.h"
 
-namespace {
-}
+namespace {}
 
 CTextTransArc::CTextTransArc(CObjTextTrf* object, DWORD kind, int sign)
     : CTextTransBase(object, kind), m_signByte(sign < 0 ? 255 : 1) {}

@@ -2,8 +2,8 @@
 // Kinds 17 and 18: every character stands upright on a circle through the
 // frame's left and right mid-points and a draggable middle point, turned to
 // the circle's direction at its place; above the centre line (17) or below (18).
-#include "objects/shapes/GeometryFunctions.h"
 #include "objects/effects/transforms/TextTransBase.h"
+#include "objects/shapes/GeometryFunctions.h"
 
 class CTextTransArc : public CTextTransBase {
 public:

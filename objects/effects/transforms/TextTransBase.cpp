@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <limits>
 
-#include "objects/text/FontLookup.h"
-#include "objects/shapes/GeometryFunctions.h"
-#include "objects/text/ObjText.h"
 #include "objects/effects/TextTransPathDrawer.h"
 #include "objects/effects/TextTransPathDrawerSdwFlat.h"
 #include "objects/effects/TextTransPathDrawerSdwShear2.h"
 #include "objects/effects/TextTransPathDrawerSdwStack.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/text/FontLookup.h"
+#include "objects/text/ObjText.h"
 #include "platform/archive/Archive.h"
 #include "platform/core/MulDiv.h"
 #include "platform/core/Pi.h"

@@ -1,5 +1,4 @@
 // CreateTextTrans: the transform class and fixed parameter of each effect kind.
-#include "objects/text/ObjText.h"
 #include "objects/effects/transforms/TextTransArc.h"
 #include "objects/effects/transforms/TextTransArcShear.h"
 #include "objects/effects/transforms/TextTransBase.h"
@@ -13,6 +12,7 @@
 #include "objects/effects/transforms/TextTransSlantTurn.h"
 #include "objects/effects/transforms/TextTransTrapezoid.h"
 #include "objects/effects/transforms/TextTransTrapezoidTurn.h"
+#include "objects/text/ObjText.h"
 
 std::unique_ptr<CTextTransBase> CreateTextTrans(CObjTextTrf* object, DWORD kind) {
     // Odd kinds of a pair take the first sign, even kinds the second.

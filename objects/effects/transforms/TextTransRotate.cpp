@@ -7,8 +7,7 @@
 #include "platform/core/MulDiv.h"
 #include "platform/core/Pi.h"
 
-namespace {
-}
+namespace {}
 
 CTextTransRotate::CTextTransRotate(CObjTextTrf* object, DWORD kind, int angle)
     : CTextTransBase(object, kind) {

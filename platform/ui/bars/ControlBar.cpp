@@ -1,7 +1,7 @@
 #include "platform/ui/bars/ControlBar.h"
 
-#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/docview/FrameWnd.h"
 
 #include <algorithm>
 

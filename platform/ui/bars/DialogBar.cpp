@@ -1,8 +1,8 @@
 #include "platform/ui/bars/DialogBar.h"
 
-#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/docview/FrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CDialogBar, CControlBar)
 

@@ -10,8 +10,8 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontTypes.h"
 #include "platform/gdi/GdiObject.h"
-#include "platform/ui/controls/DrawControls.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/controls/DrawControls.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,9 +6,9 @@
 // lets the parent draw cells through NM_CUSTOMDRAW, edits labels in place
 // and selects rows with a rubber band. Other views show the items as one
 // column; controls that paint and hit-test themselves use only the window.
-#include "platform/ui/controls/ImageList.h"
 #include "platform/ui/ResourceStyles.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/controls/ImageList.h"
 
 #include <string>
 

@@ -6,9 +6,9 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/FontTypes.h"
 #include "platform/gdi/GdiObject.h"
-#include "platform/ui/controls/ListView.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/controls/ListView.h"
 
 #include <algorithm>
 #include <cstring>

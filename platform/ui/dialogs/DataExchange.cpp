@@ -1,7 +1,7 @@
 #include "platform/ui/dialogs/DataExchange.h"
 
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/dialogs/MessageBox.h"
 
 #include <cerrno>
 #include <cstdio>

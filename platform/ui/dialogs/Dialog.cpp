@@ -53,8 +53,7 @@ BOOL CDialog::CreateIndirect(const DialogTemplate* t, CWnd* parent) {
     if (parent) m_pParentWnd = parent;
     AttachHook(this);
     HWND h =
-        CreateDialogIndirectParam(AfxGetInstanceHandle(), t,
-                                  SafeHwnd(m_pParentWnd), nullptr, 0);
+        CreateDialogIndirectParam(AfxGetInstanceHandle(), t, SafeHwnd(m_pParentWnd), nullptr, 0);
     winlayer::SetCreateHook(nullptr);
     return h != nullptr;
 }

@@ -254,8 +254,7 @@ bool RunMnemonic(HWND dlg, UINT vk) {
         if (code & DLGC_STATIC) {
             HWND target = nullptr;
             for (auto p = std::next(c); p != all.end() && !target; ++p)
-                if (IsTabStopCandidate(*p) &&
-                    !(SendMessage(*p, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+                if (IsTabStopCandidate(*p) && !(SendMessage(*p, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
                     target = *p;
             owners.push_back({*c, target, code});
         } else if (code & DLGC_BUTTON) {

@@ -286,7 +286,8 @@ void PostShowHandedOver() {
         std::lock_guard lock(g_handedOverLock);
         if (g_handedOver.empty()) return;
     }
-    QMetaObject::invokeMethod(app, [] { ShowHandedOverRequests(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { ShowHandedOverRequests(); }, Qt::QueuedConnection);
 }
 
 } // namespace

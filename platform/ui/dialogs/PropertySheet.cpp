@@ -258,9 +258,8 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle) {
                                      static_cast<short>(height),
                                      m_sheetItems};
     AttachOnCreate(this);
-    HWND h =
-        CreateDialogIndirectParam(AfxGetInstanceHandle(), &m_sheetTemplate,
-                                  SafeHwnd(m_pParentWnd), nullptr, 0);
+    HWND h = CreateDialogIndirectParam(AfxGetInstanceHandle(), &m_sheetTemplate,
+                                       SafeHwnd(m_pParentWnd), nullptr, 0);
     winlayer::SetCreateHook(nullptr);
     return h != nullptr;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Property pages and sheets: pages are child dialogs shown one at a time in
 // the sheet's tab control, and speak the PSN_/PSM_ protocol with it.
+#include "platform/ui/ResourceTypes.h"
 #include "platform/ui/controls/CtrlWrappers.h"
 #include "platform/ui/dialogs/Dialog.h"
-#include "platform/ui/ResourceTypes.h"
 
 #include <memory>
 #include <string>

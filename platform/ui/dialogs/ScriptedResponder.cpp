@@ -130,8 +130,9 @@ int ScriptedResponder::Respond(const ModalRequest& request) {
                 m_steps.pop_front();
                 scripted = true;
             } else {
-                ShownModal probe{request.kind, request.id, request.text, request.type,
-                                 request.helpId, 0, false, request.file, request.fromWorker};
+                ShownModal probe{request.kind, request.id,     request.text,
+                                 request.type, request.helpId, 0,
+                                 false,        request.file,   request.fromWorker};
                 std::string shown = probe.Describe();
                 shown = shown.substr(0, shown.find(" was shown"));
                 m_problems.push_back("expected " + m_steps.front().Describe() + ", but " + shown +
@@ -139,8 +140,8 @@ int ScriptedResponder::Respond(const ModalRequest& request) {
             }
         }
         index = m_shown.size();
-        m_shown.push_back({request.kind, request.id, request.text, request.type, request.helpId,
-                           0, scripted, request.file, request.fromWorker});
+        m_shown.push_back({request.kind, request.id, request.text, request.type, request.helpId, 0,
+                           scripted, request.file, request.fromWorker});
     }
 
     int answer;

@@ -16,7 +16,7 @@ struct ShownModal {
     UINT type;
     UINT helpId;
     int answer;
-    bool scripted; // false when no script step matched and the default answered
+    bool scripted;    // false when no script step matched and the default answered
     std::string file; // the file a message box is about
     bool fromWorker;  // handed over by a worker
 

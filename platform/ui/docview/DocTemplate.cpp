@@ -42,7 +42,8 @@ CFrameWnd* MainFrame() {
 }
 
 void JoinViews(HWND parent, CDocument* doc) {
-    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (auto* view = dynamic_cast<CView*>(CWnd::FromHandlePermanent(child)))
             view->SetDocument(doc);
         JoinViews(child, doc);
@@ -98,8 +99,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc) {
     context.m_pCurrentDoc = doc;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
-    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr,
-                          &context)) {
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
         // LoadFrame failing leaves no window, so nothing deletes the object.
         if (!IsWindow(frame->m_hWnd)) delete frame;
         return nullptr;
@@ -346,7 +346,8 @@ void CRecentFileList::Add(const std::string& path) {
 }
 
 void CRecentFileList::Remove(int index) {
-    if (index >= 0 && index < static_cast<int>(m_paths.size())) m_paths.erase(m_paths.begin() + index);
+    if (index >= 0 && index < static_cast<int>(m_paths.size()))
+        m_paths.erase(m_paths.begin() + index);
 }
 
 void CRecentFileList::ReadList() {

@@ -2,10 +2,10 @@
 
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/bars/StatusBar.h"
-#include "platform/ui/docview/View.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/bars/StatusBar.h"
+#include "platform/ui/docview/View.h"
 
 #include <algorithm>
 

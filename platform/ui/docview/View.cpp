@@ -1,8 +1,8 @@
 #include "platform/ui/docview/View.h"
 
 #include "platform/gdi/DC.h"
-#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/WindowInternal.h"
+#include "platform/ui/docview/FrameWnd.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Views: windows that show a document and paint themselves through OnDraw
 // into their back buffer; the scroll view adds scroll sizes and positions.
-#include "platform/ui/docview/Document.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/docview/Document.h"
 
 class CDC;
 

@@ -108,9 +108,9 @@ TEST_F(PictureCatalogue, FoldersOpenInPlaceUpLeavesThemAndAChosenPictureIsPasted
         PumpUntil([&] {
             dlg->GetList().Invalidate();
             dlg->GetList().UpdateWindow();
-            thumbnail = BackBufferOf(dlg->GetList().m_hWnd)
-                            .pixelColor((thumb.left + thumb.right) / 2,
-                                        (thumb.top + thumb.bottom) / 2);
+            thumbnail =
+                BackBufferOf(dlg->GetList().m_hWnd)
+                    .pixelColor((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
             return thumbnail == QColor(200, 40, 40);
         });
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "APP/catalogs/AppScanner.h"
+#include "Scanimage.h"
 #include "platform/scan/TwainManager.h"
 #include "platform/sys/ChildProcess.h"
-#include "Scanimage.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../../online/OnlineTestSupport.h"
-#include "APP/settings/ENVObject.h"
 #include "APP/catalogs/WebSelectDlg.h"
 #include "APP/panes/TemplatePane.h"
+#include "APP/settings/ENVObject.h"
 #include "document/VRNTemplateDoc.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/thumbs/ItemLB.h"

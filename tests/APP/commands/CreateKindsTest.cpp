@@ -7,14 +7,14 @@
 #include "objects/model/ObjParaGraph.h"
 #include "objects/model/ObjParaText.h"
 #include "objects/model/ObjParaTextCir.h"
+#include "objects/model/ObjParaTextTrf.h"
 #include "objects/model/ParaShape.h"
 #include "objects/pictures/ObjBackground.h"
 #include "objects/pictures/ObjPicture.h"
 #include "objects/text/ObjText.h"
-#include "objects/model/ObjParaTextTrf.h"
+#include "symbols/BarcodeLib.h"
 #include "symbols/ObjParaBarcode.h"
 #include "symbols/ObjParaQRCode.h"
-#include "symbols/BarcodeLib.h"
 
 using namespace LabelCmd;
 

@@ -114,8 +114,9 @@ int main(int argc, char** argv) {
         record.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
         if (args.size() < 8) {
-            std::fprintf(stderr, "usage: discsend KIND SUB0 SUB1 ORIENTATION DURATIONS NUMBERS "
-                                 "TITLES PERTRACK [--tracks FILE] [--picture FILE] [--consumed N]\n");
+            std::fprintf(stderr,
+                         "usage: discsend KIND SUB0 SUB1 ORIENTATION DURATIONS NUMBERS "
+                         "TITLES PERTRACK [--tracks FILE] [--picture FILE] [--consumed N]\n");
             return 2;
         }
         record.assign(544, 0);
@@ -128,8 +129,10 @@ int main(int argc, char** argv) {
         record[10] = static_cast<unsigned char>(std::atoi(args[6].c_str()));
         Put16(record, 12, std::atol(args[7].c_str()));
         for (size_t i = 8; i + 1 < args.size(); i += 2) {
-            if (args[i] == "--tracks") CopyPath(record, 14, args[i + 1]);
-            else if (args[i] == "--picture") CopyPath(record, 274, args[i + 1]);
+            if (args[i] == "--tracks")
+                CopyPath(record, 14, args[i + 1]);
+            else if (args[i] == "--picture")
+                CopyPath(record, 274, args[i + 1]);
             else if (args[i] == "--consumed")
                 record[540] = static_cast<unsigned char>(std::atoi(args[i + 1].c_str()));
         }

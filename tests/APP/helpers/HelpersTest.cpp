@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/sys/SharedMemory.h"
+#include "platform/sys/SysTestEnv.h"
 #include "util/DeleteTree.h"
 #include "util/ProcessLauncher.h"
 #include "util/RegKey.h"
 #include "util/ShareMem.h"
-#include "platform/sys/SharedMemory.h"
-#include "platform/sys/SysTestEnv.h"
 
 namespace fs = std::filesystem;
 

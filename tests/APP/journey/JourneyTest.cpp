@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ObjSizeUIWnd.h"
 #include "APP/frame/TopMenuDlg2.h"
@@ -35,15 +34,16 @@
 #include "APP/panes/TextPages.h"
 #include "APP/panes/TextPropView.h"
 #include "APP/papers/LSUISelDlg.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/views/VRNLabelView.h"
 #include "AppTestSupport.h"
 #include "StartMenuSupport.h"
 #include "document/VRNDoc.h"
-#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/VRNStatusBar.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/controls/FilterEdit.h"
 #include "framework/dialogs/FileOpenDlg.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "merge/TextTable.h"
 #include "objects/model/ObjBase.h"
 #include "objects/model/ObjSet.h"
@@ -543,8 +543,9 @@ TEST_F(Journey, FromTheStartMenuToThePrintAndBackFromTheRecentFileList) {
     bool homeForDocuments = false;
     DefaultPdfFolder(&homeForDocuments);
     if (homeForDocuments)
-        Script().AnswerText("書類フォルダーがないため、PDF ファイルをホームフォルダーに保存しました。\n" + pdf,
-                            IDOK);
+        Script().AnswerText(
+            "書類フォルダーがないため、PDF ファイルをホームフォルダーに保存しました。\n" + pdf,
+            IDOK);
     PressButton(print->m_hWnd, CPrintPropDialog::IDC_PRINT);
     // The job is written when the run has ended its document.
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(pdf); })) << pdf;

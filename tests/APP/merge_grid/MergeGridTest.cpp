@@ -28,12 +28,12 @@
 
 #include "../shell/AppTestSupport.h"
 #include "APP/app/OpenFiles.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "APP/panes/LinkTextPane.h"
 #include "APP/panes/PrintPane.h"
 #include "APP/panes/TextPropView.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
 #include "framework/printing/ViewIsotropicPrinting.h"
@@ -710,7 +710,8 @@ TEST_F(MergeGridFixture, ASwappedLinkColumnPrintsWhatTheGridShowsUnderItsTitle) 
     ASSERT_TRUE(reader.waitForFinished(60000));
     const QString printed = QString::fromUtf8(reader.readAllStandardOutput());
     for (const std::string& cell : gridText)
-        EXPECT_TRUE(printed.contains(QString::fromStdString(cell))) << cell << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QString::fromStdString(cell)))
+            << cell << printed.toStdString();
     for (const char* place : places)
         EXPECT_FALSE(printed.contains(place)) << place;
     std::filesystem::remove(pdf);

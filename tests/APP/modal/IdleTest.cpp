@@ -15,9 +15,9 @@
 #include <string>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/TopMenuDlg2.h"
+#include "APP/settings/AppProfile.h"
 #include "ModalUser.h"
 #include "document/VRNDoc.h"
 #include "platform/ui/WinApi.h"

@@ -21,9 +21,9 @@
 #include <tuple>
 
 #include "../shell/AppTestSupport.h"
+#include "APP/frame/MainFrame.h"
 #include "APP/settings/AppProfile.h"
 #include "APP/settings/ENVObject.h"
-#include "APP/frame/MainFrame.h"
 #include "APP/views/VRNLabelView.h"
 #include "ModalUser.h"
 #include "document/VRNDoc.h"

@@ -178,7 +178,8 @@ TEST_F(EffectPane, TheSamplePicturesShowAtTheirOwnSize) {
     ASSERT_TRUE(grid.m_hWnd);
     RECT client;
     grid.GetClientRect(&client);
-    const QImage picture(QString::fromStdString(std::string(LUMORA_APPDIR) + "/XformSmpl/QXXXS001.bmp"));
+    const QImage picture(
+        QString::fromStdString(std::string(LUMORA_APPDIR) + "/XformSmpl/QXXXS001.bmp"));
     ASSERT_FALSE(picture.isNull());
     for (int i : {0, 3, 31}) {
         SCOPED_TRACE(i);
@@ -657,16 +658,17 @@ TEST_F(EffectPane, AfterASliderDragOrClickTheThreeDTextIsSolidOnScreenAndOnPaper
     CTextTrf3dPage& page = Page().ThreeDPage();
     Show(page);
     // Every control that goes with 3-D is on the page, off until 3-D is on.
-    const int threeD[] = {2153, 2154, 2155, 2156, 2157, 2158, 2159, 2160, 2161, 2162, 2163,
-                          2164, 2165, 2166, 2167, 2168, 2169, 2170, 2171, 2172, 2173, 2174,
-                          2175, 2176, 2177, 2178, 2179, 2180, 2181, 2182, 2183, 2184, 2185,
-                          2186, 2187, 2188, 2189, 2190, 2191, 2192};
+    const int threeD[] = {2153, 2154, 2155, 2156, 2157, 2158, 2159, 2160, 2161, 2162,
+                          2163, 2164, 2165, 2166, 2167, 2168, 2169, 2170, 2171, 2172,
+                          2173, 2174, 2175, 2176, 2177, 2178, 2179, 2180, 2181, 2182,
+                          2183, 2184, 2185, 2186, 2187, 2188, 2189, 2190, 2191, 2192};
     for (const int control : threeD) {
         ASSERT_NE(Item(page, control), nullptr) << control;
         EXPECT_FALSE(::IsWindowEnabled(Item(page, control))) << control;
     }
     Click(page, 2152);
-    for (const int control : threeD) EXPECT_TRUE(::IsWindowEnabled(Item(page, control))) << control;
+    for (const int control : threeD)
+        EXPECT_TRUE(::IsWindowEnabled(Item(page, control))) << control;
     obj = Find(id);
     ASSERT_NE(obj, nullptr);
     ASSERT_EQ(obj->TrfData().decoration, 2);
@@ -695,8 +697,8 @@ TEST_F(EffectPane, AfterASliderDragOrClickTheThreeDTextIsSolidOnScreenAndOnPaper
              Pump(1);
              for (int dx = 4; dx <= 24; dx += 4) {
                  QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(dx, 0)),
-                                  slider->mapToGlobal(QPointF(grip + QPoint(dx, 0))),
-                                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                                  slider->mapToGlobal(QPointF(grip + QPoint(dx, 0))), Qt::NoButton,
+                                  Qt::LeftButton, Qt::NoModifier);
                  QCoreApplication::sendEvent(slider, &move);
                  Pump(1);
              }
@@ -707,8 +709,7 @@ TEST_F(EffectPane, AfterASliderDragOrClickTheThreeDTextIsSolidOnScreenAndOnPaper
          }},
         {"a click in the channel",
          [&] {
-             QTest::mouseClick(slider, Qt::LeftButton, {},
-                               QPoint(slider->width() - 4, grip.y()));
+             QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 4, grip.y()));
              Pump(1);
          }},
     };

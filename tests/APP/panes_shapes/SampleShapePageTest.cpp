@@ -2,8 +2,8 @@
 // metafile folders, "サンプル図形へ" shows the application's own shapes, a
 // file picked there goes into the selected sample shape (or the next new
 // one) as one undo step, and fill pattern and colour are one step each.
-#include "PaneFixture.h"
 #include "../shell/PreviewClicks.h"
+#include "PaneFixture.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -62,12 +62,18 @@ protected:
             const char* menu;
             int control;
         } cases[] = {
-            {Qt::Key_F, "ﾌｧｲﾙ(&F)", 2022},    {Qt::Key_E, "編集(&E)", 2022},
-            {Qt::Key_O, "ｵﾌﾞｼﾞｪｸﾄ(&O)", 2022}, {Qt::Key_V, "表示(&V)", 2022},
-            {Qt::Key_D, "ﾘﾝｸﾃﾞｰﾀ(&D)", 2022}, {Qt::Key_H, "ﾍﾙﾌﾟ(&H)", 2022},
-            {Qt::Key_N, "", 1665},            {Qt::Key_A, "", 1896},
-            {Qt::Key_S, "", 2039},            {Qt::Key_S, "", 2040},
-            {Qt::Key_X, "", 2022},            {Qt::Key_Z, "", 2022},
+            {Qt::Key_F, "ﾌｧｲﾙ(&F)", 2022},
+            {Qt::Key_E, "編集(&E)", 2022},
+            {Qt::Key_O, "ｵﾌﾞｼﾞｪｸﾄ(&O)", 2022},
+            {Qt::Key_V, "表示(&V)", 2022},
+            {Qt::Key_D, "ﾘﾝｸﾃﾞｰﾀ(&D)", 2022},
+            {Qt::Key_H, "ﾍﾙﾌﾟ(&H)", 2022},
+            {Qt::Key_N, "", 1665},
+            {Qt::Key_A, "", 1896},
+            {Qt::Key_S, "", 2039},
+            {Qt::Key_S, "", 2040},
+            {Qt::Key_X, "", 2022},
+            {Qt::Key_Z, "", 2022},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(when) + " " + static_cast<char>(c.key) + " " + c.menu);

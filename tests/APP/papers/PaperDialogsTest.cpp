@@ -21,11 +21,11 @@
 #include <functional>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/papers/DlgPaperInfo.h"
 #include "APP/papers/LSUISelDlg.h"
 #include "APP/papers/UFUIConfigDlg.h"
+#include "APP/settings/AppProfile.h"
 #include "document/VRNDoc.h"
 #include "document/papers/PaperChoice.h"
 #include "framework/printing/ViewIsotropicChild.h"

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/PrintPane.h"
 #include "APP/panes/PrintPanePreview.h"
+#include "APP/settings/AppProfile.h"
 #include "document/VRNDoc.h"
 #include "document/print/PrintConfig.h"
 #include "framework/printing/ViewIsotropicPrinting.h"

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "framework/dialogs/LumoraDialog.h"
+#include "framework/pickers/ColorTable.h"
 #include "framework/printing/MyPrintingDialog.h"
 #include "framework/printing/PRUILabelDlg.h"
 #include "framework/printing/ViewIsotropicPrintCfg.h"
-#include "framework/dialogs/LumoraDialog.h"
-#include "framework/pickers/ColorTable.h"
 #include "platform/print/PrinterDC.h"
 #include "platform/sys/ShellFolders.h"
 #include "platform/ui/controls/CtrlWrappers.h"

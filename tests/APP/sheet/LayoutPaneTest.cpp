@@ -116,11 +116,12 @@ TEST_F(LayoutPanes, TheLabelPanesButtonsReachTheLabelView) {
     {
         CommandSpy spy(label->m_hWnd);
         using D = CLayoutLabelPropDialog;
-        for (UINT id : {UINT(D::IDC_ALIGN_LEFT), UINT(D::IDC_ALIGN_HCENTRE), UINT(D::IDC_ALIGN_RIGHT),
-                        UINT(D::IDC_ALIGN_TOP), UINT(D::IDC_ALIGN_VCENTRE), UINT(D::IDC_ALIGN_BOTTOM),
-                        UINT(D::IDC_DISTRIBUTE_H), UINT(D::IDC_DISTRIBUTE_V), UINT(D::IDC_TO_FRONT),
-                        UINT(D::IDC_FORWARD), UINT(D::IDC_BACKWARD), UINT(D::IDC_TO_BACK), ID_GROUP,
-                        ID_UNGROUP, ID_LOCK, ID_UNLOCK_ALL})
+        for (UINT id :
+             {UINT(D::IDC_ALIGN_LEFT), UINT(D::IDC_ALIGN_HCENTRE), UINT(D::IDC_ALIGN_RIGHT),
+              UINT(D::IDC_ALIGN_TOP), UINT(D::IDC_ALIGN_VCENTRE), UINT(D::IDC_ALIGN_BOTTOM),
+              UINT(D::IDC_DISTRIBUTE_H), UINT(D::IDC_DISTRIBUTE_V), UINT(D::IDC_TO_FRONT),
+              UINT(D::IDC_FORWARD), UINT(D::IDC_BACKWARD), UINT(D::IDC_TO_BACK), ID_GROUP,
+              ID_UNGROUP, ID_LOCK, ID_UNLOCK_ALL})
             Press(dialog, id);
         dialog->SendMessage(WM_COMMAND, ID_UNLOCK, 0);
         EXPECT_EQ(CommandSpy::commands,

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/views/EditViews.h"
 #include "document/VRNDoc.h"
 #include "document/papers/LabelFormManager.h"

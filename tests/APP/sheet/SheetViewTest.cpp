@@ -7,9 +7,9 @@
 #include "document/LabelObj.h"
 #include "framework/views/VRNView.h"
 
+#include "framework/bars/FormDlgBar.h"
 #include "platform/ui/Menu.h"
 #include "resources/lumora/LumoraIds.h"
-#include "framework/bars/FormDlgBar.h"
 #include <algorithm>
 #include <cstdlib>
 #include <vector>

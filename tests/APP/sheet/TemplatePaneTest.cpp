@@ -1,8 +1,8 @@
 // The template and background pane of the background step: the template
 // page hands the chosen template and paste mode to the label view; the
 // background page sets the label's background, one undo step per change.
-#include "SheetFixture.h"
 #include "../shell/PreviewClicks.h"
+#include "SheetFixture.h"
 
 #include <QtGui/QImage>
 

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
+#include "APP/settings/AppProfile.h"
 #include "QtTestApplication.h"
 #include "document/VRNDoc.h"
 #include "platform/ui/Resources.h"

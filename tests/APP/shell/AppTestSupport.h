@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "APP/app/VRNApp.h"
 #include "APP/settings/CommonEnv.h"
 #include "APP/settings/ENVObject.h"
-#include "APP/app/VRNApp.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 
 class TestApp : public CVRNApp {

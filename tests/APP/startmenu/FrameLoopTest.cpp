@@ -4,13 +4,13 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/TopMenuDlg2.h"
+#include "APP/settings/AppProfile.h"
 #include "StartMenuSupport.h"
 #include "document/VRNDoc.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
-#include "platform/ui/HelpWindow.h"
 #include "resources/lumora/LumoraIds.h"
 
 namespace {

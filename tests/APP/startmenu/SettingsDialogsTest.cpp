@@ -5,12 +5,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
-#include "APP/settings/AppProfile.h"
-#include "APP/settings/ENVObject.h"
-#include "APP/settings/NRegKeyEx.h"
 #include "APP/app/VersionInfoHolder.h"
 #include "APP/frame/ENVFldSysDlg.h"
 #include "APP/frame/ENVSetupDlg.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/ENVObject.h"
+#include "APP/settings/NRegKeyEx.h"
 #include "StartMenuSupport.h"
 #include "platform/sys/Registry.h"
 #include "platform/ui/Menu.h"

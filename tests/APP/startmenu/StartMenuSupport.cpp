@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "APP/settings/AppProfile.h"
-#include "APP/settings/NRegKeyEx.h"
 #include "APP/app/VersionInfoHolder.h"
 #include "APP/frame/TopMenuDlg2.h"
+#include "APP/settings/AppProfile.h"
+#include "APP/settings/NRegKeyEx.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 

@@ -33,8 +33,8 @@ TEST_F(Create, ARectangleIsThirtyMillimetresCentredOneStepAndSelected) {
 
 TEST_F(Create, AWideDefaultIsShrunkIntoTheWorkArea) {
     const CRect area = view->GetWorkArea();
-    const CRect fitted = view->FitIntoWorkArea(
-        CRect(area.left - 50, area.top + 10, area.right + 70, area.top + 40));
+    const CRect fitted =
+        view->FitIntoWorkArea(CRect(area.left - 50, area.top + 10, area.right + 70, area.top + 40));
     EXPECT_EQ(fitted.left, area.left);
     EXPECT_EQ(fitted.right, area.right);
     EXPECT_EQ(fitted.Height(), 30);

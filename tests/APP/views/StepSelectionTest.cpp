@@ -96,9 +96,9 @@ TEST_F(StepSelection, EveryStepsPaneStartsWhateverIsSelected) {
          }},
     };
     // The save step's dialog is answered by the scripted responder (cancel).
-    const UINT steps[] = {ID_STEP_SHEET,  ID_STEP_BACKGROUND, ID_STEP_TEXT,
-                          ID_STEP_PICTURE, ID_STEP_FIGURE,    ID_STEP_LAYOUT,
-                          ID_GUIDE_SAVE,  ID_STEP_PRINT,      ID_STEP_LINKTEXT};
+    const UINT steps[] = {ID_STEP_SHEET,   ID_STEP_BACKGROUND, ID_STEP_TEXT,
+                          ID_STEP_PICTURE, ID_STEP_FIGURE,     ID_STEP_LAYOUT,
+                          ID_GUIDE_SAVE,   ID_STEP_PRINT,      ID_STEP_LINKTEXT};
     auto* sizes = dynamic_cast<CObjSizeUIWnd*>(frame->GetStatusBar()->GetObjSizeBar());
     ASSERT_NE(sizes, nullptr);
     const HWND sizeField = ::GetDlgItem(sizes->m_hWnd, CObjSizeUIWnd::IDC_X);
@@ -108,44 +108,44 @@ TEST_F(StepSelection, EveryStepsPaneStartsWhateverIsSelected) {
     // status bar's position field, which commits what it shows as it loses
     // the focus to the new pane.
     for (const bool fieldFocused : {false, true})
-    for (const Selection& s : selections) {
-        for (const UINT step : steps) {
-            SCOPED_TRACE(std::string(s.name) + " then step " + std::to_string(step) +
-                         (fieldFocused ? ", focus in the position field" : ""));
-            // Each pair starts from the text step with a fresh selection, as
-            // a user who adds an object and then moves on.
-            frame->SendCommand(ID_STEP_TEXT);
-            Pump();
-            auto* label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
-            ASSERT_NE(label, nullptr);
-            view = label;
-            view->ClearSelection();
-            s.make();
-            // The pane hears of the selection as after a click in the view.
-            view->UpdatePropertyPane(view->GetFirstSelectedObj(), FALSE);
-            Pump();
-            if (fieldFocused) {
-                ::SetFocus(sizeField);
-                Pump(1);
-                ASSERT_EQ(::GetFocus(), sizeField);
-            }
-            if (std::string(s.name) != "nothing" && std::string(s.name) != "locked text") {
-                EXPECT_GT(view->GetSelectedCount(), 0);
-            }
-            frame->SendCommand(step);
-            Pump();
-            CWnd* pane = frame->GetLeftPane();
-            ASSERT_NE(pane, nullptr);
-            EXPECT_TRUE(::IsWindowVisible(pane->m_hWnd));
-            if (const GuideStep* g = CMainFrame::FindStep(step)) {
-                EXPECT_EQ(pane->GetRuntimeClass(), g->left);
-                ASSERT_NE(frame->GetRightView(), nullptr);
-                EXPECT_EQ(frame->GetRightView()->GetRuntimeClass(), g->right);
-                // The pane's dialog was made and stands inside it.
-                EXPECT_NE(::GetWindow(pane->m_hWnd, GW_CHILD), nullptr);
+        for (const Selection& s : selections) {
+            for (const UINT step : steps) {
+                SCOPED_TRACE(std::string(s.name) + " then step " + std::to_string(step) +
+                             (fieldFocused ? ", focus in the position field" : ""));
+                // Each pair starts from the text step with a fresh selection, as
+                // a user who adds an object and then moves on.
+                frame->SendCommand(ID_STEP_TEXT);
+                Pump();
+                auto* label = dynamic_cast<CVRNLabelView*>(frame->GetRightView());
+                ASSERT_NE(label, nullptr);
+                view = label;
+                view->ClearSelection();
+                s.make();
+                // The pane hears of the selection as after a click in the view.
+                view->UpdatePropertyPane(view->GetFirstSelectedObj(), FALSE);
+                Pump();
+                if (fieldFocused) {
+                    ::SetFocus(sizeField);
+                    Pump(1);
+                    ASSERT_EQ(::GetFocus(), sizeField);
+                }
+                if (std::string(s.name) != "nothing" && std::string(s.name) != "locked text") {
+                    EXPECT_GT(view->GetSelectedCount(), 0);
+                }
+                frame->SendCommand(step);
+                Pump();
+                CWnd* pane = frame->GetLeftPane();
+                ASSERT_NE(pane, nullptr);
+                EXPECT_TRUE(::IsWindowVisible(pane->m_hWnd));
+                if (const GuideStep* g = CMainFrame::FindStep(step)) {
+                    EXPECT_EQ(pane->GetRuntimeClass(), g->left);
+                    ASSERT_NE(frame->GetRightView(), nullptr);
+                    EXPECT_EQ(frame->GetRightView()->GetRuntimeClass(), g->right);
+                    // The pane's dialog was made and stands inside it.
+                    EXPECT_NE(::GetWindow(pane->m_hWnd, GW_CHILD), nullptr);
+                }
             }
         }
-    }
 }
 
 } // namespace

@@ -28,8 +28,8 @@ TEST_F(Registers, ALabelChangeUndoesToTheCapturedArrayAndRedoesAgain) {
     ASSERT_EQ(doc->GetCmdStack().GetCount(), pushed + 1);
     EXPECT_TRUE(doc->IsModified());
     const CRect after = Set().FindById(id)->GetRect();
-    EXPECT_EQ(after, CRect(before.left + 50, before.top + 30, before.right + 50,
-                           before.bottom + 30));
+    EXPECT_EQ(after,
+              CRect(before.left + 50, before.top + 30, before.right + 50, before.bottom + 30));
     doc->OnEditUndo();
     EXPECT_EQ(Set().FindById(id)->GetRect(), before);
     doc->OnEditRedo();

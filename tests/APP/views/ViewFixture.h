@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../shell/AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/views/VRNLabelView.h"
 #include "document/VRNDoc.h"
 #include "framework/VRNEvent.h"

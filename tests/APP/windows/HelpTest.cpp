@@ -104,11 +104,14 @@ TEST_F(Help, F1InAPaneOpensItsPage) {
         std::vector<const char*> pages; // by page of the pane; the last for the rest
     };
     const Case cases[] = {
-        {ID_STEP_SHEET, {"sheet.html"}},     {ID_STEP_BACKGROUND, {"background.html"}},
+        {ID_STEP_SHEET, {"sheet.html"}},
+        {ID_STEP_BACKGROUND, {"background.html"}},
         {kTextStep, {"text.html", "effect.html", "circletext.html"}},
         {ID_STEP_PICTURE, {"picture.html"}},
-        {ID_STEP_FIGURE, {"figure.html"}},   {kLayoutStep, {"layout.html"}},
-        {kPrintStep, {"print.html", "printoffset.html"}}, {kLinkTextStep, {"link.html"}},
+        {ID_STEP_FIGURE, {"figure.html"}},
+        {kLayoutStep, {"layout.html"}},
+        {kPrintStep, {"print.html", "printoffset.html"}},
+        {kLinkTextStep, {"link.html"}},
     };
     for (const Case& c : cases) {
         frame->SendCommand(c.step);

@@ -179,9 +179,8 @@ TEST_F(UnansweredQuestion, TheSaveQuestionKeepsTheDocumentOpen) {
         ASSERT_NE(doc->CreateObject(nullptr, OBJ_RECT, 1), nullptr);
         doc->SetModifiedFlag(TRUE);
         responses.responder->Clear();
-        responses.responder->AnswerNext([this, fate](const ModalRequest& r) {
-            return Real(r, AFX_IDP_ASK_TO_SAVE, fate);
-        });
+        responses.responder->AnswerNext(
+            [this, fate](const ModalRequest& r) { return Real(r, AFX_IDP_ASK_TO_SAVE, fate); });
         EXPECT_FALSE(doc->SaveModified());
         EXPECT_TRUE(asked);
         EXPECT_TRUE(outlived);

@@ -7,10 +7,10 @@
 
 #include "document/VRNTemplateDoc.h"
 #include "objects/pictures/ObjPicture.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/pictures/VRNBitmap.h"
-#include "tests/document/DocAppRecorder.h"
+#include "objects/shapes/ObjShape.h"
 #include "tests/GeneratedFixtures.h"
+#include "tests/document/DocAppRecorder.h"
 
 LUMORA_GENERATED_FIXTURES(PAPER_FIXTURE_DIR);
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "document/papers/FormDefConvert.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 
 namespace {

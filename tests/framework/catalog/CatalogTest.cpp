@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "framework/catalog/PictCatarogModel.h"
-#include "util/PidlUtil.h"
 #include "platform/sys/ChildProcess.h"
 #include "platform/ui/ResourceStyles.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
+#include "util/PidlUtil.h"
 
 namespace fs = std::filesystem;
 

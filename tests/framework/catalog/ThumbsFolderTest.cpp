@@ -26,12 +26,12 @@
 #include "images/PictureLoaders.h"
 #include "objects/model/ObjParaBase.h"
 #include "objects/shapes/ObjShape.h"
-#include "util/PathUtil.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
+#include "util/PathUtil.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "ThumbsTestUtil.h"
 #include "framework/catalog/FileItem.h"
 #include "images/BitmapFunctions.h"
-#include "util/PidlUtil.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"
+#include "util/PidlUtil.h"
 
 namespace {
 

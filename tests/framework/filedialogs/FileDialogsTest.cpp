@@ -177,8 +177,8 @@ TEST_F(FileDialogs, CtrlOSwitchesBetweenBothFacesAndOpensTheChosenDocument) {
     // An untitled document and no folder used yet: the documents folder, the
     // home folder without one.
     const std::string documents = GetSpecialFolderPath(CSIDL_PERSONAL);
-    EXPECT_TRUE(fs::equivalent(firstFolder,
-                               fs::is_directory(documents) ? documents : GetHomeFolder()))
+    EXPECT_TRUE(
+        fs::equivalent(firstFolder, fs::is_directory(documents) ? documents : GetHomeFolder()))
         << firstFolder;
     EXPECT_TRUE(panel);
     EXPECT_TRUE(catalogueEnabled);

@@ -158,17 +158,21 @@ std::string WriteBilevelTiff(const std::string& name, uint32_t width, uint32_t h
     auto u16 = [&](uint16_t v) { f += char(v & 0xFF), f += char(v >> 8); };
     auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xFFFF)), u16(uint16_t(v >> 16)); };
     u32(8);
-    const struct { uint16_t tag, type; uint32_t value; } entries[] = {
-        {256, 4, width}, {257, 4, height}, {258, 3, 1},   {259, 3, compression},
-        {262, 3, 1},     {273, 4, 0},      {277, 3, 1},   {278, 4, height},
-        {279, 4, dataBytes}};
+    const struct {
+        uint16_t tag, type;
+        uint32_t value;
+    } entries[] = {{256, 4, width},       {257, 4, height}, {258, 3, 1},
+                   {259, 3, compression}, {262, 3, 1},      {273, 4, 0},
+                   {277, 3, 1},           {278, 4, height}, {279, 4, dataBytes}};
     const uint32_t dataAt = 8 + 2 + 12 * 9 + 4;
     u16(9);
     for (const auto& e : entries) {
         u16(e.tag), u16(e.type), u32(1);
         const uint32_t v = e.tag == 273 ? dataAt : e.value;
-        if (e.type == 3) u16(uint16_t(v)), u16(0);
-        else u32(v);
+        if (e.type == 3)
+            u16(uint16_t(v)), u16(0);
+        else
+            u32(v);
     }
     u32(0);
     f.append(dataBytes, '\x55');
@@ -183,8 +187,7 @@ TEST(Tiff, APictureIsNoLargerThanItsFileCanFill) {
     // holds its rows is read.
     for (uint16_t compression : {uint16_t(1), uint16_t(32773)}) {
         SCOPED_TRACE(compression);
-        const std::string claim =
-            WriteBilevelTiff("claim.tif", 20000, 20000, compression, 1000);
+        const std::string claim = WriteBilevelTiff("claim.tif", 20000, 20000, compression, 1000);
         BITMAPINFOHEADER bih;
         ASSERT_TRUE(TiffReadHeader(claim, bih));
         EXPECT_EQ(TiffReadFile(claim), nullptr);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "images/DibDevice.h"
-#include "platform/gdi/PolyDraw.h"
 #include "images/support/PictureTest.h"
 #include "platform/gdi/ImageDC.h"
+#include "platform/gdi/PolyDraw.h"
 #include "platform/gdi/RecordingDC.h"
 
 using namespace picture_test;

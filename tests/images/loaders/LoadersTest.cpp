@@ -15,10 +15,10 @@
 #include "images/PictureLoaders.h"
 #include "objects/pictures/Dib.h"
 #include "objects/pictures/ObjPicture.h"
-#include "util/PathUtil.h"
 #include "objects/pictures/VRNBitmap.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
+#include "util/PathUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -121,14 +121,19 @@ TEST(Thumbnails, SizesInTheBox) {
         CSize want; // (0, 0): no thumbnail
     };
     const Case cases[] = {
-        {"small.bmp", 100, 100, CSize(100, 50)}, {"wide.bmp", 100, 100, CSize(100, 25)},
-        {"half.emf", 80, 60, CSize(80, 60)},     {"photo.jpg", 160, 160, CSize(0, 0)},
-        {"photo.png", 160, 160, CSize(0, 0)},    {"photo.bmp", 160, 160, CSize(0, 0)},
-        {"photo.tif", 160, 160, CSize(0, 0)},    {"tiny.jpe", 100, 100, CSize(0, 0)},
+        {"small.bmp", 100, 100, CSize(100, 50)},
+        {"wide.bmp", 100, 100, CSize(100, 25)},
+        {"half.emf", 80, 60, CSize(80, 60)},
+        {"photo.jpg", 160, 160, CSize(0, 0)},
+        {"photo.png", 160, 160, CSize(0, 0)},
+        {"photo.bmp", 160, 160, CSize(0, 0)},
+        {"photo.tif", 160, 160, CSize(0, 0)},
+        {"tiny.jpe", 100, 100, CSize(0, 0)},
         {"missing.emf", 80, 60, CSize(80, 60)},
         // The limit counts the width rounded up to 4: 2400 x 1800 is right at
         // it, 2401 x 1800 counts as 2404 x 1800 and is past it.
-        {"edge.jpg", 160, 160, CSize(160, 120)}, {"over.jpg", 160, 160, CSize(0, 0)},
+        {"edge.jpg", 160, 160, CSize(160, 120)},
+        {"over.jpg", 160, 160, CSize(0, 0)},
     };
     COwnedImageDC screen(4, 4);
     for (const Case& c : cases) {

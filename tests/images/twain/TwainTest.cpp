@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "Scanimage.h"
 #include "images/Twain.h"
 #include "images/TwainQueueHost.h"
 #include "platform/core/BitmapTypes.h"
 #include "platform/scan/TwainManager.h"
 #include "platform/sys/ChildProcess.h"
 #include "platform/sys/Registry.h"
-#include "Scanimage.h"
 
 namespace fs = std::filesystem;
 

@@ -28,7 +28,6 @@
 #include "installer/dialogs/InstDialogs.h"
 #include "installer/dialogs/WindowUI.h"
 #include "installer/vx/Vx.h"
-#include "util/RegKey.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Resources.h"
@@ -38,6 +37,7 @@
 #include "resources/installer/InstallerIds.h"
 #include "resources/installer/InstallerResources.h"
 #include "tests/GeneratedFixtures.h"
+#include "util/RegKey.h"
 
 extern char** environ;
 LUMORA_GENERATED_FIXTURES(INSTALLER_FIXTURE_DIR);

@@ -27,8 +27,8 @@
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
-#include "tests/TestFiles.h"
 #include "tests/GeneratedFixtures.h"
+#include "tests/TestFiles.h"
 
 LUMORA_GENERATED_FIXTURES(WORKBOOK_FIXTURE_DIR);
 

@@ -8,9 +8,9 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 #include "platform/gdi/ImageDC.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
-#include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
 
 using namespace picture_test;
@@ -226,9 +226,9 @@ TEST_F(DibTest, FileReadMessages) {
     EXPECT_FALSE(dib.LoadFile(Fixture("missing.bmp")));
     // Each box names its file; a missing one is the caller's to tell.
     const std::string unreadable = std::string(kUnreadable) + "\n";
-    EXPECT_EQ(Texts(), (std::vector<std::string>{
-                           unreadable + shortFile + "\n" + kCutShort,
-                           unreadable + Fixture("base.jpg") + "\n" + kNotABitmap}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{unreadable + shortFile + "\n" + kCutShort,
+                                        unreadable + Fixture("base.jpg") + "\n" + kNotABitmap}));
     ASSERT_EQ(m_responder->Shown().size(), 2u);
     EXPECT_EQ(m_responder->Shown()[0].file, shortFile);
 }

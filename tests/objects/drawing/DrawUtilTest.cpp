@@ -176,8 +176,8 @@ TEST(TiledStretchDIBits, VisitsExactlyTheTilesThatMeetTheClip) {
     // The tiles drawn are those of the whole grid that meet the clip, in the
     // same order, wherever the clip cuts the grid (edges, corners, outside).
     Dib dib(100, 60);
-    const RECT clips[] = {{0, 0, 1000, 1000}, {0, 0, 300, 1000}, {211, 181, 212, 182},
-                          {609, 499, 900, 900}, {-50, -50, 11, 21},  {810, 500, 900, 600}};
+    const RECT clips[] = {{0, 0, 1000, 1000},   {0, 0, 300, 1000},  {211, 181, 212, 182},
+                          {609, 499, 900, 900}, {-50, -50, 11, 21}, {810, 500, 900, 600}};
     for (const RECT& c : clips) {
         SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
         CRecordingDC all(1000, 1000);

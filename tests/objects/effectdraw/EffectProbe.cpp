@@ -32,8 +32,8 @@
 
 #include "objects/drawing/DMObjDrawer.h"
 #include "objects/drawing/DrawContext.h"
-#include "objects/text/ObjText.h"
 #include "objects/effects/Text3D.h"
+#include "objects/text/ObjText.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "EffectDrawTestUtil.h"
-#include "objects/effects/Text3D.h"
 #include "objects/effects/3DVisitor.h"
+#include "objects/effects/Text3D.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "objects/text/ObjText.h"
 #include "objects/effects/TextOutline.h"
 #include "objects/effects/transforms/TextTransBase.h"
+#include "objects/text/ObjText.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/MemFile.h"
 

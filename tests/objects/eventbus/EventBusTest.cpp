@@ -1,6 +1,6 @@
+#include "objects/text/StringCase.h"
 #include "util/EventManage.h"
 #include "util/InterLock.h"
-#include "objects/text/StringCase.h"
 
 #include <gtest/gtest.h>
 

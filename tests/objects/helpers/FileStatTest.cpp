@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <ctime>
-#include <unistd.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <gtest/gtest.h>
@@ -48,8 +48,7 @@ TEST(FileStat, FolderFileAndMissingPath) {
     EXPECT_EQ(f.GetSize(), 0);
 }
 
-TEST(FileStat, SizeBeyondThirtyTwoBitsIsClamped)
-{
+TEST(FileStat, SizeBeyondThirtyTwoBitsIsClamped) {
     TempTree tree;
     std::string file = tree.WriteFile("sparse.bin", "");
     // A sparse file: no disk space is used.

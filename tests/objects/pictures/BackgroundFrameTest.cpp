@@ -4,12 +4,12 @@
 
 #include <sys/stat.h>
 
+#include "objects/drawing/DrawContext.h"
+#include "objects/model/ObjParaFrame.h"
 #include "objects/pictures/BackgroundDrawer.h"
 #include "objects/pictures/BmpRotor.h"
-#include "objects/drawing/DrawContext.h"
 #include "objects/pictures/FramePicture.h"
 #include "objects/pictures/ObjBackground.h"
-#include "objects/model/ObjParaFrame.h"
 #include "objects/shapes/ObjShape.h"
 #include "objects/shapes/RectRotor.h"
 #include "objects/shapes/ShapeSmplDrawer.h"

@@ -3,8 +3,8 @@
 // Pillow's transposes and rotation).
 #include <gtest/gtest.h>
 
-#include "objects/pictures/ObjBackground.h"
 #include "objects/model/ObjParaFrame.h"
+#include "objects/pictures/ObjBackground.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "tests/objects/pictures/PictureTestUtil.h"

@@ -8,12 +8,12 @@
 #include <iterator>
 #include <sstream>
 
-#include "objects/pictures/ObjBackground.h"
 #include "objects/model/ObjGroup.h"
+#include "objects/pictures/ObjBackground.h"
 #include "objects/pictures/ObjPicture.h"
+#include "objects/pictures/VRNBitmap.h"
 #include "objects/shapes/ObjShape.h"
 #include "objects/text/ObjText.h"
-#include "objects/pictures/VRNBitmap.h"
 #include "tests/GeneratedFixtures.h"
 
 LUMORA_GENERATED_FIXTURES(RECORD_FIXTURE_DIR);

@@ -6,9 +6,9 @@
 #include "objects/model/ObjGroup.h"
 #include "objects/model/ObjSet.h"
 #include "objects/text/ObjText.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 

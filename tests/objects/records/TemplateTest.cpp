@@ -8,13 +8,13 @@
 
 #include "RecordTestUtil.h"
 #include "objects/pictures/ObjPicture.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/pictures/VRNBitmap.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/archive/File.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "objects/model/ObjGroup.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/model/ParaShape.h"
+#include "objects/shapes/ObjShape.h"
 
 namespace {
 

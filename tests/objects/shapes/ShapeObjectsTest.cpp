@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "objects/shapes/GeometryFunctions.h"
 #include "objects/model/ObjParaBase.h"
-#include "objects/shapes/ObjShape.h"
 #include "objects/model/ObjVisitors.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/shapes/ObjShape.h"
 #include "platform/gdi/RecordingDC.h"
 
 namespace {

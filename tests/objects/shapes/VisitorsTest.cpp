@@ -6,13 +6,13 @@
 #include <cmath>
 #include <memory>
 
-#include "objects/pictures/ObjBackground.h"
 #include "objects/model/ObjGroup.h"
-#include "objects/shapes/ObjShape.h"
-#include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitors.h"
 #include "objects/model/ParaShape.h"
+#include "objects/pictures/ObjBackground.h"
 #include "objects/pictures/RotateAndInvert.h"
+#include "objects/shapes/ObjShape.h"
+#include "objects/text/ObjText.h"
 
 namespace {
 

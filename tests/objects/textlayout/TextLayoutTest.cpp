@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "TextTestUtil.h"
-#include "objects/text/FontLookup.h"
 #include "objects/shapes/GeometryFunctions.h"
+#include "objects/text/FontLookup.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/ImageDC.h"

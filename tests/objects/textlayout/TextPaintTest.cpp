@@ -183,7 +183,8 @@ TEST(TextPaint, ATurnedFrameClipsAlikeOnLargeAndSmallPictures) {
     // which way the angle runs), though the lines run past its bottom.
     auto inFrame = [](QPoint p, double degrees) {
         const double a = degrees * M_PI / 180, dx = p.x() + 0.5 - 150, dy = p.y() + 0.5 - 150;
-        const double x = dx * std::cos(a) - dy * std::sin(a), y = dx * std::sin(a) + dy * std::cos(a);
+        const double x = dx * std::cos(a) - dy * std::sin(a),
+                     y = dx * std::sin(a) + dy * std::cos(a);
         return std::abs(x) <= 91 && std::abs(y) <= 91;
     };
     int outside = 0;

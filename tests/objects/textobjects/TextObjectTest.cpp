@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "merge/TextTable.h"
-#include "objects/text/DMDTextObjDrawer2.h"
 #include "objects/drawing/DrawContext.h"
-#include "objects/shapes/GeometryFunctions.h"
 #include "objects/model/ObjParaText.h"
-#include "objects/text/ObjText.h"
 #include "objects/model/ObjVisitors.h"
+#include "objects/shapes/GeometryFunctions.h"
+#include "objects/text/DMDTextObjDrawer2.h"
+#include "objects/text/ObjText.h"
 #include "platform/gdi/ImageDC.h"
 #include "platform/gdi/RecordingDC.h"
 

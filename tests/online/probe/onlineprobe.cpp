@@ -13,8 +13,6 @@
 #include <cstring>
 #include <string>
 
-#include "util/PathUtil.h"
-#include "util/WebPath.h"
 #include "online/OnlineServices.h"
 #include "online/PackageSignature.h"
 #include "online/RssListModel.h"
@@ -23,6 +21,8 @@
 #include "platform/sys/Module.h"
 #include "platform/ui/Resources.h"
 #include "resources/lumora/LumoraResources.h"
+#include "util/PathUtil.h"
+#include "util/WebPath.h"
 
 namespace {
 

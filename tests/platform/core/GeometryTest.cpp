@@ -7,28 +7,39 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/MulDiv.h"
 
-TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsWithMinusOne)
-{
-    struct Case { int a, b, c, want; };
+TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsWithMinusOne) {
+    struct Case {
+        int a, b, c, want;
+    };
     const Case cases[] = {
-        {10, 10, 4, 25},  {5, 1, 2, 3},    {-5, 1, 2, -3},  {5, -1, 2, -3},   {-5, -1, 2, 3},
-        {7, 1, 3, 2},     {8, 1, 3, 3},    {1, 1, 0, -1},   {INT_MAX, 2, 1, -1},
-        {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, 1, 1, INT_MIN}, {254, 96, 254, 96},
+        {10, 10, 4, 25},
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {5, -1, 2, -3},
+        {-5, -1, 2, 3},
+        {7, 1, 3, 2},
+        {8, 1, 3, 3},
+        {1, 1, 0, -1},
+        {INT_MAX, 2, 1, -1},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, 1, 1, INT_MIN},
+        {254, 96, 254, 96},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
 }
 
-TEST(MulDiv, TheKeptDivisorGivesMulDivsResults)
-{
+TEST(MulDiv, TheKeptDivisorGivesMulDivsResults) {
     // The table's cases, every sign, the divisors around powers of two and
     // the ends of the range, and random dividends for each divisor.
-    std::vector<int> values = {0, 1, 2, 3, 7, 96, 254, 255, 256, 1000, 65535, 65536,
-                               INT_MAX / 2, INT_MAX - 1, INT_MAX};
-    for (size_t i = 0, n = values.size(); i < n; ++i) values.push_back(-values[i]);
+    std::vector<int> values = {0,   1,    2,     3,     7,           96,          254,    255,
+                               256, 1000, 65535, 65536, INT_MAX / 2, INT_MAX - 1, INT_MAX};
+    for (size_t i = 0, n = values.size(); i < n; ++i)
+        values.push_back(-values[i]);
     values.push_back(INT_MIN);
     for (int shift = 1; shift < 31; ++shift)
-        for (int d : {-1, 0, 1}) values.push_back((1 << shift) + d);
+        for (int d : {-1, 0, 1})
+            values.push_back((1 << shift) + d);
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> any(INT_MIN, INT_MAX), small(-40000, 40000);
     for (int b : values)
@@ -43,8 +54,7 @@ TEST(MulDiv, TheKeptDivisorGivesMulDivsResults)
         }
 }
 
-TEST(TruncToInt, DefinedForEveryInput)
-{
+TEST(TruncToInt, DefinedForEveryInput) {
     EXPECT_EQ(TruncToInt(2.9), 2);
     EXPECT_EQ(TruncToInt(-2.9), -2);
     EXPECT_EQ(TruncToInt(0.0 / 0.0), 0);
@@ -52,8 +62,7 @@ TEST(TruncToInt, DefinedForEveryInput)
     EXPECT_EQ(TruncToInt(-1e300), INT_MIN);
 }
 
-TEST(Rect, RightAndBottomEdgesExcluded)
-{
+TEST(Rect, RightAndBottomEdgesExcluded) {
     CRect r(0, 0, 10, 10);
     EXPECT_TRUE(r.PtInRect(CPoint(0, 0)));
     EXPECT_TRUE(r.PtInRect(CPoint(9, 9)));
@@ -63,8 +72,7 @@ TEST(Rect, RightAndBottomEdgesExcluded)
     EXPECT_TRUE(CRect(5, 5, 4, 9).IsRectEmpty());
 }
 
-TEST(Rect, UnionIgnoresEmptyAndIntersectEmpties)
-{
+TEST(Rect, UnionIgnoresEmptyAndIntersectEmpties) {
     CRect u;
     CRect a(0, 0, 10, 10), empty(50, 50, 50, 60);
     EXPECT_TRUE(u.UnionRect(&a, &empty));
@@ -84,8 +92,7 @@ TEST(Rect, UnionIgnoresEmptyAndIntersectEmpties)
 
 // Moving or growing a rectangle at the ends of the range wraps at 32 bits,
 // as the platform does, instead of overflowing; ordinary ones are unchanged.
-TEST(Rect, OffsetAndInflateWrapAtTheEndsOfTheRange)
-{
+TEST(Rect, OffsetAndInflateWrapAtTheEndsOfTheRange) {
     RECT r{10, 20, 30, 40};
     OffsetRect(&r, -5, 7);
     EXPECT_EQ(r.left, 5);

@@ -90,7 +90,7 @@ TEST_F(RegistryStore, AValueSetAsItIsLeavesTheStoreUnwritten) {
     };
     const std::string store = Registry::StoreFile(HKEY_CURRENT_USER);
     const auto inode = [&] {
-        struct stat st{};
+        struct stat st {};
         return ::stat(store.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
     };
     const DWORD one = 1, two = 2;

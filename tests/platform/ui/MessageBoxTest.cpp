@@ -1,6 +1,6 @@
 #include "platform/ui/dialogs/MessageBox.h"
-#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/ModalResponder.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 
@@ -21,8 +21,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <vector>
 #include <thread>
+#include <vector>
 
 TEST(MessageBoxButtons, FollowTheBoxType) {
     struct Case {
@@ -417,7 +417,8 @@ TEST(InteractiveResponder, MessageLinesBreakOnlyWhereTheBoxIsFull) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
-    const QString sentence = QString::fromUtf8("選択されているプリンタでは、かんたん設定は使用できません。");
+    const QString sentence =
+        QString::fromUtf8("選択されているプリンタでは、かんたん設定は使用できません。");
     const struct {
         const char* what;
         QString text;
@@ -425,7 +426,9 @@ TEST(InteractiveResponder, MessageLinesBreakOnlyWhereTheBoxIsFull) {
     } cases[] = {
         {"a short line", sentence, 1},
         {"a line a fixed-width box wraps",
-         QString::fromUtf8("テキストファイルの読み込みに失敗しました。ファイルの形式を確認してください。"), 1},
+         QString::fromUtf8(
+             "テキストファイルの読み込みに失敗しました。ファイルの形式を確認してください。"),
+         1},
         {"two lines of its own", sentence + "\n" + sentence, 2},
         {"a paragraph wider than any box", sentence.repeated(4), 0},
     };

@@ -1,7 +1,7 @@
 #include "platform/ui/Resources.h"
 #include "resources/installer/InstallerResources.h"
-#include "resources/lumora/LumoraResources.h"
 #include "resources/lumora/LumoraIds.h"
+#include "resources/lumora/LumoraResources.h"
 
 #include <gtest/gtest.h>
 

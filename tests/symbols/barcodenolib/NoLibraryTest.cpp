@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ModalResponder.h"
-#include "platform/ui/Resources.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "resources/lumora/LumoraResources.h"
 #include "symbols/BarcodeLib.h"

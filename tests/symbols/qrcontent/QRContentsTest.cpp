@@ -4,27 +4,26 @@
 #include "platform/archive/MemFile.h"
 #include "symbols/QRContents.h"
 
-TEST(QRContents, EmptyPayloadTexts)
-{
+TEST(QRContents, EmptyPayloadTexts) {
     CQRContents c;
     const std::pair<int, const char*> cases[] = {
         {QRK_TEXT, ""},
-        {QRK_AU_ADDR,
-         "MEMORY:\r\nNAME1:\r\nNAME2:\r\nTEL1:\r\nTEL2:\r\nTEL3:\r\nMAIL1:\r\nMAIL2:\r\nMAIL3:\r\nADD:\r\n"},
+        {QRK_AU_ADDR, "MEMORY:\r\nNAME1:\r\nNAME2:\r\nTEL1:\r\nTEL2:\r\nTEL3:\r\nMAIL1:\r\nMAIL2:"
+                      "\r\nMAIL3:\r\nADD:\r\n"},
         {QRK_DOCOMO_ADDR, "MECARD:N:;SOUND:;TEL:;TEL-AV:;EMAIL:;NOTE:;;"},
-        {QRK_VODAFONE_ADDR,
-         "MEMORY:\r\nNAME1:\r\nNAME2:\r\nTEL1:\r\nTEL2:\r\nTEL3:\r\nMAIL1:\r\nMAIL2:\r\nMAIL3:\r\n"},
+        {QRK_VODAFONE_ADDR, "MEMORY:\r\nNAME1:\r\nNAME2:\r\nTEL1:\r\nTEL2:\r\nTEL3:\r\nMAIL1:"
+                            "\r\nMAIL2:\r\nMAIL3:\r\n"},
         {QRK_AU_MAIL, "MAILTO:\r\nSUBJECT:\r\nBODY:\r\n"},
         {QRK_DOCOMO_MAIL, "MATMSG:TO:;SUB:;BODY:;;"},
         {QRK_VODAFONE_MAIL, "MAILTO:\r\nSUBJECT:\r\nBODY:\r\n"},
         {QRK_DOCOMO_BOOKMARK, "MEBKM:TITLE:;URL:;;"},
         {99, ""},
     };
-    for (const auto& [kind, want] : cases) EXPECT_EQ(c.GetContent(kind).BuildText(), want) << kind;
+    for (const auto& [kind, want] : cases)
+        EXPECT_EQ(c.GetContent(kind).BuildText(), want) << kind;
 }
 
-TEST(QRContents, FilledPayloadTextsKeepSeparatorsUnescaped)
-{
+TEST(QRContents, FilledPayloadTextsKeepSeparatorsUnescaped) {
     CQRContents c;
     c.DocomoAddr().m_name = "山田太郎";
     c.DocomoAddr().m_reading = "ﾔﾏﾀﾞﾀﾛｳ";
@@ -47,8 +46,7 @@ TEST(QRContents, FilledPayloadTextsKeepSeparatorsUnescaped)
               "サイト名:ラベル\r\nURL:https://example.jp/\r\n");
 }
 
-TEST(QRContents, CarryOverCutsAtWholeCharacters)
-{
+TEST(QRContents, CarryOverCutsAtWholeCharacters) {
     CQRContents c;
     CQRContentAuAddr& au = c.AuAddr();
     au.m_name = "名前";
@@ -81,12 +79,12 @@ TEST(QRContents, CarryOverCutsAtWholeCharacters)
     EXPECT_EQ(au.m_name, std::string(23, 'a') + "漢");
 }
 
-TEST(QRContents, RecordHoldsAllThirtySevenStringsInRecordOrder)
-{
+TEST(QRContents, RecordHoldsAllThirtySevenStringsInRecordOrder) {
     CQRContents c;
     int n = 0;
     for (CQRContentBase* p : c.CollectInRecordOrder())
-        for (const QRContentField& f : p->GetFields()) *f.text = "f" + std::to_string(n++);
+        for (const QRContentField& f : p->GetFields())
+            *f.text = "f" + std::to_string(n++);
     ASSERT_EQ(n, 37);
 
     CMemFile file;
@@ -120,8 +118,7 @@ TEST(QRContents, RecordHoldsAllThirtySevenStringsInRecordOrder)
     EXPECT_EQ(back.m_text.m_text, "f36");
 }
 
-TEST(QRContents, AssignCutsAndAssignKindCopiesUnchanged)
-{
+TEST(QRContents, AssignCutsAndAssignKindCopiesUnchanged) {
     CQRContents a, b;
     a.DocomoMail().m_body = std::string(150, 'x');
     b.Assign(a);

@@ -82,11 +82,12 @@ int main(int argc, char** argv) {
     const long l = std::max({x, 0L, -static_cast<long>(ox)});
     const long t = std::max({y, 0L, -static_cast<long>(oy)});
     const long r = std::min({x + w, static_cast<long>(wa.width), static_cast<long>(ra.width - ox)});
-    const long b = std::min({y + h, static_cast<long>(wa.height), static_cast<long>(ra.height - oy)});
+    const long b =
+        std::min({y + h, static_cast<long>(wa.height), static_cast<long>(ra.height - oy)});
     if (r <= l || b <= t) return 1;
-    XImage* img = XGetImage(dpy, win, static_cast<int>(l), static_cast<int>(t),
-                            static_cast<unsigned>(r - l), static_cast<unsigned>(b - t), AllPlanes,
-                            ZPixmap);
+    XImage* img =
+        XGetImage(dpy, win, static_cast<int>(l), static_cast<int>(t), static_cast<unsigned>(r - l),
+                  static_cast<unsigned>(b - t), AllPlanes, ZPixmap);
     if (!img) return 1;
     const int rs = Shift(img->red_mask), gs = Shift(img->green_mask), bs = Shift(img->blue_mask);
     std::vector<unsigned char> row(static_cast<size_t>(img->width) * 3);

@@ -17,10 +17,10 @@
 #include <QtNetwork/QLocalSocket>
 
 #include "../AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/automation/ZantorAutomation.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/SiblingListener.h"
+#include "APP/settings/AppProfile.h"
 #include "document/VRNDoc.h"
 #include "document/papers/LabelFormManager.h"
 #include "objects/model/ObjSet.h"
@@ -63,8 +63,9 @@ TEST(DiscTrackFile, CsvLinesSplitAsTheSenderWritesThem) {
 }
 
 // A record of kind/sub-kind with the track file.
-std::vector<BYTE> Record(int kind, int sub, int orientation, int perTrack, const std::string& tracks,
-                         BYTE numbers = 1, BYTE titles = 1, BYTE durations = 1) {
+std::vector<BYTE> Record(int kind, int sub, int orientation, int perTrack,
+                         const std::string& tracks, BYTE numbers = 1, BYTE titles = 1,
+                         BYTE durations = 1) {
     std::vector<BYTE> r(544, 0);
     auto put16 = [&r](size_t at, int v) {
         const auto x = static_cast<uint16_t>(static_cast<int16_t>(v));
@@ -102,7 +103,9 @@ protected:
     }
     static std::string Numbered(int count) {
         std::string text = "Best of,Artist,0040\n";
-        for (int i = 1; i <= count; ++i) text += std::to_string(i) + ",Song" + std::to_string(i) + ",03:0" + std::to_string(i % 10) + "\n";
+        for (int i = 1; i <= count; ++i)
+            text += std::to_string(i) + ",Song" + std::to_string(i) + ",03:0" +
+                    std::to_string(i % 10) + "\n";
         return text;
     }
     // The program keeps one document: the last one is saved away unasked.
@@ -110,9 +113,7 @@ protected:
         if (CDocument* current = frame->GetActiveDocument()) current->SetModifiedFlag(FALSE);
         return frame->OnZantorRecord(record.data(), record.size());
     }
-    CObjBase* Find(CVRNDoc* doc, const std::string& name) {
-        return doc->FindObjectByName(name);
-    }
+    CObjBase* Find(CVRNDoc* doc, const std::string& name) { return doc->FindObjectByName(name); }
     std::vector<std::string> Names(CVRNDoc* doc, WORD type) {
         std::vector<std::string> out;
         CDMObjSet* set = doc->GetObjSetMgr().FindSet(1);
@@ -218,10 +219,10 @@ TEST_F(DiscLabelTest, RoundDiscPutsTheTitleAboveTheHoleAndTwentyTracksBesideIt) 
     CObjBase* title = Find(doc, "タイトル");
     ASSERT_NE(title, nullptr);
     const int top = area.top + ((2 * area.Height()) / 100) * 8;
-    EXPECT_EQ(title->GetRect(), CRect(hole.left / 2, top,
-                                      hole.left / 2 + (area.right - hole.right) / 2 + hole.right -
-                                          hole.left / 2,
-                                      hole.top));
+    EXPECT_EQ(title->GetRect(),
+              CRect(hole.left / 2, top,
+                    hole.left / 2 + (area.right - hole.right) / 2 + hole.right - hole.left / 2,
+                    hole.top));
     EXPECT_TRUE(static_cast<CObjText*>(title)->Data().autoFit);
     EXPECT_EQ(static_cast<CObjText*>(title)->Data().align & 0x0F, 1);
     const std::vector<std::string> texts = Names(doc, OBJ_TEXT);
@@ -234,8 +235,8 @@ TEST_F(DiscLabelTest, RoundDiscPutsTheTitleAboveTheHoleAndTwentyTracksBesideIt) 
         SCOPED_TRACE(i);
         CObjBase* t = Find(doc, "トラック " + std::to_string(i));
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->GetRect(), CRect(left, tracksTop + (i - 1) * row, area.right,
-                                      tracksTop + i * row));
+        EXPECT_EQ(t->GetRect(),
+                  CRect(left, tracksTop + (i - 1) * row, area.right, tracksTop + i * row));
         EXPECT_EQ(static_cast<CObjText*>(t)->GetText(),
                   (i <= 9 ? std::string(Utf8Encode(U'０' + static_cast<char32_t>(i)))
                           : std::to_string(i)) +
@@ -292,8 +293,9 @@ TEST_F(DiscLabelTest, OtherLayoutsOfEachPaper) {
     doc = Send(Record(0, 0, 0, 0, path));
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(Find(doc, "トラック"), nullptr);
-    EXPECT_EQ(static_cast<CObjText*>(Find(doc, "トラック"))->GetText(),
-              "１.Song1(3:01)\r\n２.Song2(3:02)\r\n３.Song3(3:03)\r\n４.Song4(3:04)\r\n５.Song5(3:05)");
+    EXPECT_EQ(
+        static_cast<CObjText*>(Find(doc, "トラック"))->GetText(),
+        "１.Song1(3:01)\r\n２.Song2(3:02)\r\n３.Song3(3:03)\r\n４.Song4(3:04)\r\n５.Song5(3:05)");
     // Horizontal, one text per column.
     doc = Send(Record(0, 1, 0, 0, path));
     ASSERT_NE(doc, nullptr);

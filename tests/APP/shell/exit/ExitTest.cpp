@@ -18,19 +18,19 @@
 #include <vector>
 
 #include "../AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/panes/LinkDialogs.h"
 #include "APP/panes/LinkTextGrid.h"
 #include "APP/panes/PrintPane.h"
+#include "APP/settings/AppProfile.h"
 #include "document/VRNDoc.h"
 #include "framework/printing/ViewIsotropicPrinting.h"
 #include "merge/TextTable.h"
 #include "platform/print/PrinterDC.h"
 #include "platform/sys/ShellFolders.h"
 #include "platform/ui/WinApi.h"
-#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "resources/lumora/LumoraIds.h"
 
 namespace fs = std::filesystem;
@@ -70,10 +70,14 @@ enum class Way { ExitCommand, CtrlQ, CloseMessage, WindowManager };
 
 const char* Name(Way way) {
     switch (way) {
-    case Way::ExitCommand: return "File > Exit";
-    case Way::CtrlQ: return "Ctrl+Q";
-    case Way::CloseMessage: return "WM_CLOSE";
-    case Way::WindowManager: return "window manager's close";
+    case Way::ExitCommand:
+        return "File > Exit";
+    case Way::CtrlQ:
+        return "Ctrl+Q";
+    case Way::CloseMessage:
+        return "WM_CLOSE";
+    case Way::WindowManager:
+        return "window manager's close";
     }
     return "";
 }
@@ -413,7 +417,8 @@ TEST_F(ShellPrintTest, ADocumentThatCannotBeReadEndsWithAMessageAndAFailureStatu
         const char* name;
         bool damaged;
     };
-    for (const Case& c : {Case{"shellprint-damaged.qvd", true}, Case{"shellprint-missing.qvd", false}}) {
+    for (const Case& c :
+         {Case{"shellprint-damaged.qvd", true}, Case{"shellprint-missing.qvd", false}}) {
         SCOPED_TRACE(c.name);
         const std::string bad = std::string(LUMORA_TEST_TMPDIR) + "/" + c.name;
         fs::remove(bad);
@@ -477,7 +482,7 @@ TEST_F(ShellPrintTest, ADamagedPaperFailsThePrintOnlyWhereTheDocumentUsesIt) {
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(fs::exists(pdf), c.status == 0);
         EXPECT_EQ(err, "Lumora: " + document + ": " + c.says + " " + damaged +
-                            " ファイルが途中で切れています。\n");
+                           " ファイルが途中で切れています。\n");
         fs::remove(pdf);
     }
 }

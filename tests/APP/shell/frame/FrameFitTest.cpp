@@ -11,9 +11,9 @@
 #include <string>
 
 #include "../AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/PaperGuideWnd.h"
+#include "APP/settings/AppProfile.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApi.h"

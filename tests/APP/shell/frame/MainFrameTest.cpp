@@ -10,23 +10,23 @@
 #include <filesystem>
 
 #include "../AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
 #include "APP/app/OpenFiles.h"
 #include "APP/frame/GuideDlgBar.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ObjSizeUIWnd.h"
 #include "APP/panes/PropViews.h"
+#include "APP/settings/AppProfile.h"
 #include "APP/views/EditViews.h"
 #include "document/VRNDoc.h"
-#include "framework/printing/ViewIsotropicPrinting.h"
 #include "framework/bars/FormDlgBar.h"
 #include "framework/controls/OwnerButtons.h"
+#include "framework/printing/ViewIsotropicPrinting.h"
 #include "platform/sys/ShellFolders.h"
 #include "platform/ui/HelpWindow.h"
-#include "platform/ui/docview/DocTemplate.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/docview/DocTemplate.h"
 #include "resources/lumora/LumoraIds.h"
 
 namespace {

@@ -13,26 +13,26 @@
 #include <thread>
 
 #include "../AppTestSupport.h"
-#include "APP/settings/AppProfile.h"
-#include "APP/papers/MultiPurpose.h"
 #include "APP/app/VRNDocManager.h"
 #include "APP/frame/AboutDlg.h"
 #include "APP/frame/MainFrame.h"
 #include "APP/frame/ProgressWindows.h"
-#include "online/OnlineServices.h"
+#include "APP/papers/MultiPurpose.h"
+#include "APP/settings/AppProfile.h"
+#include "document/VRNDoc.h"
+#include "framework/VRNEvent.h"
 #include "framework/catalog/FileItem.h"
 #include "framework/thumbs/ThumbnailCache.h"
 #include "framework/thumbs/ThumbnailQueue.h"
+#include "online/OnlineServices.h"
 #include "platform/gdi/ImageDC.h"
-#include "document/VRNDoc.h"
-#include "framework/VRNEvent.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Monitors.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowGrab.h"
-#include "platform/ui/Monitors.h"
-#include "util/Log.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/docview/DocTemplate.h"
+#include "util/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -376,9 +376,9 @@ TEST_F(StartupTest, GlobalShortcutsReachTheAcceleratorsFromAPaneEdit) {
     auto editInPane = [&]() -> QWidget* {
         CWnd* pane = frame->GetLeftPane();
         if (!pane) return nullptr;
-        HWND edit = ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 2, 2, 80,
-                                     20, pane->m_hWnd, reinterpret_cast<HMENU>(4001), nullptr,
-                                     nullptr);
+        HWND edit =
+            ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 2, 2, 80, 20,
+                             pane->m_hWnd, reinterpret_cast<HMENU>(4001), nullptr, nullptr);
         ::SetFocus(edit);
         return WidgetOfWindow(edit);
     };
@@ -416,8 +416,8 @@ TEST_F(StartupTest, ShellCommandStrings) {
     };
     const std::vector<Case> cases = {
         {"[open(\"" + path + "\")]", true},
-        {"[open(" + path + ")]", false},             // the name must be quoted
-        {"[open(\"" + path, false},                   // no closing quote
+        {"[open(" + path + ")]", false},                        // the name must be quoted
+        {"[open(\"" + path, false},                             // no closing quote
         {"[printto(\"" + path + "\",\"PDF\",\"drv\")]", false}, // no port
         {"[explore(\"" + path + "\")]", false},
         {"", false},
@@ -521,7 +521,7 @@ TEST_F(StartupTest, TheRegistrationRewritesOnlyWhatDiffersAndRefreshesStaleCache
     ASSERT_TRUE(app.InitInstance());
     CVRNDocManager& manager = *app.GetVRNDocManager();
     const auto inode = [](const std::string& path) -> ino_t {
-        struct stat st{};
+        struct stat st {};
         return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
     };
     const std::string package = CVRNDocManager::MimePackagePath();
@@ -604,8 +604,8 @@ TEST(PurposeList, NamesAndBits) {
     std::vector<DWORD> bits;
     for (DWORD bit; (bit = purposes.GetNext(name)) != 0;)
         bits.push_back(bit);
-    EXPECT_EQ(bits, (std::vector<DWORD>{0x80000000, 0x40000000, 0x20000000, 0x10000000,
-                                        0x08000000}));
+    EXPECT_EQ(bits,
+              (std::vector<DWORD>{0x80000000, 0x40000000, 0x20000000, 0x10000000, 0x08000000}));
     EXPECT_EQ(purposes.GetName(1), "住所");
     EXPECT_EQ(purposes.JoinNames(0x80000000 | 0x20000000), "住所,name,");
     purposes.Rewind();

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "objects/text/TextUtil.h"
 #include "util/FolderUtil.h"
 #include "util/PathUtil.h"
 #include "util/PidlUtil.h"
-#include "objects/text/TextUtil.h"
 
 namespace {
 

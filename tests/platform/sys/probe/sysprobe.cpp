@@ -11,10 +11,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "util/ProcessLauncher.h"
-#include "util/ShareMem.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/sys/Registry.h"
+#include "util/ProcessLauncher.h"
+#include "util/ShareMem.h"
 #if __has_include("APP/app/VersionInfoHolder.h")
 #include "APP/app/VersionInfoHolder.h"
 #define SYSPROBE_HAS_VERSION 1

@@ -8,11 +8,11 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Images.h"
-#include "platform/ui/dialogs/PrintDialog.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/dialogs/ScriptedResponder.h"
 #include "platform/ui/WindowGrab.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/dialogs/PrintDialog.h"
+#include "platform/ui/dialogs/ScriptedResponder.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>

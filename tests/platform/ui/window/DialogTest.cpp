@@ -1,9 +1,9 @@
 #include "WindowTestUtil.h"
 
 #include "platform/core/MulDiv.h"
+#include "platform/ui/WindowGrab.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
-#include "platform/ui/WindowGrab.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

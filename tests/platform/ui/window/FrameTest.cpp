@@ -2,15 +2,15 @@
 // layout of the bars, prompts, indicators, update-UI and command routing.
 #include "WindowTestUtil.h"
 
-#include "platform/ui/docview/DocTemplate.h"
-#include "platform/ui/docview/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/bars/StatusBar.h"
-#include "platform/ui/bars/ToolBar.h"
-#include "platform/ui/docview/View.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/bars/StatusBar.h"
+#include "platform/ui/bars/ToolBar.h"
+#include "platform/ui/docview/DocTemplate.h"
+#include "platform/ui/docview/FrameWnd.h"
+#include "platform/ui/docview/View.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>

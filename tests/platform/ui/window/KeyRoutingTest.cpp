@@ -151,8 +151,7 @@ TEST(KeyRouting, AltAndATitlesLetterOpensItsMenuAtTheFirstItemItCanChoose) {
         MenuFrame::Press(c.key, Qt::AltModifier);
         EXPECT_EQ(MenuFrame::Open(), c.open);
         // Lit, not opened: a submenu that opened would take the next letter.
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-            menu->close();
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
         Settle();
         EXPECT_EQ(GetFocus(), f.edit);
     }
@@ -170,8 +169,8 @@ TEST(KeyRouting, TheLetterAfterAltGoesToTheOpenMenuAndNoAltChordTypes) {
     PumpMessages();
     bool chosen = false;
     for (const SeenMessage& m : Seen())
-        chosen = chosen ||
-                 (m.hwnd == f.frame && m.message == WM_COMMAND && LOWORD(m.wParam) == 102);
+        chosen =
+            chosen || (m.hwnd == f.frame && m.message == WM_COMMAND && LOWORD(m.wParam) == 102);
     EXPECT_TRUE(chosen);
     // Alt and letters no title marks, a digit, Shift: nothing opens, nothing
     // is typed.

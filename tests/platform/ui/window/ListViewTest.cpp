@@ -5,8 +5,8 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
-#include "platform/ui/controls/ListView.h"
 #include "platform/ui/WindowGrab.h"
+#include "platform/ui/controls/ListView.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>

@@ -67,8 +67,9 @@ TEST(ModelIncludes, NoModelFileReachesAWidgetHeader) {
 TEST(ModelIncludes, WidgetFreeWindowHeadersStaySo) {
     for (const char* header :
          {"platform/ui/WinApi.h", "platform/ui/WinMessages.h", "platform/ui/Wnd.h",
-          "platform/ui/CmdTarget.h", "platform/ui/docview/Document.h", "platform/ui/bars/ControlBar.h",
-          "platform/ui/docview/FrameWnd.h", "platform/ui/dialogs/PrintDialog.h", "platform/ui/Cursors.h",
+          "platform/ui/CmdTarget.h", "platform/ui/docview/Document.h",
+          "platform/ui/bars/ControlBar.h", "platform/ui/docview/FrameWnd.h",
+          "platform/ui/dialogs/PrintDialog.h", "platform/ui/Cursors.h",
           "platform/ui/dialogs/Dialog.h", "platform/ui/dialogs/DataExchange.h"}) {
         std::set<fs::path> visited;
         EXPECT_EQ(WidgetChain(kRoot / header, visited), "") << header;

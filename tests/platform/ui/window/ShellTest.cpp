@@ -2,11 +2,11 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/WindowGrab.h"
+#include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/dialogs/ScriptedResponder.h"
 #include "platform/ui/docview/View.h"
-#include "platform/ui/WindowGrab.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>

@@ -336,8 +336,9 @@ const DialogItemTemplate kSharedItems[] = {
     {1204, "Button", "影 &S", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 4, 50, 50, 10, {}},
     {1205, "Button", "強調 &B", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 4, 64, 50, 10, {}},
 };
-const DialogTemplate kShared{902, "shared", "ＭＳ Ｐゴシック", 9, WS_POPUP | WS_CAPTION | DS_SETFONT,
-                             0,   0,        0,                 100, 80, kSharedItems};
+const DialogTemplate kShared{
+    902, "shared", "ＭＳ Ｐゴシック", 9, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 0,
+    100, 80,       kSharedItems};
 
 TEST(Mnemonics, ALetterSeveralCaptionsMarkMovesOnAmongThemAndPressesNothing) {
     RecordingDialog dlg(&kShared);

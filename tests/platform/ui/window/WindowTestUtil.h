@@ -1,9 +1,9 @@
 #pragma once
 // Shared pieces of the window-layer tests: one application object for the
 // program, a recording window class and a small dialog table.
-#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/ResourceTypes.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 #include <string>
 #include <vector>
