@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <fstream>
@@ -228,7 +229,22 @@ TEST_F(Thumbs, DiskCacheKeepsThumbnailsAcrossRunsWhileCurrent) {
 }
 
 TEST_F(Thumbs, TheApplicationsDiskCacheStoresUnderOneFileName) {
-    const fs::path app = FreshFolder("app");
+    // The cache keeps a picture only while its root and key fit in 260
+    // characters: under a deep checkout the test folder alone would not,
+    // so the application and its picture live in a short folder of their own.
+    std::string shortDir = (fs::temp_directory_path() / "lumora-thumbs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(shortDir.data()), nullptr);
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{shortDir};
+    m_dir = fs::path(shortDir) / "p";
+    fs::create_directories(m_dir);
+    const fs::path app = fs::path(shortDir) / "app";
+    fs::create_directories(app);
     CVRNFS3 fs3(app.string());
     fs3.Lock();
     ASSERT_TRUE(fs3.Init());
