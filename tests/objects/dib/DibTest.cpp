@@ -151,8 +151,10 @@ TEST_F(DibTest, RecordRoundTripsAndOpensInIdentify) {
     WriteBytes(path, bytes);
     QProcess identify;
     identify.start("identify", {"-format", "%w %h", QString::fromStdString(path)});
-    if (!identify.waitForFinished(30000) || identify.exitStatus() != QProcess::NormalExit)
-        GTEST_SKIP() << "identify is not available";
+    // scripts/setup installs ImageMagick: a missing identify is a broken
+    // machine, not a reason to let the record go unchecked.
+    ASSERT_TRUE(identify.waitForFinished(30000) && identify.exitStatus() == QProcess::NormalExit)
+        << "ImageMagick's identify did not run; scripts/setup installs it";
     const std::string line = identify.readAllStandardOutput().toStdString();
     EXPECT_EQ(line, "23 15");
     EXPECT_TRUE(Texts().empty());
